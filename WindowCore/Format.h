@@ -1,0 +1,14 @@
+#pragma once
+// Text formatting in one place (GCC 12 has no <format>).
+#include <string>
+
+namespace qb {
+
+// printf-style formatting into a std::string.
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// A double written the way the log lines show numbers: the shortest text that reads back
+// to the same value, with at least one digit after the point ("120.0", "45.5", "-0.25").
+std::string formatDouble(double value);
+
+} // namespace qb

@@ -1,0 +1,2 @@
+// Placeholder until the desktop printer lands.
+int main() { return 0; }
