@@ -103,3 +103,35 @@ TEST(Browsers, DamagedLocalStateGivesNoProfiles) {
 
 } // namespace
 } // namespace qb
+
+#include "Platform/Sim/SimFileSystem.h"
+
+namespace qb {
+namespace {
+
+TEST(Browsers, LocalStatePathsLieUnderTheHomeFolder) {
+    SimFileSystem fs;
+    const std::string base = fs.home().string() + "/Library/Application Support/";
+    EXPECT_EQ(Browsers::localStatePath("com.google.Chrome", fs), base + "Google/Chrome/Local State");
+    EXPECT_EQ(Browsers::localStatePath("com.microsoft.edgemac", fs), base + "Microsoft Edge/Local State");
+    EXPECT_EQ(Browsers::localStatePath("com.brave.Browser", fs), base + "BraveSoftware/Brave-Browser/Local State");
+    for (const char* none : {"com.vivaldi.Vivaldi", "company.thebrowser.Browser", "org.mozilla.firefox",
+                             "com.apple.Safari", "com.google.chrome"})
+        EXPECT_EQ(Browsers::localStatePath(none, fs), std::nullopt) << none;
+}
+
+TEST(Browsers, InstalledProfilesReadTheLocalStateFile) {
+    SimFileSystem fs;
+    SimTextServices text;
+    EXPECT_TRUE(Browsers::installedProfiles("com.google.Chrome", fs, text).empty());  // no file yet
+    fs.put(*Browsers::localStatePath("com.google.Chrome", fs),
+           R"({"profile":{"info_cache":{"Profile 1":{"name":"Work"},"Default":{"name":"Me"}}}})");
+    EXPECT_EQ(Browsers::installedProfiles("com.google.Chrome", fs, text),
+              (std::vector<Browsers::Profile>{{"Default", "Me"}, {"Profile 1", "Work"}}));
+    fs.failRead(*Browsers::localStatePath("com.google.Chrome", fs));
+    EXPECT_TRUE(Browsers::installedProfiles("com.google.Chrome", fs, text).empty());
+    EXPECT_TRUE(Browsers::installedProfiles("com.vivaldi.Vivaldi", fs, text).empty());
+}
+
+} // namespace
+} // namespace qb
