@@ -66,6 +66,21 @@ TilingVocabulary::TilingVocabulary(const GridSpec& grid)
             best = std::max(best, area_[static_cast<size_t>(byTopLeft_[static_cast<size_t>(k)])]);
         suffixMaxArea_[static_cast<size_t>(c)] = best;
     }
+    if (cells_ > 64) return;  // the wide search uses only the simple bound
+    std::vector<int> byArea(count);
+    for (size_t i = 0; i < count; ++i) byArea[i] = static_cast<int>(i);
+    std::stable_sort(byArea.begin(), byArea.end(),
+                     [this](int a, int b) { return area_[static_cast<size_t>(a)] > area_[static_cast<size_t>(b)]; });
+    std::vector<int64_t> topLeft(count);
+    for (size_t i = 0; i < count; ++i) topLeft[i] = pieces_[i].row * columns_ + pieces_[i].col;
+    laterFirst_.assign(static_cast<size_t>(cells_) + 1, 0);
+    laterByArea_.reserve(count * static_cast<size_t>(cells_) / 2 + 1);
+    for (int64_t c = 0; c < cells_; ++c) {
+        laterFirst_[static_cast<size_t>(c)] = static_cast<int>(laterByArea_.size());
+        for (int p : byArea)
+            if (topLeft[static_cast<size_t>(p)] >= c) laterByArea_.push_back(p);
+    }
+    laterFirst_[static_cast<size_t>(cells_)] = static_cast<int>(laterByArea_.size());
 }
 
 } // namespace detail
@@ -73,9 +88,9 @@ TilingVocabulary::TilingVocabulary(const GridSpec& grid)
 std::vector<Tiling> candidateTilings(const GridSpec& grid, int maxPieces, int limit) {
     detail::TilingVocabulary vocabulary(grid);
     std::vector<Tiling> result;
-    std::vector<int> placed;
+    detail::TilingScratch scratch;
     const auto& pieces = vocabulary.pieces();
-    vocabulary.search(maxPieces, limit, placed, [&](const int* chosen, int count) {
+    vocabulary.search(maxPieces, limit, scratch, {}, [&](const int* chosen, int count) {
         Tiling tiling;
         tiling.reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) tiling.push_back(pieces[static_cast<size_t>(chosen[i])]);

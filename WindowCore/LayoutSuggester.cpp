@@ -115,7 +115,10 @@ public:
         if (n <= 0 || g.fitting < n) return best;
         const auto& vocabulary = g.vocabulary->pieces();
         const size_t stride = g.pieceCount;
-        g.vocabulary->search(n + 2, kTilingLimit, placed_, [&](const int* pieces, int count) {
+        // Tilings with fewer pieces than windows or a piece too small are only counted.
+        const detail::TilingFilter filter{g.fits.data(), n};
+        g.vocabulary->search(n + 2, kTilingLimit, tilingScratch_, filter, [&](const int* pieces, int count) {
+            // Grids of more than 64 cells hand over every tiling.
             if (count < n) return;
             for (int j = 0; j < count; ++j)
                 if (!g.fits[static_cast<size_t>(pieces[j])]) return;
@@ -217,7 +220,7 @@ private:
     Rect area_;
     detail::CostModel model_;
     // Scratch kept across tilings and grids, so that the search allocates nothing per step.
-    std::vector<int> placed_;
+    detail::TilingScratch tilingScratch_;
     std::vector<double> matrix_;
     std::vector<int> pieceOf_;
     std::vector<uint8_t> taken_;
