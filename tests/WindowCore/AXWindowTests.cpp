@@ -179,7 +179,8 @@ TEST_F(AXWindowTest, EnhancedModeIsWrittenOnlyWhenItReadTrueAndIsRestored) {
         bool ran = false;
         w.withEnhancedUserInterfaceOff([&] {
             ran = true;
-            if (c.mode) EXPECT_EQ(d.ax->enhancedUserInterface(42), false);
+            // Off while the block runs, whatever it was.
+            EXPECT_NE(d.ax->enhancedUserInterface(42), std::optional<bool>(true));
             w.setPosition({1, 2});
         });
         EXPECT_TRUE(ran);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace qb;
 
 namespace {
@@ -34,15 +36,42 @@ TEST_F(WindowInventoryTest, RegularAppsLeaveOutAccessoryTerminatedAndThisProgram
     desk.addApp(4711, std::nullopt, std::nullopt);
     desk.addApp(13, "com.example.gone", "Gone");
     desk.workspace->terminate(13);
-    RunningApplication stale;  // still listed, but marked as terminated
-    stale.pid = 14;
-    stale.bundleIdentifier = "com.example.stale";
-    stale.isTerminated = true;
-    desk.workspace->addApplication(stale);
 
     auto apps = WindowInventory::regularApps(*desk.workspace);
     EXPECT_EQ(apps, (std::vector<WindowInventory::AppEntry>{{10, "com.example.editor", "Editor"},
                                                             {4711, "pid.4711", ""}}));
+}
+
+// A workspace whose list still holds an application that has just quit.
+class ListedWorkspace : public Workspace {
+public:
+    std::vector<RunningApplication> apps;
+    std::vector<RunningApplication> runningApplications() override { return apps; }
+    std::optional<RunningApplication> frontmostApplication() override { return std::nullopt; }
+    std::optional<RunningApplication> application(int) override { return std::nullopt; }
+    int currentProcessIdentifier() override { return 1; }
+    SubscriptionToken observe(WorkspaceEvent, std::function<void()>) override { return nullptr; }
+    SubscriptionToken observeDidLaunchApplication(std::function<void(const RunningApplication&)>) override {
+        return nullptr;
+    }
+    SubscriptionToken observeDidActivateApplication(std::function<void(const RunningApplication&)>) override {
+        return nullptr;
+    }
+};
+
+TEST(WindowInventoryAppsTest, ApplicationMarkedTerminatedIsLeftOut) {
+    ListedWorkspace workspace;
+    RunningApplication quitting;
+    quitting.pid = 14;
+    quitting.bundleIdentifier = "com.example.quitting";
+    quitting.isTerminated = true;
+    RunningApplication live;
+    live.pid = 15;
+    live.bundleIdentifier = "com.example.live";
+    live.localizedName = "Live";
+    workspace.apps = {quitting, live};
+    EXPECT_EQ(WindowInventory::regularApps(workspace),
+              (std::vector<WindowInventory::AppEntry>{{15, "com.example.live", "Live"}}));
 }
 
 TEST_F(WindowInventoryTest, ListsStandardWindowsWithTheirFacts) {
