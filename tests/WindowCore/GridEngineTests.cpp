@@ -32,6 +32,8 @@ struct Case {
     std::optional<Rect> expected;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
+
 class GridEngineTableTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(GridEngineTableTest, TargetFrame) {

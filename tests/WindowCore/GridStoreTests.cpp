@@ -281,11 +281,10 @@ TEST_F(GridStoreTest, HandEditedZonesWithBadRangesLoadAndStayAsTheyAre) {
     EXPECT_EQ(GridEngine::apply(GridAction::zone(4), Rect(10, 10, 100, 100), {m}, lookup),
               Rect(720, 0, 720, 875));
     // The operations whose behaviour on such ranges is open stay bounded by the grid.
-    EXPECT_EQ(g.zoneAt(0, 0), std::optional<size_t>(0));
-    EXPECT_EQ(g.zoneAt(1, 0), std::optional<size_t>(3));
-    EXPECT_TRUE(g.explicitZones[0].cells.blocks(g).size() <= 2u);
+    EXPECT_EQ(g.zoneAt(1, 0), std::optional<size_t>(3));  // the smallest zone holding the cell
+    EXPECT_EQ(g.explicitZones[0].cells.blocks(g).size(), 2u);
     EXPECT_FALSE(g.explicitZones[1].cells.contains(1, 0));
-    for (const auto& z : g.explicitZones) EXPECT_NO_THROW(g.rangeName(z.cells));
+    EXPECT_EQ(g.rangeName(g.explicitZones[0].cells), "Left – Right");  // framed as the whole area
 
     // Saving writes the zones back unchanged.
     store->assign("custom-odd", "M2");

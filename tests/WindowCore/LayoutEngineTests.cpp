@@ -49,6 +49,8 @@ struct FrameCase {
     Rect expected;
 };
 
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.label; }
+
 class LayoutEngineFrameTest : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(LayoutEngineFrameTest, SingleDisplayTargets) {
