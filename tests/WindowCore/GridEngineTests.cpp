@@ -2,6 +2,8 @@
 
 #include "WindowCore/BuiltinGrids.h"
 
+#include "Support/GeometryPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <map>

@@ -1,10 +1,11 @@
 #include "WindowCore/GridStore.h"
 
 #include "Platform/Sim/SimFileSystem.h"
-#include "Platform/Sim/SimLogSink.h"
 #include "WindowCore/BuiltinGrids.h"
 #include "WindowCore/GridEngine.h"
-#include "WindowCore/Logger.h"
+
+#include "Support/GeometryPrinters.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,14 +41,11 @@ std::vector<std::string> ids(const std::vector<GridSpec>& grids) {
 
 class GridStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { log::setSink(logs); }
-    void TearDown() override { log::setSink(nullptr); }
-
     std::filesystem::path file() const { return fs->settingsFolder() / "grids.json"; }
     std::unique_ptr<GridStore> open() { return std::make_unique<GridStore>(fs); }
 
     std::shared_ptr<SimFileSystem> fs = std::make_shared<SimFileSystem>();
-    std::shared_ptr<SimLogSink> logs = std::make_shared<SimLogSink>();
+    test::LogCapture logs;
 };
 
 TEST(GridStoreDefaultTest, DefaultGridByRatioAndDiagonal) {
@@ -95,7 +93,7 @@ TEST_F(GridStoreTest, FirstStartIsEmptyAndWritesNothing) {
     auto store = open();
     EXPECT_EQ(store->data(), GridStore::Data{});
     EXPECT_FALSE(fs->contents(file()).has_value());
-    EXPECT_TRUE(logs->texts().empty());
+    EXPECT_TRUE(logs.texts().empty());
     EXPECT_EQ(store->grid(monitor("wide", Rect(0, 0, 3440, 1440))).id, "uw-3col");
 }
 
@@ -141,7 +139,7 @@ TEST_F(GridStoreTest, ChoicesAndCustomGridsSurviveAReload) {
     // A screen-fitted choice is rebuilt from its identifier.
     EXPECT_EQ(store->grid(monitor("UW", Rect(0, 0, 5120, 1440))).name, "Wide Center + 4 Sides");
     EXPECT_EQ(store->grid(monitor("LAPTOP", Rect(0, 0, 1440, 900))).name, "Two");
-    EXPECT_TRUE(logs->texts().empty());
+    EXPECT_TRUE(logs.texts().empty());
 }
 
 TEST_F(GridStoreTest, FileFormatHasBothKeysAndTheGridObjects) {
@@ -237,7 +235,7 @@ TEST_F(GridStoreTest, FileWithoutTheCustomKeyIsSetAsideAndTheStoreStartsEmpty) {
     auto aside = file();
     aside += ".corrupt";
     EXPECT_TRUE(fs->contents(aside).has_value());
-    auto errors = logs->texts(LogLevel::error);
+    auto errors = logs.errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("Could not read grids.json: ", 0), 0u) << errors[0];
 }
@@ -247,7 +245,7 @@ TEST_F(GridStoreTest, AFailedWriteKeepsTheChangeInMemoryAndReportsIt) {
     auto store = open();
     EXPECT_FALSE(store->assign("thirds", "M"));
     EXPECT_EQ(store->grid(monitor("M", Rect(0, 0, 1440, 900))).id, "thirds");
-    auto errors = logs->texts(LogLevel::error);
+    auto errors = logs.errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("Could not write grids.json: ", 0), 0u) << errors[0];
     fs->clearFailures();

@@ -1,5 +1,7 @@
 #include "WindowCore/LayoutEngine.h"
 
+#include "Support/GeometryPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
