@@ -4,6 +4,7 @@
 #include "WindowCore/Logger.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qb {
 
@@ -87,7 +88,12 @@ void WindowRestorer::tick() {
 
 void WindowRestorer::freeze(const std::string& reason) {
     if (frozenAt_) return;  // keep the start of the first freeze
-    frozenAt_ = services_.runLoop->now();
+    Date now = services_.runLoop->now();
+    // A snapshot recorded in the same instant (the one before sleep) was taken before the
+    // freeze: begin the freeze just after it, so that restores bounded by the freeze find it.
+    if (lastRecordedAt_ && now <= *lastRecordedAt_)
+        now = Date{std::nextafter(lastRecordedAt_->secondsSince1970, HUGE_VAL)};
+    frozenAt_ = now;
     updateStatus([](Status& s) { s.isFrozen = true; });
     log::info(format("restore: frozen (%s)", reason.c_str()));
 }
@@ -168,6 +174,7 @@ void WindowRestorer::recordSnapshot(const std::vector<LiveWindow>& windows, cons
     Date now = services_.runLoop->now();
     WindowSnapshot snapshot = WindowSnapshot::make(descriptors, displays, reason, now);
     store_.add(snapshot);
+    lastRecordedAt_ = now;
     if (force) ++forcedRecorded_;
     if (onSnapshot) {
         auto hook = onSnapshot;

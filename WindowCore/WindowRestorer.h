@@ -161,6 +161,7 @@ private:
     // Counts forced snapshots recorded, so that an unforced inventory that comes back
     // after one never replaces the newer state it holds.
     uint64_t forcedRecorded_ = 0;
+    std::optional<Date> lastRecordedAt_;
     std::vector<CancellableHandle> pendingPasses_;
 
     // Timers, observers and queued blocks hold this weakly: once the restorer is gone

@@ -190,9 +190,12 @@ TEST_F(WindowRestorerTest, TwoFreezesKeepTheFirstTimeLogOnceAndReportOnce) {
 }
 
 TEST_F(WindowRestorerTest, AFreezeNothingHoldsEndsAtTheFirstTickMoreThan60SecondsLater) {
-    d.start();
-    post(WorkspaceEvent::screensDidSleep);  // frozen at 0
+    d.create();
+    r().start();
+    post(WorkspaceEvent::screensDidSleep);  // frozen at 0; the first inventory is dropped
+    d.loop->runPending();
     ASSERT_TRUE(r().status().isFrozen);
+    EXPECT_EQ(r().frozenAt(), d.at(0));
     advanceTo(60);
     // Exactly 60 s still waits.
     EXPECT_TRUE(r().isFrozen());
@@ -202,9 +205,9 @@ TEST_F(WindowRestorerTest, AFreezeNothingHoldsEndsAtTheFirstTickMoreThan60Second
     EXPECT_FALSE(r().status().isFrozen);
     EXPECT_EQ(d.log->timesOf("restore: freeze timed out, resuming snapshots"), std::vector<double>{75});
     // The unfreeze asks for the snapshot; no "timer" snapshot at that tick.
-    ASSERT_EQ(d.snapshots.size(), 2u);
-    EXPECT_EQ(d.snapshots[1].snapshot.reason, "freeze timeout");
-    EXPECT_EQ(d.snapshots[1].at, 75);
+    ASSERT_EQ(d.snapshots.size(), 1u);
+    EXPECT_EQ(d.snapshots[0].snapshot.reason, "freeze timeout");
+    EXPECT_EQ(d.snapshots[0].at, 75);
     advanceTo(90);
     EXPECT_EQ(d.snapshotReasons().back(), "timer");
 }
@@ -244,7 +247,7 @@ TEST_F(WindowRestorerTest, AFreezeHeldByARestoreInProgressNeverTimesOut) {
         post(WorkspaceEvent::screensDidWake);
     }
     EXPECT_TRUE(r().isFrozen());
-    EXPECT_EQ(r().frozenAt(), d.at(0));
+    EXPECT_LT(r().frozenAt()->timeIntervalSince(d.at(0)), 1e-3);
     EXPECT_TRUE(d.log->starting("restore: freeze timed out").empty());
     EXPECT_TRUE(d.log->starting("restore pass 3/3").empty());
     advanceTo(125);
@@ -270,8 +273,13 @@ TEST_F(WindowRestorerTest, SleepTakesAForcedSnapshotSavesTheStoreAndFreezes) {
     EXPECT_EQ(r().store().latest(kBothKey)->records[0].relativeFrame, Rect(120, 130, 600, 400));
     EXPECT_GT(d.fs->writeCount(d.snapshotsPath()), writes);
     EXPECT_TRUE(r().isAsleep());
-    EXPECT_EQ(r().frozenAt(), d.at(20));
     EXPECT_EQ(d.log->starting("restore: frozen"), std::vector<std::string>{"restore: frozen (Mac sleeping)"});
+    // The freeze begins just after the snapshot of the same instant, so a restore bounded
+    // by the freeze finds it.
+    ASSERT_TRUE(r().frozenAt().has_value());
+    EXPECT_GT(*r().frozenAt(), d.at(20));
+    EXPECT_LT(r().frozenAt()->timeIntervalSince(d.at(20)), 1e-3);
+    EXPECT_EQ(r().store().latest(kBothKey, r().frozenAt())->reason, "before sleep");
 }
 
 TEST_F(WindowRestorerTest, SleepWhileFrozenTakesNoSnapshotButSavesTheStore) {
@@ -361,8 +369,10 @@ TEST_F(WindowRestorerTest, PassesRunAtTheBaseDelayPlusZeroOneAndAHalfAndFourSeco
         EXPECT_EQ(lines[2].rfind(std::string("restore pass 3/3 (") + c.reason + ")", 0), 0u) << lines[2];
         EXPECT_FALSE(fresh.restorer->isFrozen());
         EXPECT_EQ(fresh.restorer->restoreGeneration(), 0);
-        EXPECT_EQ(fresh.snapshotReasons().back(), "after restore");
-        EXPECT_EQ(fresh.snapshots.back().at, times[2]);
+        auto reasons = fresh.snapshotReasons();
+        auto after = std::find(reasons.begin(), reasons.end(), "after restore");
+        ASSERT_NE(after, reasons.end());
+        EXPECT_EQ(fresh.snapshots[static_cast<size_t>(after - reasons.begin())].at, times[2]);
         EXPECT_FALSE(fresh.restorer->isAsleep());
     }
 }
