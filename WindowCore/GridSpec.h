@@ -4,6 +4,7 @@
 #include "WindowCore/Json.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace qb {
+
+struct GridSpec;
 
 struct Block {
     int64_t col = 0;
@@ -21,6 +24,8 @@ struct Block {
     static bool formsRectangle(const std::set<Block>& blocks);
 };
 
+// Ranges read from a file are not validated: spans may be below 1, huge, or reach outside
+// the grid. Every operation here stays defined (and bounded) for such ranges.
 struct CellRange {
     int64_t col = 0;
     int64_t row = 0;
@@ -29,11 +34,27 @@ struct CellRange {
 
     auto operator<=>(const CellRange&) const = default;
 
-    int64_t lastCol() const { return col + colSpan - 1; }
-    int64_t lastRow() const { return row + rowSpan - 1; }
+    // Saturating, so that absurd values from a file cannot overflow.
+    int64_t lastCol() const { return lastIndex(col, colSpan); }
+    int64_t lastRow() const { return lastIndex(row, rowSpan); }
+    // False for every cell when a span is below 1.
     bool contains(int64_t c, int64_t r) const;
+    // All cells of the range. A range of more than kMaxBlocks cells (only a damaged file
+    // holds one) gives the empty set rather than exhausting memory; spans below 1 give none.
     std::set<Block> blocks() const;
+    // The cells of the range that lie inside the grid; bounded by the grid's own size.
+    std::set<Block> blocks(const GridSpec& grid) const;
     static std::optional<CellRange> bounding(const std::set<Block>& blocks);
+
+    static constexpr int64_t kMaxBlocks = 1 << 16;
+
+private:
+    static int64_t lastIndex(int64_t start, int64_t span) {
+        int64_t last;
+        if (__builtin_add_overflow(start, span - 1, &last))
+            return span > 0 ? INT64_MAX : INT64_MIN;
+        return last;
+    }
 };
 
 struct Zone {
@@ -58,12 +79,16 @@ struct GridSpec {
     int64_t rowCount() const { return static_cast<int64_t>(rows.size()); }
     // explicitZones when not empty, otherwise one zone per cell, rows outer.
     std::vector<Zone> zones() const;
+    // Position name of a cell; an index outside the grid is numbered ("Column 5").
     std::string cellName(int64_t col, int64_t row) const;
     std::vector<std::string> cellNames() const;
+    // A range that is not inside the grid frames to the whole area, so it is named like
+    // the whole grid (the empty string for a grid without cells).
     std::string rangeName(const CellRange& range) const;
     std::vector<double> columnDividers() const;
     std::vector<double> rowDividers() const;
     std::pair<int64_t, int64_t> cellAt(double fx, double fy) const;
+    // The smallest zone holding the cell, the earlier one on equal areas.
     std::optional<size_t> zoneAt(int64_t col, int64_t row) const;
 };
 
@@ -84,7 +109,9 @@ struct Span {
     double start = 0;
     double end = 0;
 };
-// Columns left to right as (start x, end x).
+// Columns left to right as (start x, end x). Empty when there are no columns or their weights
+// sum to 0 or less. Margins and gaps wider than the area leave zero-size columns, never
+// negative ones (the same for rows).
 std::vector<Span> columnEdges(const GridSpec& grid, const Rect& area);
 // Rows top first as (top y, bottom y).
 std::vector<Span> rowEdges(const GridSpec& grid, const Rect& area);
@@ -96,3 +123,16 @@ CellRange cellsCovering(const Rect& frame, const GridSpec& grid, const Rect& are
 } // namespace GridLayout
 
 } // namespace qb
+
+template <>
+struct std::hash<qb::Block> {
+    size_t operator()(const qb::Block& b) const;
+};
+template <>
+struct std::hash<qb::CellRange> {
+    size_t operator()(const qb::CellRange& r) const;
+};
+template <>
+struct std::hash<qb::GridSpec> {
+    size_t operator()(const qb::GridSpec& g) const;
+};

@@ -1,0 +1,216 @@
+#include "Platform/Linux/LinuxFileSystem.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace qb {
+
+namespace fserror {
+namespace {
+std::string quoted(const fs::path& p) { return "“" + p.filename().string() + "”"; }
+std::string folderOf(const fs::path& p) { return quoted(p.parent_path()); }
+} // namespace
+
+std::string readFailed(const fs::path& path, int err) {
+    std::string base = "The file " + quoted(path) + " couldn’t be opened";
+    switch (err) {
+    case ENOENT: return base + " because there is no such file.";
+    case EACCES:
+    case EPERM: return base + " because you don’t have permission to view it.";
+    case EISDIR: return base + " because it is a folder.";
+    default: return base + ". (" + std::strerror(err) + ")";
+    }
+}
+
+std::string createFailed(const fs::path& path, int err) {
+    switch (err) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return "You don’t have permission to save the file " + quoted(path) + " in the folder " + folderOf(path) + ".";
+    case EEXIST:
+    case ENOTDIR:
+        return "The file " + quoted(path) + " couldn’t be saved because a file with the same name already exists.";
+    case ENOSPC: return "The file " + quoted(path) + " couldn’t be saved because there isn’t enough space.";
+    default:
+        return "The file " + quoted(path) + " couldn’t be saved in the folder " + folderOf(path) + ". (" +
+               std::strerror(err) + ")";
+    }
+}
+
+std::string writeFailed(const fs::path& path, int err) {
+    switch (err) {
+    case ENOENT: return "The folder " + folderOf(path) + " doesn’t exist.";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return "You don’t have permission to save the file " + quoted(path) + " in the folder " + folderOf(path) + ".";
+    case ENOSPC: return "The file " + quoted(path) + " couldn’t be saved because there isn’t enough space.";
+    default:
+        return "The file " + quoted(path) + " couldn’t be saved in the folder " + folderOf(path) + ". (" +
+               std::strerror(err) + ")";
+    }
+}
+
+std::string removeFailed(const fs::path& path, int err) {
+    switch (err) {
+    case ENOENT: return quoted(path) + " couldn’t be removed because there is no such file.";
+    case EACCES:
+    case EPERM:
+    case EROFS: return quoted(path) + " couldn’t be removed because you don’t have permission to access it.";
+    default: return quoted(path) + " couldn’t be removed. (" + std::strerror(err) + ")";
+    }
+}
+
+std::string moveFailed(const fs::path& from, const fs::path& to, int err) {
+    std::string base = quoted(from) + " couldn’t be moved to " + folderOf(to);
+    switch (err) {
+    case ENOENT: return quoted(from) + " couldn’t be moved because there is no such file.";
+    case EEXIST:
+    case ENOTEMPTY: return base + " because an item with the same name already exists.";
+    case EACCES:
+    case EPERM:
+    case EROFS: return base + " because you don’t have permission to access it.";
+    default: return base + ". (" + std::strerror(err) + ")";
+    }
+}
+} // namespace fserror
+
+LinuxFileSystem::LinuxFileSystem() : applicationSupport_(environmentDataHome()), home_(environmentHome()) {}
+
+LinuxFileSystem::LinuxFileSystem(std::optional<fs::path> applicationSupport, fs::path home)
+    : applicationSupport_(std::move(applicationSupport)), home_(std::move(home)) {}
+
+fs::path LinuxFileSystem::environmentHome() {
+    if (const char* h = std::getenv("HOME"); h && *h) return h;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return "/";
+}
+
+std::optional<fs::path> LinuxFileSystem::environmentDataHome() {
+    // Relative values are invalid by the XDG rule and are ignored.
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return fs::path(x);
+    return environmentHome() / ".local" / "share";
+}
+
+std::optional<fs::path> LinuxFileSystem::applicationSupportDirectory() { return applicationSupport_; }
+
+fs::path LinuxFileSystem::homeDirectory() { return home_; }
+
+Result<std::string> LinuxFileSystem::readFile(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Result<std::string>::failure(fserror::readFailed(path, errno));
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return Result<std::string>::failure(fserror::readFailed(path, EISDIR));
+    }
+    std::string out;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            return Result<std::string>::failure(fserror::readFailed(path, err));
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+Status LinuxFileSystem::createDirectories(const fs::path& path) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (ec) {
+        // Name the first folder on the way that could not be made.
+        fs::path failing = path;
+        while (failing.has_parent_path() && failing.parent_path() != failing &&
+               !fs::exists(failing.parent_path()))
+            failing = failing.parent_path();
+        return Status::failure(fserror::createFailed(failing, ec.value()));
+    }
+    if (!fs::is_directory(path)) return Status::failure(fserror::createFailed(path, EEXIST));
+    return Status::success();
+}
+
+Status LinuxFileSystem::writeAtomically(const fs::path& path, const std::string& bytes) {
+    // A temporary file in the same folder, renamed over the target, so a reader sees either
+    // the old file or the whole new one.
+    fs::path dir = path.parent_path();
+    if (dir.empty()) dir = ".";
+    std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+    int fd = ::mkstemp(tmpl.data());
+    if (fd < 0) return Status::failure(fserror::writeFailed(path, errno));
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(tmpl.c_str());
+        return Status::failure(fserror::writeFailed(path, err));
+    };
+    // Keep the mode of the file being replaced; a new settings file is private to the user.
+    struct stat st {};
+    mode_t mode = (::stat(path.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0600;
+    if (::fchmod(fd, mode) != 0) return fail(errno);
+    size_t off = 0;
+    while (off < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + off, bytes.size() - off);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(errno);
+        }
+        off += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) return fail(errno);
+    if (::close(fd) != 0) {
+        int err = errno;
+        ::unlink(tmpl.c_str());
+        return Status::failure(fserror::writeFailed(path, err));
+    }
+    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+        int err = errno;
+        ::unlink(tmpl.c_str());
+        return Status::failure(fserror::writeFailed(path, err));
+    }
+    return Status::success();
+}
+
+Status LinuxFileSystem::removeItem(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) return Status::failure(fserror::removeFailed(path, ENOENT));
+    fs::remove_all(path, ec);
+    if (ec) return Status::failure(fserror::removeFailed(path, ec.value()));
+    return Status::success();
+}
+
+Status LinuxFileSystem::moveItem(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(from, ec))) return Status::failure(fserror::moveFailed(from, to, ENOENT));
+    // Never replace what is at the destination.
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return Status::success();
+    int err = errno;
+    if (err == EINVAL || err == ENOSYS) {
+        // The file system cannot refuse atomically; check first.
+        if (fs::exists(fs::symlink_status(to, ec))) return Status::failure(fserror::moveFailed(from, to, EEXIST));
+        if (::rename(from.c_str(), to.c_str()) == 0) return Status::success();
+        err = errno;
+    }
+    return Status::failure(fserror::moveFailed(from, to, err));
+}
+
+bool LinuxFileSystem::fileExists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+} // namespace qb

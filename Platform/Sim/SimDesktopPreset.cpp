@@ -1,0 +1,58 @@
+#include "Platform/Sim/SimDesktopPreset.h"
+
+namespace qb::SimDesktopPreset {
+
+namespace {
+constexpr double kMenuBar = 24;
+}
+
+SimDisplay laptop() {
+    SimDisplay d;
+    d.id = kLaptopID;
+    d.name = "Built-in Retina Display";
+    d.frame = Rect(0, 0, 1512, 982);
+    d.visibleFrame = Rect(0, 0, 1512, 982 - kMenuBar);
+    d.uuid = "37D8832A-2D66-02CA-B9F7-8F30A301B230";
+    d.vendor = 0x610;
+    d.model = 0xA050;
+    d.serial = 0;
+    d.sizeMillimetres = Size{302, 196};
+    d.builtin = true;
+    // The native panel mode, and the 2× mode that gives the points above.
+    d.modes = std::vector<DisplayMode>{
+        {kDisplayModeNativeFlag | 0x3, 3024, 1964},
+        {0x3, 3024, 1964},
+        {0x3, 2560, 1664},
+        {0x3, 1512, 982},
+    };
+    // The current mode's size as the platform reports it for a 2× mode.
+    d.pixelsWide = 1512;
+    d.pixelsHigh = 982;
+    return d;
+}
+
+SimDisplay external27() {
+    SimDisplay d;
+    d.id = kExternalID;
+    d.name = "Studio 27";
+    d.frame = Rect(1512, 0, 2560, 1440);
+    d.visibleFrame = Rect(1512, 0, 2560, 1440 - kMenuBar);
+    d.uuid = "9C1B5E4A-7F2D-4E3B-8A61-2D5C0F9E7B14";
+    d.vendor = 0x4C2D;
+    d.model = 0x7142;
+    d.serial = 0x4A303532;
+    d.sizeMillimetres = Size{597, 336};
+    d.builtin = false;
+    d.modes = std::vector<DisplayMode>{
+        {kDisplayModeNativeFlag | 0x3, 2560, 1440},
+        {0x3, 1920, 1080},
+        {0x3, 1280, 720},
+    };
+    d.pixelsWide = 2560;
+    d.pixelsHigh = 1440;
+    return d;
+}
+
+std::vector<SimDisplay> defaultDisplays() { return {laptop(), external27()}; }
+
+} // namespace qb::SimDesktopPreset

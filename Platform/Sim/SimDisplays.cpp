@@ -1,0 +1,111 @@
+#include "Platform/Sim/SimDisplays.h"
+
+#include <algorithm>
+
+namespace qb {
+
+void SimDisplays::add(SimDisplay display) {
+    std::lock_guard lock(mutex_);
+    displays_.push_back(std::move(display));
+}
+
+bool SimDisplays::remove(uint32_t id) {
+    std::lock_guard lock(mutex_);
+    auto n = std::erase_if(displays_, [&](const SimDisplay& d) { return d.id == id; });
+    return n > 0;
+}
+
+bool SimDisplays::update(uint32_t id, const std::function<void(SimDisplay&)>& change) {
+    std::lock_guard lock(mutex_);
+    for (auto& d : displays_) {
+        if (d.id == id) {
+            change(d);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SimDisplays::reshape(uint32_t id, Rect frame, Rect visibleFrame) {
+    return update(id, [&](SimDisplay& d) {
+        d.frame = frame;
+        d.visibleFrame = visibleFrame;
+    });
+}
+
+void SimDisplays::setDisplays(std::vector<SimDisplay> displays) {
+    std::lock_guard lock(mutex_);
+    displays_ = std::move(displays);
+}
+
+std::vector<SimDisplay> SimDisplays::displays() const {
+    std::lock_guard lock(mutex_);
+    return displays_;
+}
+
+std::optional<SimDisplay> SimDisplays::find(uint32_t id) const {
+    std::lock_guard lock(mutex_);
+    for (auto& d : displays_)
+        if (d.id == id) return d;
+    return std::nullopt;
+}
+
+void SimDisplays::postScreenParametersChanged() { observers_.post(); }
+
+std::vector<ScreenInfo> SimDisplays::screens() {
+    std::lock_guard lock(mutex_);
+    std::vector<ScreenInfo> out;
+    for (auto& d : displays_) {
+        ScreenInfo s;
+        if (d.reportsScreenNumber) s.screenNumber = d.id;
+        s.localizedName = d.name;
+        s.frame = d.frame;
+        s.visibleFrame = d.visibleFrame;
+        out.push_back(s);
+    }
+    return out;
+}
+
+// Unknown display numbers answer like the platform does: nothing, zero or false.
+std::optional<std::string> SimDisplays::displayUUID(uint32_t id) {
+    auto d = find(id);
+    return d ? d->uuid : std::nullopt;
+}
+uint32_t SimDisplays::vendorNumber(uint32_t id) {
+    auto d = find(id);
+    return d ? d->vendor : 0;
+}
+uint32_t SimDisplays::modelNumber(uint32_t id) {
+    auto d = find(id);
+    return d ? d->model : 0;
+}
+uint32_t SimDisplays::serialNumber(uint32_t id) {
+    auto d = find(id);
+    return d ? d->serial : 0;
+}
+Size SimDisplays::screenSizeMillimetres(uint32_t id) {
+    auto d = find(id);
+    return d ? d->sizeMillimetres : Size{};
+}
+bool SimDisplays::isBuiltin(uint32_t id) {
+    auto d = find(id);
+    return d && d->builtin;
+}
+std::optional<std::vector<DisplayMode>> SimDisplays::allDisplayModes(uint32_t id) {
+    auto d = find(id);
+    return d ? d->modes : std::nullopt;
+}
+int64_t SimDisplays::pixelsWide(uint32_t id) {
+    auto d = find(id);
+    return d ? d->pixelsWide : 0;
+}
+int64_t SimDisplays::pixelsHigh(uint32_t id) {
+    auto d = find(id);
+    return d ? d->pixelsHigh : 0;
+}
+
+SubscriptionToken SimDisplays::observeScreenParameters(std::function<void()> handler) {
+    return observers_.add(std::move(handler));
+}
+
+} // namespace qb

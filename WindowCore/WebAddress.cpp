@@ -1,0 +1,69 @@
+#include "WindowCore/WebAddress.h"
+
+namespace qb {
+
+namespace {
+
+bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int hexValue(char c) {
+    if (isDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<std::string> percentDecoded(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '%') {
+            out += s[i];
+            continue;
+        }
+        if (i + 2 >= s.size()) return std::nullopt;
+        int hi = hexValue(s[i + 1]), lo = hexValue(s[i + 2]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<WebAddress> WebAddress::parse(const std::string& text) {
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u == 0x7F) return std::nullopt;
+    }
+    auto colon = text.find(':');
+    if (colon == std::string::npos || colon == 0 || !isAlpha(text[0])) return std::nullopt;
+    for (size_t i = 1; i < colon; ++i) {
+        char c = text[i];
+        if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
+    }
+    WebAddress out;
+    out.scheme = text.substr(0, colon);
+    std::string rest = text.substr(colon + 1);
+    if (rest.rfind("//", 0) == 0) {
+        std::string authority = rest.substr(2, rest.find_first_of("/?#", 2) == std::string::npos
+                                                   ? std::string::npos
+                                                   : rest.find_first_of("/?#", 2) - 2);
+        if (auto at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
+        std::string host;
+        if (!authority.empty() && authority[0] == '[') {
+            auto close = authority.find(']');
+            if (close == std::string::npos) return std::nullopt;
+            host = authority.substr(1, close - 1);
+        } else {
+            host = authority.substr(0, authority.find(':'));
+        }
+        auto decoded = percentDecoded(host);
+        if (!decoded) return std::nullopt;
+        if (!decoded->empty()) out.host = *decoded;
+    }
+    return out;
+}
+
+} // namespace qb

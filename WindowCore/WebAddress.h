@@ -1,0 +1,18 @@
+#pragma once
+// The parts of a web address that projects and browsers look at.
+#include <optional>
+#include <string>
+
+namespace qb {
+
+struct WebAddress {
+    std::string scheme;               // as written, e.g. "https"
+    std::optional<std::string> host;  // percent-decoded, without port, user or brackets; none when empty
+
+    // An absolute address: a scheme (a letter, then letters, digits, "+", "-" or "."),
+    // a colon, and no blanks or control characters anywhere. None for anything else,
+    // so an address can never be mistaken for a command-line switch.
+    static std::optional<WebAddress> parse(const std::string& text);
+};
+
+} // namespace qb

@@ -1,0 +1,98 @@
+#include "WindowCore/WindowSnapshot.h"
+
+#include <functional>
+
+namespace qb {
+
+namespace {
+
+void combine(size_t& seed, size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
+// +0 and −0 compare equal, so they must hash alike.
+size_t hashDouble(double d) { return std::hash<double>{}(d + 0.0); }
+
+} // namespace
+
+size_t WindowRecord::hash() const {
+    size_t h = 0;
+    combine(h, std::hash<std::string>{}(bundleID));
+    combine(h, std::hash<std::string>{}(appName));
+    combine(h, std::hash<std::string>{}(title));
+    combine(h, windowNumber ? std::hash<uint32_t>{}(*windowNumber) + 1 : 0);
+    combine(h, std::hash<std::string>{}(monitorID));
+    Rect r = relativeFrame.standardized();
+    combine(h, hashDouble(r.x()));
+    combine(h, hashDouble(r.y()));
+    combine(h, hashDouble(r.size.width));
+    combine(h, hashDouble(r.size.height));
+    combine(h, hashDouble(monitorSize.width));
+    combine(h, hashDouble(monitorSize.height));
+    return h;
+}
+
+void to_json(json::Json& j, const WindowRecord& r) {
+    j = json::Json::object();
+    j["bundleID"] = r.bundleID;
+    j["appName"] = r.appName;
+    j["title"] = r.title;
+    json::setOptional(j, "windowNumber", r.windowNumber);
+    j["monitorID"] = r.monitorID;
+    j["relativeFrame"] = json::encodeValue(r.relativeFrame);
+    j["monitorSize"] = json::encodeValue(r.monitorSize);
+}
+
+void from_json(const json::Json& j, WindowRecord& r) {
+    r.bundleID = json::required<std::string>(j, "bundleID");
+    r.appName = json::required<std::string>(j, "appName");
+    r.title = json::required<std::string>(j, "title");
+    r.windowNumber = json::optional<uint32_t>(j, "windowNumber");
+    r.monitorID = json::required<std::string>(j, "monitorID");
+    r.relativeFrame = json::required<Rect>(j, "relativeFrame");
+    r.monitorSize = json::required<Size>(j, "monitorSize");
+}
+
+void to_json(json::Json& j, const WindowSnapshot& s) {
+    j = json::Json::object();
+    j["takenAt"] = json::encodeValue(s.takenAt);
+    j["configurationKey"] = s.configurationKey;
+    j["reason"] = s.reason;
+    j["records"] = json::encodeValue(s.records);
+}
+
+void from_json(const json::Json& j, WindowSnapshot& s) {
+    s.takenAt = json::required<Date>(j, "takenAt");
+    s.configurationKey = json::required<std::string>(j, "configurationKey");
+    s.reason = json::required<std::string>(j, "reason");
+    s.records = json::required<std::vector<WindowRecord>>(j, "records");
+}
+
+SnapshotStore::SnapshotStore(JSONFile<Map> file) : file_(std::move(file)) {
+    if (auto loaded = file_.load()) byConfiguration_ = std::move(*loaded);
+}
+
+void SnapshotStore::add(const WindowSnapshot& snapshot) {
+    auto& list = byConfiguration_[snapshot.configurationKey];
+    if (!list.empty() && list.back().records == snapshot.records) {
+        // Nothing moved: only the date is refreshed; it reaches the file with the next write.
+        list.back().takenAt = snapshot.takenAt;
+        return;
+    }
+    list.push_back(snapshot);
+    if (list.size() > keepPerConfiguration)
+        list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - keepPerConfiguration));
+    file_.save(byConfiguration_);
+}
+
+std::optional<WindowSnapshot> SnapshotStore::latest(const std::string& configurationKey,
+                                                    std::optional<Date> before) const {
+    auto it = byConfiguration_.find(configurationKey);
+    if (it == byConfiguration_.end() || it->second.empty()) return std::nullopt;
+    const auto& list = it->second;
+    if (!before) return list.back();
+    for (auto s = list.rbegin(); s != list.rend(); ++s)
+        if (s->takenAt < *before) return *s;
+    return std::nullopt;
+}
+
+void SnapshotStore::save() { file_.save(byConfiguration_); }
+
+} // namespace qb

@@ -1,0 +1,85 @@
+#pragma once
+// Where every window was at one moment, relative to its monitor, and the store that keeps
+// the latest few snapshots of each monitor combination in "snapshots.json".
+#include "Platform/Types.h"
+#include "WindowCore/Display.h"
+#include "WindowCore/JSONFile.h"
+#include "WindowCore/Json.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qb {
+
+// Rectangles are equal when their normalised forms are (the platform's rectangle equality).
+inline bool sameRect(const Rect& a, const Rect& b) { return a.standardized() == b.standardized(); }
+
+struct WindowRecord {
+    std::string bundleID;
+    std::string appName;
+    std::string title;
+    std::optional<uint32_t> windowNumber;
+    std::string monitorID;
+    // Accessibility frame moved so that the top-left corner of the display's full frame is
+    // (0, 0); not divided by the monitor size.
+    Rect relativeFrame;
+    // Size of that display's full frame when the record was made.
+    Size monitorSize;
+
+    bool operator==(const WindowRecord& o) const {
+        return bundleID == o.bundleID && appName == o.appName && title == o.title && windowNumber == o.windowNumber &&
+               monitorID == o.monitorID && sameRect(relativeFrame, o.relativeFrame) && monitorSize == o.monitorSize;
+    }
+    size_t hash() const;
+};
+
+void to_json(json::Json& j, const WindowRecord& r);
+void from_json(const json::Json& j, WindowRecord& r);
+
+struct WindowSnapshot {
+    Date takenAt;
+    std::string configurationKey;
+    std::string reason;
+    std::vector<WindowRecord> records;
+
+    bool operator==(const WindowSnapshot&) const = default;
+};
+
+void to_json(json::Json& j, const WindowSnapshot& s);
+void from_json(const json::Json& j, WindowSnapshot& s);
+
+class SnapshotStore {
+public:
+    using Map = std::map<std::string, std::vector<WindowSnapshot>>;
+    static constexpr size_t keepPerConfiguration = 5;
+
+    explicit SnapshotStore(JSONFile<Map> file);
+
+    // Keeps the snapshot: when its records equal the newest of its combination only that
+    // one's date is refreshed (in memory); otherwise it is appended, the oldest beyond five
+    // dropped, and the file written.
+    void add(const WindowSnapshot& snapshot);
+    // The newest snapshot of the key in order of adding; with a date, the newest taken
+    // strictly before it.
+    std::optional<WindowSnapshot> latest(const std::string& configurationKey,
+                                         std::optional<Date> before = std::nullopt) const;
+    // Writes the whole map.
+    void save();
+
+    const Map& byConfiguration() const { return byConfiguration_; }
+
+private:
+    JSONFile<Map> file_;
+    Map byConfiguration_;
+};
+
+} // namespace qb
+
+template <>
+struct std::hash<qb::WindowRecord> {
+    size_t operator()(const qb::WindowRecord& r) const { return r.hash(); }
+};

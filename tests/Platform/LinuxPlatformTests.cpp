@@ -1,0 +1,162 @@
+#include "Platform/Linux/LinuxFileSystem.h"
+#include "Platform/Linux/LinuxLogSink.h"
+#include "Platform/Linux/LinuxRunLoop.h"
+#include "Platform/Linux/LinuxUUIDSource.h"
+#include "Platform/Sim/SimFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <set>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace qb {
+namespace {
+
+// A scratch folder (the simulated file system's root) with the real file system over it.
+class LinuxFileSystemTest : public ::testing::Test {
+protected:
+    SimFileSystem scratch;
+    fs::path dir = scratch.root() / "settings";
+    LinuxFileSystem files{scratch.root() / "data", scratch.root() / "home"};
+
+    static mode_t modeOf(const fs::path& p) {
+        struct stat st {};
+        ::stat(p.c_str(), &st);
+        return st.st_mode & 0777;
+    }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> out;
+        for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST_F(LinuxFileSystemTest, AtomicWriteReplacesTheWholeFileAndLeavesNoTemporaryFile) {
+    ASSERT_TRUE(files.createDirectories(dir).ok());
+    auto file = dir / "grids.json";
+    ASSERT_TRUE(files.writeAtomically(file, "first version").ok());
+    EXPECT_EQ(modeOf(file), 0600u);  // a new settings file is private
+    ::chmod(file.c_str(), 0644);
+    ASSERT_TRUE(files.writeAtomically(file, "2nd").ok());
+    EXPECT_EQ(*files.readFile(file), "2nd");
+    EXPECT_EQ(modeOf(file), 0644u);  // the replaced file's mode is kept
+    EXPECT_EQ(entries(), std::vector<std::string>{"grids.json"});
+}
+
+TEST_F(LinuxFileSystemTest, FailuresCarryReadableDescriptions) {
+    auto file = dir / "grids.json";
+    auto w = files.writeAtomically(file, "x");
+    ASSERT_FALSE(w.ok());
+    EXPECT_EQ(w.error().description, "The folder “settings” doesn’t exist.");
+    EXPECT_EQ(files.readFile(file).error().description,
+              "The file “grids.json” couldn’t be opened because there is no such file.");
+
+    ASSERT_TRUE(files.createDirectories(dir / "sub").ok());
+    EXPECT_EQ(files.readFile(dir / "sub").error().description,
+              "The file “sub” couldn’t be opened because it is a folder.");
+    scratch.put(file, "old");
+    scratch.put(dir / "grids.json.corrupt", "older");
+    auto m = files.moveItem(file, dir / "grids.json.corrupt");
+    ASSERT_FALSE(m.ok());
+    EXPECT_EQ(m.error().description,
+              "“grids.json” couldn’t be moved to “settings” because an item with the same name already exists.");
+    EXPECT_EQ(scratch.contents(file), "old");
+    EXPECT_EQ(scratch.contents(dir / "grids.json.corrupt"), "older");
+
+    auto made = files.createDirectories(file / "inside");
+    ASSERT_FALSE(made.ok());
+    EXPECT_FALSE(files.removeItem(dir / "missing").ok());
+    EXPECT_TRUE(files.removeItem(dir).ok());  // folders go with their contents
+    EXPECT_FALSE(fs::exists(dir));
+}
+
+TEST(LinuxFileSystemEnvironment, DataHomeFollowsXdgAndIgnoresRelativeValues) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    std::string saved = oldXdg ? oldXdg : "";
+    setenv("XDG_DATA_HOME", "/srv/data", 1);
+    EXPECT_EQ(LinuxFileSystem::environmentDataHome(), fs::path("/srv/data"));
+    setenv("XDG_DATA_HOME", "relative/data", 1);
+    EXPECT_EQ(LinuxFileSystem::environmentDataHome(), LinuxFileSystem::environmentHome() / ".local" / "share");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(LinuxFileSystem().applicationSupportDirectory(), LinuxFileSystem::environmentHome() / ".local" / "share");
+    if (oldXdg) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+}
+
+TEST(LinuxRunLoop, RunsBlocksInOrderAndStopsOnQuit) {
+    LinuxRunLoop loop;
+    std::vector<std::string> order;
+    auto cancelled = loop.asyncAfter(0, [&] { order.push_back("cancelled"); });
+    loop.async([&] { order.push_back("a"); });
+    auto zero = loop.asyncAfter(0, [&] { order.push_back("b"); });
+    loop.async([&] {
+        order.push_back("c");
+        EXPECT_TRUE(loop.isMainThread());
+        // Work on a background queue comes back through async.
+        auto queue = loop.makeSerialQueue("quorbelle.inventory");
+        queue->async([&, queue] {
+            bool main = loop.isMainThread();
+            loop.async([&, main] {
+                order.push_back(main ? "queue on main" : "queue off main");
+                loop.quit();
+            });
+        });
+    });
+    cancelled->cancel();
+    loop.run();
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c", "queue off main"}));
+    EXPECT_FALSE(zero->isValid());
+    EXPECT_FALSE(cancelled->isValid());
+}
+
+TEST(LinuxRunLoop, RepeatingTimerFiresUntilCancelled) {
+    LinuxRunLoop loop;
+    int fired = 0;
+    double first = loop.monotonic();
+    CancellableHandle timer = loop.scheduleRepeating(0.002, 0, [&] {
+        if (++fired == 3) {
+            timer->cancel();
+            loop.asyncAfter(0.005, [&] { loop.quit(); });
+        }
+    });
+    loop.run();
+    EXPECT_EQ(fired, 3);
+    EXPECT_GE(loop.monotonic() - first, 0.006);
+    EXPECT_FALSE(timer->isValid());
+}
+
+TEST(LinuxLogSink, WritesLevelSubsystemCategoryAndText) {
+    EXPECT_EQ(LinuxLogSink::formatLine(LogLevel::error, "com.ternwick.quorbelle", "ax", "Could not read a.json: x"),
+              "error com.ternwick.quorbelle/ax: Could not read a.json: x\n");
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    {
+        LinuxLogSink sink(LogLevel::info, out);
+        sink.write(LogLevel::debug, "s", "c", "hidden");
+        sink.write(LogLevel::info, "s", "c", "shown");
+    }
+    std::rewind(out);
+    char buf[128] = {};
+    size_t n = std::fread(buf, 1, sizeof buf - 1, out);
+    std::fclose(out);
+    EXPECT_EQ(std::string(buf, n), "info s/c: shown\n");
+}
+
+TEST(LinuxUUIDSource, GivesDistinctUpperCaseVersion4Identifiers) {
+    LinuxUUIDSource ids;
+    std::regex form("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
+    std::set<std::string> seen;
+    for (int i = 0; i < 100; ++i) {
+        auto id = ids.newUUID();
+        EXPECT_TRUE(std::regex_match(id, form)) << id;
+        seen.insert(id);
+    }
+    EXPECT_EQ(seen.size(), 100u);
+}
+
+} // namespace
+} // namespace qb
