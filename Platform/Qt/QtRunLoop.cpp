@@ -40,46 +40,53 @@ private:
 };
 
 // One worker thread per queue; blocks run in submission order. The thread ends when the
-// queue is dropped, after the blocks already submitted.
+// queue is dropped, after the blocks already submitted. The thread owns its state, so a
+// block that holds the last reference to its own queue can drop it safely.
 class ThreadQueue : public SerialQueue {
 public:
-    explicit ThreadQueue(std::string label) : label_(std::move(label)), worker_([this] { run(); }) {}
+    explicit ThreadQueue(std::string label) : label_(std::move(label)), state_(std::make_shared<State>()) {
+        worker_ = std::thread([state = state_] { run(*state); });
+    }
     ~ThreadQueue() override {
         {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
+            std::lock_guard lock(state_->mutex);
+            state_->stopping = true;
         }
-        wake_.notify_one();
-        worker_.join();
+        state_->wake.notify_one();
+        if (worker_.get_id() == std::this_thread::get_id()) worker_.detach();
+        else worker_.join();
     }
     const std::string& label() const override { return label_; }
     void async(Block block) override {
         {
-            std::lock_guard lock(mutex_);
-            blocks_.push_back(std::move(block));
+            std::lock_guard lock(state_->mutex);
+            state_->blocks.push_back(std::move(block));
         }
-        wake_.notify_one();
+        state_->wake.notify_one();
     }
 
 private:
-    void run() {
+    struct State {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<Block> blocks;
+        bool stopping = false;
+    };
+    static void run(State& state) {
         for (;;) {
             Block next;
             {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return stopping_ || !blocks_.empty(); });
-                if (blocks_.empty()) return;
-                next = std::move(blocks_.front());
-                blocks_.pop_front();
+                std::unique_lock lock(state.mutex);
+                state.wake.wait(lock, [&] { return state.stopping || !state.blocks.empty(); });
+                if (state.blocks.empty()) return;
+                next = std::move(state.blocks.front());
+                state.blocks.pop_front();
             }
             next();
         }
     }
     std::string label_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Block> blocks_;
-    bool stopping_ = false;
+    std::shared_ptr<State> state_;
     std::thread worker_;
 };
 
