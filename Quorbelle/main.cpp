@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "Quorbelle/UI/QuorbelleApp.h"
+
+int main(int argc, char** argv) { return qb::runQuorbelle(argc, argv); }

@@ -10,6 +10,7 @@
 #include "Platform/KeyboardLayout.h"
 #include "Platform/MenuTracking.h"
 #include "Platform/RunLoop.h"
+#include "Platform/TextServices.h"
 #include "Platform/UUIDSource.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/WindowServer.h"
@@ -23,6 +24,7 @@ struct AppServices {
     std::shared_ptr<RunLoop> runLoop;
     std::shared_ptr<FileSystem> fileSystem;
     std::shared_ptr<UUIDSource> uuids;
+    std::shared_ptr<TextServices> text;
     std::shared_ptr<DisplayServices> displays;
     std::shared_ptr<Workspace> workspace;
     std::shared_ptr<Accessibility> accessibility;
