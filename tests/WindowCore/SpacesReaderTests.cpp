@@ -1,3 +1,4 @@
+#include "Platform/Linux/LinuxSpaces.h"
 #include "Platform/Sim/SimSpaces.h"
 #include "WindowCore/SpacesReader.h"
 
@@ -261,6 +262,14 @@ TEST(SpacesReaderNoServicesTest, HotkeysDoNotNeedTheLibrary) {
                         P::dictionary({{"118", hotkey(true)}}));
     SpacesReader reader(sim);
     EXPECT_EQ(reader.desktopHotkeys().desktops, std::set<int>{1});
+}
+
+TEST(SpacesReaderOnThisMachineTest, SpacesAreUnavailableAndShortcutsOff) {
+    SpacesReader reader(std::make_shared<LinuxSpaces>());
+    EXPECT_FALSE(reader.isAvailable());
+    EXPECT_TRUE(reader.displaySpaces().empty());
+    EXPECT_TRUE(reader.spacesForWindow(1).empty());
+    EXPECT_EQ(reader.desktopHotkeys(), (DesktopHotkeys{false, {}}));
 }
 
 // ---- Planning a switch ----
