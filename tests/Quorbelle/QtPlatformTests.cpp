@@ -3,6 +3,7 @@
 #include "Quorbelle/UI/QtKeys.h"
 #include "Support/QtApp.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>

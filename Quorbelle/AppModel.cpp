@@ -32,11 +32,8 @@ AppModel::AppModel(AppServices services) : services_(std::move(services)) {
     overlay_ = std::make_unique<ZoneOverlay>();
     // 10. Each store reads its file once, here.
     rules_ = std::make_unique<AppRuleStore>(JSONFile<std::vector<AppRule>>(s.fileSystem, "rules.json"), s.text);
-    shapes_ = std::make_unique<ShapeStore>(s.fileSystem);
     projects_ = std::make_unique<ProjectStore>(JSONFile<std::vector<Project>>(s.fileSystem, "projects.json"), s.text);
     setups_ = std::make_unique<SetupStore>(JSONFile<SetupStore::Map>(s.fileSystem, "setups.json"));
-    corrections_ = std::make_unique<CorrectionStore>(s.fileSystem);
-    sizes_ = std::make_unique<SizeMemory>(s.fileSystem);
 
     // 11. Settings in field order; their observers are installed afterwards, so reading
     // writes nothing back.
@@ -134,6 +131,29 @@ GridEditorWindow& AppModel::gridEditor() {
     if (!gridEditor_) gridEditor_ = std::make_unique<GridEditorWindow>(*this);
     return *gridEditor_;
 }
+WindowController& AppModel::controller() {
+    if (!controller_) {
+        std::weak_ptr<AppModel> weak = weak_from_this();
+        auto ax = services_.accessibility;
+        auto displayServices = services_.displays;
+        // Every move sees the screens as they are now, resolved to their monitors.
+        auto displaysNow = [weak, displayServices] {
+            auto read = DisplayProvider::displays(*displayServices);
+            auto model = weak.lock();
+            if (!model) return read;
+            return model->watcher().registry().resolve(read, model->services_.runLoop->now());
+        };
+        auto focusedWindow = [ax](int pid) -> WindowElementRef { return AXWindow::focused(ax, pid); };
+        auto isTrustedNow = [ax] { return AccessibilityPermission::isTrusted(*ax); };
+        controller_ = std::make_unique<WindowController>(services_.runLoop, displaysNow, focusedWindow, isTrustedNow);
+        controller_->animate = [weak] {
+            auto model = weak.lock();
+            return model && model->animateMoves.get();
+        };
+    }
+    return *controller_;
+}
+
 RestorerPlaceholder& AppModel::restorer() {
     if (!restorer_) restorer_ = std::make_unique<RestorerPlaceholder>();
     return *restorer_;

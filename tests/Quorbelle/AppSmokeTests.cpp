@@ -71,6 +71,10 @@ TEST(AppSmokeTests, TheStartCommandsProgramStartsAndQuitsCleanlyOffscreen) {
 // menu's Quit ends the loop.
 TEST(AppSmokeTests, TheDelegateStartsTheModelWhenTheLoopRunsAndQuitEndsIt) {
     test::ensureQtApp();
+    // The program's own files go to a fresh folder, never the user's settings.
+    auto data = std::filesystem::temp_directory_path() / ("quorbelle-inproc-" + std::to_string(::getpid()));
+    std::string oldData = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
     auto env = makeAppEnvironment({});
     AppDelegate delegate(env.services);
     EXPECT_FALSE(delegate.didFinishLaunching());
@@ -90,6 +94,9 @@ TEST(AppSmokeTests, TheDelegateStartsTheModelWhenTheLoopRunsAndQuitEndsIt) {
     EXPECT_EQ(delegate.model()->hotkeys().refs().size(), 32u);
     // Offscreen there is no system tray: the program runs without the icon.
     EXPECT_EQ(delegate.menuBarExtra().trayIcon(), nullptr);
+    if (oldData.empty()) ::unsetenv("XDG_DATA_HOME");
+    else ::setenv("XDG_DATA_HOME", oldData.c_str(), 1);
+    std::filesystem::remove_all(data);
 }
 
 TEST(AppSmokeTests, TheMenuBarIconIsASmallGrid) {

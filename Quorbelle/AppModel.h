@@ -14,14 +14,12 @@
 #include "Quorbelle/ShortcutAction.h"
 #include "Quorbelle/ShortcutStore.h"
 #include "WindowCore/AppRules.h"
-#include "WindowCore/CorrectionStore.h"
 #include "WindowCore/Display.h"
 #include "WindowCore/DisplayWatcher.h"
 #include "WindowCore/GridStore.h"
 #include "WindowCore/MonitorSetups.h"
 #include "WindowCore/Projects.h"
-#include "WindowCore/RememberedSizes.h"
-#include "WindowCore/ShapeStore.h"
+#include "WindowCore/WindowController.h"
 
 #include <memory>
 #include <optional>
@@ -67,14 +65,11 @@ public:
     DragSnapController& dragSnap();
     RadialMenuController& radial();
     AppRuleStore& rules() { return *rules_; }
-    ShapeStore& shapes() { return *shapes_; }
     ArrangeController& arranger();
     ProjectStore& projects() { return *projects_; }
     ProjectRunner& projectRunner();
     FocusMode& focusMode();
     SetupStore& setups() { return *setups_; }
-    CorrectionStore& corrections() { return *corrections_; }
-    SizeMemory& sizes() { return *sizes_; }
     Published<bool> rememberSizes{true, &changed};
     Published<bool> reopenWhereLast{false, &changed};
     UseCaseOnboarding& useCaseSetup();
@@ -91,6 +86,7 @@ public:
     Published<bool> dragSnapEnabled{true, &changed};
     Published<DragKey> dragKey{DragKey::shift, &changed};
     GridEditorWindow& gridEditor();
+    WindowController& controller();
     Published<bool> animateMoves{true, &changed};
     Published<std::vector<Display>> displays{{}, &changed};
     Published<std::optional<std::string>> lastMonitorChange{std::nullopt, &changed};
@@ -128,11 +124,8 @@ private:
     std::unique_ptr<HotKeyCenter> hotkeys_;
     std::unique_ptr<ZoneOverlay> overlay_;
     std::unique_ptr<AppRuleStore> rules_;
-    std::unique_ptr<ShapeStore> shapes_;
     std::unique_ptr<ProjectStore> projects_;
     std::unique_ptr<SetupStore> setups_;
-    std::unique_ptr<CorrectionStore> corrections_;
-    std::unique_ptr<SizeMemory> sizes_;
 
     std::unique_ptr<CursorMenu> cursorMenu_;
     std::unique_ptr<SettingsWindow> settings_;
@@ -147,6 +140,7 @@ private:
     std::unique_ptr<SetupsController> setupsController_;
     std::unique_ptr<AppRulesController> ruleController_;
     std::unique_ptr<GridEditorWindow> gridEditor_;
+    std::unique_ptr<WindowController> controller_;
     std::unique_ptr<RestorerPlaceholder> restorer_;
     std::unique_ptr<OnboardingWindow> onboarding_;
 };
