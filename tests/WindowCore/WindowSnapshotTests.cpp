@@ -155,3 +155,61 @@ TEST_F(SnapshotStoreTest, OddButDecodableValuesLoadAsTheyAre) {
 
 } // namespace
 } // namespace qb
+
+#include "WindowCore/WindowInventory.h"
+
+namespace qb {
+namespace {
+
+Display screen(const std::string& monitorID, Rect frame, Rect visible, uint32_t number) {
+    return Display(number, "Screen " + monitorID, frame, visible, monitorID);
+}
+
+WindowDescriptor window(const std::string& bundle, Rect frame, std::optional<uint32_t> number = std::nullopt) {
+    return WindowDescriptor{bundle, bundle + " app", bundle + " title", number, frame, false, false};
+}
+
+TEST(WindowSnapshotMake, FramesRelativeToTheirMonitor) {
+    const std::vector<Display> displays{screen("P", Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1055), 1),
+                                        screen("S", Rect(1920, 200, 2560, 1440), Rect(1920, 200, 2560, 1415), 2)};
+    auto s = WindowSnapshot::make({window("a", Rect(100, 50, 800, 600), 4u), window("b", Rect(2000, -500, 1000, 700))},
+                                  displays, "timer", t0);
+    EXPECT_EQ(s.takenAt, t0);
+    EXPECT_EQ(s.reason, "timer");
+    EXPECT_EQ(s.configurationKey, "P+S");
+    ASSERT_EQ(s.records.size(), 2u);
+    EXPECT_EQ(s.records[0], (WindowRecord{"a", "a app", "a title", 4u, "P", Rect(100, 50, 800, 600), {1920, 1080}}));
+    EXPECT_EQ(s.records[1],
+              (WindowRecord{"b", "b app", "b title", std::nullopt, "S", Rect(80, 60, 1000, 700), {2560, 1440}}));
+}
+
+TEST(WindowSnapshotMake, SkipsMinimisedAndFullScreenAndKeepsOrder) {
+    const std::vector<Display> displays{screen("Z", Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1055), 1),
+                                        screen("A", Rect(-1000, 0, 1000, 800), Rect(-1000, 0, 1000, 800), 2)};
+    auto minimised = window("m", Rect(0, 0, 10, 10));
+    minimised.isMinimized = true;
+    auto full = window("f", Rect(0, 0, 1920, 1080));
+    full.isFullscreen = true;
+    // Straddles both displays, more of it on Z: stored as it is, reaching outside.
+    auto straddling = window("s", Rect(-100, 500, 1000, 200));
+    auto s = WindowSnapshot::make({window("c", Rect(0, 0, 5, 5)), minimised, full, straddling,
+                                   window("l", Rect(-900, 400, 100, 100))},
+                                  displays, "after restore", t0);
+    EXPECT_EQ(s.configurationKey, "A+Z");
+    ASSERT_EQ(s.records.size(), 3u);
+    EXPECT_EQ(s.records[0].bundleID, "c");
+    EXPECT_EQ(s.records[1].monitorID, "Z");
+    EXPECT_EQ(s.records[1].relativeFrame, Rect(-100, 500, 1000, 200));
+    // Display A is (−1000, 280, 1000, 800) in accessibility coordinates.
+    EXPECT_EQ(s.records[2].monitorID, "A");
+    EXPECT_EQ(s.records[2].relativeFrame, Rect(100, 120, 100, 100));
+
+    auto onlyHidden = WindowSnapshot::make({minimised, full}, displays, "timer", t0);
+    EXPECT_TRUE(onlyHidden.records.empty());
+    auto noDisplays = WindowSnapshot::make({window("c", Rect(0, 0, 5, 5))}, {}, "timer", t0);
+    EXPECT_TRUE(noDisplays.records.empty());
+    EXPECT_EQ(noDisplays.configurationKey, "");
+}
+
+} // namespace
+} // namespace qb
