@@ -100,7 +100,6 @@ struct RestorerDesktop : SimWindowDesktop {
         qb::log::setSink(previousSink);
     }
 
-    static std::filesystem::path snapshotsFile() { return "snapshots.json"; }
     std::filesystem::path snapshotsPath() const { return fs->settingsFolder() / "snapshots.json"; }
 
     // Starts the watcher and creates the restorer with every hook set, not started.

@@ -295,8 +295,8 @@ TEST_F(WindowRestorerTest, SleepWhileFrozenTakesNoSnapshotButSavesTheStore) {
     EXPECT_EQ(r().frozenAt(), d.at(5));
 }
 
-// Inverted: the Part drops the "before sleep" snapshot while a periodic inventory is in
-// flight. The forced snapshot runs anyway, and the periodic result is dropped.
+// A periodic inventory in flight must not cost the newest state before sleep: the forced
+// snapshot runs anyway, and the periodic result is dropped.
 TEST_F(WindowRestorerTest, SleepWithAnInventoryInFlightStillRecordsTheSnapshotBeforeSleep) {
     d.start();
     d.queue()->hold();
@@ -640,8 +640,9 @@ TEST_F(WindowRestorerTest, WithoutASnapshotThePassSaysSoAndTheRestoreStillFinish
     EXPECT_FALSE(r().isFrozen());
 }
 
-// Inverted: the Part counts every matched window as in place. Only windows that really
-// sit within 2 points of their target are counted; the log keeps the match count.
+// Matched windows left alone because they are minimized or their monitor is gone are not
+// "in place": only windows within 2 points of their target count; the log keeps the match
+// count.
 TEST_F(WindowRestorerTest, AlreadyInPlaceCountsOnlyWindowsOnTheirTarget) {
     d.addApp(103, "com.example.chat", "Chat");
     auto chat = d.addWindow(103, Rect(300, 300, 500, 400), "Chat");
@@ -660,8 +661,8 @@ TEST_F(WindowRestorerTest, AlreadyInPlaceCountsOnlyWindowsOnTheirTarget) {
     EXPECT_NE(passLines().back().find("records=3 matched=3 moved=0 exact=0"), std::string::npos) << passLines().back();
 }
 
-// Inverted: the Part leaves a restore whose passes run without access frozen for good.
-// The last pass finishes it even without access.
+// A restore whose passes run without access must not leave the restorer frozen for good:
+// the last pass finishes it even without access.
 TEST_F(WindowRestorerTest, AnUntrustedLastPassStillFinishesTheRestore) {
     d.start();
     advanceTo(1);
@@ -685,8 +686,8 @@ TEST_F(WindowRestorerTest, AnUntrustedLastPassStillFinishesTheRestore) {
     EXPECT_EQ(d.snapshots.back().at, 15);
 }
 
-// Inverted: the Part lets the last pass's finishing step unfreeze, which makes the restore
-// that a monitor change found during that pass scheduled stale. That restore now runs.
+// A monitor change found during the last pass schedules a restore of its own; the last
+// pass's finishing step must not unfreeze and so make that restore stale.
 TEST_F(WindowRestorerTest, AMonitorChangeFoundDuringTheLastPassGetsItsOwnRestore) {
     const Rect saved(200, 100, 800, 500);
     d.policies[kLaptopKey] = ConnectPolicy::savedLayout;
