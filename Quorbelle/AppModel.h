@@ -19,6 +19,7 @@
 #include "WindowCore/GridStore.h"
 #include "WindowCore/MonitorSetups.h"
 #include "WindowCore/Projects.h"
+#include "WindowCore/RememberedSizes.h"
 #include "WindowCore/WindowController.h"
 
 #include <memory>
@@ -70,6 +71,7 @@ public:
     ProjectRunner& projectRunner();
     FocusMode& focusMode();
     SetupStore& setups() { return *setups_; }
+    SizeMemory& sizes() { return *sizes_; }
     Published<bool> rememberSizes{true, &changed};
     Published<bool> reopenWhereLast{false, &changed};
     UseCaseOnboarding& useCaseSetup();
@@ -126,6 +128,7 @@ private:
     std::unique_ptr<AppRuleStore> rules_;
     std::unique_ptr<ProjectStore> projects_;
     std::unique_ptr<SetupStore> setups_;
+    std::unique_ptr<SizeMemory> sizes_;
 
     std::unique_ptr<CursorMenu> cursorMenu_;
     std::unique_ptr<SettingsWindow> settings_;

@@ -161,6 +161,32 @@ TEST_F(AppModelTests, APressAfterTheModelIsGoneDoesNothing) {
     EXPECT_TRUE(desktop->hotKeys->press(18, 0x1800));  // still registered; no one listens
 }
 
+TEST_F(AppModelTests, OnTheDefaultDesktopFocusIsFollowedFromStart) {
+    desktop = makeSimulatedDesktop(loop);  // two displays, applications with windows
+    auto model = makeModel();
+    EXPECT_TRUE(model->isTrusted);  // Finder runs and answers
+    EXPECT_FALSE(model->needsReAdd);
+    model->start();
+    ASSERT_EQ(model->focus().history().size(), 1u);
+    EXPECT_EQ(model->focus().history().back().app.localizedName, "Notes");
+    EXPECT_EQ(model->focus().history().back().window->title(), "Shopping List");
+
+    // The user clicks into Mail, then presses ⌃⌥2: the hot key means Mail's window.
+    SimWindowID inbox = -1;
+    for (auto id : desktop->accessibility->windowsFrontToBack())
+        if (desktop->accessibility->window(id).title == "Inbox") inbox = id;
+    desktop->focusWindow(604, inbox);
+    loop->advance(1);
+    auto current = model->focus().current();
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->app.localizedName, "Mail");
+    EXPECT_EQ(current->window->title(), "Inbox");
+    desktop->hotKeys->press(19, 0x1800);
+    ASSERT_EQ(model->performed.size(), 1u);
+    EXPECT_EQ(model->performed[0].first, A::zone2);
+    EXPECT_EQ(model->focus().history().size(), 2u);
+}
+
 TEST_F(AppModelTests, AMissingShortcutsFileKeepsEveryDefault) {
     auto model = makeModel();
     EXPECT_TRUE(model->shortcuts().overrides().empty());
