@@ -23,7 +23,7 @@ AppModel::AppModel(AppServices services) : services_(std::move(services)) {
                                             s.runLoop);
     // 5.
     auto registry = std::make_shared<MonitorRegistry>(JSONFile<std::vector<KnownMonitor>>(s.fileSystem, "monitors.json"));
-    watcher_ = std::make_unique<DisplayWatcher>(registry, 0.8, s.runLoop, s.displays, s.workspace);
+    watcher_ = std::make_shared<DisplayWatcher>(registry, 0.8, s.runLoop, s.displays, s.workspace);
     // 6-8.
     grids_ = std::make_unique<GridStore>(s.fileSystem);
     shortcuts_ = std::make_unique<ShortcutStore>(s.fileSystem);
@@ -155,8 +155,16 @@ WindowController& AppModel::controller() {
     return *controller_;
 }
 
-RestorerPlaceholder& AppModel::restorer() {
-    if (!restorer_) restorer_ = std::make_unique<RestorerPlaceholder>();
+WindowRestorer& AppModel::restorer() {
+    if (!restorer_) {
+        // "snapshots.json" is opened here, when the restorer is first needed, not at init.
+        auto ax = services_.accessibility;
+        restorer_ = std::make_unique<WindowRestorer>(
+            watcher_, SnapshotStore(JSONFile<SnapshotStore::Map>(services_.fileSystem, "snapshots.json")),
+            [ax] { return AccessibilityPermission::isTrusted(*ax); }, WindowRestorer::kDefaultInterval,
+            WindowRestorer::Services{services_.runLoop, services_.workspace, services_.accessibility,
+                                     services_.displays, services_.text});
+    }
     return *restorer_;
 }
 OnboardingWindow& AppModel::onboarding() {

@@ -21,6 +21,7 @@
 #include "WindowCore/Projects.h"
 #include "WindowCore/RememberedSizes.h"
 #include "WindowCore/WindowController.h"
+#include "WindowCore/WindowRestorer.h"
 
 #include <memory>
 #include <optional>
@@ -92,8 +93,8 @@ public:
     Published<bool> animateMoves{true, &changed};
     Published<std::vector<Display>> displays{{}, &changed};
     Published<std::optional<std::string>> lastMonitorChange{std::nullopt, &changed};
-    RestorerPlaceholder& restorer();
-    Published<RestorerPlaceholder::Status> restoreStatus{{}, &changed};
+    WindowRestorer& restorer();
+    Published<WindowRestorer::Status> restoreStatus{{}, &changed};
     Published<bool> autoRestore{true, &changed};
     CancellableHandle trustTimer;
     OnboardingWindow& onboarding();
@@ -120,7 +121,7 @@ private:
 
     AppServices services_;
     std::unique_ptr<FocusTracker> focus_;
-    std::unique_ptr<DisplayWatcher> watcher_;
+    std::shared_ptr<DisplayWatcher> watcher_;  // shared with the restorer
     std::unique_ptr<GridStore> grids_;
     std::unique_ptr<ShortcutStore> shortcuts_;
     std::unique_ptr<HotKeyCenter> hotkeys_;
@@ -144,7 +145,7 @@ private:
     std::unique_ptr<AppRulesController> ruleController_;
     std::unique_ptr<GridEditorWindow> gridEditor_;
     std::unique_ptr<WindowController> controller_;
-    std::unique_ptr<RestorerPlaceholder> restorer_;
+    std::unique_ptr<WindowRestorer> restorer_;
     std::unique_ptr<OnboardingWindow> onboarding_;
 };
 

@@ -2,7 +2,6 @@
 // Stand-ins for the parts of the application that later work builds: each keeps the
 // model's ownership and start-up order right and does nothing more yet. Every one is
 // replaced by the real controller, panel or window of the same role.
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,19 +114,6 @@ public:
 class OnboardingWindow {
 public:
     OnboardingWindow() = default;
-};
-
-// Snapshots and restores: keeps the automatic-restore flag and the status it reports.
-class RestorerPlaceholder {
-public:
-    struct Status {
-        std::optional<double> lastSnapshotAt;
-        int windowsInSnapshot = 0;
-        std::optional<std::string> lastRestore;
-        bool isFrozen = false;
-        bool operator==(const Status&) const = default;
-    };
-    bool isEnabled = true;
 };
 
 } // namespace qb

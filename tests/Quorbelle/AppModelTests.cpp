@@ -25,6 +25,10 @@ TEST_F(AppModelTests, EmptyDefaultsGiveTheDefaultSettingsAndNothingIsWrittenAtSt
     EXPECT_EQ(model->dragKey.get(), DragKey::shift);
     EXPECT_EQ(model->lastResult.get(), std::nullopt);
     EXPECT_TRUE(model->displays->empty());
+    // Creating the model installs no timers, observers or hot keys.
+    EXPECT_EQ(loop->pendingCount(), 0u);
+    EXPECT_EQ(menus->observerCount(), 0u);
+    EXPECT_FALSE(desktop->hotKeys->hasHandler());
     model->start();
     EXPECT_TRUE(defaults->writes().empty());
 }
@@ -74,8 +78,10 @@ TEST_F(AppModelTests, FocusDimAndAutoRestoreActOnTheirControllers) {
     EXPECT_EQ(defaults->stored().at("focusDim"), DefaultsValue(0.4));
     EXPECT_EQ(model->focusMode().refreshCount, 1);
     EXPECT_FALSE(model->focusModeOn);
-    model->autoRestore = false;
+    EXPECT_FALSE(fs->contents(fs->settingsFolder() / "snapshots.json"));
+    model->autoRestore = false;  // creates the restorer, which installs nothing until started
     EXPECT_FALSE(model->restorer().isEnabled);
+    EXPECT_TRUE(loop->repeatingTimers().empty());
     EXPECT_EQ(defaults->stored().at("autoRestore"), DefaultsValue(false));
 }
 
