@@ -7,6 +7,16 @@ std::filesystem::path folder(FileSystem& fs) {
     return (base ? *base : fs.homeDirectory() / ".local" / "share") / kFolderName;
 }
 
+std::string describeError(const std::exception& error) {
+    // The platform's sentence for the kind of failure, then what exactly was wrong.
+    auto decoding = dynamic_cast<const json::DecodingError*>(&error);
+    std::string sentence = decoding && decoding->missing
+                               ? "The data couldn’t be read because it is missing."
+                               : "The data couldn’t be read because it isn’t in the correct format.";
+    std::string detail = error.what();
+    return detail.empty() ? sentence : sentence + " (" + detail + ")";
+}
+
 std::optional<json::Json> loadJson(FileSystem& fs, const std::filesystem::path& url,
                                    const std::function<void(const json::Json&)>& decode,
                                    bool& setAsideFailed) {
@@ -23,8 +33,7 @@ std::optional<json::Json> loadJson(FileSystem& fs, const std::filesystem::path& 
             setAsideFailed = false;
             return std::move(parsed).value();
         } catch (const std::exception& e) {
-            problem = std::string("The data couldn’t be read because it isn’t in the correct format. (") +
-                      e.what() + ")";
+            problem = describeError(e);
         }
     }
 
@@ -43,7 +52,8 @@ std::optional<json::Json> loadJson(FileSystem& fs, const std::filesystem::path& 
 
 bool saveJson(FileSystem& fs, const std::filesystem::path& url, const json::Json& value, bool& setAsideFailed) {
     const std::string name = url.filename().string();
-    if (setAsideFailed && fs.fileExists(url)) {
+    if (setAsideFailed && !fs.fileExists(url)) setAsideFailed = false;  // gone by other means
+    if (setAsideFailed) {
         auto aside = url;
         aside += ".corrupt";
         fs.removeItem(aside);

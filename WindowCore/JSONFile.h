@@ -6,7 +6,9 @@
 #include "WindowCore/Json.h"
 #include "WindowCore/Logger.h"
 
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +20,9 @@ inline constexpr const char* kFolderName = "Quorbelle";
 
 // The settings folder (not created): Application Support / "Quorbelle".
 std::filesystem::path folder(FileSystem& fs);
+
+// The description of a decoding failure, as the log line shows it.
+std::string describeError(const std::exception& error);
 
 // Loads and decodes; the decode function throws json::DecodingError (or any
 // std::exception) on bad content. Sets `setAsideFailed` when a damaged file could not be

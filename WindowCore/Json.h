@@ -40,8 +40,11 @@ namespace json {
 using Json = nlohmann::json;
 
 // Thrown while decoding; JSONFile turns it into the file's error description.
+// `missing` marks a required value that is absent or null.
 struct DecodingError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit DecodingError(const std::string& what, bool missing = false)
+        : std::runtime_error(what), missing(missing) {}
+    bool missing = false;
 };
 
 std::string base64Encode(const std::string& bytes);
@@ -68,11 +71,11 @@ T required(const Json& obj, const char* key) {
     if (!obj.is_object()) throw DecodingError("Expected an object.");
     auto it = obj.find(key);
     if (it == obj.end() || it->is_null())
-        throw DecodingError(std::string("No value associated with key \"") + key + "\".");
+        throw DecodingError(std::string("No value associated with key \"") + key + "\".", true);
     try {
         return get<T>(*it);
     } catch (const DecodingError& e) {
-        throw DecodingError(std::string("Key \"") + key + "\": " + e.what());
+        throw DecodingError(std::string("Key \"") + key + "\": " + e.what(), e.missing);
     }
 }
 
@@ -85,7 +88,7 @@ std::optional<T> optional(const Json& obj, const char* key) {
     try {
         return get<T>(*it);
     } catch (const DecodingError& e) {
-        throw DecodingError(std::string("Key \"") + key + "\": " + e.what());
+        throw DecodingError(std::string("Key \"") + key + "\": " + e.what(), e.missing);
     }
 }
 
@@ -176,9 +179,11 @@ struct Coder<I> {
         if (v.is_number_float()) {
             double d = v.get<double>();
             // A whole number written with a fraction part (1.0) still reads as an integer.
-            if (std::isfinite(d) && std::trunc(d) == d &&
-                d >= static_cast<double>(std::numeric_limits<I>::min()) &&
-                d <= static_cast<double>(std::numeric_limits<I>::max()))
+            // Bounds exact in double: [min, max + 1) (max itself may round up to max + 1).
+            constexpr double lo = static_cast<double>(std::numeric_limits<I>::min());
+            constexpr double hiExclusive =
+                std::is_signed_v<I> ? -lo : 2.0 * static_cast<double>((std::numeric_limits<I>::max() >> 1) + 1);
+            if (std::isfinite(d) && std::trunc(d) == d && d >= lo && d < hiExclusive)
                 return static_cast<I>(d);
             throw DecodingError("Parsed JSON number does not fit.");
         }

@@ -1,5 +1,8 @@
 #include "WindowCore/WindowSnapshot.h"
 
+#include "WindowCore/Geometry.h"
+#include "WindowCore/MonitorRegistry.h"
+
 #include <functional>
 
 namespace qb {
@@ -27,6 +30,23 @@ size_t WindowRecord::hash() const {
     combine(h, hashDouble(monitorSize.width));
     combine(h, hashDouble(monitorSize.height));
     return h;
+}
+
+WindowSnapshot WindowSnapshot::make(const std::vector<WindowDescriptor>& windows, const std::vector<Display>& displays,
+                                   const std::string& reason, Date takenAt) {
+    WindowSnapshot snapshot{takenAt, MonitorConfiguration(displays).key(), reason, {}};
+    const double H = Geometry::primaryHeight(displays);
+    for (const auto& w : windows) {
+        if (w.isMinimized || w.isFullscreen) continue;
+        auto display = Geometry::display(Geometry::flipped(w.frame, H), displays);
+        if (!display) continue;
+        const Rect D = Geometry::flipped(display->frame, H);
+        Rect relative = w.frame;
+        relative.origin = {w.frame.x() - D.minX(), w.frame.y() - D.minY()};
+        snapshot.records.push_back(WindowRecord{w.bundleID, w.appName, w.title, w.windowNumber, display->monitorID,
+                                                relative, {display->frame.width(), display->frame.height()}});
+    }
+    return snapshot;
 }
 
 void to_json(json::Json& j, const WindowRecord& r) {

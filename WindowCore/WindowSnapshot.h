@@ -5,6 +5,7 @@
 #include "WindowCore/Display.h"
 #include "WindowCore/JSONFile.h"
 #include "WindowCore/Json.h"
+#include "WindowCore/WindowInventory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +48,11 @@ struct WindowSnapshot {
     std::vector<WindowRecord> records;
 
     bool operator==(const WindowSnapshot&) const = default;
+
+    // Every window that is neither minimised nor full screen, relative to the display it
+    // mostly lies on, in the given order, under the displays' configuration key.
+    static WindowSnapshot make(const std::vector<WindowDescriptor>& windows, const std::vector<Display>& displays,
+                               const std::string& reason, Date takenAt);
 };
 
 void to_json(json::Json& j, const WindowSnapshot& s);

@@ -49,45 +49,54 @@ std::chrono::steady_clock::duration toDuration(double seconds) {
 
 class LinuxSerialQueue : public SerialQueue {
 public:
-    explicit LinuxSerialQueue(std::string label) : label_(std::move(label)), thread_([this] { main(); }) {}
+    explicit LinuxSerialQueue(std::string label) : label_(std::move(label)), inner_(std::make_shared<Inner>()) {
+        inner_->thread = std::thread([inner = inner_] { Inner::main(inner); });
+    }
     ~LinuxSerialQueue() override {
         {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
+            std::lock_guard lock(inner_->mutex);
+            inner_->stopping = true;
         }
-        cv_.notify_all();
-        thread_.join();  // blocks already queued still run
+        inner_->cv.notify_all();
+        // Blocks already queued still run. The last reference may go inside one of this
+        // queue's own blocks: then the thread finishes on its own (it keeps the state alive).
+        if (inner_->thread.get_id() == std::this_thread::get_id()) inner_->thread.detach();
+        else inner_->thread.join();
     }
     const std::string& label() const override { return label_; }
     void async(Block block) override {
         {
-            std::lock_guard lock(mutex_);
-            blocks_.push_back(std::move(block));
+            std::lock_guard lock(inner_->mutex);
+            inner_->blocks.push_back(std::move(block));
         }
-        cv_.notify_one();
+        inner_->cv.notify_one();
     }
 
 private:
-    void main() {
-        for (;;) {
-            Block block;
-            {
-                std::unique_lock lock(mutex_);
-                cv_.wait(lock, [&] { return stopping_ || !blocks_.empty(); });
-                if (blocks_.empty()) return;
-                block = std::move(blocks_.front());
-                blocks_.pop_front();
+    struct Inner {
+        std::mutex mutex;
+        std::condition_variable cv;
+        std::deque<Block> blocks;
+        bool stopping = false;
+        std::thread thread;
+
+        static void main(std::shared_ptr<Inner> self) {
+            for (;;) {
+                Block block;
+                {
+                    std::unique_lock lock(self->mutex);
+                    self->cv.wait(lock, [&] { return self->stopping || !self->blocks.empty(); });
+                    if (self->blocks.empty()) return;
+                    block = std::move(self->blocks.front());
+                    self->blocks.pop_front();
+                }
+                if (block) block();
             }
-            if (block) block();
         }
-    }
+    };
 
     std::string label_;
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    std::deque<Block> blocks_;
-    bool stopping_ = false;
-    std::thread thread_;  // last: starts once everything above exists
+    std::shared_ptr<Inner> inner_;
 };
 } // namespace
 

@@ -1,0 +1,224 @@
+#pragma once
+// The simulated accessibility service and window server: applications with their windows,
+// answering attribute reads and writes the way the platform does, including applications
+// that answer slowly or not at all, injected failures, missing or stale trust, and a log of
+// every call so tests can check the order of writes. Safe to call from several threads.
+#include "Platform/Accessibility.h"
+#include "Platform/RunLoop.h"
+#include "Platform/WindowServer.h"
+
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qb {
+
+using SimWindowID = int;
+
+// A part of a window that a hit test can land on (toolbar, title text, a button).
+struct SimChildElement {
+    std::string role;
+    std::optional<std::string> subrole;
+    Rect frame;  // relative to the window's top-left corner
+    std::optional<std::string> title;
+};
+
+struct SimWindow {
+    std::string role = ax::kWindowRole;
+    std::optional<std::string> subrole = std::string(ax::kStandardWindow);  // none: unreadable
+    std::optional<std::string> title;
+    Rect frame;  // accessibility coordinates (top-left origin, y down)
+    // A size write is limited to these, so a window can stay smaller or larger than asked.
+    Size minSize{0, 0};
+    Size maxSize{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    bool positionSettable = true;
+    bool sizeSettable = true;
+    bool minimized = false;
+    bool fullScreen = false;
+    std::optional<std::string> document;  // "AXDocument"
+    // The window server's number; none: the simulator hands out the next free one.
+    std::optional<uint32_t> windowNumber;
+    int64_t layer = 0;       // the window list's layer
+    bool onScreen = true;    // listed by the window server (minimized windows never are)
+    // Hit-test parts, the first that contains a point wins; a window whose role is
+    // "AXZoomButton"-subroled button answers the "AXZoomButton" attribute.
+    std::vector<SimChildElement> children;
+
+    // A title bar 28 points high: close, minimize and zoom buttons, the title text in the
+    // middle and a toolbar under all of them, for a window of the given width.
+    static std::vector<SimChildElement> titleBar(double width);
+};
+
+// One call made on the service, for tests that check what was asked and in which order.
+struct SimAXCall {
+    std::string op;                     // "copy", "set", "settable", "action", "hitTest", "timeout", "windowNumber"
+    int pid = 0;                        // 0 for the system-wide element
+    std::optional<SimWindowID> window;  // the window the element is, or is part of
+    std::string name;                   // attribute or action
+    std::string value;                  // the value written, as text
+    AXError result = AXError::success;
+    // For example "set AXSize (300.0, 200.0) pid 42 window 3 → 0".
+    std::string text() const;
+};
+
+class SimAccessibility : public Accessibility, public std::enable_shared_from_this<SimAccessibility> {
+public:
+    // The platform's messaging time-out for elements without one of their own.
+    static constexpr double kPlatformDefaultTimeout = 6.0;
+    static constexpr double kNeverAnswers = std::numeric_limits<double>::infinity();
+    // The attribute name under which failures of the window-number call are injected.
+    static constexpr const char* kWindowNumberCall = "_AXUIElementGetWindow";
+
+    // Time-outs and slow answers pass on this loop's clock through RunLoop::sleep.
+    explicit SimAccessibility(std::shared_ptr<RunLoop> loop, int currentPid = 500);
+
+    // --- trust
+    void setTrusted(bool trusted);
+    // Trusted according to the system's list, but every call fails (apiDisabled).
+    void setStaleGrant(bool stale);
+    int promptCount() const;
+
+    // --- applications and windows
+    void addApplication(int pid, std::optional<bool> enhancedUserInterface = std::nullopt);
+    // The application quits: its elements stop answering.
+    void removeApplication(int pid);
+    // None: the application does not have the attribute (reads fail, writes fail).
+    void setEnhancedUserInterface(int pid, std::optional<bool> value);
+    std::optional<bool> enhancedUserInterface(int pid) const;
+    // Each call on the application's elements takes this long; longer than the element's
+    // time-out, the call fails with cannotComplete once the time-out has passed.
+    void setResponseDelay(int pid, double seconds);
+
+    // Opens a window in front of all others; it becomes its application's focused and main
+    // window. The application is added when it is not there yet.
+    SimWindowID addWindow(int pid, SimWindow window);
+    // Closes the window: elements that designate it become invalid.
+    void removeWindow(SimWindowID id);
+    SimWindow window(SimWindowID id) const;
+    void updateWindow(SimWindowID id, const std::function<void(SimWindow&)>& change);
+    Rect frame(SimWindowID id) const;
+    void setFocusedWindow(int pid, std::optional<SimWindowID> id);
+    void setMainWindow(int pid, std::optional<SimWindowID> id);
+    void bringToFront(SimWindowID id);
+    std::vector<SimWindowID> windowsFrontToBack() const;
+    // A new element for the window, as the application would hand it out.
+    AXElement windowElement(SimWindowID id);
+
+    // --- failures
+    // Reads and writes of the attribute on the application element (window none), on the
+    // window's element, or on one of the window's parts (child index) fail with the error
+    // until cleared.
+    void failAttribute(int pid, std::optional<SimWindowID> window, const std::string& attribute, AXError error,
+                       std::optional<int> child = std::nullopt);
+    void clearFailures();
+    void setWindowNumberLookupAvailable(bool available);
+    int windowNumberLookups() const;
+
+    // --- observation
+    std::vector<SimAXCall> calls() const;
+    // The "set" calls only, as text.
+    std::vector<std::string> writes() const;
+    void clearCalls();
+    // Runs after every call is logged, outside the simulator's lock, so a test can change
+    // the desktop in the middle of a sequence of calls.
+    void setCallHook(std::function<void(const SimAXCall&)> hook);
+    double defaultMessagingTimeout() const;
+
+    // --- Accessibility
+    bool isProcessTrusted() override;
+    bool promptForTrust() override;
+    int currentProcessIdentifier() override;
+    AXElement applicationElement(int pid) override;
+    AXElement systemWideElement() override;
+    AXError setMessagingTimeout(const AXElement& element, double seconds) override;
+    AXCopyResult copyAttributeValue(const AXElement& element, const std::string& attribute) override;
+    AXError setAttributeValue(const AXElement& element, const std::string& attribute,
+                              const AXAttributeValue& value) override;
+    AXSettableResult isAttributeSettable(const AXElement& element, const std::string& attribute) override;
+    AXError performAction(const AXElement& element, const std::string& action) override;
+    AXHitResult copyElementAtPosition(const AXElement& element, float x, float y) override;
+    std::optional<int> processIdentifier(const AXElement& element) override;
+    bool isEqual(const AXElement& a, const AXElement& b) override;
+    AXWindowNumberFunction lookUpWindowNumberFunction() override;
+
+    // The on-screen list the window server would give (used by SimWindowServer).
+    std::vector<WindowListEntry> onScreenEntries() const;
+
+private:
+    struct Element;
+    struct App {
+        std::optional<bool> enhancedUserInterface;
+        double responseDelay = 0;
+        std::vector<SimWindowID> windows;  // "AXWindows" order: opening order
+        std::optional<SimWindowID> focused;
+        std::optional<SimWindowID> main;
+    };
+    struct WindowEntry {
+        int pid = 0;
+        SimWindow window;
+    };
+    struct Failure {
+        int pid;
+        std::optional<SimWindowID> window;
+        int child;
+        std::string attribute;
+        bool operator<(const Failure& o) const;
+    };
+
+    // Runs one call: logs it, checks trust, waits for the application within the element's
+    // time-out, checks injected failures, then runs body under the lock.
+    AXError perform(const AXElement& handle, SimAXCall call,
+                    const std::function<AXError(const Element&)>& body);
+    void finish(SimAXCall call);
+    AXElement makeElement(int kind, int pid, SimWindowID window, int child) const;
+    const Element* asSim(const AXElement& e) const;
+    bool alive(const Element& e) const;  // requires lock
+    AXCopyResult read(const Element& e, const std::string& attribute);  // requires lock
+    AXError write(const Element& e, const std::string& attribute, const AXAttributeValue& v);  // requires lock
+    std::optional<std::pair<SimWindowID, int>> hit(float x, float y, std::optional<int> onlyPid) const;  // requires lock
+    void raise(SimWindowID id);  // requires lock
+    AXError windowNumberCall(const AXElement& e, uint32_t& number);
+
+    std::shared_ptr<RunLoop> loop_;
+    int currentPid_;
+    mutable std::mutex mutex_;
+    bool trusted_ = true;
+    bool stale_ = false;
+    int prompts_ = 0;
+    double defaultTimeout_ = kPlatformDefaultTimeout;
+    std::map<int, App> apps_;
+    std::map<SimWindowID, WindowEntry> windows_;
+    std::vector<SimWindowID> zOrder_;  // front to back
+    SimWindowID nextWindow_ = 1;
+    uint32_t nextWindowNumber_ = 1001;
+    std::map<Failure, AXError> failures_;
+    bool windowNumberAvailable_ = true;
+    int windowNumberLookups_ = 0;
+    std::vector<SimAXCall> calls_;
+    std::function<void(const SimAXCall&)> hook_;
+};
+
+// The window server's list, taken from the simulated windows (front to back, minimized and
+// hidden windows left out), with foreign entries such as menus or the Dock added by tests.
+class SimWindowServer : public WindowServer {
+public:
+    explicit SimWindowServer(std::shared_ptr<SimAccessibility> desktop);
+    // An entry that belongs to no simulated window, put in front of or behind the rest.
+    void addForeignEntry(WindowListEntry entry, bool inFront);
+    // No answer at all from the window server.
+    void setUnavailable(bool unavailable);
+    std::optional<std::vector<WindowListEntry>> onScreenWindows() override;
+
+private:
+    std::shared_ptr<SimAccessibility> desktop_;
+    mutable std::mutex mutex_;
+    std::vector<WindowListEntry> front_, back_;
+    bool unavailable_ = false;
+};
+
+} // namespace qb

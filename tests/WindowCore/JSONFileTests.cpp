@@ -1,0 +1,348 @@
+#include "Platform/Sim/SimFileSystem.h"
+#include "Support/LogCapture.h"
+#include "Support/SampleRecord.h"
+#include "WindowCore/JSONFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace fs = std::filesystem;
+
+namespace qb {
+namespace {
+
+using test::Sample;
+using test::makeSample;
+
+class JSONFileTest : public ::testing::Test {
+protected:
+    std::shared_ptr<SimFileSystem> files = std::make_shared<SimFileSystem>();
+    test::LogCapture logs;
+    fs::path url = files->settingsFolder() / "sample.json";
+    fs::path aside = files->settingsFolder() / "sample.json.corrupt";
+
+    JSONFile<Sample> file() { return JSONFile<Sample>(files, "sample.json"); }
+    std::string goodText() { return *json::encode(json::encodeValue(makeSample())); }
+};
+
+TEST_F(JSONFileTest, FirstStartWithoutAFolderLoadsNothingSilentlyAndTheFirstSaveMakesTheFolder) {
+    ASSERT_FALSE(fs::exists(files->settingsFolder()));
+    auto f = file();
+    EXPECT_EQ(f.url(), url);
+    EXPECT_EQ(f.load(), std::nullopt);
+    EXPECT_TRUE(logs.lines().empty());
+    EXPECT_FALSE(fs::exists(files->settingsFolder()));  // neither creating nor loading touches the disk
+
+    fs::remove_all(files->applicationSupport());  // parents are made too
+    ASSERT_TRUE(f.save(makeSample()));
+    EXPECT_TRUE(fs::is_directory(files->settingsFolder()));
+    EXPECT_EQ(f.load(), makeSample());
+    EXPECT_EQ(JSONFile<Sample>(files, "sample.json").load(), makeSample());  // nothing cached
+    EXPECT_TRUE(logs.lines().empty());
+}
+
+TEST_F(JSONFileTest, SettingsFolderIsQuorbelleUnderApplicationSupport) {
+    EXPECT_EQ(jsonfile::folder(*files), files->applicationSupport() / "Quorbelle");
+    JSONFile<Sample> elsewhere(files, files->root() / "other.json", 0);
+    EXPECT_EQ(elsewhere.url(), files->root() / "other.json");
+    ASSERT_TRUE(elsewhere.save(makeSample()));
+    EXPECT_EQ(elsewhere.load(), makeSample());
+}
+
+TEST_F(JSONFileTest, SavedFileIsSortedIndentedDatedAndEscaped) {
+    ASSERT_TRUE(file().save(makeSample()));
+    // Keys sorted at every level, two-space indentation, whole-second UTC dates, "\/",
+    // rectangles as [[x, y], [w, h]], upper-case UUIDs, Base64 bytes; the absent optional
+    // fields (nickname, accent, the first item's weight) are left out while the map keeps
+    // its null value.
+    const char* expected = R"({
+  "count": 3,
+  "createdAt": "2024-05-01T09:30:00Z",
+  "data": "aGkhPw==",
+  "frame": [
+    [
+      10.0,
+      -20.0
+    ],
+    [
+      800.0,
+      600.0
+    ]
+  ],
+  "id": "E621E1F8-C36C-495A-93FC-0C247A3E6E5F",
+  "items": [
+    {
+      "path": "\/Users\/x\/notes.txt"
+    },
+    {
+      "path": "b",
+      "weight": 2.0
+    }
+  ],
+  "name": "Work\/Home",
+  "shade": "dark",
+  "shortcuts": {
+    "maximize": null,
+    "zone1": 18
+  },
+  "size": [
+    1512.0,
+    982.0
+  ],
+  "width": 120.5
+})";
+    EXPECT_EQ(files->contents(url), expected);
+
+    auto withOptionals = makeSample();
+    withOptionals.nickname = "Desk";
+    withOptionals.accent = test::Shade::light;
+    withOptionals.createdAt = Date{test::kMay1st0930 + 0.75};  // fractions are dropped
+    ASSERT_TRUE(file().save(withOptionals));
+    auto text = *files->contents(url);
+    EXPECT_NE(text.find("\"accent\": \"light\",\n  \"count\""), std::string::npos);
+    EXPECT_NE(text.find("\"nickname\": \"Desk\",\n  \"shade\""), std::string::npos);
+    EXPECT_NE(text.find("\"2024-05-01T09:30:00Z\""), std::string::npos);
+}
+
+TEST_F(JSONFileTest, ExtraKeysAreIgnored) {
+    auto j = json::encodeValue(makeSample());
+    j["addedLater"] = {{"x", 1}};
+    j["items"][1]["colour"] = "red";
+    files->put(url, j.dump());
+    EXPECT_EQ(file().load(), makeSample());
+    EXPECT_TRUE(logs.lines().empty());
+    EXPECT_FALSE(fs::exists(aside));
+}
+
+struct Damage {
+    const char* name;
+    std::function<std::string(json::Json)> make;  // from the good document to the file's text
+    const char* description;
+};
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
+class JSONFileDamage : public JSONFileTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(JSONFileDamage, IsSetAsideWithOneErrorLineAndTheStoreStartsEmpty) {
+    auto text = GetParam().make(json::encodeValue(makeSample()));
+    files->put(url, text);
+    files->put(aside, "an older damaged copy");
+
+    EXPECT_EQ(file().load(), std::nullopt);
+    EXPECT_EQ(logs.errors(), std::vector<std::string>{std::string("Could not read sample.json: ") + GetParam().description});
+    EXPECT_EQ(logs.lines().size(), 1u);
+    EXPECT_EQ(logs.lines()[0].subsystem, "com.ternwick.quorbelle");
+    EXPECT_EQ(logs.lines()[0].category, "ax");
+    EXPECT_FALSE(fs::exists(url));
+    EXPECT_EQ(files->contents(aside), text);  // the newest damaged copy replaces the older one
+
+    // The next save writes a new file and leaves the set-aside copy alone.
+    ASSERT_TRUE(file().save(makeSample()));
+    EXPECT_EQ(file().load(), makeSample());
+    EXPECT_EQ(files->contents(aside), text);
+}
+
+const char* kFormat = "The data couldn’t be read because it isn’t in the correct format.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, JSONFileDamage,
+    ::testing::Values(
+        Damage{"OpeningBrace", [](json::Json) { return std::string("{"); }, kFormat},
+        Damage{"Empty", [](json::Json) { return std::string(); }, kFormat},
+        Damage{"MissingRequiredKey",
+               [](json::Json j) {
+                   j.erase("name");
+                   return j.dump();
+               },
+               "The data couldn’t be read because it is missing. (No value associated with key \"name\".)"},
+        Damage{"NullRequiredKey",
+               [](json::Json j) {
+                   j["count"] = nullptr;
+                   return j.dump();
+               },
+               "The data couldn’t be read because it is missing. (No value associated with key \"count\".)"},
+        Damage{"MissingKeyInsideAList",
+               [](json::Json j) {
+                   j["items"][1].erase("path");
+                   return j.dump();
+               },
+               "The data couldn’t be read because it is missing. (Key \"items\": No value associated with key "
+               "\"path\".)"},
+        Damage{"WrongType",
+               [](json::Json j) {
+                   j["width"] = "wide";
+                   return j.dump();
+               },
+               "The data couldn’t be read because it isn’t in the correct format. (Key \"width\": Expected to "
+               "decode Double.)"},
+        Damage{"FractionalCount",
+               [](json::Json j) {
+                   j["count"] = 2.5;
+                   return j.dump();
+               },
+               "The data couldn’t be read because it isn’t in the correct format. (Key \"count\": Parsed JSON "
+               "number does not fit.)"},
+        Damage{"UnknownEnumerationCase",
+               [](json::Json j) {
+                   j["shade"] = "purple";
+                   return j.dump();
+               },
+               "The data couldn’t be read because it isn’t in the correct format. (Key \"shade\": Cannot "
+               "initialize from invalid String value purple)"},
+        Damage{"UnknownCaseInAnOptional",
+               [](json::Json j) {
+                   j["accent"] = "purple";
+                   return j.dump();
+               },
+               "The data couldn’t be read because it isn’t in the correct format. (Key \"accent\": Cannot "
+               "initialize from invalid String value purple)"},
+        Damage{"DateWithoutZone",
+               [](json::Json j) {
+                   j["createdAt"] = "2024-05-01T09:30:00";
+                   return j.dump();
+               },
+               "The data couldn’t be read because it isn’t in the correct format. (Key \"createdAt\": Expected "
+               "date string to be ISO8601-formatted.)"},
+        Damage{"RectOfThreeNumbers",
+               [](json::Json j) {
+                   j["frame"] = {1, 2, 3};
+                   return j.dump();
+               },
+               "The data couldn’t be read because it isn’t in the correct format. (Key \"frame\": Expected a "
+               "rectangle [[x, y], [width, height]].)"},
+        Damage{"BadUUID",
+               [](json::Json j) {
+                   j["id"] = "E621E1F8";
+                   return j.dump();
+               },
+               "The data couldn’t be read because it isn’t in the correct format. (Key \"id\": Attempted to "
+               "decode UUID from invalid UUID string.)"},
+        Damage{"BadBase64",
+               [](json::Json j) {
+                   j["data"] = "a!==";
+                   return j.dump();
+               },
+               "The data couldn’t be read because it isn’t in the correct format. (Key \"data\": Encountered "
+               "Data is not valid Base64.)"},
+        Damage{"TopLevelArray", [](json::Json) { return std::string("[]"); },
+               "The data couldn’t be read because it isn’t in the correct format. (Expected an object.)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(JSONFileTest, SecondDamagedFileReplacesTheFirstSetAsideCopy) {
+    files->put(url, "{");
+    EXPECT_EQ(file().load(), std::nullopt);
+    EXPECT_EQ(files->contents(aside), "{");
+    files->put(url, "[1,");
+    EXPECT_EQ(file().load(), std::nullopt);
+    EXPECT_EQ(files->contents(aside), "[1,");
+    EXPECT_EQ(logs.errors().size(), 2u);
+}
+
+TEST_F(JSONFileTest, UnreadableFileCountsAsMissingAndIsNotSetAside) {
+    files->put(url, goodText());
+    files->failRead(url);
+    EXPECT_EQ(file().load(), std::nullopt);
+    EXPECT_TRUE(logs.lines().empty());
+    EXPECT_FALSE(fs::exists(aside));
+    EXPECT_EQ(files->contents(url), goodText());
+}
+
+struct NonFinite {
+    const char* name;
+    std::function<void(Sample&)> spoil;
+};
+
+void PrintTo(const NonFinite& n, std::ostream* os) { *os << n.name; }
+
+class JSONFileNonFinite : public JSONFileTest, public ::testing::WithParamInterface<NonFinite> {};
+
+TEST_P(JSONFileNonFinite, IsRefusedAndTheOldFileStaysAsItWas) {
+    ASSERT_TRUE(file().save(makeSample()));
+    auto before = files->contents(url);
+    auto spoiled = makeSample();
+    GetParam().spoil(spoiled);
+    EXPECT_FALSE(file().save(spoiled));
+    EXPECT_EQ(logs.errors(),
+              std::vector<std::string>{"Could not write sample.json: The data couldn’t be written because a number "
+                                       "is not finite."});
+    EXPECT_EQ(files->contents(url), before);
+    EXPECT_EQ(files->writeCount(url), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, JSONFileNonFinite,
+    ::testing::Values(NonFinite{"NaN", [](Sample& s) { s.width = std::nan(""); }},
+                      NonFinite{"InfinityInAnOptionalInsideAList",
+                                [](Sample& s) { s.items[0].weight = std::numeric_limits<double>::infinity(); }},
+                      NonFinite{"NegativeInfinityInARect",
+                                [](Sample& s) { s.frame.size.width = -std::numeric_limits<double>::infinity(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(JSONFileTest, FailedFolderOrWriteIsReportedAndLeavesTheOldFile) {
+    files->failCreateDirectory(files->settingsFolder());
+    EXPECT_FALSE(file().save(makeSample()));
+    EXPECT_EQ(logs.errors(), std::vector<std::string>{"Could not write sample.json: You don’t have permission to save "
+                                                      "the file “Quorbelle” in the folder “share”."});
+    files->clearFailures();
+    logs.clear();
+
+    ASSERT_TRUE(file().save(makeSample()));
+    files->failWrite(url);
+    auto changed = makeSample();
+    changed.count = 99;
+    EXPECT_FALSE(file().save(changed));
+    EXPECT_EQ(logs.errors(), std::vector<std::string>{"Could not write sample.json: You don’t have permission to save "
+                                                      "the file “sample.json” in the folder “Quorbelle”."});
+    EXPECT_EQ(file().load(), makeSample());
+}
+
+// The damaged file must survive when it cannot be moved aside: saving over it would lose it.
+TEST_F(JSONFileTest, DamagedFileThatCannotBeSetAsideIsNotOverwritten) {
+    files->put(url, "{\"name\": ");
+    files->failMove(url);
+    auto f = file();
+    EXPECT_EQ(f.load(), std::nullopt);
+    EXPECT_EQ(logs.errors(),
+              (std::vector<std::string>{
+                  std::string("Could not read sample.json: ") + kFormat,
+                  "Could not set aside sample.json: “sample.json” couldn’t be moved to “Quorbelle” because you don’t "
+                  "have permission to access it."}));
+    logs.clear();
+
+    EXPECT_FALSE(f.save(makeSample()));
+    EXPECT_FALSE(f.save(makeSample()));
+    EXPECT_EQ(files->contents(url), "{\"name\": ");
+    EXPECT_EQ(files->writeCount(url), 0u);
+    ASSERT_EQ(logs.errors().size(), 2u);
+    EXPECT_EQ(logs.errors()[0],
+              "Could not write sample.json: the damaged file could not be set aside (“sample.json” couldn’t be moved "
+              "to “Quorbelle” because you don’t have permission to access it.)");
+
+    // Once it can be moved, the next save sets it aside and writes.
+    files->clearFailures();
+    EXPECT_TRUE(f.save(makeSample()));
+    EXPECT_EQ(files->contents(aside), "{\"name\": ");
+    EXPECT_EQ(f.load(), makeSample());
+    EXPECT_TRUE(f.save(makeSample()));  // and later saves replace the good file as usual
+    EXPECT_EQ(files->contents(aside), "{\"name\": ");
+}
+
+TEST_F(JSONFileTest, DamagedFileRemovedByOtherMeansNoLongerBlocksSaving) {
+    files->put(url, "{");
+    files->failMove(url);
+    auto f = file();
+    EXPECT_EQ(f.load(), std::nullopt);
+    fs::remove(url);
+    EXPECT_TRUE(f.save(makeSample()));
+    auto changed = makeSample();
+    changed.count = 4;
+    EXPECT_TRUE(f.save(changed));  // the store's own good file is not mistaken for the damaged one
+    EXPECT_EQ(f.load(), changed);
+    EXPECT_FALSE(fs::exists(aside));
+}
+
+} // namespace
+} // namespace qb
