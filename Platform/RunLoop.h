@@ -9,7 +9,9 @@
 
 namespace qb {
 
-using Block = std::function<void()>;
+// A block of work handed to the loop or a queue. It is a member type of the two classes
+// (not a namespace-level name) because the grid model owns the name `qb::Block`.
+using RunLoopBlock = std::function<void()>;
 
 // A scheduled one-shot block or repeating timer. Dropping the handle does not cancel it.
 class Cancellable {
@@ -24,6 +26,7 @@ using CancellableHandle = std::shared_ptr<Cancellable>;
 // A serial queue: blocks run one at a time, in submission order, off the main thread.
 class SerialQueue {
 public:
+    using Block = RunLoopBlock;
     virtual ~SerialQueue() = default;
     virtual const std::string& label() const = 0;
     virtual void async(Block block) = 0;
@@ -31,6 +34,7 @@ public:
 
 class RunLoop {
 public:
+    using Block = RunLoopBlock;
     virtual ~RunLoop() = default;
 
     // Wall-clock time.

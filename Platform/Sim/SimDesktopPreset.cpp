@@ -55,4 +55,43 @@ SimDisplay external27() {
 
 std::vector<SimDisplay> defaultDisplays() { return {laptop(), external27()}; }
 
+namespace {
+SimWindow window(const char* title, Rect frame, Size minSize = {}) {
+    SimWindow w;
+    w.title = title;
+    w.frame = frame;
+    w.minSize = minSize;
+    w.children = SimWindow::titleBar(frame.width());
+    return w;
+}
+} // namespace
+
+std::vector<PresetApplication> defaultApplications() {
+    return {
+        {600, "com.apple.finder", "Finder", {}},
+        {601, "com.apple.Safari", "Safari", {window("Start Page", Rect(1620, -380, 1400, 900), {500, 300})}},
+        {602, "com.apple.Notes", "Notes", {window("Shopping List", Rect(120, 90, 700, 560), {300, 200})}},
+        {603, "com.apple.Terminal", "Terminal", {window("zsh — 80×24", Rect(520, 320, 640, 420), {200, 120})}},
+        {604, "com.apple.mail", "Mail", {window("Inbox", Rect(3000, -300, 900, 700), {400, 300})}},
+    };
+}
+
+void populate(SimWorkspace& workspace, SimAccessibility& accessibility,
+              const std::vector<PresetApplication>& applications) {
+    std::optional<SimWindowID> frontWindow;
+    for (const auto& app : applications) {
+        accessibility.addApplication(app.pid);
+        workspace.addApplication(RunningApplication{app.pid, app.bundleID, app.name});
+        // Each new window opens in front and takes its application's focus, so adding them
+        // back to front leaves the first listed one focused.
+        std::optional<SimWindowID> first;
+        for (auto it = app.windows.rbegin(); it != app.windows.rend(); ++it) first = accessibility.addWindow(app.pid, *it);
+        if (app.pid == kFrontmostPID) frontWindow = first;
+    }
+    if (frontWindow) {
+        accessibility.bringToFront(*frontWindow);
+        workspace.setFrontmost(kFrontmostPID);
+    }
+}
+
 } // namespace qb::SimDesktopPreset

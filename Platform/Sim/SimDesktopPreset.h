@@ -1,7 +1,11 @@
 #pragma once
 // The simulated desktop the start command shows: a built-in 14-inch laptop panel with the
 // menu bar, and an external 27-inch monitor to its right, bottom edges aligned.
+#include "Platform/Sim/SimAccessibility.h"
 #include "Platform/Sim/SimDisplays.h"
+#include "Platform/Sim/SimWorkspace.h"
+
+#include <string>
 
 #include <vector>
 
@@ -16,5 +20,26 @@ SimDisplay laptop();
 SimDisplay external27();
 // Both, laptop first.
 std::vector<SimDisplay> defaultDisplays();
+
+// A running application of the desktop with its windows, front window first. Frames are in
+// accessibility coordinates: origin at the top left of the laptop panel, y down, so the
+// external monitor's area runs from y = −458 (its top) to 982.
+struct PresetApplication {
+    int pid = 0;
+    std::string bundleID;
+    std::string name;
+    std::vector<SimWindow> windows;
+};
+
+// Finder (no windows), then a browser and a mail window on the external monitor, and a
+// notes window and a terminal on the laptop.
+std::vector<PresetApplication> defaultApplications();
+// The application in front when the desktop starts, with its first window focused.
+inline constexpr int kFrontmostPID = 602;
+
+// Puts the applications and their windows on the desktop: every application runs, every
+// window has focus in its own application, and the front one is kFrontmostPID's.
+void populate(SimWorkspace& workspace, SimAccessibility& accessibility,
+              const std::vector<PresetApplication>& applications = defaultApplications());
 
 } // namespace qb::SimDesktopPreset

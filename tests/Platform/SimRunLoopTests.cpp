@@ -23,7 +23,7 @@ protected:
     SimRunLoop loop;
     std::vector<Event> events;
 
-    Block record(std::string name) {
+    RunLoopBlock record(std::string name) {
         return [this, name] { events.push_back({name, loop.monotonic()}); };
     }
 };

@@ -1,0 +1,113 @@
+#include "Platform/Linux/FileUserDefaults.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace qb {
+
+namespace {
+using Json = nlohmann::json;
+
+// Data is written as {"data": "<hex>"} so that it reads back as data, not as text.
+constexpr const char* kDataKey = "data";
+
+std::string toHex(const std::string& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+std::optional<std::string> fromHex(const std::string& hex) {
+    if (hex.size() % 2) return std::nullopt;
+    auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        int a = nibble(hex[i]), b = nibble(hex[i + 1]);
+        if (a < 0 || b < 0) return std::nullopt;
+        out += char(a * 16 + b);
+    }
+    return out;
+}
+
+std::optional<DefaultsValue> decode(const Json& j) {
+    if (j.is_boolean()) return DefaultsValue(j.get<bool>());
+    if (j.is_number_integer()) return DefaultsValue(j.get<int64_t>());
+    if (j.is_number_unsigned()) return DefaultsValue(int64_t(j.get<uint64_t>()));
+    if (j.is_number_float()) return DefaultsValue(j.get<double>());
+    if (j.is_string()) return DefaultsValue(j.get<std::string>());
+    if (j.is_array()) {
+        DefaultsArray items;
+        for (auto& e : j)
+            if (auto v = decode(e)) items.push_back(*v);
+        return DefaultsValue(std::move(items));
+    }
+    if (j.is_object() && j.size() == 1 && j.contains(kDataKey) && j[kDataKey].is_string()) {
+        if (auto bytes = fromHex(j[kDataKey].get<std::string>())) return DefaultsValue(DefaultsData{*bytes});
+    }
+    return std::nullopt;
+}
+
+Json encode(const DefaultsValue& v) {
+    return std::visit(
+        [](const auto& x) -> Json {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, DefaultsData>) {
+                return Json{{kDataKey, toHex(x.bytes)}};
+            } else if constexpr (std::is_same_v<T, DefaultsArray>) {
+                Json a = Json::array();
+                for (auto& e : x) a.push_back(encode(e));
+                return a;
+            } else if constexpr (std::is_same_v<T, double>) {
+                return std::isfinite(x) ? Json(x) : Json(nullptr);
+            } else {
+                return Json(x);
+            }
+        },
+        v.v);
+}
+} // namespace
+
+FileUserDefaults::FileUserDefaults(std::shared_ptr<FileSystem> fs, std::filesystem::path file,
+                                   const std::vector<std::string>& launchArguments)
+    : fs_(std::move(fs)), file_(std::move(file)), arguments_(parseArgumentDomain(launchArguments)) {
+    auto text = fs_->readFile(file_);
+    if (!text) return;  // no file yet: nothing stored
+    Json doc = Json::parse(*text, nullptr, false);
+    if (!doc.is_object()) return;  // unreadable content counts as empty; the next write replaces it
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (auto v = decode(it.value())) stored_[it.key()] = *v;
+}
+
+std::optional<DefaultsValue> FileUserDefaults::object(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    if (auto it = arguments_.find(key); it != arguments_.end()) return it->second;
+    if (auto it = stored_.find(key); it != stored_.end()) return it->second;
+    return std::nullopt;
+}
+
+void FileUserDefaults::set(const std::string& key, std::optional<DefaultsValue> value) {
+    std::lock_guard lock(mutex_);
+    if (value) stored_[key] = std::move(*value);
+    else stored_.erase(key);
+    save();
+}
+
+void FileUserDefaults::save() {
+    Json doc = Json::object();
+    for (auto& [k, v] : stored_) doc[k] = encode(v);
+    // Failures leave the values in memory; the next change tries again.
+    if (!fs_->createDirectories(file_.parent_path())) return;
+    fs_->writeAtomically(file_, doc.dump(2) + "\n");
+}
+
+} // namespace qb

@@ -1,0 +1,36 @@
+#pragma once
+// Menu tracking for every QMenu of the process: a menu that shows begins tracking, one
+// that hides ends it. Submenus count on their own, like nested menus on other systems.
+#include "Platform/MenuTracking.h"
+
+#include <QObject>
+
+#include <map>
+#include <memory>
+
+namespace qb {
+
+class QtMenuTracking : public QObject, public MenuTracking {
+    Q_OBJECT
+public:
+    // Installs an application-wide event filter; needs a QApplication.
+    QtMenuTracking();
+    ~QtMenuTracking() override;
+
+    SubscriptionToken observeBegin(std::function<void()> handler) override;
+    SubscriptionToken observeEnd(std::function<void()> handler) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct State {
+        int next = 0;
+        std::map<int, std::pair<bool, std::function<void()>>> handlers;
+    };
+    SubscriptionToken add(bool begin, std::function<void()> handler);
+    void post(bool begin);
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+} // namespace qb

@@ -1,0 +1,156 @@
+#include "Platform/Qt/QtRunLoop.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace qb {
+
+namespace {
+
+class TimerHandle : public Cancellable {
+public:
+    TimerHandle(QTimer* timer, bool repeating) : timer_(timer), repeating_(repeating) {}
+    void cancel() override {
+        cancelled_ = true;
+        if (timer_) {
+            timer_->stop();
+            timer_->deleteLater();
+        }
+    }
+    bool isValid() const override { return !cancelled_ && !fired_; }
+    void markFired() {
+        if (!repeating_) fired_ = true;
+    }
+
+private:
+    QPointer<QTimer> timer_;
+    bool repeating_;
+    bool cancelled_ = false;
+    bool fired_ = false;
+};
+
+// One worker thread per queue; blocks run in submission order. The thread ends when the
+// queue is dropped, after the blocks already submitted. The thread owns its state, so a
+// block that holds the last reference to its own queue can drop it safely.
+class ThreadQueue : public SerialQueue {
+public:
+    explicit ThreadQueue(std::string label) : label_(std::move(label)), state_(std::make_shared<State>()) {
+        worker_ = std::thread([state = state_] { run(*state); });
+    }
+    ~ThreadQueue() override {
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->stopping = true;
+        }
+        state_->wake.notify_one();
+        if (worker_.get_id() == std::this_thread::get_id()) worker_.detach();
+        else worker_.join();
+    }
+    const std::string& label() const override { return label_; }
+    void async(Block block) override {
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->blocks.push_back(std::move(block));
+        }
+        state_->wake.notify_one();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<Block> blocks;
+        bool stopping = false;
+    };
+    static void run(State& state) {
+        for (;;) {
+            Block next;
+            {
+                std::unique_lock lock(state.mutex);
+                state.wake.wait(lock, [&] { return state.stopping || !state.blocks.empty(); });
+                if (state.blocks.empty()) return;
+                next = std::move(state.blocks.front());
+                state.blocks.pop_front();
+            }
+            next();
+        }
+    }
+    std::string label_;
+    std::shared_ptr<State> state_;
+    std::thread worker_;
+};
+
+QElapsedTimer& clock() {
+    static QElapsedTimer t = [] {
+        QElapsedTimer e;
+        e.start();
+        return e;
+    }();
+    return t;
+}
+
+} // namespace
+
+QtRunLoop::QtRunLoop() : context_(std::make_unique<QObject>()) { clock(); }
+QtRunLoop::~QtRunLoop() = default;
+
+Date QtRunLoop::now() {
+    auto since = std::chrono::system_clock::now().time_since_epoch();
+    return {std::chrono::duration<double>(since).count()};
+}
+
+double QtRunLoop::monotonic() { return double(clock().nsecsElapsed()) / 1e9; }
+
+void QtRunLoop::sleep(double seconds) {
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+void QtRunLoop::async(Block block) {
+    QMetaObject::invokeMethod(context_.get(), std::move(block), Qt::QueuedConnection);
+}
+
+CancellableHandle QtRunLoop::asyncAfter(double seconds, Block block) {
+    auto* timer = new QTimer(context_.get());
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    auto handle = std::make_shared<TimerHandle>(timer, false);
+    std::weak_ptr<TimerHandle> weak = handle;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, weak, block = std::move(block)] {
+        timer->deleteLater();
+        if (auto h = weak.lock()) h->markFired();
+        block();
+    });
+    timer->start(int(std::max(0.0, seconds) * 1000.0 + 0.5));
+    return handle;
+}
+
+CancellableHandle QtRunLoop::scheduleRepeating(double interval, double tolerance, Block block) {
+    auto* timer = new QTimer(context_.get());
+    // A tolerance lets the system coalesce wake-ups; Qt's coarse timers do the same.
+    timer->setTimerType(tolerance > 0 ? Qt::CoarseTimer : Qt::PreciseTimer);
+    auto handle = std::make_shared<TimerHandle>(timer, true);
+    QObject::connect(timer, &QTimer::timeout, timer, std::move(block));
+    timer->start(int(std::max(0.001, interval) * 1000.0 + 0.5));
+    return handle;
+}
+
+std::shared_ptr<SerialQueue> QtRunLoop::makeSerialQueue(const std::string& label) {
+    return std::make_shared<ThreadQueue>(label);
+}
+
+bool QtRunLoop::isMainThread() {
+    auto* app = QCoreApplication::instance();
+    return app ? QThread::currentThread() == app->thread() : true;
+}
+
+} // namespace qb

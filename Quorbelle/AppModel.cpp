@@ -1,0 +1,210 @@
+#include "Quorbelle/AppModel.h"
+
+#include "Quorbelle/Settings.h"
+#include "WindowCore/AccessibilityPermission.h"
+#include "WindowCore/Logger.h"
+
+namespace qb {
+
+std::shared_ptr<AppModel> AppModel::make(AppServices services) {
+    return std::shared_ptr<AppModel>(new AppModel(std::move(services)));
+}
+
+AppModel::AppModel(AppServices services) : services_(std::move(services)) {
+    auto& s = services_;
+    // 1-2. Access: the probe decides; the add-again case is trusted with a failing probe.
+    isTrusted.set(AccessibilityPermission::probe(*s.accessibility, *s.workspace));
+    needsReAdd.set(AccessibilityPermission::isTrusted(*s.accessibility) &&
+                   !AccessibilityPermission::probe(*s.accessibility, *s.workspace));
+    // 3.
+    lastResult.set(std::nullopt);
+    // 4.
+    focus_ = std::make_unique<FocusTracker>(s.accessibility, s.workspace, s.accessibilityObservers, s.menuTracking,
+                                            s.runLoop);
+    // 5.
+    auto registry = std::make_shared<MonitorRegistry>(JSONFile<std::vector<KnownMonitor>>(s.fileSystem, "monitors.json"));
+    watcher_ = std::make_shared<DisplayWatcher>(registry, 0.8, s.runLoop, s.displays, s.workspace);
+    // 6-8.
+    grids_ = std::make_unique<GridStore>(s.fileSystem);
+    shortcuts_ = std::make_unique<ShortcutStore>(s.fileSystem);
+    hotkeys_ = std::make_unique<HotKeyCenter>(s.hotKeys);
+    // 9.
+    overlay_ = std::make_unique<ZoneOverlay>();
+    // 10. Each store reads its file once, here.
+    rules_ = std::make_unique<AppRuleStore>(JSONFile<std::vector<AppRule>>(s.fileSystem, "rules.json"), s.text);
+    projects_ = std::make_unique<ProjectStore>(JSONFile<std::vector<Project>>(s.fileSystem, "projects.json"), s.text);
+    setups_ = std::make_unique<SetupStore>(JSONFile<SetupStore::Map>(s.fileSystem, "setups.json"));
+    sizes_ = std::make_unique<SizeMemory>(JSONFile<SizeMemory::Table>(s.fileSystem, "sizes.json"));
+
+    // 11. Settings in field order; their observers are installed afterwards, so reading
+    // writes nothing back.
+    auto& d = *s.defaults;
+    rememberSizes.set(setting::readDefaultOn(d, setting::kRememberSizes));
+    reopenWhereLast.set(setting::readDefaultOff(d, setting::kReopenWhereLast));
+    spacesEnabled.set(setting::readDefaultOff(d, setting::kSpacesEnabled));
+    showToasts.set(setting::readDefaultOn(d, setting::kShowToasts));
+    focusModeOn.set(false);
+    focusDim.set(setting::readFocusDim(d));
+    focusCentre.set(setting::readDefaultOff(d, setting::kFocusCentre));
+    radialTrigger.set(setting::readRadialTrigger(d));
+    dragSnapEnabled.set(setting::readDefaultOn(d, setting::kDragSnapEnabled));
+    dragKey.set(setting::readDragKey(d));
+    animateMoves.set(setting::readDefaultOn(d, setting::kAnimateMoves));
+    // 12.
+    displays.set({});
+    lastMonitorChange.set(std::nullopt);
+    restoreStatus.set({});
+    autoRestore.set(setting::readDefaultOn(d, setting::kAutoRestore));
+    trustTimer = nullptr;
+    requestedPane.set(std::nullopt);
+
+    // Write-back of every setting on assignment. The two with side effects reach their
+    // controller through the model, which owns these fields, so `this` cannot dangle.
+    auto defaults = s.defaults;
+    setting::writeBack(rememberSizes, defaults, setting::kRememberSizes);
+    setting::writeBack(reopenWhereLast, defaults, setting::kReopenWhereLast);
+    setting::writeBack(spacesEnabled, defaults, setting::kSpacesEnabled);
+    setting::writeBack(showToasts, defaults, setting::kShowToasts);
+    setting::writeBack(focusDim, defaults, setting::kFocusDim, [this](double) { focusMode().refreshDim(); });
+    setting::writeBack(focusCentre, defaults, setting::kFocusCentre);
+    setting::writeBack(radialTrigger, defaults, setting::kRadialTrigger);
+    setting::writeBack(dragSnapEnabled, defaults, setting::kDragSnapEnabled);
+    setting::writeBack(dragKey, defaults, setting::kDragKey);
+    setting::writeBack(animateMoves, defaults, setting::kAnimateMoves);
+    setting::writeBack(autoRestore, defaults, setting::kAutoRestore, [this](bool on) { restorer().isEnabled = on; });
+}
+
+AppModel::~AppModel() {
+    if (trustTimer) trustTimer->cancel();
+}
+
+// ---- On first use -------------------------------------------------------------------
+
+CursorMenu& AppModel::cursorMenu() {
+    if (!cursorMenu_) cursorMenu_ = std::make_unique<CursorMenu>(*this);
+    return *cursorMenu_;
+}
+SettingsWindow& AppModel::settings() {
+    if (!settings_) settings_ = std::make_unique<SettingsWindow>(*this);
+    return *settings_;
+}
+DragSnapController& AppModel::dragSnap() {
+    if (!dragSnap_) dragSnap_ = std::make_unique<DragSnapController>(*this);
+    return *dragSnap_;
+}
+RadialMenuController& AppModel::radial() {
+    if (!radial_) radial_ = std::make_unique<RadialMenuController>(*this);
+    return *radial_;
+}
+ArrangeController& AppModel::arranger() {
+    if (!arranger_) arranger_ = std::make_unique<ArrangeController>(*this);
+    return *arranger_;
+}
+ProjectRunner& AppModel::projectRunner() {
+    if (!projectRunner_) projectRunner_ = std::make_unique<ProjectRunner>(*this);
+    return *projectRunner_;
+}
+FocusMode& AppModel::focusMode() {
+    if (!focusMode_) focusMode_ = std::make_unique<FocusMode>(*this);
+    return *focusMode_;
+}
+UseCaseOnboarding& AppModel::useCaseSetup() {
+    if (!useCaseSetup_) useCaseSetup_ = std::make_unique<UseCaseOnboarding>(*this);
+    return *useCaseSetup_;
+}
+SpacesController& AppModel::spaces() {
+    if (!spaces_) spaces_ = std::make_unique<SpacesController>(*this);
+    return *spaces_;
+}
+Toasts& AppModel::toasts() {
+    if (!toasts_) toasts_ = std::make_unique<Toasts>(*this);
+    return *toasts_;
+}
+SetupsController& AppModel::setupsController() {
+    if (!setupsController_) setupsController_ = std::make_unique<SetupsController>(*this);
+    return *setupsController_;
+}
+AppRulesController& AppModel::ruleController() {
+    if (!ruleController_) ruleController_ = std::make_unique<AppRulesController>(*this);
+    return *ruleController_;
+}
+GridEditorWindow& AppModel::gridEditor() {
+    if (!gridEditor_) gridEditor_ = std::make_unique<GridEditorWindow>(*this);
+    return *gridEditor_;
+}
+WindowController& AppModel::controller() {
+    if (!controller_) {
+        std::weak_ptr<AppModel> weak = weak_from_this();
+        auto ax = services_.accessibility;
+        auto displayServices = services_.displays;
+        // Every move sees the screens as they are now, resolved to their monitors.
+        auto displaysNow = [weak, displayServices] {
+            auto read = DisplayProvider::displays(*displayServices);
+            auto model = weak.lock();
+            if (!model) return read;
+            return model->watcher().registry().resolve(read, model->services_.runLoop->now());
+        };
+        auto focusedWindow = [ax](int pid) -> WindowElementRef { return AXWindow::focused(ax, pid); };
+        auto isTrustedNow = [ax] { return AccessibilityPermission::isTrusted(*ax); };
+        controller_ = std::make_unique<WindowController>(services_.runLoop, displaysNow, focusedWindow, isTrustedNow);
+        controller_->animate = [weak] {
+            auto model = weak.lock();
+            return model && model->animateMoves.get();
+        };
+    }
+    return *controller_;
+}
+
+WindowRestorer& AppModel::restorer() {
+    if (!restorer_) {
+        // "snapshots.json" is opened here, when the restorer is first needed, not at init.
+        auto ax = services_.accessibility;
+        restorer_ = std::make_unique<WindowRestorer>(
+            watcher_, SnapshotStore(JSONFile<SnapshotStore::Map>(services_.fileSystem, "snapshots.json")),
+            [ax] { return AccessibilityPermission::isTrusted(*ax); }, WindowRestorer::kDefaultInterval,
+            WindowRestorer::Services{services_.runLoop, services_.workspace, services_.accessibility,
+                                     services_.displays, services_.text});
+    }
+    return *restorer_;
+}
+OnboardingWindow& AppModel::onboarding() {
+    if (!onboarding_) onboarding_ = std::make_unique<OnboardingWindow>();
+    return *onboarding_;
+}
+
+// ---- Start-up and hot keys ------------------------------------------------------------
+
+void AppModel::start() {
+    // 1. Focus first, so the window in front when the program starts is in the history.
+    focus().start();
+    // 2-3. The one hot-key handler, and what a press of a shortcut action does.
+    hotkeys().installHandler();
+    std::weak_ptr<AppModel> weak = weak_from_this();
+    hotkeys().onPress = [weak](ShortcutAction action) {
+        if (auto model = weak.lock()) model->perform(action, Source::hotkey());
+    };
+    // 4.
+    registerHotkeys();
+}
+
+void AppModel::registerHotkeys() {
+    std::vector<HotKeyCenter::Extra> extras;
+    std::weak_ptr<AppModel> weak = weak_from_this();
+    for (const auto& project : projects().projects()) {
+        if (!project.keyCode || !project.modifiers) continue;  // only a complete combo gets a hot key
+        UUID id = project.id;
+        extras.push_back({KeyCombo{*project.keyCode, *project.modifiers}, [weak, id] {
+                              if (auto model = weak.lock()) model->runProject(id);
+                          }});
+    }
+    hotkeys().registerAll(shortcuts(), extras);
+}
+
+void AppModel::runProject(const UUID& id) {
+    // A project removed since the hot keys were registered does nothing.
+    if (auto project = projects().project(id)) projectRunner().requestedProjectIDs.push_back(project->id.text);
+}
+
+void AppModel::perform(ShortcutAction action, Source source) { performed.emplace_back(action, source.kind); }
+
+} // namespace qb

@@ -1,0 +1,39 @@
+#pragma once
+// Every platform service the application uses, handed to the model when it is created.
+// The start command fills it with Qt and Linux services over the simulated desktop; tests
+// fill it with simulated ones.
+#include "Platform/Accessibility.h"
+#include "Platform/AccessibilityObservers.h"
+#include "Platform/DisplayServices.h"
+#include "Platform/FileSystem.h"
+#include "Platform/GlobalHotKeys.h"
+#include "Platform/KeyboardLayout.h"
+#include "Platform/MenuTracking.h"
+#include "Platform/RunLoop.h"
+#include "Platform/TextServices.h"
+#include "Platform/UUIDSource.h"
+#include "Platform/UserDefaults.h"
+#include "Platform/WindowServer.h"
+#include "Platform/Workspace.h"
+
+#include <memory>
+
+namespace qb {
+
+struct AppServices {
+    std::shared_ptr<RunLoop> runLoop;
+    std::shared_ptr<FileSystem> fileSystem;
+    std::shared_ptr<UUIDSource> uuids;
+    std::shared_ptr<TextServices> text;
+    std::shared_ptr<DisplayServices> displays;
+    std::shared_ptr<Workspace> workspace;
+    std::shared_ptr<Accessibility> accessibility;
+    std::shared_ptr<AccessibilityObservers> accessibilityObservers;
+    std::shared_ptr<WindowServer> windowServer;
+    std::shared_ptr<UserDefaults> defaults;
+    std::shared_ptr<GlobalHotKeys> hotKeys;
+    std::shared_ptr<KeyboardLayout> keyboardLayout;
+    std::shared_ptr<MenuTracking> menuTracking;
+};
+
+} // namespace qb

@@ -1,0 +1,34 @@
+#pragma once
+// The modifier key held while dragging a window to snap it, stored by its case name.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qb {
+
+enum class DragKey { shift, option, control, command };
+
+// Modifier flags of input events (the key families, not the sides).
+inline constexpr uint64_t kEventFlagShift = 0x20000;
+inline constexpr uint64_t kEventFlagControl = 0x40000;
+inline constexpr uint64_t kEventFlagOption = 0x80000;
+inline constexpr uint64_t kEventFlagCommand = 0x100000;
+inline constexpr uint64_t kEventFlagFunction = 0x800000;
+
+namespace dragkey {
+inline constexpr std::array<DragKey, 4> allCases{DragKey::shift, DragKey::option, DragKey::control, DragKey::command};
+
+std::string rawValue(DragKey key);
+// The case whose raw value equals the text exactly.
+std::optional<DragKey> fromRawValue(const std::string& text);
+// "⇧ Shift", "⌥ Option", "⌃ Control", "⌘ Command".
+std::string label(DragKey key);
+// The event flag that shows the key held.
+uint64_t modifierFlag(DragKey key);
+// The key that widens the snap to a span while this is the drag key, and its symbol.
+uint64_t spanKeyFlag(DragKey key);
+std::string spanKeySymbol(DragKey key);
+} // namespace dragkey
+
+} // namespace qb

@@ -1,0 +1,70 @@
+#include "Quorbelle/HotKeyCenter.h"
+
+#include "Quorbelle/ShortcutStore.h"
+#include "WindowCore/Logger.h"
+
+namespace qb {
+
+HotKeyCenter::HotKeyCenter(std::shared_ptr<GlobalHotKeys> system) : system_(std::move(system)) {}
+
+void HotKeyCenter::installHandler() {
+    if (handlerInstalled_) return;
+    std::weak_ptr<HotKeyCenter*> weak = self_;
+    // The signature is not compared: only this program registers through the handler.
+    handlerInstalled_ = system_->installHandler([weak](HotKeyID id) {
+        if (auto self = weak.lock()) (*self)->handle(id.id);
+    });
+}
+
+void HotKeyCenter::unregisterAll() {
+    for (auto& [id, handle] : refs_) system_->unregisterHotKey(handle);
+    refs_.clear();
+    actions_.clear();
+}
+
+void HotKeyCenter::registerAll(const ShortcutStore& store, const std::vector<Extra>& extras) {
+    unregisterAll();
+    failed_.clear();
+    extras_.clear();
+
+    for (size_t i = 0; i < extras.size(); ++i) {
+        const auto& [combo, callback] = extras[i];
+        uint32_t id = kProjectHotKeyBase + uint32_t(i);
+        auto r = system_->registerHotKey(combo.keyCode, combo.modifiers, {kHotKeySignature, id});
+        if (r.status == 0 && r.handle) {
+            refs_[id] = *r.handle;
+            extras_[id] = callback;
+        } else {
+            log::error("hotkey " + combo.displayText() + " for a project refused");
+        }
+    }
+
+    for (auto action : shortcutaction::allCases) {
+        auto combo = store.effectiveCombo(action);
+        if (!combo) continue;
+        uint32_t id = shortcutaction::hotKeyNumber(action);
+        auto r = system_->registerHotKey(combo->keyCode, combo->modifiers, {kHotKeySignature, id});
+        if (r.status == 0 && r.handle) {
+            refs_[id] = *r.handle;
+            actions_[id] = action;
+        } else {
+            failed_.push_back(action);
+            log::error("hotkey " + combo->displayText() + " for " + shortcutaction::rawValue(action) + " refused (" +
+                       std::to_string(r.status) + ")");
+        }
+    }
+}
+
+void HotKeyCenter::handle(uint32_t id) {
+    if (auto it = extras_.find(id); it != extras_.end()) {
+        auto callback = it->second;  // the callback may register everything again
+        if (callback) callback();
+        return;
+    }
+    if (auto it = actions_.find(id); it != actions_.end()) {
+        auto action = it->second;
+        if (onPress) onPress(action);
+    }
+}
+
+} // namespace qb

@@ -1,0 +1,52 @@
+#include "Quorbelle/Settings.h"
+
+namespace qb::setting {
+
+bool readDefaultOn(UserDefaults& defaults, const std::string& key) {
+    auto value = defaults.object(key);
+    if (value)
+        if (auto b = value->asBool()) return *b;
+    return true;
+}
+
+bool readDefaultOff(UserDefaults& defaults, const std::string& key) { return defaults.boolValue(key); }
+
+double readFocusDim(UserDefaults& defaults) { return defaults.number(kFocusDim).value_or(kDefaultFocusDim); }
+
+RadialTrigger readRadialTrigger(UserDefaults& defaults) {
+    if (auto text = defaults.string(kRadialTrigger))
+        if (auto t = radialtrigger::fromRawValue(*text)) return *t;
+    return RadialTrigger::rightOption;
+}
+
+DragKey readDragKey(UserDefaults& defaults) {
+    if (auto text = defaults.string(kDragKey))
+        if (auto k = dragkey::fromRawValue(*text)) return *k;
+    return DragKey::shift;
+}
+
+void writeBack(Published<bool>& field, std::shared_ptr<UserDefaults> defaults, std::string key,
+               std::function<void(bool)> then) {
+    field.setDidSet([defaults, key, then](const bool& v) {
+        defaults->set(key, DefaultsValue(v));
+        if (then) then(v);
+    });
+}
+
+void writeBack(Published<double>& field, std::shared_ptr<UserDefaults> defaults, std::string key,
+               std::function<void(double)> then) {
+    field.setDidSet([defaults, key, then](const double& v) {
+        defaults->set(key, DefaultsValue(v));
+        if (then) then(v);
+    });
+}
+
+void writeBack(Published<RadialTrigger>& field, std::shared_ptr<UserDefaults> defaults, std::string key) {
+    field.setDidSet([defaults, key](const RadialTrigger& v) { defaults->set(key, DefaultsValue(radialtrigger::rawValue(v))); });
+}
+
+void writeBack(Published<DragKey>& field, std::shared_ptr<UserDefaults> defaults, std::string key) {
+    field.setDidSet([defaults, key](const DragKey& v) { defaults->set(key, DefaultsValue(dragkey::rawValue(v))); });
+}
+
+} // namespace qb::setting

@@ -1,0 +1,38 @@
+#pragma once
+// The program's item in the menu bar: a system-tray icon showing a small 3 × 2 grid whose
+// menu is the program's menu. Where the desktop has no system tray (Xvfb, the offscreen
+// platform, some desktops) there is no icon, and the menu is reached another way; the menu
+// itself always exists.
+#include <QIcon>
+#include <QObject>
+
+#include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace qb {
+
+class MenuBarExtra : public QObject {
+    Q_OBJECT
+public:
+    // The menu is owned by the extra. The tray icon is made only when a tray exists.
+    explicit MenuBarExtra(std::unique_ptr<QMenu> menu, QObject* parent = nullptr);
+    ~MenuBarExtra() override;
+
+    QMenu* menu() const { return menu_.get(); }
+    // None when there is no system tray.
+    QSystemTrayIcon* trayIcon() const { return tray_; }
+
+    // The "square.grid.3x2" symbol drawn as a small grid of rounded cells.
+    static QIcon gridIcon();
+
+private:
+    std::unique_ptr<QMenu> menu_;
+    QSystemTrayIcon* tray_ = nullptr;
+};
+
+// The menu until the program's full menu is built: a single "Quit Quorbelle" item.
+std::unique_ptr<QMenu> makeMinimalMenu();
+
+} // namespace qb

@@ -1,0 +1,26 @@
+#pragma once
+// The program the start command runs: the application on the simulated desktop, with this
+// machine's files, log and settings, on Qt's event loop.
+#include "Quorbelle/AppServices.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qb {
+
+struct SimulatedDesktopParts;
+
+// The services of the start command: Qt's run loop and menus, this machine's files, log
+// and user defaults (with the launch arguments), and the simulated desktop's displays,
+// applications, windows and global keys. Needs a QApplication.
+struct AppEnvironment {
+    AppServices services;
+    std::shared_ptr<SimulatedDesktopParts> desktop;
+};
+AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments);
+
+// Runs the program until it quits (the menu's Quit, or SIGINT/SIGTERM); returns the exit code.
+int runQuorbelle(int argc, char** argv);
+
+} // namespace qb

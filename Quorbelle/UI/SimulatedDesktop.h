@@ -1,0 +1,37 @@
+#pragma once
+// The simulated desktop as one set of services: displays, running applications and their
+// windows, accessibility with its observers, the window list and global keys. The start
+// command runs on it, and so do the application's tests.
+#include "Platform/Sim/SimAccessibility.h"
+#include "Platform/Sim/SimAccessibilityObservers.h"
+#include "Platform/Sim/SimDisplays.h"
+#include "Platform/Sim/SimGlobalHotKeys.h"
+#include "Platform/Sim/SimWorkspace.h"
+#include "Quorbelle/AppServices.h"
+
+#include <memory>
+
+namespace qb {
+
+struct SimulatedDesktopParts {
+    std::shared_ptr<SimDisplays> displays;
+    std::shared_ptr<SimWorkspace> workspace;
+    std::shared_ptr<SimAccessibility> accessibility;
+    std::shared_ptr<SimWindowServer> windowServer;
+    std::shared_ptr<SimAccessibilityObservers> observers;
+    std::shared_ptr<SimGlobalHotKeys> hotKeys;
+
+    // Puts the desktop's services into the application's services.
+    void fill(AppServices& services) const;
+
+    // The user clicks into a window: its application comes to the front (an activation)
+    // or, when it is in front already, its focused window changes (an accessibility
+    // notification to the observers of that application).
+    void focusWindow(int pid, SimWindowID window);
+};
+
+// The default desktop of the start command (the displays, applications and windows of
+// the simulated desktop's preset); `empty` gives the same services with nothing on them.
+std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunLoop> runLoop, bool empty = false);
+
+} // namespace qb

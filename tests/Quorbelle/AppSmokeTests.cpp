@@ -1,0 +1,120 @@
+#include "Quorbelle/AppModel.h"
+#include "Quorbelle/UI/AppDelegate.h"
+#include "Quorbelle/UI/MenuBarExtra.h"
+#include "Quorbelle/UI/QuorbelleApp.h"
+#include "Support/QtApp.h"
+
+#include <QMenu>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace qb {
+namespace {
+
+// The program's own process: started with an empty home, it must come up, keep running and
+// quit cleanly when asked to stop.
+TEST(AppSmokeTests, TheStartCommandsProgramStartsAndQuitsCleanlyOffscreen) {
+    auto home = std::filesystem::temp_directory_path() / ("quorbelle-smoke-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home);
+    auto logFile = home / "stderr.txt";
+
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        FILE* err = std::freopen(logFile.c_str(), "w", stderr);
+        (void)err;
+        ::execl(QB_APP_BINARY, QB_APP_BINARY, static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    // Let it start: it must still be running after a second and a half.
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 15 && done == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        done = ::waitpid(child, &status, WNOHANG);
+    }
+    EXPECT_EQ(done, 0) << "the program ended by itself";
+    if (done == 0) {
+        ::kill(child, SIGTERM);
+        for (int i = 0; i < 100 && done == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            done = ::waitpid(child, &status, WNOHANG);
+        }
+        if (done == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            ADD_FAILURE() << "the program did not quit within 10 s";
+        }
+    }
+    EXPECT_TRUE(WIFEXITED(status)) << "the program crashed";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(logFile);
+    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(log.find("error "), std::string::npos) << log;
+    std::filesystem::remove_all(home);
+}
+
+// In process: the delegate makes the model, starts it when the event loop runs, and the
+// menu's Quit ends the loop.
+TEST(AppSmokeTests, TheDelegateStartsTheModelWhenTheLoopRunsAndQuitEndsIt) {
+    test::ensureQtApp();
+    // The program's own files go to a fresh folder, never the user's settings.
+    auto data = std::filesystem::temp_directory_path() / ("quorbelle-inproc-" + std::to_string(::getpid()));
+    std::string oldData = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    auto env = makeAppEnvironment({});
+    AppDelegate delegate(env.services);
+    EXPECT_FALSE(delegate.didFinishLaunching());
+    EXPECT_TRUE(delegate.model()->hotkeys().refs().empty());
+    delegate.scheduleLaunch();
+    bool startedBeforeQuit = false;
+    QTimer::singleShot(50, [&] {
+        startedBeforeQuit = delegate.didFinishLaunching();
+        QAction* quit = delegate.menuBarExtra().menu()->findChild<QAction*>(QStringLiteral("quit"));
+        ASSERT_NE(quit, nullptr);
+        EXPECT_EQ(quit->text(), QStringLiteral("Quit Quorbelle"));
+        quit->trigger();
+    });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(3); });  // a guard, never reached
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_TRUE(startedBeforeQuit);
+    EXPECT_EQ(delegate.model()->hotkeys().refs().size(), 32u);
+    // Offscreen there is no system tray: the program runs without the icon.
+    EXPECT_EQ(delegate.menuBarExtra().trayIcon(), nullptr);
+    if (oldData.empty()) ::unsetenv("XDG_DATA_HOME");
+    else ::setenv("XDG_DATA_HOME", oldData.c_str(), 1);
+    std::filesystem::remove_all(data);
+}
+
+TEST(AppSmokeTests, TheMenuBarIconIsASmallGrid) {
+    test::ensureQtApp();
+    QIcon icon = MenuBarExtra::gridIcon();
+    QImage image = icon.pixmap(32, 32).toImage();
+    ASSERT_EQ(image.width(), 32);
+    // Three filled cells across the upper row, gaps between them, and an empty margin.
+    int y = 11;
+    auto opaque = [&](int x, int yy) { return qAlpha(image.pixel(x, yy)) > 128; };
+    EXPECT_TRUE(opaque(6, y));
+    EXPECT_TRUE(opaque(16, y));
+    EXPECT_TRUE(opaque(25, y));
+    EXPECT_FALSE(opaque(11, y));
+    EXPECT_FALSE(opaque(0, 0));
+    EXPECT_TRUE(opaque(16, 20));   // lower row
+    EXPECT_FALSE(opaque(16, 16));  // gap between the rows
+}
+
+} // namespace
+} // namespace qb

@@ -1,0 +1,152 @@
+#include "Platform/Sim/SimFileSystem.h"
+#include "Platform/Sim/SimGlobalHotKeys.h"
+#include "Platform/Sim/SimKeyboardLayout.h"
+#include "Quorbelle/HotKeyCenter.h"
+#include "Quorbelle/ShortcutStore.h"
+#include "Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace qb {
+namespace {
+
+using A = ShortcutAction;
+
+class HotKeyCenterTests : public ::testing::Test {
+protected:
+    HotKeyCenterTests() { setKeyboardLayout(std::make_shared<SimKeyboardLayout>()); }
+    ~HotKeyCenterTests() override { setKeyboardLayout(nullptr); }
+
+    std::vector<uint32_t> registeredIDs() const {
+        std::vector<uint32_t> ids;
+        for (auto& r : system->registered()) {
+            EXPECT_EQ(r.id.signature, fourCharCode("QRBL"));
+            ids.push_back(r.id.id);
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    test::LogCapture logs;
+    std::shared_ptr<SimFileSystem> fs = std::make_shared<SimFileSystem>();
+    std::shared_ptr<SimGlobalHotKeys> system = std::make_shared<SimGlobalHotKeys>();
+    ShortcutStore store{fs};
+    HotKeyCenter center{system};
+};
+
+TEST_F(HotKeyCenterTests, DefaultsRegisterThirtyTwoHotKeysUnderTheirPositions) {
+    EXPECT_EQ(fourCharCode("QRBL"), 0x5152424Cu);
+    center.registerAll(store, {});
+    std::vector<uint32_t> expected;
+    for (uint32_t i = 1; i <= 34; ++i)
+        if (i != 27 && i != 31) expected.push_back(i);
+    EXPECT_EQ(registeredIDs(), expected);
+    EXPECT_EQ(center.refs().size(), 32u);
+    EXPECT_EQ(center.actions().at(1), A::zone1);
+    EXPECT_EQ(center.actions().at(34), A::spacePrevious);
+    EXPECT_EQ(system->idFor(18, 0x1800)->id, 1u);
+    EXPECT_TRUE(center.failed().empty());
+    EXPECT_TRUE(logs.errors().empty());
+}
+
+TEST_F(HotKeyCenterTests, AnActionWithANullOverrideIsNeitherRegisteredNorFailed) {
+    store.set(std::nullopt, A::zone3);
+    center.registerAll(store, {});
+    EXPECT_EQ(center.actions().count(3), 0u);
+    EXPECT_EQ(center.refs().size(), 31u);
+    EXPECT_TRUE(center.failed().empty());
+}
+
+TEST_F(HotKeyCenterTests, ATakenCombinationIsListedInFailedAndLogged) {
+    system->takeByAnotherProgram(18, 0x1800);  // ⌃⌥1
+    system->answerWith(8, 0x1800, 0);          // ⌃⌥C: success reported without a handle
+    center.registerAll(store, {});
+    EXPECT_EQ(center.failed(), (std::vector<A>{A::zone1, A::center}));
+    EXPECT_EQ(center.actions().count(1), 0u);
+    EXPECT_EQ(logs.errors(), (std::vector<std::string>{"hotkey ⌃⌥1 for zone1 refused (-9878)",
+                                                       "hotkey ⌃⌥C for center refused (0)"}));
+}
+
+TEST_F(HotKeyCenterTests, ProjectsComeFirstAndAreNumberedByTheirPlaceInTheList) {
+    std::vector<std::string> ran;
+    std::vector<HotKeyCenter::Extra> extras = {
+        {KeyCombo{0, 0x1100}, [&] { ran.push_back("A"); }},
+        {KeyCombo{18, 0x1800}, [&] { ran.push_back("C"); }},  // takes zone1's combination
+    };
+    center.registerAll(store, extras);
+    EXPECT_EQ(system->idFor(0, 0x1100)->id, 10000u);
+    EXPECT_EQ(system->idFor(18, 0x1800)->id, 10001u);
+    EXPECT_EQ(center.failed(), (std::vector<A>{A::zone1}));
+    ASSERT_TRUE(system->press(18, 0x1800));
+    ASSERT_TRUE(system->press(0, 0x1100));
+    EXPECT_TRUE(ran.empty());  // no handler installed yet: presses go nowhere
+    center.installHandler();
+    system->press(18, 0x1800);
+    system->press(0, 0x1100);
+    EXPECT_EQ(ran, (std::vector<std::string>{"C", "A"}));
+}
+
+TEST_F(HotKeyCenterTests, ARefusedProjectKeyIsLoggedButNotListed) {
+    system->takeByAnotherProgram(0, 0x1100);
+    std::vector<std::string> ran;
+    center.installHandler();
+    center.registerAll(store, {{KeyCombo{0, 0x1100}, [&] { ran.push_back("A"); }}});
+    EXPECT_TRUE(center.failed().empty());
+    EXPECT_EQ(center.extras().count(10000), 0u);
+    EXPECT_EQ(logs.errors(), (std::vector<std::string>{"hotkey ⌃⌘A for a project refused"}));
+    EXPECT_FALSE(system->press(0, 0x1100));
+    EXPECT_TRUE(ran.empty());
+}
+
+TEST_F(HotKeyCenterTests, PressesReachOnPressAndUnknownIdentifiersDoNothing) {
+    std::vector<A> pressed;
+    center.installHandler();
+    center.installHandler();  // only once
+    EXPECT_EQ(system->handlerInstallCount(), 1);
+    center.registerAll(store, {});
+    system->press(18, 0x1800);  // onPress not set yet: nothing
+    center.onPress = [&](A a) { pressed.push_back(a); };
+    system->press(18, 0x1800);
+    system->press(124, 0x1900);
+    center.handle(0);
+    center.handle(27);
+    center.handle(10000);
+    EXPECT_EQ(pressed, (std::vector<A>{A::zone1, A::nextDisplay}));
+}
+
+TEST_F(HotKeyCenterTests, RegisteringAgainReplacesEverythingAndUnregisterKeepsExtrasAndFailed) {
+    system->takeByAnotherProgram(18, 0x1800);
+    center.registerAll(store, {{KeyCombo{0, 0x1100}, [] {}}});
+    EXPECT_EQ(center.refs().size(), 32u);  // 31 actions and the project
+    center.unregisterAll();
+    EXPECT_TRUE(system->registered().empty());
+    EXPECT_TRUE(center.refs().empty());
+    EXPECT_TRUE(center.actions().empty());
+    EXPECT_EQ(center.extras().size(), 1u);
+    EXPECT_EQ(center.failed().size(), 1u);
+
+    store.set(KeyCombo{96, 0}, A::zone1);
+    center.registerAll(store, {});
+    EXPECT_TRUE(center.failed().empty());
+    EXPECT_TRUE(center.extras().empty());
+    EXPECT_EQ(system->idFor(96, 0)->id, 1u);
+    EXPECT_EQ(system->registered().size(), 32u);
+}
+
+TEST_F(HotKeyCenterTests, APressAfterTheCentreIsGoneDoesNothing) {
+    int presses = 0;
+    {
+        HotKeyCenter shortLived(system);
+        shortLived.installHandler();
+        shortLived.onPress = [&](A) { ++presses; };
+        shortLived.registerAll(store, {});
+        shortLived.handle(1);
+        EXPECT_EQ(presses, 1);
+        // Its registrations stay with the system: nothing removes them on destruction.
+    }
+    EXPECT_TRUE(system->press(18, 0x1800));
+    EXPECT_EQ(presses, 1);
+}
+
+} // namespace
+} // namespace qb

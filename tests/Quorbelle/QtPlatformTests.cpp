@@ -1,0 +1,141 @@
+#include "Platform/Qt/QtMenuTracking.h"
+#include "Platform/Qt/QtRunLoop.h"
+#include "Quorbelle/UI/QtKeys.h"
+#include "Support/QtApp.h"
+
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace qb {
+namespace {
+
+// Runs the event loop until the predicate holds or the time is up.
+bool spinUntil(const std::function<bool()>& done, int ms = 3000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+TEST(QtRunLoopTests, DelayedBlocksRunInOrderAndCancelledOnesDoNot) {
+    test::ensureQtApp();
+    QtRunLoop loop;
+    std::vector<std::string> order;
+    auto late = loop.asyncAfter(0.05, [&] { order.push_back("late"); });
+    auto cancelled = loop.asyncAfter(0.01, [&] { order.push_back("cancelled"); });
+    loop.async([&] { order.push_back("async"); });
+    cancelled->cancel();
+    EXPECT_FALSE(cancelled->isValid());
+    EXPECT_TRUE(late->isValid());
+    double started = loop.monotonic();
+    ASSERT_TRUE(spinUntil([&] { return order.size() == 2; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"async", "late"}));
+    EXPECT_GE(loop.monotonic() - started, 0.045);
+    EXPECT_FALSE(late->isValid());  // a one-shot block is spent once it ran
+    late->cancel();                 // and cancelling it afterwards is harmless
+}
+
+TEST(QtRunLoopTests, RepeatingTimerFiresUntilCancelled) {
+    test::ensureQtApp();
+    QtRunLoop loop;
+    int fired = 0;
+    auto timer = loop.scheduleRepeating(0.01, 0, [&] { ++fired; });
+    ASSERT_TRUE(spinUntil([&] { return fired >= 3; }));
+    timer->cancel();
+    int atCancel = fired;
+    QTimer::singleShot(50, [] {});
+    spinUntil([] { return false; }, 60);
+    EXPECT_EQ(fired, atCancel);
+    EXPECT_FALSE(timer->isValid());
+}
+
+TEST(QtRunLoopTests, SerialQueueRunsOffTheMainThreadAndHandsBackThroughAsync) {
+    test::ensureQtApp();
+    QtRunLoop loop;
+    EXPECT_TRUE(loop.isMainThread());
+    std::atomic<int> ran{0};
+    std::vector<int> order;
+    bool backOnMain = false;
+    auto queue = loop.makeSerialQueue("quorbelle.inventory");
+    EXPECT_EQ(queue->label(), "quorbelle.inventory");
+    for (int i = 0; i < 5; ++i)
+        queue->async([&, i] {
+            order.push_back(i);  // serial: no two blocks at once
+            if (++ran == 5) loop.async([&] { backOnMain = loop.isMainThread(); });
+        });
+    ASSERT_TRUE(spinUntil([&] { return backOnMain; }));
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+    // A block may hold the last reference to its own queue.
+    std::atomic<bool> released{false};
+    queue->async([&released, q = queue] { released = q != nullptr; });
+    queue.reset();
+    ASSERT_TRUE(spinUntil([&] { return released.load(); }));
+}
+
+TEST(QtMenuTrackingTests, EveryMenuOfTheProcessBeginsAndEndsTracking) {
+    test::ensureQtApp();
+    QtMenuTracking tracking;
+    int began = 0, ended = 0;
+    auto b = tracking.observeBegin([&] { ++began; });
+    auto e = tracking.observeEnd([&] { ++ended; });
+    QMenu menu;
+    QMenu* sub = menu.addMenu(QStringLiteral("More"));
+    sub->addAction(QStringLiteral("Item"));
+    menu.popup(QPoint(10, 10));
+    spinUntil([&] { return began == 1; });
+    sub->popup(QPoint(40, 40));
+    spinUntil([&] { return began == 2; });
+    EXPECT_EQ(began, 2);
+    sub->hide();
+    menu.hide();
+    spinUntil([&] { return ended == 2; });
+    EXPECT_EQ(ended, 2);
+    b.reset();
+    menu.popup(QPoint(10, 10));
+    menu.hide();
+    EXPECT_EQ(began, 2);
+}
+
+TEST(QtKeysTests, QtKeysMapOntoTheProgramsKeyCodes) {
+    struct Case {
+        int key;
+        bool keypad;
+        std::optional<uint32_t> code;
+    };
+    const Case cases[] = {
+        {Qt::Key_A, false, 0},       {Qt::Key_1, false, 18},      {Qt::Key_Exclam, false, 18},
+        {Qt::Key_9, false, 25},      {Qt::Key_0, false, 29},      {Qt::Key_Equal, false, 24},
+        {Qt::Key_Plus, false, 24},   {Qt::Key_Minus, false, 27},  {Qt::Key_Underscore, false, 27},
+        {Qt::Key_Tab, false, 48},    {Qt::Key_Backtab, false, 48}, {Qt::Key_Return, false, 36},
+        {Qt::Key_Space, false, 49},  {Qt::Key_Left, false, 123},  {Qt::Key_Right, false, 124},
+        {Qt::Key_Down, false, 125},  {Qt::Key_Up, false, 126},    {Qt::Key_C, false, 8},
+        {Qt::Key_F1, false, 122},    {Qt::Key_F5, false, 96},     {Qt::Key_F20, false, 90},
+        {Qt::Key_Escape, false, 53}, {Qt::Key_1, true, 83},       {Qt::Key_Enter, true, 76},
+        {Qt::Key_Shift, false, std::nullopt}, {Qt::Key_Control, false, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(qtkeys::keyCode(c.key, c.keypad), c.code) << c.key;
+
+    EXPECT_EQ(qtkeys::modifierFlags(Qt::ControlModifier | Qt::AltModifier), 0x40000u | 0x80000u);
+    EXPECT_EQ(qtkeys::modifierFlags(Qt::ShiftModifier | Qt::MetaModifier), 0x20000u | 0x100000u);
+    EXPECT_EQ(qtkeys::hotKeyModifiers(0x40000 | 0x80000), 0x1800u);
+    EXPECT_EQ(qtkeys::hotKeyModifiers(0x40000 | 0x80000 | 0x20000), 0x1A00u);
+    EXPECT_EQ(qtkeys::hotKeyModifiers(0x40000 | 0x80000 | 0x100000), 0x1900u);
+
+    // ⌃⌥⇧= typed as Ctrl+Alt+Shift and the "+" that shift gives.
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_Plus, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    auto k = qtkeys::keyEvent(event);
+    ASSERT_TRUE(k);
+    EXPECT_EQ(KeyCombo::fromEvent(*k), (KeyCombo{24, 0x1A00}));
+    QKeyEvent lone(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_FALSE(qtkeys::keyEvent(lone));
+}
+
+} // namespace
+} // namespace qb
