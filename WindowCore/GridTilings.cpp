@@ -31,15 +31,17 @@ TilingVocabulary::TilingVocabulary(const GridSpec& grid)
         if (rows_ > 0) pieces_.push_back({c, 0, 1, rows_});
         for (int64_t r = 0; r < rows_; ++r) pieces_.push_back({c, r, 1, 1});
     }
-    for (int64_t r = 0; r < rows_; ++r) pieces_.push_back({0, r, columns_, 1});
+    if (columns_ > 0)
+        for (int64_t r = 0; r < rows_; ++r) pieces_.push_back({0, r, columns_, 1});
     if (cells_ > 0) pieces_.push_back({0, 0, columns_, rows_});
     std::sort(pieces_.begin(), pieces_.end());
     pieces_.erase(std::unique(pieces_.begin(), pieces_.end()), pieces_.end());
 
     const size_t count = pieces_.size();
+    auto topLeft = [this](const CellRange& r) { return static_cast<size_t>(r.row * columns_ + r.col); };
     area_.resize(count);
     if (cells_ <= 64) masks_.assign(count, 0);
-    std::vector<int> perCell(static_cast<size_t>(cells_) + 1, 0);
+    firstOf_.assign(static_cast<size_t>(cells_) + 1, 0);
     for (size_t i = 0; i < count; ++i) {
         const CellRange& r = pieces_[i];
         area_[i] = static_cast<int>(r.colSpan * r.rowSpan);
@@ -49,16 +51,14 @@ TilingVocabulary::TilingVocabulary(const GridSpec& grid)
                 for (int64_t col = r.col; col < r.col + r.colSpan; ++col) m |= uint64_t{1} << (row * columns_ + col);
             masks_[i] = m;
         }
-        ++perCell[static_cast<size_t>(r.row * columns_ + r.col) + 1];
+        ++firstOf_[topLeft(r) + 1];
     }
-    for (size_t c = 1; c < perCell.size(); ++c) perCell[c] += perCell[c - 1];
-    firstOf_ = perCell;
+    for (size_t c = 1; c < firstOf_.size(); ++c) firstOf_[c] += firstOf_[c - 1];
+    // Placed in vocabulary order, so each cell's group keeps that order.
     byTopLeft_.resize(count);
-    // Pieces go in ascending order, so each cell's group keeps the vocabulary order.
-    for (size_t i = 0; i < count; ++i) {
-        const CellRange& r = pieces_[i];
-        byTopLeft_[static_cast<size_t>(perCell[static_cast<size_t>(r.row * columns_ + r.col)]++)] = static_cast<int>(i);
-    }
+    std::vector<int> next(firstOf_.begin(), firstOf_.end() - 1);
+    for (size_t i = 0; i < count; ++i) byTopLeft_[static_cast<size_t>(next[topLeft(pieces_[i])]++)] = static_cast<int>(i);
+
     suffixMaxArea_.assign(static_cast<size_t>(cells_) + 1, 1);
     for (int64_t c = cells_ - 1; c >= 0; --c) {
         int best = suffixMaxArea_[static_cast<size_t>(c) + 1];
@@ -66,19 +66,18 @@ TilingVocabulary::TilingVocabulary(const GridSpec& grid)
             best = std::max(best, area_[static_cast<size_t>(byTopLeft_[static_cast<size_t>(k)])]);
         suffixMaxArea_[static_cast<size_t>(c)] = best;
     }
+
     if (cells_ > 64) return;  // the wide search uses only the simple bound
     std::vector<int> byArea(count);
     for (size_t i = 0; i < count; ++i) byArea[i] = static_cast<int>(i);
     std::stable_sort(byArea.begin(), byArea.end(),
                      [this](int a, int b) { return area_[static_cast<size_t>(a)] > area_[static_cast<size_t>(b)]; });
-    std::vector<int64_t> topLeft(count);
-    for (size_t i = 0; i < count; ++i) topLeft[i] = pieces_[i].row * columns_ + pieces_[i].col;
     laterFirst_.assign(static_cast<size_t>(cells_) + 1, 0);
-    laterByArea_.reserve(count * static_cast<size_t>(cells_) / 2 + 1);
+    laterByArea_.clear();
     for (int64_t c = 0; c < cells_; ++c) {
         laterFirst_[static_cast<size_t>(c)] = static_cast<int>(laterByArea_.size());
         for (int p : byArea)
-            if (topLeft[static_cast<size_t>(p)] >= c) laterByArea_.push_back(p);
+            if (topLeft(pieces_[static_cast<size_t>(p)]) >= static_cast<size_t>(c)) laterByArea_.push_back(p);
     }
     laterFirst_[static_cast<size_t>(cells_)] = static_cast<int>(laterByArea_.size());
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -12,8 +13,8 @@ namespace qb::LayoutSuggester {
 
 using Tiling = std::vector<CellRange>;
 
-// Larger (hand-edited) grids have no tilings: the search would need a cell list per cell
-// and could not finish in time. The grid editor makes at most 8 × 6 cells.
+// Larger grids (only a hand-edited file can hold one; the grid editor makes at most 8 × 6
+// cells) have no tilings, so that the search stays bounded in time and memory.
 inline constexpr int64_t kMaxTilingCells = 4096;
 
 // Tilings of the grid with at most maxPieces pieces, at most limit of them, in the order
@@ -41,9 +42,10 @@ struct TilingScratch {
 };
 
 // What a search is after: tilings of at least minPieces pieces, each of which is wanted.
-// Tilings outside it are still counted towards the limit (they decide which tilings the
-// limit keeps) but are not handed to the visitor, and subtrees holding only such tilings
-// are counted without being walked.
+// Tilings outside it still count towards the limit (they decide which tilings the limit
+// keeps) but are not handed to the visitor; a subtree holding only such tilings is only
+// counted, with the counts of partial covers remembered. Grids of more than 64 cells hand
+// every tiling over and leave the filter to the visitor.
 struct TilingFilter {
     const uint8_t* wanted = nullptr;  // per piece; null: every piece
     int minPieces = 0;
@@ -162,12 +164,17 @@ struct TilingVocabulary::Run {
         const int cell = std::countr_zero(all & ~covered);
         if (cannotFinish(covered, cell, remaining, budget)) return 0;
 
+        // Counts are kept for the current search only, in a small open-addressed table;
+        // values that do not fit an entry are simply not kept.
+        const bool keep = budget <= std::numeric_limits<int16_t>::max() && limit <= std::numeric_limits<uint16_t>::max();
         const size_t mask = scratch.memo.size() - 1;
-        size_t slot = static_cast<size_t>((covered * 0x9E3779B97F4A7C15ULL) >> 40 ^ static_cast<uint64_t>(budget)) & mask;
-        for (size_t probe = 0; probe < 8; ++probe, slot = (slot + 1) & mask) {
-            const auto& e = scratch.memo[slot];
-            if (e.generation != scratch.generation) break;
-            if (e.mask == covered && e.budget == budget) return e.count;
+        const size_t start = static_cast<size_t>((covered * 0x9E3779B97F4A7C15ULL) >> 40 ^ static_cast<uint64_t>(budget));
+        if (keep) {
+            for (size_t probe = 0; probe < 8; ++probe) {
+                const auto& e = scratch.memo[(start + probe) & mask];
+                if (e.generation != scratch.generation) break;
+                if (e.mask == covered && e.budget == budget) return e.count;
+            }
         }
 
         int total = 0;
@@ -182,12 +189,13 @@ struct TilingVocabulary::Run {
             }
         }
 
-        slot = static_cast<size_t>((covered * 0x9E3779B97F4A7C15ULL) >> 40 ^ static_cast<uint64_t>(budget)) & mask;
-        for (size_t probe = 0; probe < 8; ++probe, slot = (slot + 1) & mask) {
-            auto& e = scratch.memo[slot];
-            if (e.generation != scratch.generation) {
-                e = {covered, scratch.generation, static_cast<int16_t>(budget), static_cast<uint16_t>(total)};
-                break;
+        if (keep) {
+            for (size_t probe = 0; probe < 8; ++probe) {
+                auto& e = scratch.memo[(start + probe) & mask];
+                if (e.generation != scratch.generation) {
+                    e = {covered, scratch.generation, static_cast<int16_t>(budget), static_cast<uint16_t>(total)};
+                    break;
+                }
             }
         }
         return total;
@@ -242,7 +250,9 @@ void TilingVocabulary::search(int maxPieces, int limit, TilingScratch& scratch, 
     using V = std::remove_reference_t<Visit>;
     Run<V> run(*this, maxPieces, limit, scratch, filter, visit);
     if (cells_ <= 64) {
-        if (scratch.memo.empty()) scratch.memo.resize(size_t{1} << 12);
+        // A table in proportion to the grid: small grids have few partial covers.
+        const size_t wantedSize = std::clamp<size_t>(std::bit_ceil(static_cast<size_t>(cells_) * 64), 256, 4096);
+        if (scratch.memo.size() < wantedSize) scratch.memo.assign(wantedSize, TilingScratch::Memo{});
         if (++scratch.generation == 0) {  // wrapped: old stamps could look current
             std::fill(scratch.memo.begin(), scratch.memo.end(), TilingScratch::Memo{});
             scratch.generation = 1;
