@@ -32,8 +32,10 @@ AppModel::AppModel(AppServices services) : services_(std::move(services)) {
     overlay_ = std::make_unique<ZoneOverlay>();
     // 10. Each store reads its file once, here.
     rules_ = std::make_unique<AppRuleStore>(JSONFile<std::vector<AppRule>>(s.fileSystem, "rules.json"), s.text);
+    shapes_ = std::make_unique<ShapeStore>(JSONFile<ShapeStore::Data>(s.fileSystem, "shapes.json"));
     projects_ = std::make_unique<ProjectStore>(JSONFile<std::vector<Project>>(s.fileSystem, "projects.json"), s.text);
     setups_ = std::make_unique<SetupStore>(JSONFile<SetupStore::Map>(s.fileSystem, "setups.json"));
+    corrections_ = std::make_unique<CorrectionStore>(JSONFile<CorrectionStore::Data>(s.fileSystem, "corrections.json"));
     sizes_ = std::make_unique<SizeMemory>(JSONFile<SizeMemory::Table>(s.fileSystem, "sizes.json"));
 
     // 11. Settings in field order; their observers are installed afterwards, so reading

@@ -15,6 +15,7 @@
 #include "Quorbelle/ShortcutAction.h"
 #include "Quorbelle/ShortcutStore.h"
 #include "WindowCore/AppRules.h"
+#include "WindowCore/CorrectionStore.h"
 #include "WindowCore/Display.h"
 #include "WindowCore/DisplayWatcher.h"
 #include "WindowCore/GridEngine.h"
@@ -23,6 +24,7 @@
 #include "WindowCore/MonitorSetups.h"
 #include "WindowCore/Projects.h"
 #include "WindowCore/RememberedSizes.h"
+#include "WindowCore/ShapeStore.h"
 #include "WindowCore/WindowController.h"
 #include "WindowCore/WindowRestorer.h"
 
@@ -83,11 +85,13 @@ public:
     DragSnapController& dragSnap();
     RadialMenuController& radial();
     AppRuleStore& rules() { return *rules_; }
+    ShapeStore& shapes() { return *shapes_; }
     ArrangeController& arranger();
     ProjectStore& projects() { return *projects_; }
     ProjectRunner& projectRunner();
     FocusMode& focusMode();
     SetupStore& setups() { return *setups_; }
+    CorrectionStore& corrections() { return *corrections_; }
     SizeMemory& sizes() { return *sizes_; }
     Published<bool> rememberSizes{true, &changed};
     Published<bool> reopenWhereLast{false, &changed};
@@ -219,8 +223,10 @@ private:
     std::unique_ptr<HotKeyCenter> hotkeys_;
     std::unique_ptr<ZoneOverlay> overlay_;
     std::unique_ptr<AppRuleStore> rules_;
+    std::unique_ptr<ShapeStore> shapes_;
     std::unique_ptr<ProjectStore> projects_;
     std::unique_ptr<SetupStore> setups_;
+    std::unique_ptr<CorrectionStore> corrections_;
     std::unique_ptr<SizeMemory> sizes_;
 
     std::unique_ptr<CursorMenu> cursorMenu_;

@@ -5,6 +5,7 @@
 #include "WindowCore/Format.h"
 #include "WindowCore/Geometry.h"
 #include "WindowCore/Logger.h"
+#include "WindowCore/ShapePlacer.h"
 
 namespace qb {
 
@@ -175,6 +176,33 @@ void AppModel::performWindowAction(WindowAction action) {
         {WindowAction::previousDisplay, "Move to Previous Display"},
     };
     performMove(titles.at(action), *target, action);
+}
+
+bool AppModel::fitShape(const FocusTracker::Entry& target) {
+    std::string appName = target.app.localizedName.value_or("App");
+    std::optional<AppShape> shape;
+    if (target.app.bundleIdentifier) shape = shapes().shape(*target.app.bundleIdentifier);
+    if (!shape) {
+        lastResult = appName + " has no shape yet — pick one under Shape in the menu";
+        return false;
+    }
+    auto frame = target.window->frame();
+    if (!frame) return false;
+    const auto current = displays.get();
+    Rect screen = Geometry::flipped(*frame, Geometry::primaryHeight(current));
+    auto display = Geometry::display(screen, current);
+    if (!display) return false;
+    ShapeWidths widths = shapes().data.widths;
+    // A remembered width stands in for the shape's own width, for this fit only; a canvas
+    // takes all the width it can, whatever was remembered.
+    if (rememberSizes && *shape != AppShape::canvas) {
+        if (auto remembered = sizes().preferredWidth(*target.app.bundleIdentifier, *display))
+            widths.setWidth(*shape, *remembered / ShapePlacer::pointsPerMillimetre(*display));
+    }
+    Rect placed = ShapePlacer::frame(*shape, *display, grids().grid(*display), widths, screen);
+    moveWindow(std::string("Fit ") + AppShapes::title(*shape),
+               FocusTracker::Entry{target.window, target.app, services_.runLoop->now()}, placed);
+    return true;
 }
 
 void AppModel::moveToZone(int index, Source source) {

@@ -5,6 +5,7 @@
 #include "WindowCore/Format.h"
 #include "WindowCore/Geometry.h"
 #include "WindowCore/JSONFile.h"
+#include "WindowCore/ShapePlacer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,7 +211,7 @@ std::string AppModel::gridFamilyLabel(const std::string& family, const Display& 
 std::string AppModel::pointsText(double millimetres) {
     std::string text;
     for (const auto& d : displays.get()) {
-        double points = millimetres * d.pointsPerMillimetre().value_or(4.3);
+        double points = millimetres * ShapePlacer::pointsPerMillimetre(d);
         text += (text.empty() ? "" : " · ") + whole(points) + " pt on " + monitorName(d);
     }
     return text;
