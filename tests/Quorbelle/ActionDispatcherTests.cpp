@@ -124,7 +124,8 @@ TEST_F(ActionDispatcherTests, WithoutAccessTheWindowGroupOnlyAsksForThePermissio
     ASSERT_FALSE(model->isTrusted);
     auto& results = recordResults();
     Rect before = ax().frame(windowTitled("Shopping List"));
-    for (auto action : {A::zone1, A::maximize, A::growWidth, A::nextDisplay}) model->perform(action, AppModel::Source::hotkey());
+    // ⌃⌥1, ⌃⌥2, ⌃⌥3 and ⌃⌥C typed on the simulated desktop.
+    for (uint32_t key : {18u, 19u, 20u, 8u}) ASSERT_TRUE(desktop->hotKeys->press(key, 0x1800));
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(model->placeholderCalls.count("OnboardingWindow.show"), 4);
     EXPECT_EQ(ax().frame(windowTitled("Shopping List")), before);
