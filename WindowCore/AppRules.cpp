@@ -1,5 +1,6 @@
 #include "WindowCore/AppRules.h"
 
+#include "WindowCore/DragSnap.h"
 #include "WindowCore/Geometry.h"
 
 #include <algorithm>
@@ -22,8 +23,10 @@ std::optional<AppRule> AppRule::make(const std::string& bundleID, const std::str
         zoneName = zones[*index].name;
     } else {
         cells = GridLayout::cellsCovering(frame, grid, area);
-        auto exact = std::find_if(zones.begin(), zones.end(), [&](const Zone& z) { return z.cells == cells; });
-        zoneName = exact != zones.end() ? exact->name : grid.rangeName(cells);
+        auto number = DragSnap::zoneNumber(cells, grid);
+        zoneName = number && *number >= 1 && static_cast<size_t>(*number) <= zones.size()
+                       ? zones[static_cast<size_t>(*number - 1)].name
+                       : grid.rangeName(cells);
     }
     return AppRule{UUID::make(uuids), bundleID, appName, display->monitorID, std::move(grid), cells, zoneName, true, true};
 }

@@ -28,7 +28,8 @@ const std::vector<std::string>& known();
 // "--profile-directory=<folder>", then the address for the Chromium family;
 // "-new-window" and the address for Firefox; none for every other browser. Also none
 // when the address is not an absolute address with a scheme: the address goes on a
-// command line, and one starting with "-" would be read as a switch.
+// command line, and one starting with "-" would be read as a switch. Callers tell such a
+// bad address from a browser that takes no arguments with `WebAddress::parse`.
 std::optional<std::vector<std::string>> launchArguments(const std::string& bundleID, const std::string& address,
                                                         const std::optional<std::string>& profileFolder);
 
