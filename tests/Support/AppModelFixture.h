@@ -1,11 +1,15 @@
 #pragma once
 // An application model on the simulated desktop, driven by the virtual clock.
 #include "Platform/Sim/SimAccessibility.h"
+#include "Platform/Sim/SimAlerts.h"
 #include "Platform/Sim/SimFileSystem.h"
 #include "Platform/Sim/SimKeyboardLayout.h"
 #include "Platform/Sim/SimMenuTracking.h"
+#include "Platform/Sim/SimOpener.h"
+#include "Platform/Sim/SimPasteboard.h"
 #include "Platform/Sim/SimRunLoop.h"
 #include "Platform/Sim/SimTextServices.h"
+#include "Platform/Sim/SimUIPreferences.h"
 #include "Platform/Sim/SimUUIDSource.h"
 #include "Platform/Sim/SimUserDefaults.h"
 #include "Quorbelle/AppModel.h"
@@ -32,6 +36,11 @@ protected:
         s.defaults = defaults;
         s.keyboardLayout = layout;
         s.menuTracking = menus;
+        s.opener = opener;
+        s.pasteboard = pasteboard;
+        s.alerts = alerts;
+        s.uiPreferences = uiPreferences;
+        s.bundlePath = "/Applications/Quorbelle.app";
         desktop->fill(s);
         return s;
     }
@@ -44,6 +53,10 @@ protected:
     std::shared_ptr<SimUserDefaults> defaults = std::make_shared<SimUserDefaults>();
     std::shared_ptr<SimKeyboardLayout> layout = std::make_shared<SimKeyboardLayout>();
     std::shared_ptr<SimMenuTracking> menus = std::make_shared<SimMenuTracking>();
+    std::shared_ptr<SimOpener> opener = std::make_shared<SimOpener>();
+    std::shared_ptr<SimPasteboard> pasteboard = std::make_shared<SimPasteboard>();
+    std::shared_ptr<SimAlerts> alerts = std::make_shared<SimAlerts>();
+    std::shared_ptr<SimUIPreferences> uiPreferences = std::make_shared<SimUIPreferences>();
     std::shared_ptr<SimulatedDesktopParts> desktop = makeSimulatedDesktop(loop, /*empty=*/true);
 };
 
