@@ -12,8 +12,10 @@
 #include "Platform/Qt/QtPasteboard.h"
 #include "Platform/Qt/QtRunLoop.h"
 #include "Quorbelle/KeyCombo.h"
-#include "Quorbelle/UI/SimulatedDesktop.h"
 #include "Quorbelle/UI/AppDelegate.h"
+#include "Quorbelle/UI/MenuBarExtra.h"
+#include "Quorbelle/UI/SimDesktopView.h"
+#include "Quorbelle/UI/SimulatedDesktop.h"
 #include "WindowCore/JSONFile.h"
 #include "WindowCore/Logger.h"
 
@@ -91,6 +93,13 @@ int runQuorbelle(int argc, char** argv) {
     int code = 0;
     {
         AppDelegate delegate(env.services);
+        // The simulated desktop, shown beside the tray icon; its menu bar holds the
+        // program's item too, the way to the menu where there is no tray.
+        SimDesktopView view(env.desktop, delegate.menuBarExtra().menu());
+        view.followWindowWrites();
+        if (!delegate.menuBarExtra().trayIcon())
+            QObject::connect(&view, &SimDesktopView::closed, &app, &QCoreApplication::quit);
+        view.show();
         delegate.scheduleLaunch();
         code = app.exec();
     }
