@@ -36,7 +36,8 @@ void WindowWaiter::poll(int pid, Date deadline, const Found& found, const Timeou
         if (found) found(window);
         return;
     }
-    if (runLoop_->now() <= deadline && workspace_->application(pid)) return;  // next tick
+    auto app = workspace_->application(pid);  // a handle of a quit application reads as terminated
+    if (runLoop_->now() <= deadline && app && !app->isTerminated) return;  // next tick
     // The deadline passed or the application quit.
     end(pid);
     if (timeout) timeout();

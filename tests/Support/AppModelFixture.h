@@ -60,4 +60,45 @@ protected:
     std::shared_ptr<SimulatedDesktopParts> desktop = makeSimulatedDesktop(loop, /*empty=*/true);
 };
 
+// A started model on the simulated desktop of the start command: a laptop panel with an
+// external monitor, Notes in front with "Shopping List" focused, and Safari, Terminal,
+// Mail and Finder running. The first snapshot has been taken; the log and the stand-ins'
+// calls start empty.
+class DesktopModelFixture : public AppModelFixture {
+protected:
+    DesktopModelFixture() { desktop = makeSimulatedDesktop(loop); }
+
+    std::shared_ptr<AppModel> startModel() {
+        model = makeModel();
+        model->start();
+        loop->runPending();
+        logs.clear();
+        model->placeholderCalls.calls.clear();
+        return model;
+    }
+    SimAccessibility& ax() { return *desktop->accessibility; }
+    SimWindowID windowTitled(const std::string& title) {
+        for (auto id : ax().windowsFrontToBack())
+            if (ax().window(id).title == title) return id;
+        ADD_FAILURE() << "no window " << title;
+        return -1;
+    }
+    // The entry of a preset application's window, as the menu at the pointer would take it.
+    FocusTracker::Entry entryOf(int pid, const std::string& title) {
+        auto window = std::make_shared<AXWindow>(desktop->accessibility, ax().windowElement(windowTitled(title)),
+                                                 desktop->accessibility->applicationElement(pid), pid);
+        return FocusTracker::Entry{window, *desktop->workspace->application(pid), loop->now()};
+    }
+    // Every text assigned to lastResult from now on, also repeats.
+    std::vector<std::optional<std::string>>& recordResults() {
+        resultsToken = model->lastResult.subscribe([this](const std::optional<std::string>& r) { results.push_back(r); });
+        return results;
+    }
+
+    static constexpr int kSafari = 601, kNotes = 602, kTerminal = 603, kMail = 604;
+    std::shared_ptr<AppModel> model;
+    std::vector<std::optional<std::string>> results;
+    SubscriptionToken resultsToken;
+};
+
 } // namespace qb::test
