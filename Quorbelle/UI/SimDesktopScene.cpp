@@ -60,14 +60,43 @@ SimDesktopScene::SimDesktopScene(const SimDesktopState& state, Size viewport) {
     if (width <= 0 || height <= 0) return;
     const double availW = std::max(0.0, viewport.width - 2 * kMargin);
     const double availH = std::max(0.0, viewport.height - 2 * kMargin);
+
+    // The menu bar is the band between the primary display's top and its visible frame.
+    // Where that band scales below the bar's minimum height, the bar grows upwards, above
+    // the display's scaled top, so it never covers a window; the arrangement is fitted with
+    // what grows past its top.
+    const double menuPoints = std::max(0.0, primary->frame.maxY() - primary->visibleFrame.maxY());
+    auto barExtra = [&](double s) { return std::max(0.0, kMinMenuBarHeight - std::round(menuPoints * s)); };
+    auto overflow = [&](double s) { return std::max(0.0, barExtra(s) - (maxY - primary->frame.maxY()) * s); };
     scale_ = std::min(availW / width, availH / height);
+    for (int i = 0; i < 4 && overflow(scale_) > 0; ++i)
+        scale_ = std::min(availW / width, std::max(0.0, availH - overflow(scale_)) / height);
+    const double above = overflow(scale_);
     left_ = minX;
     top_ = maxY;
     // Centred in the view, whichever side limits the scale.
     originX_ = (viewport.width - width * scale_) / 2;
-    originY_ = (viewport.height - height * scale_) / 2;
+    originY_ = (viewport.height - (height * scale_ + above)) / 2 + above;
 
-    for (const auto& s : state.screens) displays_.push_back({s.id, s.name, fromScreen(s.frame), &s == primary});
+    for (const auto& s : state.screens) {
+        Display d{s.id, s.name, fromScreen(s.frame), &s == primary};
+        if (d.primary) {
+            // The bar ends where the visible frame begins, so windows keep their exact places.
+            const double trueTop = d.frame.y();
+            const double visibleTop = clampTo(fromScreen(primary->visibleFrame).minY(), trueTop, d.frame.maxY());
+            const double extra = std::max(0.0, kMinMenuBarHeight - (visibleTop - trueTop));
+            d.frame = Rect(d.frame.x(), trueTop - extra, d.frame.width(), d.frame.height() + extra);
+            MenuBar bar;
+            bar.frame = Rect(d.frame.x(), d.frame.y(), d.frame.width(), visibleTop - d.frame.y());
+            const double side = clampTo(bar.frame.height() - 6, 12, 22);
+            const double itemWidth = side + 16;
+            bar.item = Rect(bar.frame.maxX() - 8 - itemWidth, bar.frame.y(), itemWidth, bar.frame.height());
+            bar.icon = Rect(std::round(bar.item.midX() - side / 2), std::round(bar.item.midY() - side / 2), side, side);
+            bar.appName = state.frontmostName;
+            menuBar_ = bar;
+        }
+        displays_.push_back(std::move(d));
+    }
 
     const double titleHeight = clampTo(std::round(kTitleBarPoints * scale_), kMinTitleBar, kMaxTitleBar);
     for (const auto& w : state.windows) {
@@ -84,23 +113,6 @@ SimDesktopScene::SimDesktopScene(const SimDesktopState& state, Size viewport) {
         }
         item.focused = state.focused == w.id;
         windows_.push_back(std::move(item));
-    }
-
-    // The menu bar covers the band between the display's top and its visible frame, drawn
-    // no lower than the minimum height; the program's item sits at its right end.
-    for (const auto& d : displays_) {
-        if (!d.primary) continue;
-        const double points = primary->frame.maxY() - primary->visibleFrame.maxY();
-        double barHeight = std::max(std::round(points * scale_), kMinMenuBarHeight);
-        barHeight = std::min(barHeight, d.frame.height());
-        MenuBar bar;
-        bar.frame = Rect(d.frame.x(), d.frame.y(), d.frame.width(), barHeight);
-        const double side = clampTo(barHeight - 6, 12, 22);
-        const double itemWidth = side + 16;
-        bar.item = Rect(bar.frame.maxX() - 8 - itemWidth, bar.frame.y(), itemWidth, barHeight);
-        bar.icon = Rect(std::round(bar.item.midX() - side / 2), std::round(bar.item.midY() - side / 2), side, side);
-        bar.appName = state.frontmostName;
-        menuBar_ = bar;
     }
 }
 

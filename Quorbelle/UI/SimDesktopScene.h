@@ -50,7 +50,8 @@ public:
     // Space kept free around the arrangement, in view pixels.
     static constexpr double kMargin = 16;
     // The menu bar is drawn at least this high, so the program's item stays clickable
-    // however small the arrangement is scaled.
+    // however small the arrangement is scaled; a bar that would be lower grows upwards,
+    // making the primary display that much taller in the view, never covering a window.
     static constexpr double kMinMenuBarHeight = 22;
     // A window's title bar: its height in points, and the bounds of its height in the view.
     static constexpr double kTitleBarPoints = 28;
@@ -59,7 +60,7 @@ public:
     struct Display {
         uint32_t id = 0;
         std::string name;
-        Rect frame;  // view pixels, y down
+        Rect frame;  // view pixels, y down; the primary's includes the menu bar grown upwards
         bool primary = false;
     };
     struct Window {

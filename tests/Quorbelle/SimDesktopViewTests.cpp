@@ -4,9 +4,13 @@
 #include "Quorbelle/UI/SimDesktopScene.h"
 #include "Quorbelle/UI/SimDesktopView.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
+#include "Support/AppModelFixture.h"
 #include "Support/GeometryPrinters.h"
 #include "Support/QtApp.h"
+#include "WindowCore/Geometry.h"
+#include "WindowCore/GridEngine.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QWindow>
 #include <QMenu>
@@ -38,7 +42,7 @@ struct ScaleCase {
     const char* name;
     Size viewport;
     double scale;
-    Rect main, side;  // expected view rectangles
+    Rect main, side;  // expected view rectangles; main's holds its menu bar
 };
 
 class SceneScaling : public ::testing::TestWithParam<ScaleCase> {};
@@ -62,8 +66,9 @@ TEST_P(SceneScaling, DisplaysAndWindowsLandAtTheirScaledPlaces) {
     EXPECT_EQ(scene.displays()[1].frame, c.main);
 
     const double s = c.scale;
+    const double mainTop = c.main.maxY() - 500 * s;  // below the menu bar grown upwards
     ASSERT_EQ(scene.windows().size(), 2u);
-    EXPECT_EQ(scene.windows()[0].frame, Rect(c.main.x() + 100 * s, c.main.y() + 50 * s, 200 * s, 100 * s));
+    EXPECT_EQ(scene.windows()[0].frame, Rect(c.main.x() + 100 * s, mainTop + 50 * s, 200 * s, 100 * s));
     EXPECT_EQ(scene.windows()[1].frame, Rect(c.side.x() + 100 * s, c.side.y() + 50 * s, 300 * s, 200 * s));
     // The screen-coordinate form of the same rectangle lands in the same place.
     EXPECT_EQ(scene.fromScreen(Rect(100, 350, 200, 100)), scene.windows()[0].frame);
@@ -73,10 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
     Viewports, SceneScaling,
     ::testing::Values(
         ScaleCase{"exact", {1500 + 2 * M, 800 + 2 * M}, 1.0, Rect(M, M + 200, 1000, 500), Rect(M + 1000, M, 500, 800)},
-        // Width limits: 0.5, and the 400-pixel-high arrangement is centred in 1000.
-        ScaleCase{"narrow", {750 + 2 * M, 1000}, 0.5, Rect(M, 400, 500, 250), Rect(M + 500, 300, 250, 400)},
+        // Width limits: 0.5, and the 400-pixel-high arrangement is centred in 1000. The
+        // 12-pixel menu bar grows by 10 to its least height, above the display.
+        ScaleCase{"narrow", {750 + 2 * M, 1000}, 0.5, Rect(M, 390, 500, 260), Rect(M + 500, 300, 250, 400)},
         // Height limits: 0.5, and the 750-pixel-wide arrangement is centred in 2000.
-        ScaleCase{"wide", {2000, 400 + 2 * M}, 0.5, Rect(625, M + 100, 500, 250), Rect(1125, M, 250, 400)}),
+        ScaleCase{"wide", {2000, 400 + 2 * M}, 0.5, Rect(625, M + 90, 500, 260), Rect(1125, M, 250, 400)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SimDesktopSceneTests, LabelsAndTheFocusMark) {
@@ -123,11 +129,24 @@ TEST(SimDesktopSceneTests, TheMenuBarSpansThePrimaryDisplaysTopWithTheProgramsIt
     EXPECT_GE(full.menuBar()->icon.minX(), item.minX());
     EXPECT_LE(full.menuBar()->icon.maxX(), item.maxX());
 
-    // Scaled down, the bar keeps a height a click can hit.
+    // Scaled down, the bar keeps a height a click can hit, and ends where the display's
+    // visible frame begins: windows there stay uncovered.
     Scene small(state, {750 + 2 * M, 1000});
     ASSERT_TRUE(small.menuBar());
     EXPECT_EQ(small.menuBar()->frame.height(), Scene::kMinMenuBarHeight);
     EXPECT_EQ(small.menuBar()->frame.y(), small.displays()[1].frame.y());
+    EXPECT_EQ(small.menuBar()->frame.maxY(), small.fromScreen(Rect(0, 0, 1000, 476)).minY());
+
+    // A primary display at the arrangement's top leaves the bar no room above it: the
+    // arrangement is scaled down until the bar fits in the view.
+    SimDesktopState single;
+    single.screens = {state.screens[1]};
+    single.windows = {{1, 42, "Window", "App", Rect(100, 50, 200, 100)}};
+    Scene fitted(single, {500 + 2 * M, 250 + 2 * M});
+    EXPECT_DOUBLE_EQ(fitted.scale(), 0.48);
+    EXPECT_EQ(fitted.displays()[0].frame, Rect(26, M, 480, 250));
+    EXPECT_EQ(fitted.menuBar()->frame, Rect(26, M, 480, 22));
+    EXPECT_EQ(fitted.windows()[0].frame, Rect(74, 50, 96, 48));
 
     // No display, no bar, nothing drawn.
     SimDesktopState none;
@@ -324,6 +343,79 @@ TEST_F(SimDesktopViewTests, FollowingWindowWritesRepaintsOnEachChange) {
     EXPECT_EQ(sceneWindow(notes)->frame, view.scene().fromAccessibility(Rect(340, 220, 700, 560)));
     view.removeEventFilter(&counter);
     view.hide();
+}
+
+// ---- End to end: the program on the simulated desktop, watched through the view --------
+
+class SimDesktopViewEndToEnd : public test::AppModelFixture {
+protected:
+    QApplication& app = test::ensureQtApp();
+
+    // The bounding box of the focus mark's pixels in a rendering; none without any.
+    static std::optional<Rect> focusMark(const QImage& image) {
+        int left = image.width(), top = image.height(), right = -1, bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb c = line[x];
+                if (std::abs(qRed(c) - 255) > 6 || std::abs(qGreen(c) - 140) > 6 || qBlue(c) > 6) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        if (right < 0) return std::nullopt;
+        return Rect(left, top, right - left + 1, bottom - top + 1);
+    }
+
+    static void expectMarkAt(const std::optional<Rect>& mark, const Rect& expected) {
+        ASSERT_TRUE(mark) << "no focused window drawn";
+        EXPECT_NEAR(mark->minX(), expected.minX(), 1);
+        EXPECT_NEAR(mark->maxX(), expected.maxX(), 1);
+        EXPECT_NEAR(mark->minY(), expected.minY(), 1);
+        EXPECT_NEAR(mark->maxY(), expected.maxY(), 1);
+    }
+};
+
+// ⌃⌥1 typed into the view moves the focused window of another application into zone 1 of
+// its display's grid, and the rendering shows it there.
+TEST_F(SimDesktopViewEndToEnd, ControlOptionOneMovesTheFocusedWindowIntoZoneOneOnScreen) {
+    desktop = makeSimulatedDesktop(loop);
+    auto model = makeModel();
+    model->start();
+    auto menu = makeMinimalMenu();
+    SimDesktopView view(desktop, menu.get());
+    view.resize(1280, 560);
+
+    SimWindowID notes = -1;
+    for (const auto& w : desktop->accessibility->listWindows())
+        if (w.window.title == "Shopping List") notes = w.id;
+    const Rect before = desktop->accessibility->frame(notes);
+    const SimDesktopScene scene = view.scene();
+    ASSERT_TRUE(scene.focusedWindow());
+    EXPECT_EQ(scene.focusedWindow()->id, notes);
+    expectMarkAt(focusMark(view.grab().toImage().convertToFormat(QImage::Format_RGB32)),
+                 scene.fromAccessibility(before));
+
+    // Zone 1 of the laptop's grid, where the window is now.
+    const auto displays = model->displays.get();
+    const double primary = Geometry::primaryHeight(displays);
+    auto zone = GridEngine::apply(GridAction::zone(1), Geometry::flipped(before, primary), displays,
+                                  [&](const Display& d) { return model->grids().grid(d); });
+    ASSERT_TRUE(zone);
+    const Rect laptop = scene.displays()[0].frame;
+    const Rect zoneInView = scene.fromScreen(*zone);
+    ASSERT_TRUE(laptop.intersection(zoneInView) == zoneInView) << "zone 1 lies on the window's display";
+    ASSERT_FALSE(zoneInView == scene.fromAccessibility(before));
+
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+    QCoreApplication::sendEvent(&view, &press);
+    loop->advance(1);
+
+    EXPECT_EQ(model->lastResult.get(), std::optional<std::string>("Zone 1 → Notes"));
+    EXPECT_TRUE(GridEngine::framesMatch(Geometry::flipped(desktop->accessibility->frame(notes), primary), *zone, 2));
+    expectMarkAt(focusMark(view.grab().toImage().convertToFormat(QImage::Format_RGB32)), zoneInView);
 }
 
 } // namespace
