@@ -32,8 +32,10 @@ AppModel::AppModel(AppServices services) : services_(std::move(services)) {
     overlay_ = std::make_unique<ZoneOverlay>();
     // 10. Each store reads its file once, here.
     rules_ = std::make_unique<AppRuleStore>(JSONFile<std::vector<AppRule>>(s.fileSystem, "rules.json"), s.text);
+    shapes_ = std::make_unique<ShapeStore>(JSONFile<ShapeStore::Data>(s.fileSystem, "shapes.json"));
     projects_ = std::make_unique<ProjectStore>(JSONFile<std::vector<Project>>(s.fileSystem, "projects.json"), s.text);
     setups_ = std::make_unique<SetupStore>(JSONFile<SetupStore::Map>(s.fileSystem, "setups.json"));
+    corrections_ = std::make_unique<CorrectionStore>(JSONFile<CorrectionStore::Data>(s.fileSystem, "corrections.json"));
     sizes_ = std::make_unique<SizeMemory>(JSONFile<SizeMemory::Table>(s.fileSystem, "sizes.json"));
 
     // 11. Settings in field order; their observers are installed afterwards, so reading
@@ -147,9 +149,12 @@ WindowController& AppModel::controller() {
         auto focusedWindow = [ax](int pid) -> WindowElementRef { return AXWindow::focused(ax, pid); };
         auto isTrustedNow = [ax] { return AccessibilityPermission::isTrusted(*ax); };
         controller_ = std::make_unique<WindowController>(services_.runLoop, displaysNow, focusedWindow, isTrustedNow);
+        // Off under the system's Reduce Motion, read at every move.
         controller_->animate = [weak] {
             auto model = weak.lock();
-            return model && model->animateMoves.get();
+            if (!model || !model->animateMoves.get()) return false;
+            auto& prefs = model->services_.uiPreferences;
+            return !(prefs && prefs->reduceMotion());
         };
     }
     return *controller_;
@@ -167,24 +172,73 @@ WindowRestorer& AppModel::restorer() {
     }
     return *restorer_;
 }
+DiagnosticHooks& AppModel::diagnostics() {
+    if (!diagnostics_) diagnostics_ = std::make_unique<DiagnosticHooks>(*this);
+    return *diagnostics_;
+}
 OnboardingWindow& AppModel::onboarding() {
-    if (!onboarding_) onboarding_ = std::make_unique<OnboardingWindow>();
+    if (!onboarding_) onboarding_ = std::make_unique<OnboardingWindow>(weak_from_this());
     return *onboarding_;
 }
 
 // ---- Start-up and hot keys ------------------------------------------------------------
 
 void AppModel::start() {
+    std::weak_ptr<AppModel> weak = weak_from_this();
     // 1. Focus first, so the window in front when the program starts is in the history.
     focus().start();
     // 2-3. The one hot-key handler, and what a press of a shortcut action does.
     hotkeys().installHandler();
-    std::weak_ptr<AppModel> weak = weak_from_this();
     hotkeys().onPress = [weak](ShortcutAction action) {
         if (auto model = weak.lock()) model->perform(action, Source::hotkey());
     };
     // 4.
     registerHotkeys();
+    // 5. Each controller is made here by its first use.
+    dragSnap().start();
+    radial().start();
+    ruleController().start();
+    // 6. Both hooks are in place before the watcher starts.
+    watcher().onBurstStart = [weak] {
+        if (auto model = weak.lock()) model->restorer().displaysChanging();
+    };
+    watcher().onSettled = [weak](const DisplayWatcher::Event& event) {
+        auto model = weak.lock();
+        if (!model) return;
+        model->displaysChanged(event);
+        model->restorer().displaysChanged(event);
+    };
+    // 7.
+    watcher().start();
+    displays = watcher().displays();
+    // 8.
+    restorer().isEnabled = autoRestore.get();
+    restorer().onStatus = [weak](const WindowRestorer::Status& status) {
+        if (auto model = weak.lock()) model->restoreStatus = status;
+    };
+    // 9-10.
+    setupsController().start();
+    toasts().start();
+    // 11. Every snapshot also updates the remembered sizes.
+    restorer().onSnapshot = [weak](const WindowSnapshot& snapshot) {
+        if (auto model = weak.lock()) model->sizes().record(snapshot);
+    };
+    // 12.
+    restorer().start();
+    // 13.
+    if (!isTrusted) onboarding().show();
+    // 14.
+    scheduleTrustTimer();
+    // 15.
+    runSelfTests();
+    // 16. A first run with working access offers the use-case set-up, unless a diagnostic
+    // hook drives this launch.
+    if (!isTrusted) return;
+    useCaseSetup();
+    if (services_.defaults->boolValue(setting::kDidOnboardUseCase) || selfTestRequested()) return;
+    services_.runLoop->asyncAfter(kOnboardingDelayAtStart, [weak] {
+        if (auto model = weak.lock()) model->useCaseSetup().show(true);
+    });
 }
 
 void AppModel::registerHotkeys() {
@@ -202,9 +256,71 @@ void AppModel::registerHotkeys() {
 
 void AppModel::runProject(const UUID& id) {
     // A project removed since the hot keys were registered does nothing.
-    if (auto project = projects().project(id)) projectRunner().requestedProjectIDs.push_back(project->id.text);
+    if (auto project = projects().project(id)) projectRunner().run(*project);
 }
 
-void AppModel::perform(ShortcutAction action, Source source) { performed.emplace_back(action, source.kind); }
+// ---- Access poll ----------------------------------------------------------------------
+
+void AppModel::scheduleTrustTimer() {
+    if (trustTimer) trustTimer->cancel();
+    std::weak_ptr<AppModel> weak = weak_from_this();
+    double interval = isTrusted ? kTrustPollWorking : kTrustPollMissing;
+    trustTimer = services_.runLoop->scheduleRepeating(interval, 0, [weak] {
+        if (auto model = weak.lock()) model->checkTrust();
+    });
+}
+
+void AppModel::checkTrust() {
+    bool works = AccessibilityPermission::probe(*services_.accessibility, *services_.workspace);
+    bool trusted = AccessibilityPermission::isTrusted(*services_.accessibility);
+    // Assigned on every tick, so observers hear of every poll.
+    needsReAdd = trusted && !works;
+    if (isTrusted.get() == works) return;
+    isTrusted = works;
+    if (works) {
+        onboarding().closeSoon();
+        useCaseSetup();
+        if (!services_.defaults->boolValue(setting::kDidOnboardUseCase)) {
+            // This one block keeps the model: the set-up is offered once per grant.
+            auto self = shared_from_this();
+            services_.runLoop->asyncAfter(kOnboardingDelayAfterGrant, [self] { self->showUseCaseOnboarding(); });
+        }
+    }
+    // Losing access only speeds the poll up; the next action that needs access opens the
+    // permission window.
+    scheduleTrustTimer();
+}
+
+void AppModel::openAccessibilitySettings() {
+    AccessibilityPermission::prompt(*services_.accessibility);
+    services_.opener->openURL(AccessibilityPermission::settingsURL());
+    if (!needsReAdd) return;
+    std::weak_ptr<AppModel> weak = weak_from_this();
+    services_.runLoop->asyncAfter(kRevealDelay, [weak] {
+        if (auto model = weak.lock()) model->services_.opener->revealInFileManager({model->services_.bundlePath});
+    });
+}
+
+void AppModel::showUseCaseOnboarding() { useCaseSetup().show(true); }
+
+void AppModel::runSelfTests() { diagnostics().runSelfTests(); }
+bool AppModel::selfTestRequested() { return diagnostics().selfTestRequested(); }
+
+// ---- Display changes ------------------------------------------------------------------
+
+void AppModel::displaysChanged(const DisplayWatcher::Event& event) {
+    displays = event.displays;
+    const auto& change = event.change;
+    if (change.added.empty() && change.removed.empty()) return;  // only reshaped: the text stays
+    auto name = [this](const std::string& id) -> std::string {
+        auto known = watcher().registry().known(id);
+        return known ? known->displayName() : "Monitor";
+    };
+    std::string text;
+    auto add = [&](const std::string& piece) { text += (text.empty() ? "" : ", ") + piece; };
+    for (const auto& id : change.added) add(name(id) + " connected");
+    for (const auto& id : change.removed) add(name(id) + " disconnected");
+    lastMonitorChange = text + " · " + services_.text->shortTime(services_.runLoop->now());
+}
 
 } // namespace qb

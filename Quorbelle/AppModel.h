@@ -4,6 +4,7 @@
 // the model's own change notification. Controllers of the kind "on first use" are made by
 // their accessor the first time it is called and kept from then on.
 #include "Platform/RunLoop.h"
+#include "Quorbelle/AppRulesController.h"
 #include "Quorbelle/AppServices.h"
 #include "Quorbelle/DragKey.h"
 #include "Quorbelle/FocusTracker.h"
@@ -14,12 +15,16 @@
 #include "Quorbelle/ShortcutAction.h"
 #include "Quorbelle/ShortcutStore.h"
 #include "WindowCore/AppRules.h"
+#include "WindowCore/CorrectionStore.h"
 #include "WindowCore/Display.h"
 #include "WindowCore/DisplayWatcher.h"
+#include "WindowCore/GridEngine.h"
 #include "WindowCore/GridStore.h"
+#include "WindowCore/LayoutEngine.h"
 #include "WindowCore/MonitorSetups.h"
 #include "WindowCore/Projects.h"
 #include "WindowCore/RememberedSizes.h"
+#include "WindowCore/ShapeStore.h"
 #include "WindowCore/WindowController.h"
 #include "WindowCore/WindowRestorer.h"
 
@@ -27,6 +32,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace qb {
@@ -50,8 +56,20 @@ public:
     AppModel(const AppModel&) = delete;
     AppModel& operator=(const AppModel&) = delete;
 
+    // One window move: a window action, a grid action, or a target frame in screen
+    // coordinates.
+    using MoveRequest = std::variant<WindowAction, GridAction, Rect>;
+    // One window of a batch move, with its target in screen coordinates.
+    struct BatchMove {
+        std::shared_ptr<AXWindow> window;
+        RunningApplication app;
+        Rect target;
+    };
+
     // ---- Fields, in declaration order ----
     ChangeNotifier changed;  // the model's change notification
+    // What the stand-ins of later parts were asked to do (see Placeholders.h).
+    PlaceholderCalls placeholderCalls;
 
     Published<bool> isTrusted{false, &changed};
     Published<bool> needsReAdd{false, &changed};
@@ -67,11 +85,13 @@ public:
     DragSnapController& dragSnap();
     RadialMenuController& radial();
     AppRuleStore& rules() { return *rules_; }
+    ShapeStore& shapes() { return *shapes_; }
     ArrangeController& arranger();
     ProjectStore& projects() { return *projects_; }
     ProjectRunner& projectRunner();
     FocusMode& focusMode();
     SetupStore& setups() { return *setups_; }
+    CorrectionStore& corrections() { return *corrections_; }
     SizeMemory& sizes() { return *sizes_; }
     Published<bool> rememberSizes{true, &changed};
     Published<bool> reopenWhereLast{false, &changed};
@@ -100,24 +120,100 @@ public:
     OnboardingWindow& onboarding();
     Published<std::optional<std::string>> requestedPane{std::nullopt, &changed};
 
-    // ---- Start-up and hot keys ----
-    // Wires the application together once launching has finished.
+    // ---- Start-up, hot keys, access and display changes ----
+    static constexpr double kTrustPollMissing = 1.0;
+    static constexpr double kTrustPollWorking = 5.0;
+    static constexpr double kOnboardingDelayAtStart = 1.0;
+    static constexpr double kOnboardingDelayAfterGrant = 1.5;
+    static constexpr double kRevealDelay = 0.6;
+
+    // Wires the application together once launching has finished; called once.
     void start();
     // Registers every project hot key and every shortcut action's hot key again.
     void registerHotkeys();
     // The body of a project hot key: runs the project when it still exists.
     void runProject(const UUID& id);
+    // The access poll: every 1 s while access is missing, every 5 s once it works.
+    void scheduleTrustTimer();
+    void checkTrust();
+    // The permission window's button: the system prompt, the system settings page, and
+    // (when access must be granted again) this program shown in the file manager.
+    void openAccessibilitySettings();
+    // The model's part of a settled display change.
+    void displaysChanged(const DisplayWatcher::Event& event);
+    void showUseCaseOnboarding();
+    // Diagnostic hooks (see Placeholders.h).
+    void runSelfTests();
+    bool selfTestRequested();
 
-    // ---- Actions ----
-    // Performs a shortcut action on the window the source means. Until the dispatcher is
-    // built, the request is only recorded in `performed`.
+    // ---- Actions and window moves ----
+    // Performs a shortcut action on the window the source means.
     void perform(ShortcutAction action, Source source);
-    std::vector<std::pair<ShortcutAction, Source::Kind>> performed;
+    // Moves one window and reports: a log line, a snapshot and `lastResult` on an outcome,
+    // the failure's text otherwise. True when the move produced an outcome.
+    bool performMove(const std::string& title, const FocusTracker::Entry& entry, const MoveRequest& request);
+    bool moveWindow(const std::string& title, const FocusTracker::Entry& entry, const Rect& frame);
+    // A window action on the focused window, under its own titles; no access check.
+    void performWindowAction(WindowAction action);
+    // Places the window by its application's shape; true when a move was started.
+    bool fitShape(const FocusTracker::Entry& entry);
+    // Into the zone with the 0-based index in the grid of the window's display.
+    void moveToZone(int index, Source source);
+    // A frame chosen by drag to snap or the radial menu.
+    void snap(const std::shared_ptr<AXWindow>& window, const Rect& frame);
+    // Several windows at once: one log line each and one snapshot; no result text.
+    void applyMoves(const std::vector<BatchMove>& moves, const std::string& label);
+    // The window a source means, if any.
+    std::optional<FocusTracker::Entry> entry(const Source& source);
+    void captureProject();
+
+    // ---- Remembered place and monitor names ----
+    // "Always Open This App Here".
+    void rememberPlace(Source source);
+    // Nickname, else the monitor's fingerprint name, else the display's own name.
+    std::string monitorName(const Display& display);
+    // The zone at the index (modulo the zone count) of the main display's grid.
+    Placement defaultPlacement(int index);
+
+    // ---- Services for menus and settings ----
+    // Setup keys with snapshots or profiles, and the current one; the current key first.
+    std::vector<std::string> knownSetupKeys();
+    // The setup's own name, else its monitors.
+    std::string setupName(const std::string& key);
+    // The setup's monitors, whatever its name.
+    std::string describeSetup(const std::string& key);
+    void saveLayoutForSetup();
+    void applyLayoutForSetup();
+    std::string placementDescription(const Placement& placement);
+    std::string ruleDestination(const AppRule& rule);
+    bool isRuleMonitorConnected(const AppRule& rule);
+    // A rule that puts the application's windows into the zone of the display's grid.
+    void addRule(const RunningApplication& app, const Display& display, int zoneIndex);
+    // The window the menu acts on, and its display.
+    std::optional<FocusTracker::Entry> menuTargetEntry();
+    std::optional<Display> menuTargetDisplay();
+    void resetShortcuts();
+    std::string restoreStatusText();
+    // Asks for a nickname for the display's monitor and stores it.
+    void renameMonitor(const Display& display);
+    // Puts a report of the connected monitors on the pasteboard.
+    void copyMonitorInfo();
+    std::string monitorLine(const Display& display);
+    std::string displaySummary(const Display& display);
+    std::string gridFamilyLabel(const std::string& family, const Display& display);
+    // The width in points on every display.
+    std::string pointsText(double millimetres);
+    // The applications a rule can name, by name.
+    std::vector<RunningApplication> runningApps();
+    void showSettingsFolder();
 
     const AppServices& services() const { return services_; }
 
 private:
     explicit AppModel(AppServices services);
+    std::string currentSetupKey() const;
+    // A monitor identifier as rules and placements name it.
+    std::string monitorIDName(const std::string& monitorID);
 
     AppServices services_;
     std::unique_ptr<FocusTracker> focus_;
@@ -127,8 +223,10 @@ private:
     std::unique_ptr<HotKeyCenter> hotkeys_;
     std::unique_ptr<ZoneOverlay> overlay_;
     std::unique_ptr<AppRuleStore> rules_;
+    std::unique_ptr<ShapeStore> shapes_;
     std::unique_ptr<ProjectStore> projects_;
     std::unique_ptr<SetupStore> setups_;
+    std::unique_ptr<CorrectionStore> corrections_;
     std::unique_ptr<SizeMemory> sizes_;
 
     std::unique_ptr<CursorMenu> cursorMenu_;
@@ -147,6 +245,9 @@ private:
     std::unique_ptr<WindowController> controller_;
     std::unique_ptr<WindowRestorer> restorer_;
     std::unique_ptr<OnboardingWindow> onboarding_;
+    DiagnosticHooks& diagnostics();
+    std::unique_ptr<DiagnosticHooks> diagnostics_;
+    std::unique_ptr<ProjectCapture> projectCapture_;
 };
 
 } // namespace qb

@@ -4,18 +4,23 @@
 // fill it with simulated ones.
 #include "Platform/Accessibility.h"
 #include "Platform/AccessibilityObservers.h"
+#include "Platform/Alerts.h"
 #include "Platform/DisplayServices.h"
 #include "Platform/FileSystem.h"
 #include "Platform/GlobalHotKeys.h"
 #include "Platform/KeyboardLayout.h"
 #include "Platform/MenuTracking.h"
+#include "Platform/Opener.h"
+#include "Platform/Pasteboard.h"
 #include "Platform/RunLoop.h"
 #include "Platform/TextServices.h"
+#include "Platform/UIPreferences.h"
 #include "Platform/UUIDSource.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/WindowServer.h"
 #include "Platform/Workspace.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace qb {
@@ -34,6 +39,13 @@ struct AppServices {
     std::shared_ptr<GlobalHotKeys> hotKeys;
     std::shared_ptr<KeyboardLayout> keyboardLayout;
     std::shared_ptr<MenuTracking> menuTracking;
+    std::shared_ptr<Opener> opener;
+    std::shared_ptr<Pasteboard> pasteboard;
+    std::shared_ptr<Alerts> alerts;
+    std::shared_ptr<UIPreferences> uiPreferences;
+    // Where this program itself lies, shown in the file manager when access must be
+    // granted again.
+    std::filesystem::path bundlePath;
 };
 
 } // namespace qb

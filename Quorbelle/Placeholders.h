@@ -1,13 +1,31 @@
 #pragma once
 // Stand-ins for the parts of the application that later work builds: each keeps the
-// model's ownership and start-up order right and does nothing more yet. Every one is
+// model's ownership and start-up order right and records every call it gets in the
+// model's `placeholderCalls`, so that the order of start-up can be checked. Every one is
 // replaced by the real controller, panel or window of the same role.
+#include "Quorbelle/FocusTracker.h"
+#include "WindowCore/Projects.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace qb {
 
 class AppModel;
+
+// The calls the stand-ins got, in order ("Toasts.start", "UseCaseOnboarding.show(true)").
+struct PlaceholderCalls {
+    std::vector<std::string> calls;
+    // Run after each call is recorded; tests look at the rest of the model there.
+    std::function<void(const std::string&)> onCall;
+
+    void record(const std::string& call);
+    // How often the call was recorded.
+    long count(const std::string& call) const;
+};
 
 // Per-display zone overlay (constant of the model).
 class ZoneOverlay {
@@ -20,6 +38,9 @@ class CursorMenu {
 public:
     explicit CursorMenu(AppModel& model) : model(model) {}
     AppModel& model;
+    // Opens the menu at the pointer for the window (none: the menu without a target).
+    void show(const std::optional<FocusTracker::Entry>& target);
+    std::vector<std::optional<FocusTracker::Entry>> shownFor;
 };
 
 // Settings window.
@@ -34,6 +55,7 @@ class DragSnapController {
 public:
     explicit DragSnapController(AppModel& model) : model(model) {}
     AppModel& model;
+    void start();
 };
 
 // Radial menu.
@@ -41,6 +63,7 @@ class RadialMenuController {
 public:
     explicit RadialMenuController(AppModel& model) : model(model) {}
     AppModel& model;
+    void start();
 };
 
 // Arrange and shuffle.
@@ -48,6 +71,8 @@ class ArrangeController {
 public:
     explicit ArrangeController(AppModel& model) : model(model) {}
     AppModel& model;
+    void arrange();
+    void shuffle();
 };
 
 // Opens projects; records the projects it was asked to run until it can open them.
@@ -55,10 +80,11 @@ class ProjectRunner {
 public:
     explicit ProjectRunner(AppModel& model) : model(model) {}
     AppModel& model;
+    void run(const Project& project);
     std::vector<std::string> requestedProjectIDs;
 };
 
-// Focus mode.
+// Focus mode: only remembers whether it was turned on.
 class FocusMode {
 public:
     explicit FocusMode(AppModel& model) : model(model) {}
@@ -66,6 +92,12 @@ public:
     // Re-colours the dimming layers; nothing is shown yet, so it only counts.
     void refreshDim() { ++refreshCount; }
     int refreshCount = 0;
+    bool isOn() const { return on_; }
+    void turnOn();
+    void turnOff();
+
+private:
+    bool on_ = false;
 };
 
 // Use-case onboarding window.
@@ -73,6 +105,7 @@ class UseCaseOnboarding {
 public:
     explicit UseCaseOnboarding(AppModel& model) : model(model) {}
     AppModel& model;
+    void show(bool firstRun);
 };
 
 // Moves windows between desktops.
@@ -80,6 +113,7 @@ class SpacesController {
 public:
     explicit SpacesController(AppModel& model) : model(model) {}
     AppModel& model;
+    void moveBy(bool fromMenu, int step);
 };
 
 // Toasts.
@@ -87,6 +121,7 @@ class Toasts {
 public:
     explicit Toasts(AppModel& model) : model(model) {}
     AppModel& model;
+    void start();
 };
 
 // Monitor-setup hooks and prompt.
@@ -94,13 +129,7 @@ class SetupsController {
 public:
     explicit SetupsController(AppModel& model) : model(model) {}
     AppModel& model;
-};
-
-// Applies app rules on launch.
-class AppRulesController {
-public:
-    explicit AppRulesController(AppModel& model) : model(model) {}
-    AppModel& model;
+    void start();
 };
 
 // Grid editor window.
@@ -110,10 +139,32 @@ public:
     AppModel& model;
 };
 
-// Accessibility-permission window (holds the model weakly when built).
+// Accessibility-permission window; holds the model weakly.
 class OnboardingWindow {
 public:
-    OnboardingWindow() = default;
+    explicit OnboardingWindow(std::weak_ptr<AppModel> model) : model(std::move(model)) {}
+    std::weak_ptr<AppModel> model;
+    void show();
+    void closeSoon();
+};
+
+// The diagnostic hooks that start-up runs.
+class DiagnosticHooks {
+public:
+    explicit DiagnosticHooks(AppModel& model) : model(model) {}
+    AppModel& model;
+    // Schedules the hooks set in user defaults; for now only recorded.
+    void runSelfTests();
+    // True when user defaults hold any value for any of the nineteen hook keys.
+    bool selfTestRequested();
+};
+
+// Project capture.
+class ProjectCapture {
+public:
+    explicit ProjectCapture(AppModel& model) : model(model) {}
+    AppModel& model;
+    void capture();
 };
 
 } // namespace qb

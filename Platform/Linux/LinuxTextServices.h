@@ -1,25 +1,13 @@
 #pragma once
-// Text services of this machine: the C library's locale (LC_COLLATE, LC_TIME from the
-// environment, C.UTF-8 when unset) and our own Unicode normalisation.
-#include "Platform/TextServices.h"
-
-#include <locale.h>
+// Text services of this machine: ICU in the process's locale (LC_COLLATE for names, LC_TIME
+// for times, as the C library would pick them) and the system's time zone.
+#include "Platform/Linux/ICUTextServices.h"
 
 namespace qb {
 
-class LinuxTextServices : public TextServices {
+class LinuxTextServices : public ICUTextServices {
 public:
     LinuxTextServices();
-    ~LinuxTextServices() override;
-    LinuxTextServices(const LinuxTextServices&) = delete;
-    LinuxTextServices& operator=(const LinuxTextServices&) = delete;
-
-    std::weak_ordering localizedCaseInsensitiveCompare(const std::string& a, const std::string& b) override;
-    std::string normalizedNFC(const std::string& text) override;
-    std::string shortTime(Date date) override;
-
-private:
-    locale_t locale_ = nullptr;
 };
 
 } // namespace qb

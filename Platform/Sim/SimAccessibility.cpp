@@ -199,6 +199,24 @@ std::vector<SimWindowID> SimAccessibility::windowsFrontToBack() const {
     return zOrder_;
 }
 
+std::vector<SimAccessibility::ListedWindow> SimAccessibility::listWindows() const {
+    std::lock_guard lock(mutex_);
+    std::vector<ListedWindow> out;
+    out.reserve(zOrder_.size());
+    for (SimWindowID id : zOrder_) {
+        const auto& entry = windows_.at(id);
+        out.push_back({id, entry.pid, entry.window});
+    }
+    return out;
+}
+
+std::optional<SimWindowID> SimAccessibility::focusedWindow(int pid) const {
+    std::lock_guard lock(mutex_);
+    auto it = apps_.find(pid);
+    if (it == apps_.end()) return std::nullopt;
+    return it->second.focused;
+}
+
 AXElement SimAccessibility::windowElement(SimWindowID id) {
     std::lock_guard lock(mutex_);
     auto it = windows_.find(id);

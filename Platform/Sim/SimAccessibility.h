@@ -106,6 +106,16 @@ public:
     void setMainWindow(int pid, std::optional<SimWindowID> id);
     void bringToFront(SimWindowID id);
     std::vector<SimWindowID> windowsFrontToBack() const;
+    // Every window with its application, front to back, read at one instant (for views
+    // that draw the desktop; nothing is logged).
+    struct ListedWindow {
+        SimWindowID id = 0;
+        int pid = 0;
+        SimWindow window;
+    };
+    std::vector<ListedWindow> listWindows() const;
+    // The application's focused window as the simulator holds it, without a logged call.
+    std::optional<SimWindowID> focusedWindow(int pid) const;
     // A new element for the window, as the application would hand it out.
     AXElement windowElement(SimWindowID id);
 

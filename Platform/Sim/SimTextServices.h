@@ -1,24 +1,23 @@
 #pragma once
-// Text services of the simulated desktop: a fixed, locale-free imitation so that tests
-// give the same answers on every machine.
-#include "Platform/TextServices.h"
+// Text services of the simulated desktop: ICU in fixed locales and a fixed time zone, so
+// that tests give the same answers on every machine.
+#include "Platform/Linux/ICUTextServices.h"
 
 namespace qb {
 
-class SimTextServices : public TextServices {
+class SimTextServices : public ICUTextServices {
 public:
-    // Orders by letters first (case and accents ignored), then by accents (case still
-    // ignored); letters compare by code point after simple case folding of the Latin,
-    // Greek and Cyrillic alphabets.
-    std::weak_ordering localizedCaseInsensitiveCompare(const std::string& a, const std::string& b) override;
-    std::string normalizedNFC(const std::string& text) override;
-    // "14:05" in 24-hour style, "2:05 PM" in 12-hour style, at the simulated time zone.
-    std::string shortTime(Date date) override;
+    // Names collate as in "en_US" (case ignored, accents count after letters); times are
+    // written in the short style of "en_GB" ("14:05") or, on a 12-hour clock, of "en_US"
+    // ("2:05 PM", a narrow no-break space before "PM"), at the simulated offset from UTC.
+    SimTextServices();
 
-    void setUTCOffset(int seconds) { utcOffset_ = seconds; }
-    void setUses24HourClock(bool on) { uses24Hour_ = on; }
+    void setUTCOffset(int seconds);
+    void setUses24HourClock(bool on);
 
 private:
+    const char* timeLocale() const { return uses24Hour_ ? "en_GB" : "en_US"; }
+
     int utcOffset_ = 0;
     bool uses24Hour_ = true;
 };

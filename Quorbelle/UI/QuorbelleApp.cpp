@@ -4,12 +4,18 @@
 #include "Platform/Linux/LinuxFileSystem.h"
 #include "Platform/Linux/LinuxKeyboardLayout.h"
 #include "Platform/Linux/LinuxLogSink.h"
+#include "Platform/Linux/LinuxUIPreferences.h"
 #include "Platform/Linux/LinuxUUIDSource.h"
+#include "Platform/Qt/QtAlerts.h"
 #include "Platform/Qt/QtMenuTracking.h"
+#include "Platform/Qt/QtOpener.h"
+#include "Platform/Qt/QtPasteboard.h"
 #include "Platform/Qt/QtRunLoop.h"
 #include "Quorbelle/KeyCombo.h"
-#include "Quorbelle/UI/SimulatedDesktop.h"
 #include "Quorbelle/UI/AppDelegate.h"
+#include "Quorbelle/UI/MenuBarExtra.h"
+#include "Quorbelle/UI/SimDesktopView.h"
+#include "Quorbelle/UI/SimulatedDesktop.h"
 #include "WindowCore/JSONFile.h"
 #include "WindowCore/Logger.h"
 
@@ -17,6 +23,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <filesystem>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -61,6 +68,12 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments) {
                                                     arguments);
     s.keyboardLayout = std::make_shared<LinuxKeyboardLayout>();
     s.menuTracking = std::make_shared<QtMenuTracking>();
+    s.opener = std::make_shared<QtOpener>();
+    s.pasteboard = std::make_shared<QtPasteboard>();
+    s.alerts = std::make_shared<QtAlerts>();
+    s.uiPreferences = std::make_shared<LinuxUIPreferences>();
+    std::error_code error;
+    s.bundlePath = std::filesystem::read_symlink("/proc/self/exe", error);
     env.desktop = makeSimulatedDesktop(runLoop);
     env.desktop->fill(s);
     return env;
@@ -80,6 +93,13 @@ int runQuorbelle(int argc, char** argv) {
     int code = 0;
     {
         AppDelegate delegate(env.services);
+        // The simulated desktop, shown beside the tray icon; its menu bar holds the
+        // program's item too, the way to the menu where there is no tray.
+        SimDesktopView view(env.desktop, delegate.menuBarExtra().menu());
+        view.followWindowWrites();
+        if (!delegate.menuBarExtra().trayIcon())
+            QObject::connect(&view, &SimDesktopView::closed, &app, &QCoreApplication::quit);
+        view.show();
         delegate.scheduleLaunch();
         code = app.exec();
     }

@@ -20,7 +20,8 @@ struct AppEnvironment {
 };
 AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments);
 
-// Runs the program until it quits (the menu's Quit, or SIGINT/SIGTERM); returns the exit code.
+// Runs the program until it quits (the menu's Quit, or SIGINT/SIGTERM; closing the view of
+// the simulated desktop too where there is no system tray); returns the exit code.
 int runQuorbelle(int argc, char** argv);
 
 } // namespace qb

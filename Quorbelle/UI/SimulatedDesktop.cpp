@@ -14,6 +14,7 @@ void SimulatedDesktopParts::fill(AppServices& services) const {
 }
 
 void SimulatedDesktopParts::focusWindow(int pid, SimWindowID window) {
+    accessibility->bringToFront(window);
     accessibility->setFocusedWindow(pid, window);
     accessibility->setMainWindow(pid, window);
     auto front = workspace->frontmostApplication();

@@ -24,9 +24,10 @@ struct SimulatedDesktopParts {
     // Puts the desktop's services into the application's services.
     void fill(AppServices& services) const;
 
-    // The user clicks into a window: its application comes to the front (an activation)
-    // or, when it is in front already, its focused window changes (an accessibility
-    // notification to the observers of that application).
+    // The user clicks into a window: the window comes to the front of all others, and its
+    // application comes to the front (an activation) or, when it is in front already, its
+    // focused window changes (an accessibility notification to the observers of that
+    // application).
     void focusWindow(int pid, SimWindowID window);
 };
 

@@ -1,5 +1,6 @@
 #include "Platform/Linux/LinuxApplicationLocator.h"
 #include "Platform/Sim/SimApplicationLocator.h"
+#include "Support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -22,23 +23,6 @@ TEST(SimApplicationLocator, InstalledSetIsExact) {
     apps.uninstall("com.google.Chrome");
     EXPECT_FALSE(apps.isInstalled("com.google.Chrome"));
 }
-
-// Sets environment variables for one test and puts the old values back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(LinuxApplicationLocator, FindsDesktopEntriesNamedAfterTheBundle) {
     char dir[] = "/tmp/qb-apps-XXXXXX";

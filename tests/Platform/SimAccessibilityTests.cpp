@@ -221,6 +221,30 @@ TEST_F(SimAccessibilityTest, WindowServerListsOnScreenWindowsFrontToBack) {
     EXPECT_FALSE(server.onScreenWindows());
 }
 
+TEST_F(SimAccessibilityTest, ListingGivesOwnersAndFrontToBackOrderWithoutLoggingCalls) {
+    SimWindowID a = window(42, {0, 0, 100, 100});
+    SimWindowID b = window(43, {50, 50, 100, 100});
+    SimWindowID c = window(42, {10, 10, 80, 80});
+    ax->bringToFront(a);
+    ax->setFocusedWindow(42, a);
+    ax->clearCalls();
+    auto list = ax->listWindows();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].id, a);
+    EXPECT_EQ(list[0].pid, 42);
+    EXPECT_EQ(list[1].id, c);
+    EXPECT_EQ(list[1].pid, 42);
+    EXPECT_EQ(list[2].id, b);
+    EXPECT_EQ(list[2].pid, 43);
+    EXPECT_EQ(list[2].window.frame, Rect(50, 50, 100, 100));
+    EXPECT_EQ(ax->focusedWindow(42), a);
+    EXPECT_EQ(ax->focusedWindow(43), b);  // a new window takes its application's focus
+    EXPECT_FALSE(ax->focusedWindow(99));
+    ax->removeWindow(a);
+    EXPECT_FALSE(ax->focusedWindow(42));
+    EXPECT_TRUE(ax->calls().empty());
+}
+
 TEST_F(SimAccessibilityTest, SafeToCallFromTwoThreads) {
     std::vector<SimWindowID> ids;
     for (int i = 0; i < 20; ++i) ids.push_back(window(40 + i % 4, {double(i), 0, 100, 100}));

@@ -122,12 +122,12 @@ TEST_F(AppModelTests, StartRegistersEveryHotKeyAndAPressReachesThePerformer) {
     model->start();
     EXPECT_TRUE(desktop->hotKeys->hasHandler());
     EXPECT_EQ(desktop->hotKeys->registered().size(), 32u);
+    // The empty desktop has no window: each press reaches the dispatcher, which says so.
+    std::vector<std::optional<std::string>> results;
+    auto token = model->lastResult.subscribe([&](const std::optional<std::string>& r) { results.push_back(r); });
     ASSERT_TRUE(desktop->hotKeys->press(18, 0x1800));  // ⌃⌥1
     ASSERT_TRUE(desktop->hotKeys->press(8, 0x1800));   // ⌃⌥C
-    ASSERT_EQ(model->performed.size(), 2u);
-    EXPECT_EQ(model->performed[0].first, A::zone1);
-    EXPECT_EQ(model->performed[0].second, AppModel::Source::Kind::hotkey);
-    EXPECT_EQ(model->performed[1].first, A::center);
+    EXPECT_EQ(results, (std::vector<std::optional<std::string>>{"No window to arrange", "No window to arrange"}));
 }
 
 TEST_F(AppModelTests, ProjectHotKeysAreNumberedFromTenThousandAndRunTheirProject) {
@@ -188,8 +188,7 @@ TEST_F(AppModelTests, OnTheDefaultDesktopFocusIsFollowedFromStart) {
     EXPECT_EQ(current->app.localizedName, "Mail");
     EXPECT_EQ(current->window->title(), "Inbox");
     desktop->hotKeys->press(19, 0x1800);
-    ASSERT_EQ(model->performed.size(), 1u);
-    EXPECT_EQ(model->performed[0].first, A::zone2);
+    EXPECT_EQ(model->lastResult.get(), "Zone 2 → Mail");
     EXPECT_EQ(model->focus().history().size(), 2u);
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+// Modal alerts of this program. The one kind the application needs asks for a line of
+// text: a message, an informative text, a text field, and buttons in order (the first is
+// the default button).
+#include "Platform/Types.h"
+
+#include <string>
+#include <vector>
+
+namespace qb {
+
+struct TextFieldAlert {
+    std::string message;
+    std::string informativeText;
+    std::vector<std::string> buttons;
+    std::string fieldValue;        // the text the field starts with
+    std::string fieldPlaceholder;  // shown while the field is empty
+    Size fieldSize{260, 24};
+    bool operator==(const TextFieldAlert&) const = default;
+};
+
+struct AlertAnswer {
+    int button = 0;    // index into `buttons`
+    std::string text;  // the field's text when the alert ended
+    bool operator==(const AlertAnswer&) const = default;
+};
+
+class Alerts {
+public:
+    virtual ~Alerts() = default;
+
+    // Brings this program to the front, runs the alert modally with the text field as the
+    // first responder, and answers when the user ended it.
+    virtual AlertAnswer runTextFieldAlert(const TextFieldAlert& alert) = 0;
+};
+
+} // namespace qb

@@ -1,0 +1,112 @@
+#include "Platform/Linux/ICUTextServices.h"
+
+#include <unicode/bytestream.h>
+#include <unicode/coll.h>
+#include <unicode/datefmt.h>
+#include <unicode/normalizer2.h>
+#include <unicode/simpletz.h>
+#include <unicode/timezone.h>
+#include <unicode/utf8.h>
+
+#include <cstdint>
+#include <mutex>
+
+namespace qb {
+
+namespace {
+
+std::weak_ordering fromInt(int r) {
+    return r < 0 ? std::weak_ordering::less : r > 0 ? std::weak_ordering::greater : std::weak_ordering::equivalent;
+}
+
+bool isValidUTF8(const std::string& text) {
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const int32_t length = static_cast<int32_t>(text.size());
+    if (static_cast<size_t>(length) != text.size()) return false;
+    for (int32_t i = 0; i < length;) {
+        UChar32 c;
+        U8_NEXT(s, i, length, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
+std::unique_ptr<icu::DateFormat> makeTimeFormat(const std::string& locale, std::optional<int> utcOffsetSeconds) {
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icu::Locale::createCanonical(locale.c_str())));
+    if (!format) return nullptr;
+    if (utcOffsetSeconds)
+        format->adoptTimeZone(new icu::SimpleTimeZone(*utcOffsetSeconds * 1000, icu::UnicodeString(u"Local")));
+    else
+        format->adoptTimeZone(icu::TimeZone::createDefault());
+    return format;
+}
+
+} // namespace
+
+struct ICUTextServices::Impl {
+    std::unique_ptr<icu::Collator> collator;
+    // Formatting is not safe from several threads at once, even through const calls.
+    std::mutex timeMutex;
+    std::unique_ptr<icu::DateFormat> timeFormat;
+};
+
+ICUTextServices::ICUTextServices(const std::string& collationLocale, const std::string& timeLocale,
+                                 std::optional<int> utcOffsetSeconds)
+    : impl_(std::make_unique<Impl>()) {
+    UErrorCode status = U_ZERO_ERROR;
+    impl_->collator.reset(icu::Collator::createInstance(icu::Locale::createCanonical(collationLocale.c_str()), status));
+    if (U_FAILURE(status)) impl_->collator.reset();
+    // Secondary strength: letters and accents count, letter case does not.
+    if (impl_->collator) impl_->collator->setStrength(icu::Collator::SECONDARY);
+    impl_->timeFormat = makeTimeFormat(timeLocale, utcOffsetSeconds);
+}
+
+ICUTextServices::~ICUTextServices() = default;
+
+void ICUTextServices::setTimeStyle(const std::string& timeLocale, std::optional<int> utcOffsetSeconds) {
+    auto format = makeTimeFormat(timeLocale, utcOffsetSeconds);
+    std::lock_guard lock(impl_->timeMutex);
+    impl_->timeFormat = std::move(format);
+}
+
+std::weak_ordering ICUTextServices::localizedCaseInsensitiveCompare(const std::string& a, const std::string& b) {
+    // Without collation data, bytes still give a strict weak ordering.
+    constexpr size_t maxLength = static_cast<size_t>(INT32_MAX);
+    if (!impl_->collator || a.size() > maxLength || b.size() > maxLength) return fromInt(a.compare(b));
+    // Ill-formed sequences collate as U+FFFD, so invalid texts keep the order consistent.
+    UErrorCode status = U_ZERO_ERROR;
+    UCollationResult r = impl_->collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                                                      icu::StringPiece(b.data(), static_cast<int32_t>(b.size())),
+                                                      status);
+    if (U_FAILURE(status)) return fromInt(a.compare(b));
+    return fromInt(static_cast<int>(r));
+}
+
+std::string ICUTextServices::normalizedNFC(const std::string& text) {
+    if (!isValidUTF8(text)) return text;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status) || !nfc) return text;
+    icu::StringPiece piece(text.data(), static_cast<int32_t>(text.size()));
+    if (nfc->isNormalizedUTF8(piece, status) && U_SUCCESS(status)) return text;
+    status = U_ZERO_ERROR;
+    std::string out;
+    icu::StringByteSink<std::string> sink(&out, static_cast<int32_t>(text.size()));
+    nfc->normalizeUTF8(0, piece, sink, nullptr, status);
+    return U_SUCCESS(status) ? out : text;
+}
+
+std::string ICUTextServices::shortTime(Date date) {
+    icu::UnicodeString formatted;
+    {
+        std::lock_guard lock(impl_->timeMutex);
+        if (!impl_->timeFormat) return {};
+        impl_->timeFormat->format(static_cast<UDate>(date.secondsSince1970 * 1000.0), formatted);
+    }
+    std::string out;
+    formatted.toUTF8String(out);
+    return out;
+}
+
+} // namespace qb

@@ -1,0 +1,31 @@
+#pragma once
+// The desktop's motion preference on this platform: the toolkit setting
+// "gtk-enable-animations" in the user's GTK 3 and GTK 4 settings files. Animations
+// switched off there count as Reduce Motion.
+#include "Platform/UIPreferences.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qb {
+
+class LinuxUIPreferences : public UIPreferences {
+public:
+    // The settings files in the order read (later ones win); by default those under
+    // $XDG_CONFIG_HOME (else ~/.config).
+    LinuxUIPreferences();
+    explicit LinuxUIPreferences(std::vector<std::filesystem::path> settingsFiles);
+
+    bool reduceMotion() override;
+
+    // The value of "gtk-enable-animations" in the [Settings] group of a settings file's
+    // text; none when the file does not set it.
+    static std::optional<bool> animationsEnabled(const std::string& iniText);
+
+private:
+    std::vector<std::filesystem::path> files_;
+};
+
+} // namespace qb

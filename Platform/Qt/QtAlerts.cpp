@@ -1,0 +1,66 @@
+#include "Platform/Qt/QtAlerts.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace qb {
+
+QDialog* QtAlerts::makeTextFieldDialog(const TextFieldAlert& alert) {
+    auto* dialog = new QDialog;
+    dialog->setWindowTitle(QString::fromStdString(alert.message));
+    auto* layout = new QVBoxLayout(dialog);
+    // Names of monitors and the like come from the user: shown as plain text only.
+    auto* message = new QLabel(QString::fromStdString(alert.message), dialog);
+    message->setObjectName(QStringLiteral("message"));
+    message->setTextFormat(Qt::PlainText);
+    QFont bold = message->font();
+    bold.setBold(true);
+    message->setFont(bold);
+    layout->addWidget(message);
+    auto* info = new QLabel(QString::fromStdString(alert.informativeText), dialog);
+    info->setObjectName(QStringLiteral("informativeText"));
+    info->setTextFormat(Qt::PlainText);
+    info->setWordWrap(true);
+    layout->addWidget(info);
+    auto* field = new QLineEdit(QString::fromStdString(alert.fieldValue), dialog);
+    field->setObjectName(QStringLiteral("field"));
+    field->setPlaceholderText(QString::fromStdString(alert.fieldPlaceholder));
+    field->setFixedSize(int(alert.fieldSize.width), int(alert.fieldSize.height));
+    layout->addWidget(field);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    // Right to left as the platform lays them out: the first (default) button rightmost.
+    for (int i = int(alert.buttons.size()) - 1; i >= 0; --i) {
+        auto* button = new QPushButton(QString::fromStdString(alert.buttons[size_t(i)]), dialog);
+        button->setObjectName(QStringLiteral("button%1").arg(i));
+        button->setAutoDefault(false);
+        if (i == 0) button->setDefault(true);
+        QObject::connect(button, &QPushButton::clicked, dialog, [dialog, i] { dialog->done(i + 1); });
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+    field->setFocus();
+    return dialog;
+}
+
+AlertAnswer QtAlerts::runTextFieldAlert(const TextFieldAlert& alert) {
+    std::unique_ptr<QDialog> dialog(makeTextFieldDialog(alert));
+    int last = alert.buttons.empty() ? 0 : int(alert.buttons.size()) - 1;
+    dialog->activateWindow();
+    dialog->raise();
+    // A button ends the dialog with its index + 1; closing it by the window's own means
+    // (0, rejected) counts as the last (cancel) button.
+    int code = dialog->exec();
+    int result = (code < 1 || code - 1 > last) ? last : code - 1;
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("field"));
+    return {result, field ? field->text().toStdString() : alert.fieldValue};
+}
+
+} // namespace qb

@@ -1,0 +1,30 @@
+#pragma once
+// Alerts on the simulated desktop: every alert is recorded, and the answers a test
+// scripted are given in order. Without a scripted answer the alert ends with its last
+// button (the cancel button) and the field as it was.
+#include "Platform/Alerts.h"
+
+#include <deque>
+
+namespace qb {
+
+class SimAlerts : public Alerts {
+public:
+    AlertAnswer runTextFieldAlert(const TextFieldAlert& alert) override {
+        shown.push_back(alert);
+        if (!answers.empty()) {
+            AlertAnswer answer = answers.front();
+            answers.pop_front();
+            return answer;
+        }
+        return {alert.buttons.empty() ? 0 : int(alert.buttons.size()) - 1, alert.fieldValue};
+    }
+
+    // The user's answers, first alert first.
+    void script(int button, std::string text) { answers.push_back({button, std::move(text)}); }
+
+    std::deque<AlertAnswer> answers;
+    std::vector<TextFieldAlert> shown;
+};
+
+} // namespace qb

@@ -1,0 +1,301 @@
+// The action dispatcher, the one reporting routine of single-window moves, batch moves,
+// and remembering a window's place.
+#include "Quorbelle/AppModel.h"
+
+#include "WindowCore/Format.h"
+#include "WindowCore/Geometry.h"
+#include "WindowCore/Logger.h"
+#include "WindowCore/ShapePlacer.h"
+
+namespace qb {
+
+namespace {
+
+std::string rectText(const Rect& r) {
+    return "(" + formatDouble(r.origin.x) + ", " + formatDouble(r.origin.y) + ", " + formatDouble(r.size.width) +
+           " × " + formatDouble(r.size.height) + ")";
+}
+
+// The controller's answer as the move log line shows it.
+std::string answerText(const WindowControlResult& result) {
+    if (result.ok()) {
+        const auto& o = result.outcome();
+        return "requested " + rectText(o.requested) + ", now " + (o.actual ? rectText(*o.actual) : "unreadable");
+    }
+    switch (result.error()) {
+    case WindowControlError::notTrusted: return "notTrusted";
+    case WindowControlError::noWindow: return "noWindow";
+    case WindowControlError::noFrame: return "noFrame";
+    case WindowControlError::noTarget: return "noTarget";
+    }
+    return "?";
+}
+
+// The move request of a window-moving shortcut action.
+AppModel::MoveRequest requestFor(ShortcutAction action) {
+    using A = ShortcutAction;
+    if (auto n = shortcutaction::zoneNumber(action)) return GridAction::zone(*n);
+    switch (action) {
+    case A::cycleNext: return GridAction::cycleNext();
+    case A::cyclePrevious: return GridAction::cyclePrevious();
+    case A::nextZone: return GridAction::nextZone();
+    case A::previousZone: return GridAction::previousZone();
+    case A::zoneUp: return GridAction::zoneUp();
+    case A::zoneDown: return GridAction::zoneDown();
+    case A::growWidth: return GridAction::growWidth();
+    case A::shrinkWidth: return GridAction::shrinkWidth();
+    case A::growHeight: return GridAction::growHeight();
+    case A::shrinkHeight: return GridAction::shrinkHeight();
+    case A::nextDisplay: return WindowAction::nextDisplay;
+    case A::previousDisplay: return WindowAction::previousDisplay;
+    case A::maximize: return WindowAction::maximize;
+    default: return WindowAction::center;
+    }
+}
+
+bool movesWindow(ShortcutAction action) {
+    using A = ShortcutAction;
+    switch (action) {
+    case A::restoreWindows: case A::showMenu: case A::applyRules: case A::rememberPlace: case A::fitShape:
+    case A::arrange: case A::shuffle: case A::captureProject: case A::focusMode: case A::spaceNext:
+    case A::spacePrevious:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+std::optional<FocusTracker::Entry> AppModel::entry(const Source& source) {
+    switch (source.kind) {
+    case Source::Kind::captured: return source.entry;
+    case Source::Kind::hotkey: return focus().current();
+    case Source::Kind::menu: return focus().menuTargetOrCurrent();
+    }
+    return std::nullopt;
+}
+
+void AppModel::perform(ShortcutAction action, Source source) {
+    using A = ShortcutAction;
+    if (movesWindow(action)) {
+        // The only group whose access check is made here; the others leave it to the code
+        // they call.
+        if (!isTrusted) {
+            onboarding().show();
+            return;
+        }
+        auto target = entry(source);
+        if (!target) {
+            lastResult = std::string("No window to arrange");
+            return;
+        }
+        performMove(shortcutaction::title(action), *target, requestFor(action));
+        return;
+    }
+    switch (action) {
+    case A::restoreWindows: restorer().restoreNow(); break;
+    case A::showMenu: cursorMenu().show(focus().current()); break;
+    case A::applyRules: {
+        auto applied = ruleController().applyAll();
+        int n = applied.count;
+        if (n > 0) lastResult = "Applied " + std::to_string(n) + " app rule" + (n == 1 ? "" : "s");
+        // A rule whose move failed has left its own failure as the result; it stays.
+        else if (!applied.moveFailed) lastResult = std::string("No app rules to apply right now");
+        break;
+    }
+    case A::rememberPlace: rememberPlace(source); break;
+    case A::fitShape: {
+        auto target = entry(source);
+        if (!target) {
+            lastResult = std::string("No window to fit");
+            break;
+        }
+        fitShape(*target);
+        break;
+    }
+    case A::arrange: arranger().arrange(); break;
+    case A::shuffle: arranger().shuffle(); break;
+    case A::captureProject: captureProject(); break;
+    case A::focusMode:
+        if (focusMode().isOn()) focusMode().turnOff();
+        else focusMode().turnOn();
+        focusModeOn = focusMode().isOn();
+        break;
+    case A::spaceNext: spaces().moveBy(source.kind == Source::Kind::menu, +1); break;
+    case A::spacePrevious: spaces().moveBy(source.kind == Source::Kind::menu, -1); break;
+    default: break;
+    }
+}
+
+bool AppModel::performMove(const std::string& title, const FocusTracker::Entry& target, const MoveRequest& request) {
+    std::string appName = target.app.localizedName.value_or("App");
+    WindowElementRef window = target.window;
+    std::optional<WindowControlResult> answer;
+    if (auto action = std::get_if<WindowAction>(&request)) {
+        answer = controller().apply(*action, window);
+    } else if (auto gridAction = std::get_if<GridAction>(&request)) {
+        GridAction a = *gridAction;
+        answer = controller().applyFrame(window, [this, a](const std::vector<Display>& displays, const Rect& frame) {
+            return GridEngine::apply(a, frame, displays, [this](const Display& d) { return grids().grid(d); });
+        });
+    } else {
+        Rect frame = std::get<Rect>(request);
+        answer = controller().applyFrame(window, [frame](const std::vector<Display>&, const Rect&) {
+            return std::optional<Rect>(frame);
+        });
+    }
+    log::info(format("%s on %s → %s", title.c_str(), appName.c_str(), answerText(*answer).c_str()));
+    if (!answer->ok()) {
+        switch (answer->error()) {
+        case WindowControlError::notTrusted: onboarding().show(); break;
+        case WindowControlError::noWindow: lastResult = appName + " has no window to move"; break;
+        case WindowControlError::noFrame: lastResult = appName + " did not report its window frame"; break;
+        case WindowControlError::noTarget: lastResult = "Nothing to do for " + title; break;
+        }
+        return false;
+    }
+    restorer().takeSnapshot("after " + title);
+    lastResult = title + " → " + appName + (answer->outcome().isExact() ? "" : " (app limited the size)");
+    return true;
+}
+
+bool AppModel::moveWindow(const std::string& title, const FocusTracker::Entry& target, const Rect& frame) {
+    return performMove(title, target, frame);
+}
+
+void AppModel::performWindowAction(WindowAction action) {
+    auto target = focus().current();
+    if (!target && !focus().history().empty()) target = focus().history().back();
+    if (!target) return;
+    static const std::map<WindowAction, const char*> titles = {
+        {WindowAction::leftHalf, "Left Half"},       {WindowAction::rightHalf, "Right Half"},
+        {WindowAction::topHalf, "Top Half"},         {WindowAction::bottomHalf, "Bottom Half"},
+        {WindowAction::maximize, "Maximize"},        {WindowAction::center, "Center"},
+        {WindowAction::nextDisplay, "Move to Next Display"},
+        {WindowAction::previousDisplay, "Move to Previous Display"},
+    };
+    performMove(titles.at(action), *target, action);
+}
+
+bool AppModel::fitShape(const FocusTracker::Entry& target) {
+    std::string appName = target.app.localizedName.value_or("App");
+    std::optional<AppShape> shape;
+    if (target.app.bundleIdentifier) shape = shapes().shape(*target.app.bundleIdentifier);
+    if (!shape) {
+        lastResult = appName + " has no shape yet — pick one under Shape in the menu";
+        return false;
+    }
+    auto frame = target.window->frame();
+    if (!frame) return false;
+    const auto current = displays.get();
+    Rect screen = Geometry::flipped(*frame, Geometry::primaryHeight(current));
+    auto display = Geometry::display(screen, current);
+    if (!display) return false;
+    ShapeWidths widths = shapes().data.widths;
+    // A remembered width stands in for the shape's own width, for this fit only; a canvas
+    // takes all the width it can, whatever was remembered.
+    if (rememberSizes && *shape != AppShape::canvas) {
+        if (auto remembered = sizes().preferredWidth(*target.app.bundleIdentifier, *display))
+            widths.setWidth(*shape, *remembered / ShapePlacer::pointsPerMillimetre(*display));
+    }
+    Rect placed = ShapePlacer::frame(*shape, *display, grids().grid(*display), widths, screen);
+    moveWindow(std::string("Fit ") + AppShapes::title(*shape),
+               FocusTracker::Entry{target.window, target.app, services_.runLoop->now()}, placed);
+    return true;
+}
+
+void AppModel::moveToZone(int index, Source source) {
+    if (auto action = shortcutaction::fromRawValue("zone" + std::to_string(index + 1))) {
+        perform(*action, source);
+        return;
+    }
+    auto target = entry(source);
+    if (!target) return;
+    // No access check here: without access the controller answers notTrusted.
+    performMove("Zone " + std::to_string(index + 1), *target, GridAction::zone(index + 1));
+}
+
+void AppModel::snap(const std::shared_ptr<AXWindow>& window, const Rect& frame) {
+    auto& workspace = *services_.workspace;
+    auto app = workspace.application(window->pid());
+    if (!app) app = workspace.application(workspace.currentProcessIdentifier());
+    if (!app) app = RunningApplication{workspace.currentProcessIdentifier(), std::nullopt, std::string("Quorbelle")};
+    moveWindow("Snap", FocusTracker::Entry{window, *app, services_.runLoop->now()}, frame);
+}
+
+void AppModel::applyMoves(const std::vector<BatchMove>& moves, const std::string& label) {
+    if (moves.empty()) return;
+    std::vector<WindowMove> pairs;
+    pairs.reserve(moves.size());
+    for (const auto& m : moves) pairs.push_back({m.window, m.target});
+    auto outcomes = controller().move(pairs);
+    for (size_t i = 0; i < outcomes.size() && i < moves.size(); ++i)
+        log::info(format("%s on %s → exact=%s", label.c_str(), moves[i].app.localizedName.value_or("").c_str(),
+                         outcomes[i].isExact() ? "true" : "false"));
+    restorer().takeSnapshot("after " + label);
+}
+
+void AppModel::captureProject() {
+    if (!projectCapture_) projectCapture_ = std::make_unique<ProjectCapture>(*this);
+    projectCapture_->capture();
+}
+
+// ---- Remembered place and monitor names ------------------------------------------------
+
+void AppModel::rememberPlace(Source source) {
+    auto target = entry(source);
+    std::optional<Rect> frame;
+    if (target && target->app.bundleIdentifier) frame = target->window->frame();
+    if (!frame) {
+        lastResult = std::string("No window to remember");
+        return;
+    }
+    const std::string bundleID = *target->app.bundleIdentifier;
+    const auto& current = displays.get();
+    Rect screen = Geometry::flipped(*frame, Geometry::primaryHeight(current));
+    std::string name = target->app.localizedName.value_or(bundleID);
+    auto rule = AppRule::make(bundleID, name, screen, current, [this](const Display& d) { return grids().grid(d); },
+                              *services_.uuids);
+    if (!rule) return;
+    // A rule the application had keeps its identity and its launch setting.
+    if (auto old = rules().rule(bundleID)) {
+        rule->id = old->id;
+        rule->onLaunch = old->onLaunch;
+    }
+    rules().upsert(*rule);
+    changed.notify();
+    lastResult = name + " will open in " + ruleDestination(*rule);
+    if (auto ruleFrame = rule->frame(current))
+        moveWindow("Rule: " + rule->zoneName, FocusTracker::Entry{target->window, target->app, services_.runLoop->now()},
+                   *ruleFrame);
+}
+
+std::string AppModel::monitorName(const Display& display) {
+    if (auto known = watcher().registry().known(display.monitorID)) return known->displayName();
+    return display.name;
+}
+
+Placement AppModel::defaultPlacement(int index) {
+    const auto& current = displays.get();
+    if (current.empty()) return Placement{};
+    const Display* main = &current.front();
+    for (const auto& d : current)
+        if (d.isPrimary()) {
+            main = &d;
+            break;
+        }
+    GridSpec grid = grids().grid(*main);
+    auto zones = grid.zones();
+    // A grid without zones has none to offer: the placement names the monitor only.
+    if (zones.empty()) {
+        Placement p;
+        p.monitorID = main->monitorID;
+        return p;
+    }
+    long n = long(zones.size());
+    const Zone& zone = zones[size_t(((index % n) + n) % n)];
+    return Placement::inZone(grid, zone.cells, zone.name, main->monitorID);
+}
+
+} // namespace qb

@@ -1,0 +1,76 @@
+#include "Quorbelle/Placeholders.h"
+
+#include "Quorbelle/AppModel.h"
+
+#include <algorithm>
+
+namespace qb {
+
+void PlaceholderCalls::record(const std::string& call) {
+    calls.push_back(call);
+    if (onCall) {
+        auto hook = onCall;
+        hook(call);
+    }
+}
+
+long PlaceholderCalls::count(const std::string& call) const { return std::count(calls.begin(), calls.end(), call); }
+
+void CursorMenu::show(const std::optional<FocusTracker::Entry>& target) {
+    shownFor.push_back(target);
+    model.placeholderCalls.record("CursorMenu.show");
+}
+
+void DragSnapController::start() { model.placeholderCalls.record("DragSnapController.start"); }
+void RadialMenuController::start() { model.placeholderCalls.record("RadialMenuController.start"); }
+void ArrangeController::arrange() { model.placeholderCalls.record("ArrangeController.arrange"); }
+void ArrangeController::shuffle() { model.placeholderCalls.record("ArrangeController.shuffle"); }
+
+void ProjectRunner::run(const Project& project) {
+    requestedProjectIDs.push_back(project.id.text);
+    model.placeholderCalls.record("ProjectRunner.run");
+}
+
+void FocusMode::turnOn() {
+    on_ = true;
+    model.placeholderCalls.record("FocusMode.turnOn");
+}
+void FocusMode::turnOff() {
+    on_ = false;
+    model.placeholderCalls.record("FocusMode.turnOff");
+}
+
+void UseCaseOnboarding::show(bool firstRun) {
+    model.placeholderCalls.record(std::string("UseCaseOnboarding.show(") + (firstRun ? "true" : "false") + ")");
+}
+
+void SpacesController::moveBy(bool fromMenu, int step) {
+    model.placeholderCalls.record(std::string("SpacesController.moveBy(") + (fromMenu ? "menu" : "key") + ", " +
+                                  (step > 0 ? "+1" : "-1") + ")");
+}
+
+void Toasts::start() { model.placeholderCalls.record("Toasts.start"); }
+void SetupsController::start() { model.placeholderCalls.record("SetupsController.start"); }
+
+void OnboardingWindow::show() {
+    if (auto m = model.lock()) m->placeholderCalls.record("OnboardingWindow.show");
+}
+void OnboardingWindow::closeSoon() {
+    if (auto m = model.lock()) m->placeholderCalls.record("OnboardingWindow.closeSoon");
+}
+
+void DiagnosticHooks::runSelfTests() { model.placeholderCalls.record("runSelfTests"); }
+
+bool DiagnosticHooks::selfTestRequested() {
+    static const char* const keys[] = {"restoretest", "dragtest",   "ruletest",   "shapetest",      "arrangetest",
+                                       "animtest",    "projecttest", "focustest", "setuptest",      "usecasetest",
+                                       "radialsnap",  "stylesnap",  "uisnap",     "spacesmove",     "spacestest",
+                                       "listgrids",   "radialtest", "openGridEditor", "selftest"};
+    model.placeholderCalls.record("selfTestRequested");
+    auto& defaults = *model.services().defaults;
+    return std::any_of(std::begin(keys), std::end(keys), [&](const char* key) { return defaults.object(key).has_value(); });
+}
+
+void ProjectCapture::capture() { model.placeholderCalls.record("captureProject"); }
+
+} // namespace qb

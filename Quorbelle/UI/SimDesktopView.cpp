@@ -1,0 +1,242 @@
+#include "Quorbelle/UI/SimDesktopView.h"
+
+#include "Quorbelle/UI/MenuBarExtra.h"
+#include "Quorbelle/UI/QtKeys.h"
+#include "Quorbelle/UI/SimulatedDesktop.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace qb {
+
+namespace {
+
+// The mark of the focused window; no other part of the picture uses this colour, so the
+// focused window can be found in a rendering by its pixels.
+const QColor kFocusColour(255, 140, 0);
+
+const QColor kDesk(38, 41, 47);
+const QColor kBezel(20, 22, 26);
+const QColor kWallpaperTop(92, 124, 170);
+const QColor kWallpaperBottom(58, 84, 128);
+const QColor kWindowBody(250, 250, 251);
+const QColor kWindowEdge(124, 130, 141);
+const QColor kText(29, 29, 31);
+const QColor kSecondaryText(96, 96, 102);
+const QColor kMenuBar(236, 236, 240, 240);
+const QColor kMenuBarEdge(190, 190, 196);
+
+// Title-bar tints, one per application.
+const std::array<QColor, 6> kTints = {
+    QColor(214, 228, 247), QColor(221, 240, 214), QColor(246, 226, 206),
+    QColor(234, 222, 246), QColor(246, 214, 222), QColor(214, 240, 238),
+};
+
+QRectF toQt(const Rect& r) { return QRectF(r.x(), r.y(), r.width(), r.height()); }
+
+QFont uiFont(double pixelSize, bool bold) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
+    font.setBold(bold);
+    return font;
+}
+
+// Draws one line of plain text, shortened with an ellipsis to fit the rectangle.
+void drawLine(QPainter& p, const QRectF& r, const std::string& text, Qt::Alignment align) {
+    if (r.width() < 8 || text.empty()) return;
+    QFontMetricsF metrics(p.font());
+    if (metrics.height() > r.height() + 2) return;
+    QString line = metrics.elidedText(QString::fromStdString(text), Qt::ElideRight, r.width());
+    p.drawText(r, int(align | Qt::AlignVCenter) | Qt::TextSingleLine, line);
+}
+
+void paintDisplay(QPainter& p, const SimDesktopScene::Display& d) {
+    QRectF r = toQt(d.frame);
+    QLinearGradient wallpaper(r.topLeft(), r.bottomLeft());
+    wallpaper.setColorAt(0, kWallpaperTop);
+    wallpaper.setColorAt(1, kWallpaperBottom);
+    p.fillRect(r, wallpaper);
+    p.setPen(QPen(kBezel, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(-1, -1, 1, 1));
+    p.setFont(uiFont(11, false));
+    p.setPen(QColor(255, 255, 255, 170));
+    drawLine(p, QRectF(r.x() + 8, r.bottom() - 20, r.width() - 16, 16), d.name, Qt::AlignHCenter);
+}
+
+void paintWindow(QPainter& p, const SimDesktopScene::Window& w) {
+    QRectF r = toQt(w.frame);
+    if (r.isEmpty()) return;
+    QRectF bar = toQt(w.titleBar);
+    p.fillRect(r.adjusted(1, 2, 2, 3), QColor(0, 0, 0, 70));  // shadow
+    p.fillRect(r, kWindowBody);
+    p.fillRect(bar, kTints[size_t(std::abs(w.pid)) % kTints.size()]);
+    p.fillRect(QRectF(bar.left(), bar.bottom() - 1, bar.width(), 1), QColor(0, 0, 0, 30));
+
+    // Close, minimize and zoom lights: coloured on the focused window, grey elsewhere.
+    const double light = std::max(4.0, std::round(bar.height() * 0.42));
+    double lightsEnd = bar.left() + 4;
+    if (r.width() > 5 * light + 24) {
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        const std::array<QColor, 3> lit = {QColor(255, 95, 87), QColor(254, 188, 46), QColor(40, 200, 64)};
+        for (int i = 0; i < 3; ++i) {
+            p.setBrush(w.focused ? lit[size_t(i)] : QColor(200, 200, 204));
+            QRectF circle(bar.left() + 7 + i * (light + 4), bar.center().y() - light / 2, light, light);
+            p.drawEllipse(circle);
+            lightsEnd = circle.right();
+        }
+        p.setRenderHint(QPainter::Antialiasing, false);
+    }
+    const double margin = lightsEnd - bar.left() + 4;
+    const double textSize = std::clamp(bar.height() - 6, 10.0, 13.0);
+    p.setPen(kText);
+    p.setFont(uiFont(textSize, true));
+    drawLine(p, QRectF(bar.left() + margin, bar.top(), bar.width() - 2 * margin, bar.height()), w.caption,
+             Qt::AlignHCenter);
+    QRectF body(r.left() + 6, bar.bottom(), r.width() - 12, r.bottom() - bar.bottom());
+    p.setPen(kSecondaryText);
+    p.setFont(uiFont(textSize, false));
+    drawLine(p, body, w.subtitle, Qt::AlignHCenter);
+
+    // The edge, inside the frame: the focused window's is wide and in the focus colour.
+    p.setBrush(Qt::NoBrush);
+    if (w.focused) {
+        p.setPen(QPen(kFocusColour, 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.drawRect(r.adjusted(1.5, 1.5, -1.5, -1.5));
+    } else {
+        p.setPen(QPen(kWindowEdge, 1));
+        p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+}
+
+void paintMenuBar(QPainter& p, const SimDesktopScene::MenuBar& bar, bool menuOpen) {
+    QRectF r = toQt(bar.frame);
+    p.fillRect(r, kMenuBar);
+    p.fillRect(QRectF(r.left(), r.bottom() - 1, r.width(), 1), kMenuBarEdge);
+    const double textSize = std::clamp(r.height() * 0.55, 10.0, 13.0);
+    p.setPen(kText);
+    p.setFont(uiFont(textSize, true));
+    drawLine(p, QRectF(r.left() + 12, r.top(), r.width() / 2, r.height()), bar.appName, Qt::AlignLeft);
+    if (menuOpen) {
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 45));
+        p.drawRoundedRect(toQt(bar.item).adjusted(0, 2, 0, -2), 4, 4);
+        p.setRenderHint(QPainter::Antialiasing, false);
+    }
+    MenuBarExtra::gridIcon().paint(&p, toQt(bar.icon).toAlignedRect());
+}
+
+} // namespace
+
+SimDesktopView::SimDesktopView(std::shared_ptr<SimulatedDesktopParts> desktop, QMenu* menu, QWidget* parent)
+    : QWidget(parent), desktop_(std::move(desktop)), menu_(menu) {
+    setWindowTitle(QStringLiteral("Simulated Desktop"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(320, 160);
+    resize(1280, 560);
+    if (menu_) connect(menu_, &QMenu::aboutToHide, this, [this] { update(); });
+    timer_ = new QTimer(this);
+    connect(timer_, &QTimer::timeout, this, &SimDesktopView::poll);
+    timer_->start(kPollMilliseconds);
+}
+
+SimDesktopView::~SimDesktopView() {
+    if (followsWrites_) desktop_->accessibility->setCallHook(nullptr);
+}
+
+SimDesktopScene SimDesktopView::scene() const {
+    return SimDesktopScene(SimDesktopState::read(*desktop_), Size{double(width()), double(height())});
+}
+
+void SimDesktopView::poll() {
+    if (SimDesktopState::read(*desktop_) != painted_) update();
+}
+
+void SimDesktopView::repaintIfChanged() {
+    if (isVisible() && SimDesktopState::read(*desktop_) != painted_) repaint();
+}
+
+void SimDesktopView::followWindowWrites() {
+    followsWrites_ = true;
+    QPointer<SimDesktopView> self(this);
+    desktop_->accessibility->setCallHook([self](const SimAXCall& call) {
+        // Only the main thread paints; window listings on other threads pass unseen.
+        if (call.op != "set" || QThread::currentThread() != QCoreApplication::instance()->thread()) return;
+        if (self) self->repaintIfChanged();
+    });
+}
+
+void SimDesktopView::openMenu() {
+    if (!menu_) return;
+    auto bar = scene().menuBar();
+    if (!bar) return;
+    menu_->popup(mapToGlobal(QPoint(int(bar->item.x()), int(bar->item.maxY()))));
+    update();
+}
+
+bool SimDesktopView::isMenuOpen() const { return menu_ && menu_->isVisible(); }
+
+void SimDesktopView::paintEvent(QPaintEvent*) {
+    painted_ = SimDesktopState::read(*desktop_);
+    SimDesktopScene scene(painted_, Size{double(width()), double(height())});
+    QPainter p(this);
+    p.fillRect(rect(), kDesk);
+    for (const auto& d : scene.displays()) paintDisplay(p, d);
+    const auto& windows = scene.windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) paintWindow(p, *it);
+    // The menu bar stays in front of every window, as the platform's does.
+    if (scene.menuBar()) paintMenuBar(p, *scene.menuBar(), isMenuOpen());
+}
+
+void SimDesktopView::keyPressEvent(QKeyEvent* event) {
+    // A held key is one press: the desktop's hot keys do not repeat.
+    if (event->isAutoRepeat()) {
+        event->accept();
+        return;
+    }
+    auto key = qtkeys::keyEvent(*event);
+    if (!key) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    desktop_->hotKeys->press(key->keyCode, qtkeys::hotKeyModifiers(key->modifierFlags));
+    poll();
+}
+
+void SimDesktopView::mousePressEvent(QMouseEvent* event) {
+    const QPointF at = event->position();
+    const SimDesktopScene now = scene();
+    const Point point{at.x(), at.y()};
+    event->accept();
+    if (now.isOnMenuItem(point)) {
+        if (event->button() == Qt::LeftButton) openMenu();
+        return;
+    }
+    if (auto window = now.windowAt(point)) desktop_->focusWindow(window->pid, window->id);
+    poll();
+}
+
+void SimDesktopView::closeEvent(QCloseEvent* event) {
+    emit closed();
+    QWidget::closeEvent(event);
+}
+
+bool SimDesktopView::focusNextPrevChild(bool) { return false; }
+
+} // namespace qb

@@ -1,0 +1,64 @@
+#pragma once
+// A window onto the simulated desktop, so a person can watch the program work where there
+// are no other applications' windows to move: the displays with every window on them,
+// the focused one marked, and the platform's menu bar with the program's item, whose click
+// opens the program's menu (the way to the menu where no system tray exists). Keys typed
+// into it are the desktop's global keys; a click into a window focuses it.
+#include "Quorbelle/UI/SimDesktopScene.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QMenu;
+class QTimer;
+
+namespace qb {
+
+struct SimulatedDesktopParts;
+
+class SimDesktopView : public QWidget {
+    Q_OBJECT
+public:
+    // How often the view looks for changes of the desktop.
+    static constexpr int kPollMilliseconds = 33;
+
+    // The menu is the program's menu-bar menu; the view does not own it.
+    SimDesktopView(std::shared_ptr<SimulatedDesktopParts> desktop, QMenu* menu, QWidget* parent = nullptr);
+    ~SimDesktopView() override;
+
+    // The scene as it is now, at the view's size.
+    SimDesktopScene scene() const;
+    // Repaints at once when the desktop changed since the last painting, without running
+    // the event loop: a window move that waits between its frames stays visible.
+    void repaintIfChanged();
+    // Shows every write to a window as it happens (the frames of an animated move).
+    void followWindowWrites();
+
+    // Opens the program's menu under its item in the menu bar.
+    void openMenu();
+    bool isMenuOpen() const;
+
+signals:
+    void closed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Tab and Backtab are keys for the desktop, not focus moves inside the view.
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void poll();
+
+    std::shared_ptr<SimulatedDesktopParts> desktop_;
+    QPointer<QMenu> menu_;
+    QTimer* timer_ = nullptr;
+    SimDesktopState painted_;  // what the last painting showed
+    bool followsWrites_ = false;
+};
+
+} // namespace qb

@@ -1,0 +1,327 @@
+// The dispatcher and the window moves of the model, on the simulated desktop.
+#include "Support/AppModelFixture.h"
+#include "Support/GeometryPrinters.h"
+#include "WindowCore/Geometry.h"
+#include "WindowCore/ShapePlacer.h"
+
+#include <gtest/gtest.h>
+
+namespace qb {
+namespace {
+
+using A = ShortcutAction;
+using Results = std::vector<std::optional<std::string>>;
+
+class ActionDispatcherTests : public test::DesktopModelFixture {
+protected:
+    // Zone n of the display's grid, in accessibility coordinates.
+    Rect zoneFrame(size_t displayIndex, size_t zone) {
+        const Display& d = model->displays->at(displayIndex);
+        GridSpec grid = model->grids().grid(d);
+        Rect screen = GridLayout::frame(grid.zones().at(zone), grid, d.visibleFrame);
+        return Geometry::flipped(screen, Geometry::primaryHeight(model->displays.get()));
+    }
+    bool moveLogged(const std::string& prefix) {
+        for (const auto& line : moveLog())
+            if (line.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+    // The info lines without the window wrapper's own lines about each write.
+    std::vector<std::string> moveLog() {
+        std::vector<std::string> lines;
+        for (const auto& line : logs.infos())
+            if (line.rfind("set ", 0) != 0) lines.push_back(line);
+        return lines;
+    }
+};
+
+TEST_F(ActionDispatcherTests, AZoneHotKeyMovesTheFocusedWindowLogsTakesASnapshotAndReports) {
+    startModel();
+    ASSERT_FALSE(model->restorer().snapshotInFlight());
+    auto& results = recordResults();
+    ASSERT_TRUE(desktop->hotKeys->press(18, 0x1800));  // ⌃⌥1
+    SimWindowID notes = windowTitled("Shopping List");
+    EXPECT_EQ(ax().frame(notes), zoneFrame(0, 0));
+    EXPECT_EQ(results, (Results{"Zone 1 → Notes"}));
+    ASSERT_EQ(moveLog().size(), 1u);
+    EXPECT_EQ(moveLog()[0].rfind("Zone 1 on Notes → requested (", 0), 0u) << moveLog()[0];
+    // The snapshot "after Zone 1" is on its way to the inventory queue.
+    EXPECT_TRUE(model->restorer().snapshotInFlight());
+    loop->runPending();
+    EXPECT_FALSE(model->restorer().snapshotInFlight());
+    EXPECT_EQ(model->restoreStatus->lastSnapshotAt, loop->now());
+}
+
+TEST_F(ActionDispatcherTests, EveryFailureHasItsOwnTextAndTakesNoSnapshot) {
+    struct Case {
+        const char* name;
+        std::function<AppModel::Source()> prepare;
+        ShortcutAction action;
+        std::optional<std::string> text;
+    };
+    std::vector<Case> cases = {
+        {"no focused window",
+         [this] {
+             ax().setFocusedWindow(kNotes, std::nullopt);
+             ax().setMainWindow(kNotes, std::nullopt);
+             return AppModel::Source::hotkey();
+         },
+         A::zone1, "No window to arrange"},
+        {"no window in the entry",
+         [this] {
+             auto e = entryOf(kNotes, "Shopping List");
+             e.window = nullptr;
+             return AppModel::Source::capturedEntry(e);
+         },
+         A::maximize, "Notes has no window to move"},
+        {"frame unreadable",
+         [this] {
+             ax().failAttribute(kNotes, windowTitled("Shopping List"), ax::kPosition, AXError::cannotComplete);
+             return AppModel::Source::hotkey();
+         },
+         A::zone2, "Notes did not report its window frame"},
+        {"no such zone", [] { return AppModel::Source::hotkey(); }, A::zone9,
+         "Nothing to do for Zone 9"},
+        {"application without a name",
+         [this] {
+             auto e = entryOf(kNotes, "Shopping List");
+             e.app.localizedName.reset();
+             e.window = nullptr;
+             return AppModel::Source::capturedEntry(e);
+         },
+         A::center, "App has no window to move"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop = makeSimulatedDesktop(loop);
+        startModel();
+        AppModel::Source source = c.prepare();
+        Rect before = ax().frame(windowTitled("Shopping List"));
+        auto& results = recordResults();
+        results.clear();
+        model->perform(c.action, source);
+        EXPECT_EQ(results, (Results{c.text}));
+        EXPECT_EQ(ax().frame(windowTitled("Shopping List")), before);
+        EXPECT_FALSE(model->restorer().snapshotInFlight());
+        ax().clearFailures();
+    }
+}
+
+TEST_F(ActionDispatcherTests, AWindowThatKeepsALargerMinimumSizeReportsTheLimit) {
+    startModel();
+    SimWindowID notes = windowTitled("Shopping List");
+    ax().updateWindow(notes, [](SimWindow& w) { w.minSize = Size{1000, 300}; });  // wider than half the panel
+    model->perform(A::zone1, AppModel::Source::hotkey());
+    EXPECT_EQ(model->lastResult.get(), "Zone 1 → Notes (app limited the size)");
+    EXPECT_EQ(ax().frame(notes).width(), 1000);
+    EXPECT_TRUE(model->restorer().snapshotInFlight());  // a limited move is still an outcome
+}
+
+TEST_F(ActionDispatcherTests, WithoutAccessTheWindowGroupOnlyAsksForThePermissionWindow) {
+    startModel();
+    ax().setTrusted(false);
+    model->checkTrust();
+    ASSERT_FALSE(model->isTrusted);
+    auto& results = recordResults();
+    Rect before = ax().frame(windowTitled("Shopping List"));
+    // ⌃⌥1, ⌃⌥2, ⌃⌥3 and ⌃⌥C typed on the simulated desktop.
+    for (uint32_t key : {18u, 19u, 20u, 8u}) ASSERT_TRUE(desktop->hotKeys->press(key, 0x1800));
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(model->placeholderCalls.count("OnboardingWindow.show"), 4);
+    EXPECT_EQ(ax().frame(windowTitled("Shopping List")), before);
+    EXPECT_FALSE(model->restorer().snapshotInFlight());
+    EXPECT_TRUE(moveLog().empty());
+}
+
+TEST_F(ActionDispatcherTests, TheOtherActionsGoToTheirToolsWithoutTheAccessCheck) {
+    startModel();
+    ax().setTrusted(false);
+    model->checkTrust();  // losing access opens nothing by itself
+    auto& results = recordResults();
+    model->perform(A::showMenu, AppModel::Source::menu());
+    model->perform(A::arrange, AppModel::Source::hotkey());
+    model->perform(A::shuffle, AppModel::Source::hotkey());
+    model->perform(A::captureProject, AppModel::Source::hotkey());
+    model->perform(A::spaceNext, AppModel::Source::menu());
+    model->perform(A::spacePrevious, AppModel::Source::hotkey());
+    model->perform(A::focusMode, AppModel::Source::hotkey());
+    EXPECT_TRUE(model->focusModeOn);
+    model->perform(A::focusMode, AppModel::Source::hotkey());
+    EXPECT_FALSE(model->focusModeOn);
+    EXPECT_EQ(model->placeholderCalls.calls,
+              (std::vector<std::string>{"CursorMenu.show", "ArrangeController.arrange",
+                                        "ArrangeController.shuffle", "captureProject",
+                                        "SpacesController.moveBy(menu, +1)", "SpacesController.moveBy(key, -1)",
+                                        "FocusMode.turnOn", "FocusMode.turnOff"}));
+    EXPECT_TRUE(results.empty());
+    // The pointer menu takes the focused window now, whatever the source; without access
+    // there is none.
+    ASSERT_EQ(model->cursorMenu().shownFor.size(), 1u);
+    EXPECT_FALSE(model->cursorMenu().shownFor[0].has_value());
+}
+
+TEST_F(ActionDispatcherTests, ShowMenuPassesTheFocusedWindow) {
+    startModel();
+    model->perform(A::showMenu, AppModel::Source::menu());
+    ASSERT_EQ(model->cursorMenu().shownFor.size(), 1u);
+    ASSERT_TRUE(model->cursorMenu().shownFor[0]);
+    EXPECT_EQ(model->cursorMenu().shownFor[0]->app.pid, kNotes);
+}
+
+TEST_F(ActionDispatcherTests, RestoreWindowsRunsOnePassNow) {
+    startModel();
+    model->perform(A::restoreWindows, AppModel::Source::hotkey());
+    ASSERT_TRUE(model->restoreStatus->lastRestore.has_value());
+    EXPECT_EQ(model->lastResult.get(), std::nullopt);
+}
+
+TEST_F(ActionDispatcherTests, FitToShapeWithoutAWindowOrAShape) {
+    startModel();
+    ax().setFocusedWindow(kNotes, std::nullopt);
+    ax().setMainWindow(kNotes, std::nullopt);
+    model->perform(A::fitShape, AppModel::Source::hotkey());
+    EXPECT_EQ(model->lastResult.get(), "No window to fit");
+
+    model->shapes().setShape(std::nullopt, "com.apple.Terminal");  // switched off
+    EXPECT_FALSE(model->fitShape(entryOf(kTerminal, "zsh — 80×24")));
+    EXPECT_EQ(model->lastResult.get(), "Terminal has no shape yet — pick one under Shape in the menu");
+}
+
+TEST_F(ActionDispatcherTests, FitToShapeMovesTheWindowToItsShapesFrame) {
+    startModel();
+    model->rememberSizes = false;  // the first snapshot remembered Notes' width
+    model->shapes().setShape(AppShape::list, "com.apple.Notes");
+    auto entry = entryOf(kNotes, "Shopping List");
+    EXPECT_TRUE(model->fitShape(entry));
+    EXPECT_EQ(model->lastResult.get(), "Fit List → Notes");
+    const Display& laptop = model->displays->at(0);
+    Rect expected = ShapePlacer::frame(AppShape::list, laptop, model->grids().grid(laptop), model->shapes().data.widths,
+                                       Geometry::flipped(Rect(120, 90, 700, 560), 982));
+    EXPECT_EQ(ax().frame(windowTitled("Shopping List")), Geometry::flipped(expected, 982));
+}
+
+TEST_F(ActionDispatcherTests, ARememberedWidthReplacesTheShapeWidthButNeverForACanvas) {
+    startModel();
+    const Display& laptop = model->displays->at(0);
+    // Notes was last 300 pt wide on the laptop.
+    WindowSnapshot snapshot;
+    snapshot.takenAt = loop->now();
+    snapshot.configurationKey = MonitorConfiguration(model->displays.get()).key();
+    WindowRecord record;
+    record.bundleID = "com.apple.Notes";
+    record.appName = "Notes";
+    record.monitorID = laptop.monitorID;
+    record.relativeFrame = Rect(0, 0, 300, 400);
+    record.monitorSize = laptop.frame.size;
+    snapshot.records.push_back(record);
+    model->sizes().record(snapshot);
+    auto remembered = model->sizes().preferredWidth("com.apple.Notes", laptop);
+    ASSERT_TRUE(remembered);
+    Rect window = Geometry::flipped(ax().frame(windowTitled("Shopping List")), 982);
+
+    for (auto shape : {AppShape::document, AppShape::canvas}) {
+        SCOPED_TRACE(AppShapes::title(shape));
+        model->shapes().setShape(shape, "com.apple.Notes");
+        ShapeWidths widths = model->shapes().data.widths;
+        if (shape != AppShape::canvas) widths.setWidth(shape, *remembered / ShapePlacer::pointsPerMillimetre(laptop));
+        Rect expected = ShapePlacer::frame(shape, laptop, model->grids().grid(laptop), widths, window);
+        ax().updateWindow(windowTitled("Shopping List"), [&](SimWindow& w) { w.frame = Geometry::flipped(window, 982); });
+        model->fitShape(entryOf(kNotes, "Shopping List"));
+        EXPECT_EQ(ax().frame(windowTitled("Shopping List")), Geometry::flipped(expected, 982));
+    }
+    // With remembered sizes off the shape's own width counts.
+    model->rememberSizes = false;
+    model->shapes().setShape(AppShape::document, "com.apple.Notes");
+    ax().updateWindow(windowTitled("Shopping List"), [&](SimWindow& w) { w.frame = Geometry::flipped(window, 982); });
+    model->fitShape(entryOf(kNotes, "Shopping List"));
+    Rect plain = ShapePlacer::frame(AppShape::document, laptop, model->grids().grid(laptop),
+                                    model->shapes().data.widths, window);
+    EXPECT_EQ(ax().frame(windowTitled("Shopping List")), Geometry::flipped(plain, 982));
+}
+
+TEST_F(ActionDispatcherTests, MoveToZoneBeyondTheNinthMovesTheCapturedWindowWithoutTheAccessCheck) {
+    startModel();
+    // Ten zones on the laptop: five columns, two rows.
+    GridSpec tenth;
+    tenth.id = "custom-ten";
+    tenth.name = "Ten";
+    tenth.family = "Custom";
+    tenth.columns = {1, 1, 1, 1, 1};
+    tenth.rows = {1, 1};
+    model->grids().saveCustom(tenth);
+    model->grids().assign("custom-ten", model->displays->at(0).monitorID);
+    auto entry = entryOf(kTerminal, "zsh — 80×24");
+    model->moveToZone(9, AppModel::Source::capturedEntry(entry));
+    EXPECT_EQ(model->lastResult.get(), "Zone 10 → Terminal");
+    EXPECT_EQ(ax().frame(windowTitled("zsh — 80×24")), zoneFrame(0, 9));
+
+    // Index 0 is the zone1 action and so passes the dispatcher's access check; index 9 is
+    // left to the controller, which refuses without access.
+    ax().setTrusted(false);
+    model->checkTrust();
+    model->moveToZone(0, AppModel::Source::capturedEntry(entry));
+    model->moveToZone(9, AppModel::Source::capturedEntry(entry));
+    EXPECT_EQ(model->placeholderCalls.count("OnboardingWindow.show"), 2);
+    EXPECT_TRUE(moveLogged("Zone 10 on Terminal → notTrusted"));
+    EXPECT_FALSE(moveLogged("Zone 1 on Terminal"));
+    EXPECT_EQ(model->lastResult.get(), "Zone 10 → Terminal");
+
+    // Without a target, nothing at all.
+    ax().setTrusted(true);
+    auto& results = recordResults();
+    ax().setFocusedWindow(kNotes, std::nullopt);
+    ax().setMainWindow(kNotes, std::nullopt);
+    model->moveToZone(11, AppModel::Source::hotkey());
+    EXPECT_TRUE(results.empty());
+}
+
+TEST_F(ActionDispatcherTests, SnapAndWindowActionsReportUnderTheirOwnTitles) {
+    startModel();
+    auto entry = entryOf(kMail, "Inbox");
+    model->snap(entry.window, Rect(1600, 100, 800, 600));
+    EXPECT_EQ(model->lastResult.get(), "Snap → Mail");
+    EXPECT_EQ(ax().frame(windowTitled("Inbox")), Geometry::flipped(Rect(1600, 100, 800, 600), 982));
+    model->performWindowAction(WindowAction::leftHalf);
+    EXPECT_EQ(model->lastResult.get(), "Left Half → Notes");
+    model->performWindowAction(WindowAction::nextDisplay);
+    EXPECT_EQ(model->lastResult.get(), "Move to Next Display → Notes");
+}
+
+TEST_F(ActionDispatcherTests, ABatchMoveLogsEachWindowTakesOneSnapshotAndSetsNoText) {
+    startModel();
+    auto& results = recordResults();
+    model->applyMoves({}, "Swap");
+    EXPECT_TRUE(moveLog().empty());
+    EXPECT_FALSE(model->restorer().snapshotInFlight());
+
+    auto notes = entryOf(kNotes, "Shopping List"), mail = entryOf(kMail, "Inbox");
+    ax().updateWindow(windowTitled("Inbox"), [](SimWindow& w) { w.minSize = Size{1200, 300}; });
+    model->applyMoves({{notes.window, notes.app, Rect(0, 0, 700, 500)}, {mail.window, mail.app, Rect(1600, 0, 900, 700)}},
+                      "Swap");
+    EXPECT_EQ(moveLog(), (std::vector<std::string>{"Swap on Notes → exact=true", "Swap on Mail → exact=false"}));
+    EXPECT_TRUE(model->restorer().snapshotInFlight());
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(ax().frame(windowTitled("Shopping List")), Geometry::flipped(Rect(0, 0, 700, 500), 982));
+}
+
+TEST_F(ActionDispatcherTests, MovesAreAnimatedUnlessTurnedOffOrReduceMotionIsOn) {
+    struct Case {
+        bool animateMoves;
+        bool reduceMotion;
+        bool animated;
+    };
+    for (auto c : {Case{true, false, true}, Case{true, true, false}, Case{false, false, false}}) {
+        SCOPED_TRACE(testing::Message() << "animateMoves " << c.animateMoves << " reduceMotion " << c.reduceMotion);
+        desktop = makeSimulatedDesktop(loop);
+        startModel();
+        model->animateMoves = c.animateMoves;
+        uiPreferences->reduceMotionOn = c.reduceMotion;
+        size_t sleepsBefore = loop->sleeps().size();
+        model->perform(A::zone2, AppModel::Source::hotkey());
+        EXPECT_EQ(model->lastResult.get(), "Zone 2 → Notes");
+        EXPECT_EQ(loop->sleeps().size() > sleepsBefore, c.animated);
+    }
+}
+
+} // namespace
+} // namespace qb

@@ -1,0 +1,89 @@
+// The Qt services of the platform seam: the text-field alert, the pasteboard and the opener.
+#include "Platform/Qt/QtAlerts.h"
+#include "Platform/Qt/QtOpener.h"
+#include "Platform/Qt/QtPasteboard.h"
+#include "Support/QtApp.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace qb {
+namespace {
+
+TextFieldAlert renameAlert() {
+    TextFieldAlert alert;
+    alert.message = "Rename Monitor";
+    alert.informativeText = "Shown in menus and layouts. Leave empty to use “<b>Studio</b>”.";
+    alert.buttons = {"Rename", "Cancel"};
+    alert.fieldValue = "Desk";
+    alert.fieldPlaceholder = "<b>Studio</b>";
+    return alert;
+}
+
+TEST(QtAlertsTests, TheDialogShowsItsTextsAsPlainTextWithTheFieldAndTheButtonsInOrder) {
+    test::ensureQtApp();
+    std::unique_ptr<QDialog> dialog(QtAlerts::makeTextFieldDialog(renameAlert()));
+    auto* info = dialog->findChild<QLabel*>(QStringLiteral("informativeText"));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->textFormat(), Qt::PlainText);
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("message"))->text(), QStringLiteral("Rename Monitor"));
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("field"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("Desk"));
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("<b>Studio</b>"));
+    EXPECT_EQ(field->size(), QSize(260, 24));
+    auto* rename = dialog->findChild<QPushButton*>(QStringLiteral("button0"));
+    auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("button1"));
+    ASSERT_TRUE(rename && cancel);
+    EXPECT_EQ(rename->text(), QStringLiteral("Rename"));
+    EXPECT_TRUE(rename->isDefault());
+    EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+}
+
+// Runs the alert while a timer acts in it as the user would.
+AlertAnswer runWith(const std::function<void(QDialog&)>& user) {
+    QTimer::singleShot(20, [user] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) user(*d);
+    });
+    return QtAlerts().runTextFieldAlert(renameAlert());
+}
+
+TEST(QtAlertsTests, TheAnswerIsTheButtonAndTheFieldsText) {
+    test::ensureQtApp();
+    auto renamed = runWith([](QDialog& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("field"))->setText(QStringLiteral("Studio Left"));
+        d.findChild<QPushButton*>(QStringLiteral("button0"))->click();
+    });
+    EXPECT_EQ(renamed, (AlertAnswer{0, "Studio Left"}));
+    auto cancelled = runWith([](QDialog& d) { d.findChild<QPushButton*>(QStringLiteral("button1"))->click(); });
+    EXPECT_EQ(cancelled.button, 1);
+    // Closing the window counts as the cancel button.
+    auto closed = runWith([](QDialog& d) { d.reject(); });
+    EXPECT_EQ(closed.button, 1);
+}
+
+TEST(QtPasteboardTests, TextGoesOnAndClearingRemovesIt) {
+    test::ensureQtApp();
+    QtPasteboard pasteboard;
+    pasteboard.setString("Setup: Studio 27\nline");
+    EXPECT_EQ(pasteboard.string(), "Setup: Studio 27\nline");
+    pasteboard.clearContents();
+    EXPECT_EQ(pasteboard.string().value_or(""), "");
+}
+
+TEST(QtOpenerTests, AnAddressWithoutASchemeIsRefusedWithoutAskingTheDesktop) {
+    test::ensureQtApp();
+    QtOpener opener;
+    EXPECT_FALSE(opener.openURL("not an address"));
+    EXPECT_FALSE(opener.openURL(""));
+}
+
+} // namespace
+} // namespace qb
