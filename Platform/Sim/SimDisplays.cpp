@@ -66,43 +66,25 @@ std::vector<ScreenInfo> SimDisplays::screens() {
     return out;
 }
 
+namespace {
 // Unknown display numbers answer like the platform does: nothing, zero or false.
-std::optional<std::string> SimDisplays::displayUUID(uint32_t id) {
-    auto d = find(id);
-    return d ? d->uuid : std::nullopt;
+template <class T>
+T fieldOf(const std::optional<SimDisplay>& display, T SimDisplay::*field) {
+    return display ? (*display).*field : T{};
 }
-uint32_t SimDisplays::vendorNumber(uint32_t id) {
-    auto d = find(id);
-    return d ? d->vendor : 0;
-}
-uint32_t SimDisplays::modelNumber(uint32_t id) {
-    auto d = find(id);
-    return d ? d->model : 0;
-}
-uint32_t SimDisplays::serialNumber(uint32_t id) {
-    auto d = find(id);
-    return d ? d->serial : 0;
-}
-Size SimDisplays::screenSizeMillimetres(uint32_t id) {
-    auto d = find(id);
-    return d ? d->sizeMillimetres : Size{};
-}
-bool SimDisplays::isBuiltin(uint32_t id) {
-    auto d = find(id);
-    return d && d->builtin;
-}
+} // namespace
+
+std::optional<std::string> SimDisplays::displayUUID(uint32_t id) { return fieldOf(find(id), &SimDisplay::uuid); }
+uint32_t SimDisplays::vendorNumber(uint32_t id) { return fieldOf(find(id), &SimDisplay::vendor); }
+uint32_t SimDisplays::modelNumber(uint32_t id) { return fieldOf(find(id), &SimDisplay::model); }
+uint32_t SimDisplays::serialNumber(uint32_t id) { return fieldOf(find(id), &SimDisplay::serial); }
+Size SimDisplays::screenSizeMillimetres(uint32_t id) { return fieldOf(find(id), &SimDisplay::sizeMillimetres); }
+bool SimDisplays::isBuiltin(uint32_t id) { return fieldOf(find(id), &SimDisplay::builtin); }
 std::optional<std::vector<DisplayMode>> SimDisplays::allDisplayModes(uint32_t id) {
-    auto d = find(id);
-    return d ? d->modes : std::nullopt;
+    return fieldOf(find(id), &SimDisplay::modes);
 }
-int64_t SimDisplays::pixelsWide(uint32_t id) {
-    auto d = find(id);
-    return d ? d->pixelsWide : 0;
-}
-int64_t SimDisplays::pixelsHigh(uint32_t id) {
-    auto d = find(id);
-    return d ? d->pixelsHigh : 0;
-}
+int64_t SimDisplays::pixelsWide(uint32_t id) { return fieldOf(find(id), &SimDisplay::pixelsWide); }
+int64_t SimDisplays::pixelsHigh(uint32_t id) { return fieldOf(find(id), &SimDisplay::pixelsHigh); }
 
 SubscriptionToken SimDisplays::observeScreenParameters(std::function<void()> handler) {
     return observers_.add(std::move(handler));
