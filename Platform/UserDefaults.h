@@ -55,6 +55,24 @@ bool defaultsBoolCoercion(const std::optional<DefaultsValue>& value);
 // <integer>N</integer>, <real>X</real> and a parenthesised list "(a, b)" of texts.
 std::map<std::string, DefaultsValue> parseArgumentDomain(const std::vector<std::string>& arguments);
 
+// The two domains every implementation keeps, and the rule between them. Not locked: the
+// owner guards it.
+struct DefaultsDomains {
+    std::map<std::string, DefaultsValue> arguments;
+    std::map<std::string, DefaultsValue> stored;
+
+    std::optional<DefaultsValue> object(const std::string& key) const {
+        if (auto it = arguments.find(key); it != arguments.end()) return it->second;
+        if (auto it = stored.find(key); it != stored.end()) return it->second;
+        return std::nullopt;
+    }
+    // Writes reach the stored domain only.
+    void set(const std::string& key, std::optional<DefaultsValue> value) {
+        if (value) stored[key] = std::move(*value);
+        else stored.erase(key);
+    }
+};
+
 class UserDefaults {
 public:
     virtual ~UserDefaults() = default;

@@ -79,32 +79,29 @@ Json encode(const DefaultsValue& v) {
 
 FileUserDefaults::FileUserDefaults(std::shared_ptr<FileSystem> fs, std::filesystem::path file,
                                    const std::vector<std::string>& launchArguments)
-    : fs_(std::move(fs)), file_(std::move(file)), arguments_(parseArgumentDomain(launchArguments)) {
+    : fs_(std::move(fs)), file_(std::move(file)), domains_{parseArgumentDomain(launchArguments), {}} {
     auto text = fs_->readFile(file_);
     if (!text) return;  // no file yet: nothing stored
     Json doc = Json::parse(*text, nullptr, false);
     if (!doc.is_object()) return;  // unreadable content counts as empty; the next write replaces it
     for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (auto v = decode(it.value())) stored_[it.key()] = *v;
+        if (auto v = decode(it.value())) domains_.stored[it.key()] = *v;
 }
 
 std::optional<DefaultsValue> FileUserDefaults::object(const std::string& key) {
     std::lock_guard lock(mutex_);
-    if (auto it = arguments_.find(key); it != arguments_.end()) return it->second;
-    if (auto it = stored_.find(key); it != stored_.end()) return it->second;
-    return std::nullopt;
+    return domains_.object(key);
 }
 
 void FileUserDefaults::set(const std::string& key, std::optional<DefaultsValue> value) {
     std::lock_guard lock(mutex_);
-    if (value) stored_[key] = std::move(*value);
-    else stored_.erase(key);
+    domains_.set(key, std::move(value));
     save();
 }
 
 void FileUserDefaults::save() {
     Json doc = Json::object();
-    for (auto& [k, v] : stored_) doc[k] = encode(v);
+    for (auto& [k, v] : domains_.stored) doc[k] = encode(v);
     // Failures leave the values in memory; the next change tries again.
     if (!fs_->createDirectories(file_.parent_path())) return;
     fs_->writeAtomically(file_, doc.dump(2) + "\n");

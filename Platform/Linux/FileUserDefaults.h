@@ -30,8 +30,7 @@ private:
     std::shared_ptr<FileSystem> fs_;
     std::filesystem::path file_;
     std::mutex mutex_;
-    std::map<std::string, DefaultsValue> arguments_;
-    std::map<std::string, DefaultsValue> stored_;
+    DefaultsDomains domains_;
 };
 
 } // namespace qb

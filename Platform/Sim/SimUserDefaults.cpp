@@ -4,21 +4,18 @@ namespace qb {
 
 std::optional<DefaultsValue> SimUserDefaults::object(const std::string& key) {
     std::lock_guard lock(mutex_);
-    if (auto it = arguments_.find(key); it != arguments_.end()) return it->second;
-    if (auto it = stored_.find(key); it != stored_.end()) return it->second;
-    return std::nullopt;
+    return domains_.object(key);
 }
 
 void SimUserDefaults::set(const std::string& key, std::optional<DefaultsValue> value) {
     std::lock_guard lock(mutex_);
-    if (value) stored_[key] = std::move(*value);
-    else stored_.erase(key);
+    domains_.set(key, std::move(value));
     writes_.push_back(key);
 }
 
 std::map<std::string, DefaultsValue> SimUserDefaults::stored() const {
     std::lock_guard lock(mutex_);
-    return stored_;
+    return domains_.stored;
 }
 
 std::vector<std::string> SimUserDefaults::writes() const {
@@ -33,12 +30,12 @@ void SimUserDefaults::clearWrites() {
 
 void SimUserDefaults::preset(const std::string& key, DefaultsValue value) {
     std::lock_guard lock(mutex_);
-    stored_[key] = std::move(value);
+    domains_.stored[key] = std::move(value);
 }
 
 void SimUserDefaults::setArgument(const std::string& key, DefaultsValue value) {
     std::lock_guard lock(mutex_);
-    arguments_[key] = std::move(value);
+    domains_.arguments[key] = std::move(value);
 }
 
 } // namespace qb

@@ -13,7 +13,7 @@ class SimUserDefaults : public UserDefaults {
 public:
     SimUserDefaults() = default;
     explicit SimUserDefaults(const std::vector<std::string>& launchArguments)
-        : arguments_(parseArgumentDomain(launchArguments)) {}
+        : domains_{parseArgumentDomain(launchArguments), {}} {}
 
     std::optional<DefaultsValue> object(const std::string& key) override;
     void set(const std::string& key, std::optional<DefaultsValue> value) override;
@@ -28,8 +28,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::map<std::string, DefaultsValue> arguments_;
-    std::map<std::string, DefaultsValue> stored_;
+    DefaultsDomains domains_;
     std::vector<std::string> writes_;
 };
 
