@@ -36,31 +36,17 @@ bool SimFileSystem::marked(const std::set<std::string>& set, const fs::path& p) 
     return set.count(key(p)) > 0;
 }
 
-static void toggle(std::set<std::string>& set, const std::string& k, bool on) {
-    if (on) set.insert(k);
-    else set.erase(k);
+void SimFileSystem::setMark(std::set<std::string>& set, const fs::path& p, bool on) {
+    std::lock_guard lock(mutex_);
+    if (on) set.insert(key(p));
+    else set.erase(key(p));
 }
 
-void SimFileSystem::failRead(const fs::path& p, bool on) {
-    std::lock_guard lock(mutex_);
-    toggle(failRead_, key(p), on);
-}
-void SimFileSystem::failCreateDirectory(const fs::path& p, bool on) {
-    std::lock_guard lock(mutex_);
-    toggle(failCreate_, key(p), on);
-}
-void SimFileSystem::failWrite(const fs::path& p, bool on) {
-    std::lock_guard lock(mutex_);
-    toggle(failWrite_, key(p), on);
-}
-void SimFileSystem::failMove(const fs::path& p, bool on) {
-    std::lock_guard lock(mutex_);
-    toggle(failMove_, key(p), on);
-}
-void SimFileSystem::failRemove(const fs::path& p, bool on) {
-    std::lock_guard lock(mutex_);
-    toggle(failRemove_, key(p), on);
-}
+void SimFileSystem::failRead(const fs::path& p, bool on) { setMark(failRead_, p, on); }
+void SimFileSystem::failCreateDirectory(const fs::path& p, bool on) { setMark(failCreate_, p, on); }
+void SimFileSystem::failWrite(const fs::path& p, bool on) { setMark(failWrite_, p, on); }
+void SimFileSystem::failMove(const fs::path& p, bool on) { setMark(failMove_, p, on); }
+void SimFileSystem::failRemove(const fs::path& p, bool on) { setMark(failRemove_, p, on); }
 void SimFileSystem::clearFailures() {
     std::lock_guard lock(mutex_);
     failRead_.clear();

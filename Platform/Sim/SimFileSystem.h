@@ -64,6 +64,7 @@ public:
 private:
     static std::string key(const std::filesystem::path& p);
     bool marked(const std::set<std::string>& set, const std::filesystem::path& p) const;
+    void setMark(std::set<std::string>& set, const std::filesystem::path& p, bool on);
 
     std::filesystem::path root_;
     std::unique_ptr<LinuxFileSystem> real_;
