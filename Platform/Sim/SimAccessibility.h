@@ -2,7 +2,8 @@
 // The simulated accessibility service and window server: applications with their windows,
 // answering attribute reads and writes the way the platform does, including applications
 // that answer slowly or not at all, injected failures, missing or stale trust, and a log of
-// every call so tests can check the order of writes. Safe to call from several threads.
+// calls so tests can check the order of writes (every call unless bounded). Safe to call
+// from several threads.
 #include "Platform/Accessibility.h"
 #include "Platform/RunLoop.h"
 #include "Platform/WindowServer.h"
