@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -65,6 +67,28 @@ TEST(AppSmokeTests, TheStartCommandsProgramStartsAndQuitsCleanlyOffscreen) {
     std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(log.find("error "), std::string::npos) << log;
     std::filesystem::remove_all(home);
+}
+
+// The start command builds into a folder and then executes a path inside it: that path,
+// read against this build's folder, must be the program this build makes.
+TEST(AppSmokeTests, TheStartCommandExecutesTheProgramThisBuildMakes) {
+    std::ifstream script(std::filesystem::path(QB_SOURCE_DIR) / "scripts" / "run.sh");
+    ASSERT_TRUE(script) << "no start command";
+    std::string line, buildDir, program;
+    while (std::getline(script, line)) {
+        std::istringstream in(line);
+        std::vector<std::string> words{std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+        if (words.size() >= 2 && words[0] == "exec") program = words[1];
+        if (!words.empty() && words[0] == "cmake")
+            for (size_t i = 1; i + 1 < words.size(); ++i)
+                if (words[i] == "-B") buildDir = words[i + 1];
+    }
+    ASSERT_FALSE(buildDir.empty());
+    ASSERT_FALSE(program.empty());
+    auto inBuild = std::filesystem::path(program).lexically_relative(buildDir);
+    EXPECT_EQ(std::filesystem::weakly_canonical(std::filesystem::path(QB_BINARY_DIR) / inBuild),
+              std::filesystem::weakly_canonical(QB_APP_BINARY))
+        << "the start command executes " << program;
 }
 
 // In process: the delegate makes the model, starts it when the event loop runs, and the
