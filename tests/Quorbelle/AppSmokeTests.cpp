@@ -105,14 +105,16 @@ TEST(AppSmokeTests, TheDelegateStartsTheModelWhenTheLoopRunsAndQuitEndsIt) {
     EXPECT_TRUE(delegate.model()->hotkeys().refs().empty());
     delegate.scheduleLaunch();
     bool startedBeforeQuit = false;
-    QTimer::singleShot(50, [&] {
+    // Both timers belong to the delegate, so neither outlives this test and fires into the
+    // event loop of a later one.
+    QTimer::singleShot(50, &delegate, [&] {
         startedBeforeQuit = delegate.didFinishLaunching();
         QAction* quit = delegate.menuBarExtra().menu()->findChild<QAction*>(QStringLiteral("quit"));
         ASSERT_NE(quit, nullptr);
         EXPECT_EQ(quit->text(), QStringLiteral("Quit Quorbelle"));
         quit->trigger();
     });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(3); });  // a guard, never reached
+    QTimer::singleShot(5000, &delegate, [] { QCoreApplication::exit(3); });  // a guard, never reached
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_TRUE(startedBeforeQuit);
     EXPECT_EQ(delegate.model()->hotkeys().refs().size(), 32u);
