@@ -1,5 +1,7 @@
-#include "WindowCore/GridEditing.h"
+// The grid editor's operations on a working copy of a grid.
+#include "WindowCore/GridSpec.h"
 
+#include "Platform/UUIDSource.h"
 #include "WindowCore/BuiltinGrids.h"
 
 #include <algorithm>
@@ -7,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-namespace qb::GridEditing {
+namespace qb {
 
 namespace {
 
@@ -57,7 +59,7 @@ void moveDivider(std::vector<double>& weights, int64_t i, double p) {
     double before = 0;
     for (size_t k = 0; k < at; ++k) before += shares[k];
     const double pair = shares[at] + shares[at + 1];
-    const double first = std::min(pair - minimumSegment, std::max(minimumSegment, p - before));
+    const double first = std::min(pair - GridSpec::minimumSegment, std::max(GridSpec::minimumSegment, p - before));
     shares[at] = first;
     shares[at + 1] = pair - first;
 
@@ -83,101 +85,102 @@ bool validIndex(const GridSpec& grid, int64_t index) {
 
 } // namespace
 
-void setColumnCount(GridSpec& grid, int64_t n) {
-    setCount(grid.columns, n, maxColumns);
-    sanitizeZones(grid);
+void GridSpec::setColumnCount(int64_t n) {
+    setCount(columns, n, maxColumns);
+    sanitizeZones();
 }
 
-void setRowCount(GridSpec& grid, int64_t n) {
-    setCount(grid.rows, n, maxRows);
-    sanitizeZones(grid);
+void GridSpec::setRowCount(int64_t n) {
+    setCount(rows, n, maxRows);
+    sanitizeZones();
 }
 
-void equalizeColumns(GridSpec& grid) { std::fill(grid.columns.begin(), grid.columns.end(), 1.0); }
-void equalizeRows(GridSpec& grid) { std::fill(grid.rows.begin(), grid.rows.end(), 1.0); }
+void GridSpec::equalizeColumns() { std::fill(columns.begin(), columns.end(), 1.0); }
+void GridSpec::equalizeRows() { std::fill(rows.begin(), rows.end(), 1.0); }
 
-std::vector<int64_t> columnPercents(const GridSpec& grid) { return percents(grid.columns); }
-std::vector<int64_t> rowPercents(const GridSpec& grid) { return percents(grid.rows); }
+std::vector<int64_t> GridSpec::columnPercents() const { return percents(columns); }
+std::vector<int64_t> GridSpec::rowPercents() const { return percents(rows); }
 
-void moveColumnDivider(GridSpec& grid, int64_t i, double p) { moveDivider(grid.columns, i, p); }
-void moveRowDivider(GridSpec& grid, int64_t i, double p) { moveDivider(grid.rows, i, p); }
+void GridSpec::moveColumnDivider(int64_t i, double p) { moveDivider(columns, i, p); }
+void GridSpec::moveRowDivider(int64_t i, double p) { moveDivider(rows, i, p); }
 
-void sanitizeZones(GridSpec& grid) {
-    if (grid.explicitZones.empty()) return;
-    const int64_t columns = grid.columnCount(), rows = grid.rowCount();
+void GridSpec::sanitizeZones() {
+    if (explicitZones.empty()) return;
+    const int64_t columnTotal = columnCount(), rowTotal = rowCount();
     std::vector<Zone> kept;
-    for (const Zone& zone : grid.explicitZones) {
+    for (const Zone& zone : explicitZones) {
         CellRange c = zone.cells;
-        if (c.col < 0 || c.col >= columns || c.row < 0 || c.row >= rows) continue;
-        c.colSpan = std::min(c.colSpan, columns - c.col);
+        if (c.col < 0 || c.col >= columnTotal || c.row < 0 || c.row >= rowTotal) continue;
+        c.colSpan = std::min(c.colSpan, columnTotal - c.col);
         if (c.colSpan < 2) c.colSpan = 1;
-        c.rowSpan = std::min(c.rowSpan, rows - c.row);
+        c.rowSpan = std::min(c.rowSpan, rowTotal - c.row);
         if (c.rowSpan < 2) c.rowSpan = 1;
         if (std::any_of(kept.begin(), kept.end(), [&](const Zone& k) { return k.cells == c; })) continue;
         kept.push_back(Zone{zone.name, c});
     }
-    grid.explicitZones = std::move(kept);
+    explicitZones = std::move(kept);
 }
 
-bool usesCellZones(const GridSpec& grid) { return grid.explicitZones.empty(); }
+bool GridSpec::usesCellZones() const { return explicitZones.empty(); }
 
-void setCellZones(GridSpec& grid, bool on) {
+void GridSpec::setCellZones(bool on) {
     if (on)
-        grid.explicitZones.clear();
+        explicitZones.clear();
     else
-        materialize(grid);
+        materialize(*this);
 }
 
-size_t addZone(GridSpec& grid, const CellRange& cells, const std::optional<std::string>& name) {
-    materialize(grid);
-    for (size_t k = 0; k < grid.explicitZones.size(); ++k)
-        if (grid.explicitZones[k].cells == cells) return k;
-    grid.explicitZones.push_back(Zone{name ? *name : grid.rangeName(cells), cells});
-    return grid.explicitZones.size() - 1;
+size_t GridSpec::addZone(const CellRange& cells, const std::optional<std::string>& name) {
+    materialize(*this);
+    for (size_t k = 0; k < explicitZones.size(); ++k)
+        if (explicitZones[k].cells == cells) return k;
+    explicitZones.push_back(Zone{name ? *name : rangeName(cells), cells});
+    return explicitZones.size() - 1;
 }
 
-void removeZone(GridSpec& grid, int64_t index) {
-    materialize(grid);
-    if (!validIndex(grid, index) || grid.explicitZones.size() <= 1) return;
-    grid.explicitZones.erase(grid.explicitZones.begin() + index);
+void GridSpec::removeZone(int64_t index) {
+    materialize(*this);
+    if (!validIndex(*this, index) || explicitZones.size() <= 1) return;
+    explicitZones.erase(explicitZones.begin() + index);
 }
 
-void renameZone(GridSpec& grid, int64_t index, const std::string& name) {
-    materialize(grid);
-    if (validIndex(grid, index)) grid.explicitZones[static_cast<size_t>(index)].name = name;
+void GridSpec::renameZone(int64_t index, const std::string& name) {
+    materialize(*this);
+    if (validIndex(*this, index)) explicitZones[static_cast<size_t>(index)].name = name;
 }
 
-void setZoneCells(GridSpec& grid, int64_t index, const CellRange& cells) {
-    materialize(grid);
-    if (validIndex(grid, index)) grid.explicitZones[static_cast<size_t>(index)].cells = cells;
+void GridSpec::setZoneCells(int64_t index, const CellRange& cells) {
+    materialize(*this);
+    if (validIndex(*this, index)) explicitZones[static_cast<size_t>(index)].cells = cells;
 }
 
-void moveZone(GridSpec& grid, int64_t i, int64_t d) {
-    materialize(grid);
-    if (!validIndex(grid, i)) return;
-    const auto count = static_cast<int64_t>(grid.explicitZones.size());
+void GridSpec::moveZone(int64_t i, int64_t d) {
+    materialize(*this);
+    if (!validIndex(*this, i)) return;
+    const auto count = static_cast<int64_t>(explicitZones.size());
     if (d <= -count || d >= count) return;  // also keeps i + d from overflowing
     const int64_t j = i + d;
-    if (!validIndex(grid, j)) return;
-    std::swap(grid.explicitZones[static_cast<size_t>(i)], grid.explicitZones[static_cast<size_t>(j)]);
+    if (!validIndex(*this, j)) return;
+    std::swap(explicitZones[static_cast<size_t>(i)], explicitZones[static_cast<size_t>(j)]);
 }
 
-bool isBuiltIn(const GridSpec& grid) { return GridTemplates::grid(grid.id).has_value(); }
+bool GridSpec::isBuiltIn() const { return GridTemplates::grid(id).has_value(); }
 
-GridSpec editableCopy(const GridSpec& grid, UUIDSource& uuids, const std::optional<std::string>& newName) {
-    const bool builtIn = isBuiltIn(grid);
-    GridSpec copy = grid;
-    if (builtIn || grid.id.rfind(kCustomPrefix, 0) != 0) {
+GridSpec GridSpec::editableCopy(UUIDSource& uuids, const std::optional<std::string>& newName) const {
+    
+    const bool builtIn = isBuiltIn();
+    GridSpec copy = *this;
+    if (builtIn || id.rfind(customPrefix, 0) != 0) {
         std::string suffix = uuids.newUUID().substr(0, 8);
         for (char& ch : suffix) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        copy.id = kCustomPrefix + suffix;
+        copy.id = customPrefix + suffix;
     }
     if (newName)
         copy.name = *newName;
     else if (builtIn)
-        copy.name = grid.name + " (edited)";
-    copy.family = kCustomFamily;
+        copy.name = name + " (edited)";
+    copy.family = customFamily;
     return copy;
 }
 
-} // namespace qb::GridEditing
+} // namespace qb

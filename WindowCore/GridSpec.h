@@ -13,6 +13,8 @@
 
 namespace qb {
 
+class UUIDSource;
+
 struct GridSpec;
 
 struct Block {
@@ -90,6 +92,49 @@ struct GridSpec {
     std::pair<int64_t, int64_t> cellAt(double fx, double fy) const;
     // The smallest zone holding the cell, the earlier one on equal areas.
     std::optional<size_t> zoneAt(int64_t col, int64_t row) const;
+
+    // ---- Editing (the grid editor changes a working copy through these) ----
+    static constexpr int64_t maxColumns = 8;
+    static constexpr int64_t maxRows = 6;
+    // The smallest share of the whole a column or row keeps when a divider is moved.
+    static constexpr double minimumSegment = 0.05;
+    static constexpr const char* customPrefix = "custom-";
+    static constexpr const char* customFamily = "Custom";
+
+    // Resizes to max(1, min(n, 8)) columns (6 rows); new weights are the mean of the old
+    // ones. Zones are cleaned afterwards.
+    void setColumnCount(int64_t n);
+    void setRowCount(int64_t n);
+    void equalizeColumns();
+    void equalizeRows();
+    // Whole-number percentages, halves away from zero; they need not add up to 100.
+    std::vector<int64_t> columnPercents() const;
+    std::vector<int64_t> rowPercents() const;
+    // Moves the divider after column (row) i to p (0..1 of the whole); every weight of that
+    // list becomes a percentage with one decimal. Leaves the grid unchanged when no divider
+    // is there, or when the move would store a weight of 0 or less.
+    void moveColumnDivider(int64_t i, double p);
+    void moveRowDivider(int64_t i, double p);
+    // Drops explicit zones that start outside the grid, clamps the rest into it and removes
+    // later zones whose cells repeat an earlier one.
+    void sanitizeZones();
+    bool usesCellZones() const;
+    // On: one zone per cell. Off: the per-cell zones become an explicit, editable list.
+    void setCellZones(bool on);
+    // Index of the first zone with exactly these cells; a new zone (named by the range
+    // unless a name is given) is appended when there is none.
+    size_t addZone(const CellRange& cells, const std::optional<std::string>& name = std::nullopt);
+    // Does nothing for an index out of range or when only one zone is left.
+    void removeZone(int64_t index);
+    void renameZone(int64_t index, const std::string& name);
+    void setZoneCells(int64_t index, const CellRange& cells);
+    // Swaps zone i with zone i + d when both exist.
+    void moveZone(int64_t i, int64_t d);
+    // True when the id is a built-in or screen-fitted identifier.
+    bool isBuiltIn() const;
+    // The custom copy: a new "custom-xxxxxxxx" id unless the grid already is a custom one,
+    // " (edited)" after a built-in grid's name unless a new name is given, family "Custom".
+    GridSpec editableCopy(UUIDSource& uuids, const std::optional<std::string>& newName = std::nullopt) const;
 };
 
 void to_json(json::Json& j, const CellRange& r);

@@ -95,8 +95,12 @@ void WindowRestorer::restorePass(int number, int count, const std::string& reaso
     bool last = number == count;
     if (!isTrusted_()) {
         // Without access nothing moves, but the last pass still ends the restore so the
-        // freeze cannot outlive it.
-        if (last) finishRestore();
+        // freeze cannot outlive it. It settles the watcher first, as every pass does: a
+        // change still pending would otherwise arrive unfrozen and its policy be lost.
+        if (!last) return;
+        watcher_->settle();
+        bool superseded = scheduledGeneration && restoreGeneration_ != *scheduledGeneration;
+        if (!superseded) finishRestore();
         return;
     }
 

@@ -17,7 +17,7 @@ std::string weights(const std::vector<double>& w) {
     return s + "]";
 }
 
-// The zones written the way the product table lists them.
+// The zones written one after another as "name" (col,row,colSpan,rowSpan), or "none" for cell zones.
 std::string zones(const GridSpec& g) {
     if (g.explicitZones.empty()) return "none";
     std::string s;

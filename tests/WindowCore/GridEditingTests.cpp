@@ -1,4 +1,6 @@
-#include "WindowCore/GridEditing.h"
+#include "WindowCore/GridSpec.h"
+
+#include "Platform/UUIDSource.h"
 
 #include "WindowCore/BuiltinGrids.h"
 #include "WindowCore/ScreenGrids.h"
@@ -12,7 +14,6 @@
 namespace qb {
 namespace {
 
-using namespace GridEditing;
 
 // Hands out the given identifiers in order.
 class FixedUUIDs : public UUIDSource {
@@ -63,27 +64,27 @@ TEST(GridEditingTest, ColumnAndRowCountLimitsAndAppendedMeans) {
     for (const auto& row : table) {
         SCOPED_TRACE(row.label);
         GridSpec g = withColumns(row.before);
-        setColumnCount(g, row.n);
+        g.setColumnCount(row.n);
         EXPECT_EQ(g.columns, row.after);
     }
     // Going to five and back keeps the original weights.
     GridSpec g = withColumns({1, 2, 1});
-    setColumnCount(g, 5);
-    setColumnCount(g, 2);
+    g.setColumnCount(5);
+    g.setColumnCount(2);
     EXPECT_EQ(g.columns, (std::vector<double>{1, 2}));
 
     GridSpec r = builtIn("portrait-halves");
-    setRowCount(r, 7);
+    r.setRowCount(7);
     EXPECT_EQ(r.rows.size(), 6u);
-    setRowCount(r, 0);
+    r.setRowCount(0);
     EXPECT_EQ(r.rows, (std::vector<double>{1}));
-    EXPECT_EQ(maxColumns, 8);
-    EXPECT_EQ(maxRows, 6);
+    EXPECT_EQ(GridSpec::maxColumns, 8);
+    EXPECT_EQ(GridSpec::maxRows, 6);
 }
 
 TEST(GridEditingTest, ReducingColumnsCleansTheZones) {
     GridSpec g = builtIn("4k-quadrants");
-    setColumnCount(g, 1);
+    g.setColumnCount(1);
     ASSERT_EQ(g.explicitZones.size(), 3u);
     EXPECT_EQ(zoneNames(g), (std::vector<std::string>{"Top Left", "Bottom Left", "Left"}));
     EXPECT_EQ(g.explicitZones[2].cells, (CellRange{0, 0, 1, 2}));
@@ -103,7 +104,7 @@ TEST(GridEditingTest, SanitizeClampsDropsAndDeduplicates) {
         {"SameAsWideClamped", {1, 0, 2, 1}},      // duplicate after clamping: dropped
         {"Extreme", {0, 1, INT64_MAX, INT64_MIN}},
     };
-    sanitizeZones(g);
+    g.sanitizeZones();
     const std::vector<Zone> expected{
         {"A", {0, 0, 1, 1}},       {"WideFromMiddle", {1, 0, 2, 1}}, {"ZeroSpan", {2, 1, 1, 1}},
         {"Huge", {0, 0, 3, 2}},    {"Extreme", {0, 1, 3, 1}},
@@ -113,28 +114,28 @@ TEST(GridEditingTest, SanitizeClampsDropsAndDeduplicates) {
     // Everything outside: the grid falls back to one zone per cell.
     GridSpec h = withColumns({1, 1});
     h.explicitZones = {{"Gone", {5, 0, 1, 1}}};
-    sanitizeZones(h);
-    EXPECT_TRUE(usesCellZones(h));
+    h.sanitizeZones();
+    EXPECT_TRUE(h.usesCellZones());
     EXPECT_EQ(h.zones().size(), 2u);
 
     GridSpec cells = builtIn("4k-3x3");
-    sanitizeZones(cells);
-    EXPECT_TRUE(usesCellZones(cells));
+    cells.sanitizeZones();
+    EXPECT_TRUE(cells.usesCellZones());
 }
 
 TEST(GridEditingTest, EqualizeAndPercents) {
     GridSpec g = withColumns({60, 40});
     g.rows = {2, 1};
-    EXPECT_EQ(columnPercents(g), (std::vector<int64_t>{60, 40}));
-    EXPECT_EQ(columnPercents(withColumns({1, 1, 1})), (std::vector<int64_t>{33, 33, 33}));
-    EXPECT_EQ(columnPercents(withColumns({1, 2, 1})), (std::vector<int64_t>{25, 50, 25}));
-    EXPECT_EQ(columnPercents(withColumns({1, 7})), (std::vector<int64_t>{13, 88}));  // 12.5 and 87.5 round up
-    EXPECT_EQ(columnPercents(withColumns({0, 0})), (std::vector<int64_t>{0, 0}));
-    EXPECT_EQ(rowPercents(g), (std::vector<int64_t>{67, 33}));
-    equalizeColumns(g);
+    EXPECT_EQ(g.columnPercents(), (std::vector<int64_t>{60, 40}));
+    EXPECT_EQ(withColumns({1, 1, 1}).columnPercents(), (std::vector<int64_t>{33, 33, 33}));
+    EXPECT_EQ(withColumns({1, 2, 1}).columnPercents(), (std::vector<int64_t>{25, 50, 25}));
+    EXPECT_EQ(withColumns({1, 7}).columnPercents(), (std::vector<int64_t>{13, 88}));  // 12.5 and 87.5 round up
+    EXPECT_EQ(withColumns({0, 0}).columnPercents(), (std::vector<int64_t>{0, 0}));
+    EXPECT_EQ(g.rowPercents(), (std::vector<int64_t>{67, 33}));
+    g.equalizeColumns();
     EXPECT_EQ(g.columns, (std::vector<double>{1, 1}));
     EXPECT_EQ(g.rows, (std::vector<double>{2, 1}));
-    equalizeRows(g);
+    g.equalizeRows();
     EXPECT_EQ(g.rows, (std::vector<double>{1, 1}));
 }
 
@@ -167,14 +168,14 @@ TEST(GridEditingTest, MovingADividerGivesPercentWeights) {
     for (const auto& row : table) {
         SCOPED_TRACE(row.label);
         GridSpec g = withColumns(row.before);
-        moveColumnDivider(g, row.divider, row.p);
+        g.moveColumnDivider(row.divider, row.p);
         ASSERT_EQ(g.columns.size(), row.after.size());
         for (size_t k = 0; k < row.after.size(); ++k) EXPECT_DOUBLE_EQ(g.columns[k], row.after[k]) << k;
 
         GridSpec r;
         r.columns = {1};
         r.rows = row.before;
-        moveRowDivider(r, row.divider, row.p);
+        r.moveRowDivider(row.divider, row.p);
         ASSERT_EQ(r.rows.size(), row.after.size());
         for (size_t k = 0; k < row.after.size(); ++k) EXPECT_DOUBLE_EQ(r.rows[k], row.after[k]) << k;
     }
@@ -183,13 +184,13 @@ TEST(GridEditingTest, MovingADividerGivesPercentWeights) {
 TEST(GridEditingTest, EditorStepsNeverStoreAWeightOfZeroOrLess) {
     // halves → 3 columns → dividers pushed to 0.05 and 0.10 → 8 columns → move divider 0.
     GridSpec g = builtIn("halves");
-    setColumnCount(g, 3);
-    moveColumnDivider(g, 0, 0.05);
-    moveColumnDivider(g, 1, 0.10);
+    g.setColumnCount(3);
+    g.moveColumnDivider(0, 0.05);
+    g.moveColumnDivider(1, 0.10);
     EXPECT_EQ(g.columns, (std::vector<double>{5.0, 5.0, 90.0}));
-    setColumnCount(g, 8);
+    g.setColumnCount(8);
     const auto before = g.columns;
-    moveColumnDivider(g, 0, 0.5);
+    g.moveColumnDivider(0, 0.5);
     EXPECT_EQ(g.columns, before);
     for (double w : g.columns) EXPECT_GT(w, 0);
 
@@ -200,10 +201,10 @@ TEST(GridEditingTest, EditorStepsNeverStoreAWeightOfZeroOrLess) {
     for (int step = 0; step < 5000; ++step) {
         const int kind = static_cast<int>(random() % 10);
         if (kind == 0) {
-            setColumnCount(h, static_cast<int64_t>(random() % 10));
+            h.setColumnCount(static_cast<int64_t>(random() % 10));
         } else {
             const auto count = static_cast<int64_t>(h.columns.size());
-            moveColumnDivider(h, static_cast<int64_t>(random() % static_cast<unsigned>(count + 1)) - 1, position(random));
+            h.moveColumnDivider(static_cast<int64_t>(random() % static_cast<unsigned>(count + 1)) - 1, position(random));
         }
         for (double w : h.columns) ASSERT_GT(w, 0) << "step " << step;
     }
@@ -211,75 +212,75 @@ TEST(GridEditingTest, EditorStepsNeverStoreAWeightOfZeroOrLess) {
 
 TEST(GridEditingTest, AddingZones) {
     GridSpec g = *ScreenSuggestions::grid("auto-grid-2x2");
-    ASSERT_TRUE(usesCellZones(g));
+    ASSERT_TRUE(g.usesCellZones());
     // Existing cells: that zone's index, and nothing added (the list is made explicit).
-    EXPECT_EQ(addZone(g, CellRange{1, 0, 1, 1}), 1u);
+    EXPECT_EQ(g.addZone(CellRange{1, 0, 1, 1}), 1u);
     EXPECT_EQ(zoneNames(g), (std::vector<std::string>{"Top Left", "Top Right", "Bottom Left", "Bottom Right"}));
-    EXPECT_EQ(addZone(g, CellRange{0, 0, 1, 2}), 4u);
+    EXPECT_EQ(g.addZone(CellRange{0, 0, 1, 2}), 4u);
     EXPECT_EQ(g.explicitZones[4].name, "Top Left – Bottom Left");
-    EXPECT_EQ(addZone(g, CellRange{0, 0, 2, 1}, std::string("Top Strip")), 5u);
+    EXPECT_EQ(g.addZone(CellRange{0, 0, 2, 1}, std::string("Top Strip")), 5u);
     EXPECT_EQ(g.explicitZones[5].name, "Top Strip");
-    EXPECT_EQ(addZone(g, CellRange{0, 0, 2, 1}, std::string("Other")), 5u);
+    EXPECT_EQ(g.addZone(CellRange{0, 0, 2, 1}, std::string("Other")), 5u);
     EXPECT_EQ(g.explicitZones.size(), 6u);
 }
 
 TEST(GridEditingTest, RemovingRenamingReshapingAndReordering) {
     GridSpec thirds = builtIn("thirds");
-    removeZone(thirds, 9);
-    removeZone(thirds, -1);
+    thirds.removeZone(9);
+    thirds.removeZone(-1);
     EXPECT_EQ(zoneNames(thirds), (std::vector<std::string>{"Left", "Center", "Right"}));
-    removeZone(thirds, 1);
+    thirds.removeZone(1);
     EXPECT_EQ(zoneNames(thirds), (std::vector<std::string>{"Left", "Right"}));
-    removeZone(thirds, 0);
-    removeZone(thirds, 0);  // the last zone stays
+    thirds.removeZone(0);
+    thirds.removeZone(0);  // the last zone stays
     EXPECT_EQ(zoneNames(thirds), (std::vector<std::string>{"Right"}));
 
     GridSpec cells = builtIn("classic-top-bottom");
-    renameZone(cells, 1, "Lower");
+    cells.renameZone(1, "Lower");
     EXPECT_EQ(zoneNames(cells), (std::vector<std::string>{"Top", "Lower"}));
-    renameZone(cells, 2, "Nothing");
+    cells.renameZone(2, "Nothing");
     EXPECT_EQ(zoneNames(cells), (std::vector<std::string>{"Top", "Lower"}));
 
     GridSpec reshaped = builtIn("classic-top-bottom");
-    setZoneCells(reshaped, 5, CellRange{0, 0, 1, 2});  // out of range: only materialised
+    reshaped.setZoneCells(5, CellRange{0, 0, 1, 2});  // out of range: only materialised
     EXPECT_EQ(reshaped.explicitZones, reshaped.zones());
-    EXPECT_FALSE(usesCellZones(reshaped));
-    setZoneCells(reshaped, 0, CellRange{0, 0, 1, 2});
+    EXPECT_FALSE(reshaped.usesCellZones());
+    reshaped.setZoneCells(0, CellRange{0, 0, 1, 2});
     EXPECT_EQ(reshaped.explicitZones[0].cells, (CellRange{0, 0, 1, 2}));
 
     GridSpec halves = builtIn("halves");
-    moveZone(halves, 2, -1);
+    halves.moveZone(2, -1);
     EXPECT_EQ(zoneNames(halves), (std::vector<std::string>{"Left", "Full", "Right"}));
-    moveZone(halves, 0, +1);
+    halves.moveZone(0, +1);
     EXPECT_EQ(zoneNames(halves), (std::vector<std::string>{"Full", "Left", "Right"}));
     for (auto [i, d] : std::vector<std::pair<int64_t, int64_t>>{
              {0, -1}, {2, 1}, {3, -1}, {-1, 1}, {0, INT64_MAX}, {2, INT64_MIN}, {INT64_MAX, INT64_MIN}})
-        moveZone(halves, i, d);
+        halves.moveZone(i, d);
     EXPECT_EQ(zoneNames(halves), (std::vector<std::string>{"Full", "Left", "Right"}));
 }
 
 TEST(GridEditingTest, SwitchingBetweenCellZonesAndAnExplicitList) {
     GridSpec g = builtIn("4k-3x2");
-    EXPECT_TRUE(usesCellZones(g));
-    setCellZones(g, false);
-    EXPECT_FALSE(usesCellZones(g));
+    EXPECT_TRUE(g.usesCellZones());
+    g.setCellZones(false);
+    EXPECT_FALSE(g.usesCellZones());
     EXPECT_EQ(g.explicitZones.size(), 6u);
     EXPECT_EQ(g.explicitZones[4].name, "Bottom Center");
-    setCellZones(g, false);  // already explicit: unchanged
+    g.setCellZones(false);  // already explicit: unchanged
     EXPECT_EQ(g.explicitZones.size(), 6u);
-    setCellZones(g, true);
-    EXPECT_TRUE(usesCellZones(g));
+    g.setCellZones(true);
+    EXPECT_TRUE(g.usesCellZones());
 }
 
 TEST(GridEditingTest, BuiltInIdentifiers) {
     GridSpec g;
     for (const char* id : {"halves", "uw-3col", "portrait-main-bottom", "auto-cols-4", "auto-grid-1x1"}) {
         g.id = id;
-        EXPECT_TRUE(isBuiltIn(g)) << id;
+        EXPECT_TRUE(g.isBuiltIn()) << id;
     }
     for (const char* id : {"custom-1234abcd", "", "auto-cols-9", "Halves"}) {
         g.id = id;
-        EXPECT_FALSE(isBuiltIn(g)) << id;
+        EXPECT_FALSE(g.isBuiltIn()) << id;
     }
 }
 
@@ -288,7 +289,7 @@ TEST(GridEditingTest, EditableCopies) {
                       "ABCDEF12-0000-0000-0000-000000000000", "FEDCBA98-0000-0000-0000-000000000000"});
     const GridSpec halves = builtIn("halves");
 
-    GridSpec copy = editableCopy(halves, uuids);
+    GridSpec copy = halves.editableCopy(uuids);
     EXPECT_EQ(copy.id, "custom-e621e1f8");
     EXPECT_EQ(copy.name, "Halves (edited)");
     EXPECT_EQ(copy.family, "Custom");
@@ -298,16 +299,16 @@ TEST(GridEditingTest, EditableCopies) {
     EXPECT_EQ(copy.gap, halves.gap);
     EXPECT_EQ(copy.margin, halves.margin);
 
-    EXPECT_EQ(editableCopy(halves, uuids, std::string("Mine")).name, "Mine");
+    EXPECT_EQ(halves.editableCopy(uuids, std::string("Mine")).name, "Mine");
 
     // A custom grid keeps its identifier and name, so saving it again replaces it.
-    EXPECT_EQ(editableCopy(copy, uuids).id, "custom-e621e1f8");
-    EXPECT_EQ(editableCopy(copy, uuids).name, "Halves (edited)");
-    EXPECT_EQ(editableCopy(copy, uuids, std::string("Renamed")).name, "Renamed");
+    EXPECT_EQ(copy.editableCopy(uuids).id, "custom-e621e1f8");
+    EXPECT_EQ(copy.editableCopy(uuids).name, "Halves (edited)");
+    EXPECT_EQ(copy.editableCopy(uuids, std::string("Renamed")).name, "Renamed");
     EXPECT_EQ(uuids.used(), 2u);
 
     // Screen-fitted grids count as built-in.
-    GridSpec fitted = editableCopy(*ScreenSuggestions::grid("auto-cols-4"), uuids);
+    GridSpec fitted = ScreenSuggestions::grid("auto-cols-4")->editableCopy(uuids);
     EXPECT_EQ(fitted.id, "custom-abcdef12");
     EXPECT_EQ(fitted.name, "4 Columns (edited)");
     EXPECT_EQ(fitted.family, "Custom");
@@ -316,7 +317,7 @@ TEST(GridEditingTest, EditableCopies) {
     GridSpec other = withColumns({1, 1});
     other.id = "preset-x";
     other.name = "Preset";
-    GridSpec otherCopy = editableCopy(other, uuids);
+    GridSpec otherCopy = other.editableCopy(uuids);
     EXPECT_EQ(otherCopy.id, "custom-fedcba98");
     EXPECT_EQ(otherCopy.name, "Preset");
 }

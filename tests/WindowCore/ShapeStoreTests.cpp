@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace qb {
 namespace {
@@ -79,6 +81,43 @@ TEST(BuiltInShapes, TableHoldsExactly75IdentifiersPerShapeCount) {
         ASSERT_TRUE(table.count(id)) << id;
         EXPECT_EQ(table.at(id), shape) << id;
     }
+}
+
+TEST(BuiltInShapes, TableIsExactlyTheListedIdentifiers) {
+    // Every identifier, spelt exactly: a typo would silently drop an application's shape.
+    const std::pair<AppShape, std::vector<std::string>> lists[] = {
+        {AppShape::list,
+         {"com.apple.reminders", "com.apple.MobileSMS", "com.apple.Notes", "com.apple.AddressBook",
+          "net.whatsapp.WhatsApp", "ru.keepcoder.Telegram", "com.hnc.Discord", "com.apple.podcasts",
+          "com.culturedcode.ThingsMac", "com.todoist.mac.Todoist", "com.apple.Passwords"}},
+        {AppShape::document,
+         {"com.apple.iWork.Pages", "com.microsoft.Word", "com.apple.Preview", "com.apple.TextEdit",
+          "com.adobe.Acrobat.Pro", "com.adobe.Reader", "net.shinyfrog.bear", "md.obsidian", "com.ulyssesapp.mac",
+          "com.apple.Terminal", "com.googlecode.iterm2", "com.apple.books", "com.literatureandlatte.scrivener3",
+          "abnerworks.Typora", "org.zotero.zotero"}},
+        {AppShape::browser,
+         {"com.apple.Safari", "com.google.Chrome", "org.mozilla.firefox", "company.thebrowser.Browser",
+          "com.microsoft.edgemac", "com.brave.Browser", "com.apple.mail", "com.microsoft.Outlook",
+          "com.tinyspeck.slackmacgap", "com.apple.finder", "com.apple.Music", "com.spotify.client", "us.zoom.xos",
+          "com.microsoft.teams2", "notion.id", "com.apple.ActivityMonitor", "com.anthropic.claudefordesktop",
+          "com.openai.chat", "com.apple.systempreferences"}},
+        {AppShape::canvas,
+         {"com.figma.Desktop", "com.maxon.cinema4d", "com.adobe.PremierePro", "com.apple.FinalCut",
+          "com.adobe.Photoshop", "com.adobe.illustrator", "org.blenderfoundation.blender",
+          "com.blackmagic-design.DaVinciResolve", "com.adobe.AfterEffects", "com.adobe.LightroomCC",
+          "com.microsoft.Excel", "com.apple.iWork.Numbers", "com.apple.iWork.Keynote", "com.microsoft.Powerpoint",
+          "com.apple.dt.Xcode", "com.microsoft.VSCode", "com.todesktop.230313mzl4w4u92", "com.sketchup.SketchUp",
+          "com.apple.iCal", "com.apple.Photos", "com.apple.logic10", "com.bohemiancoding.sketch3"}},
+        {AppShape::utility,
+         {"com.apple.calculator", "com.apple.Stickies", "com.apple.clock", "com.apple.weather", "com.apple.FaceTime",
+          "com.apple.DigitalColorMeter", "com.apple.ScreenSharing", "com.apple.VoiceMemos"}},
+    };
+    std::map<std::string, AppShape> expected;
+    for (const auto& [shape, ids] : lists)
+        for (const auto& id : ids) EXPECT_TRUE(expected.emplace(id, shape).second) << id << " listed twice";
+    const auto& table = BuiltInShapes::table();
+    const std::map<std::string, AppShape> actual(table.begin(), table.end());
+    EXPECT_EQ(actual, expected);
 }
 
 class ShapeStoreTest : public test::LogCaptureTest {

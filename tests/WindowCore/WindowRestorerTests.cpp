@@ -686,6 +686,39 @@ TEST_F(WindowRestorerTest, AnUntrustedLastPassStillFinishesTheRestore) {
     EXPECT_EQ(d.snapshots.back().at, 15);
 }
 
+// Finishing an untrusted last pass must not swallow a monitor change the watcher is still
+// waiting for: once unfrozen, the settled change would find nothing to apply its connect
+// policy to, and the setup would never be reported. The pass settles the watcher first.
+TEST_F(WindowRestorerTest, AnUntrustedLastPassStillAppliesAMonitorChangeTheWatcherWasWaitingFor) {
+    d.start();
+    advanceTo(1);
+    post(WorkspaceEvent::screensDidSleep);
+    d.ax->setTrusted(false);
+    advanceTo(10);
+    post(WorkspaceEvent::screensDidWake);  // passes at 10.3, 11.8 and 14.3
+    advanceTo(14);
+    d.displays->remove(SimDesktopPreset::kExternalID);
+    d.displays->postScreenParametersChanged();  // the watcher would settle at 14.8
+    advanceTo(14.4);
+    auto settled = d.log->timesOf("monitors change: ");
+    ASSERT_EQ(settled.size(), 1u);
+    EXPECT_NEAR(settled[0], 10 + 0.3 + 4.0, 1e-9);
+    ASSERT_EQ(d.setupReports.size(), 1u);
+    EXPECT_EQ(d.setupReports[0].key, kLaptopKey);
+    EXPECT_EQ(d.setupReports[0].policy, ConnectPolicy::restoreLast);
+    EXPECT_EQ(d.setupReports[0].frozenAt, r().frozenAt());
+    // The policy's own restore runs on; its untrusted last pass ends it.
+    EXPECT_TRUE(r().isFrozen());
+    EXPECT_EQ(r().restoreGeneration(), 2);
+    advanceTo(18.5);
+    EXPECT_TRUE(r().isFrozen());
+    advanceTo(18.7);  // 14.3 + 0.3 + 4.0
+    EXPECT_FALSE(r().isFrozen());
+    EXPECT_EQ(r().restoreGeneration(), 0);
+    EXPECT_TRUE(passLines().empty());
+    EXPECT_EQ(d.setupReports.size(), 1u);
+}
+
 // A monitor change found during the last pass schedules a restore of its own; the last
 // pass's finishing step must not unfreeze and so make that restore stale.
 TEST_F(WindowRestorerTest, AMonitorChangeFoundDuringTheLastPassGetsItsOwnRestore) {
