@@ -3,11 +3,10 @@
 // delayed blocks and timer firings run in time order (ties in submission order); each
 // serial queue runs its blocks on its own std::thread.
 #include "Platform/RunLoop.h"
+#include "Platform/Support/ScheduledItems.h"
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -38,16 +37,14 @@ public:
     void quit();
 
 private:
-    struct State;
-    class Handle;
     using Clock = std::chrono::steady_clock;
+    using Item = ScheduledItem<Clock::time_point, Clock::duration>;
 
-    std::shared_ptr<State> schedule(double delay, double interval, Block block);
+    std::shared_ptr<Item> schedule(double delay, double interval, Block block);
 
     std::mutex mutex_;
     std::condition_variable cv_;
-    std::multimap<std::pair<Clock::time_point, uint64_t>, std::shared_ptr<State>> items_;
-    uint64_t nextSeq_ = 0;
+    ScheduledItems<Clock::time_point, Item> items_;
     bool quit_ = false;
     std::thread::id mainThread_;
 };

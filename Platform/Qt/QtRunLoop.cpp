@@ -1,5 +1,7 @@
 #include "Platform/Qt/QtRunLoop.h"
 
+#include "Platform/Support/ThreadSerialQueue.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
@@ -8,9 +10,6 @@
 #include <QTimer>
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <thread>
 
 namespace qb {
@@ -37,57 +36,6 @@ private:
     bool repeating_;
     bool cancelled_ = false;
     bool fired_ = false;
-};
-
-// One worker thread per queue; blocks run in submission order. The thread ends when the
-// queue is dropped, after the blocks already submitted. The thread owns its state, so a
-// block that holds the last reference to its own queue can drop it safely.
-class ThreadQueue : public SerialQueue {
-public:
-    explicit ThreadQueue(std::string label) : label_(std::move(label)), state_(std::make_shared<State>()) {
-        worker_ = std::thread([state = state_] { run(*state); });
-    }
-    ~ThreadQueue() override {
-        {
-            std::lock_guard lock(state_->mutex);
-            state_->stopping = true;
-        }
-        state_->wake.notify_one();
-        if (worker_.get_id() == std::this_thread::get_id()) worker_.detach();
-        else worker_.join();
-    }
-    const std::string& label() const override { return label_; }
-    void async(Block block) override {
-        {
-            std::lock_guard lock(state_->mutex);
-            state_->blocks.push_back(std::move(block));
-        }
-        state_->wake.notify_one();
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable wake;
-        std::deque<Block> blocks;
-        bool stopping = false;
-    };
-    static void run(State& state) {
-        for (;;) {
-            Block next;
-            {
-                std::unique_lock lock(state.mutex);
-                state.wake.wait(lock, [&] { return state.stopping || !state.blocks.empty(); });
-                if (state.blocks.empty()) return;
-                next = std::move(state.blocks.front());
-                state.blocks.pop_front();
-            }
-            next();
-        }
-    }
-    std::string label_;
-    std::shared_ptr<State> state_;
-    std::thread worker_;
 };
 
 QElapsedTimer& clock() {
@@ -145,7 +93,7 @@ CancellableHandle QtRunLoop::scheduleRepeating(double interval, double tolerance
 }
 
 std::shared_ptr<SerialQueue> QtRunLoop::makeSerialQueue(const std::string& label) {
-    return std::make_shared<ThreadQueue>(label);
+    return std::make_shared<ThreadSerialQueue>(label);
 }
 
 bool QtRunLoop::isMainThread() {

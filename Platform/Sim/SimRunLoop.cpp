@@ -1,8 +1,8 @@
 #include "Platform/Sim/SimRunLoop.h"
 
+#include "Platform/Support/ThreadSerialQueue.h"
+
 #include <algorithm>
-#include <atomic>
-#include <cmath>
 
 namespace qb {
 
@@ -19,44 +19,9 @@ struct QueueScope {
 
 // ---- Scheduled items ------------------------------------------------------------------
 
-struct SimRunLoop::State {
-    std::mutex mutex;
-    std::shared_ptr<Block> block;
-    std::atomic<bool> cancelled{false};
-    std::atomic<bool> done{false};
-    bool repeating = false;
-    double start = 0;     // monotonic time the timer was made
-    double interval = 0;
+struct SimRunLoop::State : ScheduledItem<double, double> {
+    using ScheduledItem::ScheduledItem;
     double tolerance = 0;
-    uint64_t fireIndex = 0;  // next firing is start + fireIndex × interval
-    double due = 0;
-    uint64_t seq = 0;
-
-    std::shared_ptr<Block> takeBlock() {
-        std::lock_guard lock(mutex);
-        return block;
-    }
-    void dropBlock() {
-        std::shared_ptr<Block> old;
-        {
-            std::lock_guard lock(mutex);
-            old = std::move(block);
-        }
-        // `old` may be the block that is running right now; the runner holds its own copy.
-    }
-};
-
-class SimRunLoop::Handle : public Cancellable {
-public:
-    explicit Handle(std::shared_ptr<State> s) : state_(std::move(s)) {}
-    void cancel() override {
-        state_->cancelled = true;
-        state_->dropBlock();
-    }
-    bool isValid() const override { return !state_->cancelled && !state_->done; }
-
-private:
-    std::shared_ptr<State> state_;
 };
 
 SimRunLoop::SimRunLoop() : mainThread_(std::this_thread::get_id()) {}
@@ -85,80 +50,48 @@ void SimRunLoop::sleep(double seconds) {
 
 std::shared_ptr<SimRunLoop::State> SimRunLoop::schedule(double delay, double interval, double tolerance,
                                                         Block block) {
-    auto state = std::make_shared<State>();
-    state->block = std::make_shared<Block>(std::move(block));
+    auto state = std::make_shared<State>(std::move(block));
     std::lock_guard lock(mutex_);
-    state->seq = nextSeq_++;
-    state->start = clock_;
     if (interval > 0) {
-        state->repeating = true;
-        state->interval = interval;
+        state->startRepeating(clock_, interval);
         state->tolerance = tolerance;
-        state->fireIndex = 1;
-        state->due = clock_ + interval;
         repeating_.push_back(state);
     } else {
-        state->due = clock_ + std::max(0.0, delay);
+        state->startOnce(clock_, std::max(0.0, delay));
     }
-    items_.emplace(std::make_pair(state->due, state->seq), state);
+    items_.add(state);
     return state;
 }
 
 void SimRunLoop::async(Block block) { schedule(0, 0, 0, std::move(block)); }
 
 CancellableHandle SimRunLoop::asyncAfter(double seconds, Block block) {
-    return std::make_shared<Handle>(schedule(seconds, 0, 0, std::move(block)));
+    return std::make_shared<CancellableBlockHandle>(schedule(seconds, 0, 0, std::move(block)));
 }
 
 CancellableHandle SimRunLoop::scheduleRepeating(double interval, double tolerance, Block block) {
     // A non-positive interval would fire forever at one instant; treat it as the smallest step.
     if (!(interval > 0)) interval = 1e-4;
-    return std::make_shared<Handle>(schedule(0, interval, tolerance, std::move(block)));
+    return std::make_shared<CancellableBlockHandle>(schedule(0, interval, tolerance, std::move(block)));
 }
 
 bool SimRunLoop::isMainThread() { return std::this_thread::get_id() == mainThread_ && tQueueDepth == 0; }
 
 bool SimRunLoop::runOne(double limit) {
     std::shared_ptr<State> state;
-    std::shared_ptr<Block> block;
     {
         std::lock_guard lock(mutex_);
-        for (;;) {
-            if (items_.empty()) return false;
-            auto it = items_.begin();
-            auto s = it->second;
-            if (s->cancelled) {
-                items_.erase(it);
-                continue;
-            }
-            if (it->first.first > limit) return false;
-            items_.erase(it);
-            state = s;
-            break;
-        }
+        state = items_.front();
+        if (!state || state->due > limit) return false;
+        items_.popFront();
         clock_ = std::max(clock_, state->due);
     }
-    block = state->takeBlock();
-    if (block && *block) (*block)();
-    if (!state->repeating) {
-        state->done = true;
-        state->dropBlock();
-        return true;
-    }
+    state->fire();
+    if (!state->repeating) return true;
     std::lock_guard lock(mutex_);
     if (state->cancelled) return true;
-    // Exact multiples of the interval from the timer's start, decided after the firing as a
-    // real timer does: firings missed while the thread was busy or asleep are skipped.
-    uint64_t next = state->fireIndex + 1;
-    double nextDue = state->start + static_cast<double>(next) * state->interval;
-    if (nextDue <= clock_) {
-        next = static_cast<uint64_t>(std::floor((clock_ - state->start) / state->interval)) + 1;
-        nextDue = state->start + static_cast<double>(next) * state->interval;
-        while (nextDue <= clock_) nextDue = state->start + static_cast<double>(++next) * state->interval;
-    }
-    state->fireIndex = next;
-    state->due = nextDue;
-    items_.emplace(std::make_pair(state->due, state->seq), state);
+    state->scheduleNextFiring(clock_);
+    items_.put(state);
     return true;
 }
 
@@ -209,17 +142,12 @@ bool SimRunLoop::runUntil(const std::function<bool()>& predicate, double maxSeco
 
 size_t SimRunLoop::pendingCount() const {
     std::lock_guard lock(mutex_);
-    size_t n = 0;
-    for (auto& [key, item] : items_)
-        if (!item->cancelled) ++n;
-    return n;
+    return items_.liveCount();
 }
 
 std::optional<double> SimRunLoop::nextFireTime() const {
     std::lock_guard lock(mutex_);
-    for (auto& [key, item] : items_)
-        if (!item->cancelled) return key.first;
-    return std::nullopt;
+    return items_.nextDue();
 }
 
 std::vector<SimRunLoop::TimerInfo> SimRunLoop::repeatingTimers() const {
@@ -263,27 +191,45 @@ SimSerialQueue::~SimSerialQueue() { stopThread(); }
 void SimSerialQueue::async(Block block) {
     std::lock_guard lock(mutex_);
     blocks_.push_back(std::move(block));
-    if (realThread_) {
-        cv_.notify_all();
-    } else if (!held_) {
-        scheduleOnLoop();
-    }
+    if (held_) return;
+    if (realThread_) scheduleOnThread();
+    else scheduleOnLoop();
+}
+
+SimSerialQueue::Block SimSerialQueue::makeRun(bool onThread) {
+    std::weak_ptr<SimSerialQueue> weak = weak_from_this();
+    return [weak, onThread] {
+        auto self = weak.lock();
+        if (!self) return;
+        {
+            std::lock_guard lock(self->mutex_);
+            auto& scheduled = onThread ? self->threadRunsScheduled_ : self->loopRunsScheduled_;
+            if (scheduled > 0) --scheduled;
+            // Held, or switched to the other way of running since: that way runs the block.
+            if (self->held_ || self->realThread_ != onThread) return;
+        }
+        self->runNext();
+    };
 }
 
 void SimSerialQueue::scheduleOnLoop() {
     if (!loop_) return;
     ++loopRunsScheduled_;
-    std::weak_ptr<SimSerialQueue> weak = weak_from_this();
-    loop_->async([weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        {
-            std::lock_guard lock(self->mutex_);
-            if (self->loopRunsScheduled_ > 0) --self->loopRunsScheduled_;
-            if (self->held_ || self->realThread_) return;
-        }
-        self->runNext();
-    });
+    loop_->async(makeRun(false));
+}
+
+void SimSerialQueue::scheduleOnThread() {
+    ++threadRunsScheduled_;
+    thread_->async(makeRun(true));
+}
+
+void SimSerialQueue::scheduleWaiting() {
+    if (held_) return;
+    if (realThread_) {
+        while (threadRunsScheduled_ < blocks_.size()) scheduleOnThread();
+    } else {
+        while (loopRunsScheduled_ < blocks_.size()) scheduleOnLoop();
+    }
 }
 
 void SimSerialQueue::hold() {
@@ -294,11 +240,7 @@ void SimSerialQueue::hold() {
 void SimSerialQueue::release() {
     std::lock_guard lock(mutex_);
     held_ = false;
-    if (realThread_) {
-        cv_.notify_all();
-        return;
-    }
-    while (loopRunsScheduled_ < blocks_.size()) scheduleOnLoop();
+    scheduleWaiting();
 }
 
 bool SimSerialQueue::isHeld() const {
@@ -353,43 +295,34 @@ void SimSerialQueue::runOnRealThread(bool on) {
         std::lock_guard lock(mutex_);
         if (realThread_) return;
         realThread_ = true;
-        stopping_ = false;
-        thread_ = std::thread([this] { threadMain(); });
+        thread_ = std::make_unique<ThreadSerialQueue>(label_);
+        scheduleWaiting();
         return;
     }
     stopThread();
     std::lock_guard lock(mutex_);
-    if (!held_) while (loopRunsScheduled_ < blocks_.size()) scheduleOnLoop();
-}
-
-void SimSerialQueue::threadMain() {
-    for (;;) {
-        {
-            std::unique_lock lock(mutex_);
-            cv_.wait(lock, [&] { return stopping_ || (!held_ && !running_ && !blocks_.empty()); });
-            if (stopping_) return;
-        }
-        runNext();
-    }
+    scheduleWaiting();
 }
 
 void SimSerialQueue::waitUntilIdle() {
     std::unique_lock lock(mutex_);
     if (!realThread_) return;
-    cv_.wait(lock, [&] { return held_ || stopping_ || (blocks_.empty() && !running_); });
+    cv_.wait(lock, [&] { return held_ || !realThread_ || (blocks_.empty() && !running_); });
 }
 
 void SimSerialQueue::stopThread() {
-    std::thread t;
+    std::unique_ptr<ThreadSerialQueue> thread;
     {
         std::lock_guard lock(mutex_);
         if (!realThread_) return;
-        stopping_ = true;
         realThread_ = false;
-        t = std::move(thread_);
+        threadRunsScheduled_ = 0;
+        thread = std::move(thread_);
     }
     cv_.notify_all();
-    if (t.joinable()) t.join();
+    // Waits for the block that is running; the runs still queued on the thread find the
+    // queue off it and leave their blocks to the loop.
+    thread.reset();
 }
 
 void SimSerialQueue::detach() {

@@ -3,6 +3,7 @@
 // every due item (async block, delayed block, timer firing, serial-queue block) runs on the
 // calling thread in time order, ties in submission order.
 #include "Platform/RunLoop.h"
+#include "Platform/Support/ScheduledItems.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -19,6 +20,7 @@
 namespace qb {
 
 class SimRunLoop;
+class ThreadSerialQueue;
 
 // A serial queue of the simulated loop. By default its blocks run in order when the main
 // loop processes (advance, runPending); a held queue keeps them until drained by hand; a
@@ -54,9 +56,13 @@ private:
     friend class SimRunLoop;
     SimSerialQueue(SimRunLoop* loop, std::string label);
     void detach();
-    void scheduleOnLoop();       // with mutex_ held
+    // With mutex_ held: a run of the next block, asked of the loop or of the thread.
+    Block makeRun(bool onThread);
+    void scheduleOnLoop();
+    void scheduleOnThread();
+    // Asks for runs of the blocks waiting without one, unless held.
+    void scheduleWaiting();
     bool runNext();              // runs one block on the calling thread
-    void threadMain();
     void stopThread();
 
     std::string label_;
@@ -66,11 +72,12 @@ private:
     std::deque<Block> blocks_;
     bool held_ = false;
     bool realThread_ = false;
-    bool stopping_ = false;
     bool running_ = false;       // a block is executing
     size_t completed_ = 0;
+    // Runs asked of the loop or the thread and not yet started: each takes the next block.
     size_t loopRunsScheduled_ = 0;
-    std::thread thread_;
+    size_t threadRunsScheduled_ = 0;
+    std::unique_ptr<ThreadSerialQueue> thread_;  // while on a real thread
 };
 
 class SimRunLoop : public RunLoop {
@@ -126,7 +133,6 @@ public:
 private:
     friend class SimSerialQueue;
     struct State;
-    class Handle;
 
     std::shared_ptr<State> schedule(double delay, double interval, double tolerance, Block block);
     // Runs the earliest item due at or before `limit`; false when there is none.
@@ -134,8 +140,7 @@ private:
 
     mutable std::mutex mutex_;
     double clock_ = 0;
-    uint64_t nextSeq_ = 0;
-    std::multimap<std::pair<double, uint64_t>, std::shared_ptr<State>> items_;
+    ScheduledItems<double, State> items_;
     std::vector<std::shared_ptr<State>> repeating_;
     std::vector<double> sleeps_;
     std::vector<std::shared_ptr<SimSerialQueue>> queues_;

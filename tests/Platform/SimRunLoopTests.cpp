@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -225,6 +226,41 @@ TEST_F(SimRunLoopTest, RealThreadQueueHandsResultsBackThroughAsync) {
     for (int i = 0; i < kBlocks; ++i) EXPECT_EQ(delivered[i], i);
     EXPECT_TRUE(offMain);
     EXPECT_EQ(queue->completedCount(), static_cast<size_t>(kBlocks));
+}
+
+TEST_F(SimRunLoopTest, RealThreadQueueHonoursHoldAndGivesItsBlocksBackToTheLoop) {
+    auto queue = std::static_pointer_cast<SimSerialQueue>(loop.makeSerialQueue("q"));
+    const auto mainId = std::this_thread::get_id();
+    std::mutex mutex;
+    std::vector<std::pair<std::string, bool>> ran;  // name, on the main thread
+    auto note = [&](std::string name) {
+        return [&, name] {
+            std::lock_guard lock(mutex);
+            ran.push_back({name, std::this_thread::get_id() == mainId});
+        };
+    };
+    queue->async(note("before"));  // asked of the loop, then the queue moves to a thread
+    queue->runOnRealThread(true);
+    queue->waitUntilIdle();
+    EXPECT_EQ(queue->completedCount(), 1u);
+
+    queue->hold();
+    queue->async(note("held"));
+    queue->waitUntilIdle();  // held: returns at once
+    EXPECT_EQ(queue->pendingCount(), 1u);
+    queue->release();
+    queue->waitUntilIdle();
+    EXPECT_EQ(queue->pendingCount(), 0u);
+
+    queue->hold();
+    queue->async(note("back on the loop"));
+    queue->runOnRealThread(false);
+    queue->release();
+    EXPECT_EQ(loop.runPending(), 1u);  // the run first asked of the loop takes the block
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(ran, (std::vector<std::pair<std::string, bool>>{
+                       {"before", false}, {"held", false}, {"back on the loop", true}}));
+    EXPECT_EQ(queue->completedCount(), 3u);
 }
 
 TEST_F(SimRunLoopTest, CancelledDelayReleasesItsBlock) {
