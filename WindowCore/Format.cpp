@@ -29,9 +29,13 @@ std::string formatDouble(double value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    // The shortest form picks an exponent whenever it is shorter, even for 100000 ("1e+05");
+    // only values far outside any screen's range keep it, the rest are written as decimals.
+    double magnitude = std::fabs(value);
+    bool decimal = magnitude == 0 || (magnitude >= 1e-4 && magnitude < 9007199254740992.0);
+    auto res = decimal ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed)
+                       : std::to_chars(buf, buf + sizeof buf, value);
     std::string s(buf, res.ptr);
-    // Scientific output (very large or small values) is kept as it is.
     if (s.find_first_of(".e") == std::string::npos) s += ".0";
     return s;
 }

@@ -4,6 +4,7 @@
 #include "WindowCore/WebAddress.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace qb {
@@ -82,6 +83,8 @@ std::optional<Placement::Target> Placement::frame(const std::vector<Display>& di
     if (relativeFrame && areaSize && areaSize->width > 0 && areaSize->height > 0) {
         const Rect r = relativeFrame->standardized();
         double sx = v.width() / areaSize->width, sy = v.height() / areaSize->height;
+        // An area too small to scale from is as unusable as an empty one.
+        if (!std::isfinite(sx) || !std::isfinite(sy)) return std::nullopt;
         double x = v.minX() + r.minX() * sx, y = v.minY() + r.minY() * sy;
         double w = std::min(v.width(), r.width() * sx), h = std::min(v.height(), r.height() * sy);
         x = std::min(std::max(x, v.minX()), v.maxX() - w);

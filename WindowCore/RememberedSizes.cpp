@@ -3,6 +3,7 @@
 #include "WindowCore/Geometry.h"
 #include "WindowCore/RestorePlanner.h"
 
+#include <cmath>
 #include <utility>
 
 namespace qb {
@@ -54,7 +55,9 @@ std::optional<Rect> SizeMemory::frame(const std::string& bundleID, const std::st
 std::optional<double> SizeMemory::preferredWidth(const std::string& bundleID, const Display& display) const {
     const WindowRecord* rec = find(bundleID, display.monitorID);
     if (!rec || !(rec->monitorSize.width > 0)) return std::nullopt;
-    return display.frame.width() * rec->relativeFrame.width() / rec->monitorSize.width;
+    const double width = display.frame.width() * rec->relativeFrame.width() / rec->monitorSize.width;
+    if (!std::isfinite(width)) return std::nullopt;  // a remembered size too small to scale from
+    return width;
 }
 
 long SizeMemory::count() const {

@@ -17,9 +17,14 @@ std::optional<Rect> targetFrame(const WindowRecord& record, const std::vector<Di
     const Rect D = Geometry::flipped(display->frame, H);
     const Rect V = Geometry::flipped(display->visibleFrame, H);
 
-    // A remembered size of zero (or less) leaves that axis unscaled.
-    const double sx = record.monitorSize.width > 0 ? D.width() / record.monitorSize.width : 1;
-    const double sy = record.monitorSize.height > 0 ? D.height() / record.monitorSize.height : 1;
+    // A remembered size of zero (or less) leaves that axis unscaled; so does one so small
+    // that the ratio overflows, which would otherwise turn the frame into NaN.
+    auto scale = [](double now, double then) {
+        const double s = now / then;
+        return then > 0 && std::isfinite(s) ? s : 1.0;
+    };
+    const double sx = scale(D.width(), record.monitorSize.width);
+    const double sy = scale(D.height(), record.monitorSize.height);
     const Rect& r = record.relativeFrame;
     double x = D.minX() + r.minX() * sx;
     double y = D.minY() + r.minY() * sy;

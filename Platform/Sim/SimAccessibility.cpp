@@ -248,9 +248,16 @@ int SimAccessibility::windowNumberLookups() const {
 
 // --- observation
 
+void SimAccessibility::setCallLogCapacity(std::optional<size_t> capacity) {
+    std::lock_guard lock(mutex_);
+    callLogCapacity_ = capacity;
+    if (capacity)
+        while (calls_.size() > *capacity) calls_.pop_front();
+}
+
 std::vector<SimAXCall> SimAccessibility::calls() const {
     std::lock_guard lock(mutex_);
-    return calls_;
+    return {calls_.begin(), calls_.end()};
 }
 
 std::vector<std::string> SimAccessibility::writes() const {
@@ -348,7 +355,10 @@ void SimAccessibility::finish(SimAXCall call) {
     std::function<void(const SimAXCall&)> hook;
     {
         std::lock_guard lock(mutex_);
-        calls_.push_back(call);
+        if (callLogCapacity_ != size_t(0)) {
+            calls_.push_back(call);
+            if (callLogCapacity_ && calls_.size() > *callLogCapacity_) calls_.pop_front();
+        }
         hook = hook_;
     }
     if (hook) hook(call);

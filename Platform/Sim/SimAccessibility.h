@@ -2,11 +2,13 @@
 // The simulated accessibility service and window server: applications with their windows,
 // answering attribute reads and writes the way the platform does, including applications
 // that answer slowly or not at all, injected failures, missing or stale trust, and a log of
-// every call so tests can check the order of writes. Safe to call from several threads.
+// calls so tests can check the order of writes (every call unless bounded). Safe to call
+// from several threads.
 #include "Platform/Accessibility.h"
 #include "Platform/RunLoop.h"
 #include "Platform/WindowServer.h"
 
+#include <deque>
 #include <functional>
 #include <limits>
 #include <map>
@@ -130,6 +132,10 @@ public:
     int windowNumberLookups() const;
 
     // --- observation
+    // How many calls the log keeps, the newest: none keeps every call (the default, which
+    // tests rely on), 0 keeps none. A long-running desktop bounds it or switches it off;
+    // the call hook sees every call either way.
+    void setCallLogCapacity(std::optional<size_t> capacity);
     std::vector<SimAXCall> calls() const;
     // The "set" calls only, as text.
     std::vector<std::string> writes() const;
@@ -209,7 +215,8 @@ private:
     std::map<Failure, AXError> failures_;
     bool windowNumberAvailable_ = true;
     int windowNumberLookups_ = 0;
-    std::vector<SimAXCall> calls_;
+    std::deque<SimAXCall> calls_;
+    std::optional<size_t> callLogCapacity_;
     std::function<void(const SimAXCall&)> hook_;
 };
 

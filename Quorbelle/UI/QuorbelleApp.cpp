@@ -75,6 +75,9 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments) {
     std::error_code error;
     s.bundlePath = std::filesystem::read_symlink("/proc/self/exe", error);
     env.desktop = makeSimulatedDesktop(runLoop);
+    // Nothing here reads the simulator's record of calls, and the program runs for as long
+    // as the user likes: keep none.
+    env.desktop->accessibility->setCallLogCapacity(0);
     env.desktop->fill(s);
     return env;
 }

@@ -176,6 +176,46 @@ TEST_F(SimAccessibilityTest, CallLogKeepsTheOrderOfWrites) {
     EXPECT_EQ(ax->calls().size(), 3u);
 }
 
+TEST_F(SimAccessibilityTest, CallLogCanBeBoundedOrSwitchedOff) {
+    SimWindowID w = window(42, {0, 0, 100, 100});
+    AXElement e = ax->windowElement(w);
+    std::vector<std::string> hooked;
+    ax->setCallHook([&](const SimAXCall& c) { hooked.push_back(c.op + " " + c.name); });
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const SimAXCall& c : ax->calls()) out.push_back(c.op + " " + c.name + " " + c.value);
+        return out;
+    };
+
+    // A bounded log keeps the newest calls, oldest dropped first.
+    ax->setCallLogCapacity(2);
+    ax->setAttributeValue(e, ax::kSize, Size{300, 200});
+    ax->copyAttributeValue(e, ax::kTitle);
+    ax->setAttributeValue(e, ax::kPosition, Point{120, 45.5});
+    EXPECT_EQ(names(), (std::vector<std::string>{"copy AXTitle ", "set AXPosition (120.0, 45.5)"}));
+    EXPECT_EQ(ax->writes(), (std::vector<std::string>{"set AXPosition (120.0, 45.5) pid 42 window 1 → 0"}));
+
+    // A smaller capacity drops the oldest at once; 0 records nothing, but the hook still sees
+    // every call and the calls still act.
+    ax->setCallLogCapacity(1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"set AXPosition (120.0, 45.5)"}));
+    ax->setCallLogCapacity(0);
+    EXPECT_TRUE(ax->calls().empty());
+    for (int i = 0; i < 100; ++i) ax->setAttributeValue(e, ax::kPosition, Point{double(i), 0});
+    ax->setMessagingTimeout(ax->systemWideElement(), 0.5);
+    ax->copyElementAtPosition(ax->systemWideElement(), 50, 50);
+    EXPECT_TRUE(ax->calls().empty());
+    EXPECT_TRUE(ax->writes().empty());
+    EXPECT_EQ(ax->frame(w).origin, (Point{99, 0}));
+    EXPECT_EQ(hooked.size(), 3u + 100u + 2u);
+    EXPECT_EQ(hooked.back(), "hitTest ");
+
+    // Without a capacity every call is kept again.
+    ax->setCallLogCapacity(std::nullopt);
+    for (int i = 0; i < 5; ++i) ax->copyAttributeValue(e, ax::kTitle);
+    EXPECT_EQ(ax->calls().size(), 5u);
+}
+
 TEST_F(SimAccessibilityTest, CallHookCanChangeTheDesktopBetweenCalls) {
     SimWindowID w = window(42, {0, 0, 100, 100});
     AXElement e = ax->windowElement(w);

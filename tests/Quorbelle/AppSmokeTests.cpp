@@ -1,8 +1,11 @@
+#include "Platform/Sim/SimAccessibility.h"
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/UI/AppDelegate.h"
 #include "Quorbelle/UI/MenuBarExtra.h"
 #include "Quorbelle/UI/QuorbelleApp.h"
+#include "Quorbelle/UI/SimulatedDesktop.h"
 #include "Support/QtApp.h"
+#include "Support/ScopedEnv.h"
 
 #include <QMenu>
 #include <QTimer>
@@ -122,6 +125,29 @@ TEST(AppSmokeTests, TheDelegateStartsTheModelWhenTheLoopRunsAndQuitEndsIt) {
     EXPECT_EQ(delegate.menuBarExtra().trayIcon(), nullptr);
     if (oldData.empty()) ::unsetenv("XDG_DATA_HOME");
     else ::setenv("XDG_DATA_HOME", oldData.c_str(), 1);
+    std::filesystem::remove_all(data);
+}
+
+// The start command runs for as long as the user likes: its simulated desktop must not keep
+// a record of every accessibility call it ever answered.
+TEST(AppSmokeTests, TheStartCommandsDesktopKeepsNoLogOfAccessibilityCalls) {
+    test::ensureQtApp();
+    auto data = std::filesystem::temp_directory_path() / ("quorbelle-calllog-" + std::to_string(::getpid()));
+    ScopedEnv dataHome("XDG_DATA_HOME", data.string());
+    auto env = makeAppEnvironment({});
+    auto& ax = *env.desktop->accessibility;
+    auto listed = ax.listWindows();
+    ASSERT_FALSE(listed.empty());
+    AXElement element = ax.windowElement(listed.front().id);
+    int hooked = 0;
+    ax.setCallHook([&](const SimAXCall&) { ++hooked; });
+    for (int i = 0; i < 1000; ++i) {
+        ax.copyAttributeValue(element, ax::kPosition);
+        ax.setAttributeValue(element, ax::kPosition, Point{double(i % 50), 40});
+    }
+    EXPECT_TRUE(ax.calls().empty());
+    EXPECT_EQ(hooked, 2000);  // the desktop view still follows every write
+    EXPECT_EQ(ax.frame(listed.front().id).origin, (Point{49, 40}));
     std::filesystem::remove_all(data);
 }
 

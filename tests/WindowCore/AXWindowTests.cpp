@@ -202,6 +202,26 @@ TEST_F(AXWindowTest, SettersLogEveryWriteAtInfoLevel) {
     EXPECT_EQ(w->frame(), (Rect{120, 45.5, 800, 600.25}));
 }
 
+TEST_F(AXWindowTest, SetterLogLinesWriteDecimalsEvenWhereAnExponentWouldBeShorter) {
+    SimWindowID id = desk.addWindow(42, {0, 0, 100, 100});
+    auto w = wrap(id, 42);
+    struct Case {
+        Point value;
+        const char* line;
+    } cases[] = {
+        {{100000, 200000}, "set position (100000.0, 200000.0) → AXError 0"},
+        {{-300000, 1e6}, "set position (-300000.0, 1000000.0) → AXError 0"},
+        {{0.0001, 0.0003}, "set position (0.0001, 0.0003) → AXError 0"},
+        {{1234567, 0.5}, "set position (1234567.0, 0.5) → AXError 0"},
+        {{-0.25, 0}, "set position (-0.25, 0.0) → AXError 0"},
+    };
+    for (const Case& c : cases) {
+        logs.clear();
+        w->setPosition(c.value);
+        EXPECT_EQ(logs.infos(), (std::vector<std::string>{c.line}));
+    }
+}
+
 TEST_F(AXWindowTest, FrameNeedsBothPositionAndSize) {
     SimWindowID id = desk.addWindow(42, {10, 20, 100, 100});
     auto w = wrap(id, 42);

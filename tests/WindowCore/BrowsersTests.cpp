@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace qb {
 namespace {
 
@@ -82,7 +84,8 @@ TEST(Browsers, ProfilesPutDefaultFirstThenSortByName) {
 
 TEST(Browsers, ProfileNamesCompareAfterCanonicalNormalisation) {
     SimTextServices text;
-    // "é" written decomposed sorts where the composed form does: after "f", before "z".
+    // "été" written decomposed sorts where the composed form does: by code point, after
+    // "fa" and "ze" (unnormalised, its plain "e" would put it first).
     const std::string bytes = "{\"profile\":{\"info_cache\":{"
                               "\"A\":{\"name\":\"ze\"},\"B\":{\"name\":\"e\xCC\x81t\xC3\xA9\"},"
                               "\"C\":{\"name\":\"fa\"},\"D\":{\"name\":\"\xC3\xA9t\xC3\xA9\"}}}}";
@@ -92,6 +95,7 @@ TEST(Browsers, ProfileNamesCompareAfterCanonicalNormalisation) {
     EXPECT_EQ(list[1].folder, "A");
     EXPECT_EQ(list[2].folder.size() + list[3].folder.size(), 2u);
     EXPECT_NE(list[2].folder, "A");
+    EXPECT_EQ((std::set<std::string>{list[2].folder, list[3].folder}), (std::set<std::string>{"B", "D"}));
 }
 
 TEST(Browsers, DamagedLocalStateGivesNoProfiles) {

@@ -92,6 +92,9 @@ TEST(Placement, UnusablePlacementsGiveNoFrame) {
     const Display d = display("A", Rect(0, 0, 1000, 820), Rect(0, 0, 1000, 800));
     EXPECT_EQ(capturedAt("A", Rect(0, 0, 10, 10), {0, 800}).frame({d}), std::nullopt);
     EXPECT_EQ(capturedAt("A", Rect(0, 0, 10, 10), {1000, -1}).frame({d}), std::nullopt);
+    // An area so small that the scale overflows is as unusable as one of 0.
+    EXPECT_EQ(capturedAt("A", Rect(0, 0, 10, 10), {1e-320, 800}).frame({d}), std::nullopt);
+    EXPECT_EQ(capturedAt("A", Rect(0, 0, 10, 10), {1000, 1e-320}).frame({d}), std::nullopt);
     Placement gridOnly;
     gridOnly.monitorID = "A";
     gridOnly.grid = halves();

@@ -87,6 +87,9 @@ TEST_F(SizeMemoryTest, PreferredWidthScalesByTheWidthRatio) {
     EXPECT_DOUBLE_EQ(*wide, 2560.0 * 800.0 / 1920.0);
     EXPECT_EQ(sizes.preferredWidth("a", display("A", Rect(0, 0, 1920, 1080), Rect(0, 0, 100, 100))), 800.0);
     EXPECT_EQ(sizes.preferredWidth("z", display("A", Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1080))), std::nullopt);
+    // A width that overflows is no width.
+    sizes.record(snap({rec("tiny", "A", Rect(0, 0, 800, 600), {1e-320, 1080})}));
+    EXPECT_EQ(sizes.preferredWidth("tiny", display("A", Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1080))), std::nullopt);
     EXPECT_EQ(sizes.preferredWidth("a", display("B", Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1080))), std::nullopt);
     EXPECT_EQ(sizes.preferredWidth("q", display("A", Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1080))), std::nullopt);
 }

@@ -42,6 +42,9 @@ TEST(RestorePlannerTarget, LimitsAndClampsIntoTheVisibleFrame) {
         {"negative monitor size: unscaled", rec("a", Rect(100, 50, 800, 600), {-1920, -1080}), Rect(100, 50, 800, 600)},
         {"one axis zero: only the other scales", rec("a", Rect(100, 50, 800, 600), {960, 0}), Rect(200, 50, 1600, 600)},
         {"half points round away from zero", rec("a", Rect(100.5, 50.5, 800, 600)), Rect(101, 51, 800, 600)},
+        // So small a remembered size gives no usable scale (0 × ∞ would make the frame NaN,
+        // and a NaN frame moved to and snapshotted again could never be written to a file).
+        {"size too small to scale by: unscaled", rec("a", Rect(0, 0, 800, 600), {1e-320, 1e-320}), Rect(0, 25, 800, 600)},
     };
     for (const auto& c : cases) EXPECT_EQ(RestorePlanner::targetFrame(c.record, primary), c.expected) << c.what;
 }
