@@ -186,7 +186,8 @@ bool AppModel::fitShape(const FocusTracker::Entry& target) {
         lastResult = appName + " has no shape yet — pick one under Shape in the menu";
         return false;
     }
-    auto frame = target.window->frame();
+    // An entry without a window has no frame to read.
+    auto frame = target.window ? target.window->frame() : std::nullopt;
     if (!frame) return false;
     const auto current = displays.get();
     Rect screen = Geometry::flipped(*frame, Geometry::primaryHeight(current));
@@ -246,7 +247,7 @@ void AppModel::captureProject() {
 void AppModel::rememberPlace(Source source) {
     auto target = entry(source);
     std::optional<Rect> frame;
-    if (target && target->app.bundleIdentifier) frame = target->window->frame();
+    if (target && target->app.bundleIdentifier && target->window) frame = target->window->frame();
     if (!frame) {
         lastResult = std::string("No window to remember");
         return;

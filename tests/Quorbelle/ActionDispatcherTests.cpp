@@ -187,6 +187,22 @@ TEST_F(ActionDispatcherTests, FitToShapeWithoutAWindowOrAShape) {
     EXPECT_EQ(model->lastResult.get(), "Terminal has no shape yet — pick one under Shape in the menu");
 }
 
+// An entry without a window reads as a window whose frame cannot be read: a move reports
+// that the application has no window, and fitting or remembering its place acts on nothing.
+TEST_F(ActionDispatcherTests, AnEntryWithoutAWindowIsNoWindowForEveryAction) {
+    startModel();
+    model->shapes().setShape(AppShape::list, "com.apple.Notes");
+    auto windowless = entryOf(kNotes, "Shopping List");
+    windowless.window = nullptr;
+    auto& results = recordResults();
+    EXPECT_FALSE(model->fitShape(windowless));
+    model->perform(A::fitShape, AppModel::Source::capturedEntry(windowless));
+    EXPECT_TRUE(results.empty());
+    model->perform(A::rememberPlace, AppModel::Source::capturedEntry(windowless));
+    EXPECT_EQ(results, (Results{"No window to remember"}));
+    EXPECT_TRUE(model->rules().rules().empty());
+}
+
 TEST_F(ActionDispatcherTests, FitToShapeMovesTheWindowToItsShapesFrame) {
     startModel();
     model->rememberSizes = false;  // the first snapshot remembered Notes' width

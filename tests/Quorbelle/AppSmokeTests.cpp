@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -70,6 +72,28 @@ TEST(AppSmokeTests, TheStartCommandsProgramStartsAndQuitsCleanlyOffscreen) {
     std::filesystem::remove_all(home);
 }
 
+// The start command builds into a folder and then executes a path inside it: that path,
+// read against this build's folder, must be the program this build makes.
+TEST(AppSmokeTests, TheStartCommandExecutesTheProgramThisBuildMakes) {
+    std::ifstream script(std::filesystem::path(QB_SOURCE_DIR) / "scripts" / "run.sh");
+    ASSERT_TRUE(script) << "no start command";
+    std::string line, buildDir, program;
+    while (std::getline(script, line)) {
+        std::istringstream in(line);
+        std::vector<std::string> words{std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+        if (words.size() >= 2 && words[0] == "exec") program = words[1];
+        if (!words.empty() && words[0] == "cmake")
+            for (size_t i = 1; i + 1 < words.size(); ++i)
+                if (words[i] == "-B") buildDir = words[i + 1];
+    }
+    ASSERT_FALSE(buildDir.empty());
+    ASSERT_FALSE(program.empty());
+    auto inBuild = std::filesystem::path(program).lexically_relative(buildDir);
+    EXPECT_EQ(std::filesystem::weakly_canonical(std::filesystem::path(QB_BINARY_DIR) / inBuild),
+              std::filesystem::weakly_canonical(QB_APP_BINARY))
+        << "the start command executes " << program;
+}
+
 // In process: the delegate makes the model, starts it when the event loop runs, and the
 // menu's Quit ends the loop.
 TEST(AppSmokeTests, TheDelegateStartsTheModelWhenTheLoopRunsAndQuitEndsIt) {
@@ -84,14 +108,16 @@ TEST(AppSmokeTests, TheDelegateStartsTheModelWhenTheLoopRunsAndQuitEndsIt) {
     EXPECT_TRUE(delegate.model()->hotkeys().refs().empty());
     delegate.scheduleLaunch();
     bool startedBeforeQuit = false;
-    QTimer::singleShot(50, [&] {
+    // Both timers belong to the delegate, so neither outlives this test and fires into the
+    // event loop of a later one.
+    QTimer::singleShot(50, &delegate, [&] {
         startedBeforeQuit = delegate.didFinishLaunching();
         QAction* quit = delegate.menuBarExtra().menu()->findChild<QAction*>(QStringLiteral("quit"));
         ASSERT_NE(quit, nullptr);
         EXPECT_EQ(quit->text(), QStringLiteral("Quit Quorbelle"));
         quit->trigger();
     });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(3); });  // a guard, never reached
+    QTimer::singleShot(5000, &delegate, [] { QCoreApplication::exit(3); });  // a guard, never reached
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_TRUE(startedBeforeQuit);
     EXPECT_EQ(delegate.model()->hotkeys().refs().size(), 32u);
