@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace qb {
@@ -38,6 +39,15 @@ std::string formatDouble(double value) {
     std::string s(buf, res.ptr);
     if (s.find_first_of(".e") == std::string::npos) s += ".0";
     return s;
+}
+
+std::string formatUTC(Date date, const char* pattern) {
+    auto seconds = static_cast<std::time_t>(std::floor(date.secondsSince1970));
+    std::tm tm{};
+    gmtime_r(&seconds, &tm);
+    char text[64];
+    if (std::strftime(text, sizeof text, pattern, &tm) == 0) return {};
+    return text;
 }
 
 } // namespace qb

@@ -1,5 +1,7 @@
 #pragma once
 // Text formatting in one place (GCC 12 has no <format>).
+#include "Platform/Types.h"
+
 #include <string>
 
 namespace qb {
@@ -10,5 +12,8 @@ std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // A double written the way the log lines show numbers: the shortest text that reads back
 // to the same value, with at least one digit after the point ("120.0", "45.5", "-0.25").
 std::string formatDouble(double value);
+
+// The date in UTC through a strftime pattern, whole seconds (rounded down).
+std::string formatUTC(Date date, const char* pattern);
 
 } // namespace qb

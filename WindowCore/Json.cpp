@@ -1,5 +1,7 @@
 #include "WindowCore/Json.h"
 
+#include "WindowCore/Format.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -78,14 +80,7 @@ std::optional<std::string> base64Decode(const std::string& text) {
     return out;
 }
 
-std::string iso8601(Date date) {
-    auto t = static_cast<std::time_t>(std::floor(date.secondsSince1970));
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buf;
-}
+std::string iso8601(Date date) { return formatUTC(date, "%Y-%m-%dT%H:%M:%SZ"); }
 
 std::optional<Date> parseISO8601(const std::string& text) {
     int Y, M, D, h, m, s;

@@ -8,21 +8,13 @@
 #include "WindowCore/Logger.h"
 
 #include <cmath>
-#include <ctime>
 
 namespace qb {
 
 namespace {
 
 // The platform's default text of a date: "2025-03-01 08:15:02 +0000".
-std::string defaultDateText(Date date) {
-    auto seconds = static_cast<std::time_t>(std::floor(date.secondsSince1970));
-    std::tm tm{};
-    gmtime_r(&seconds, &tm);
-    char text[64];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S +0000", &tm);
-    return text;
-}
+std::string defaultDateText(Date date) { return formatUTC(date, "%Y-%m-%d %H:%M:%S +0000"); }
 
 bool withinTwoPoints(const Rect& a, const Rect& b) {
     return std::fabs(a.minX() - b.minX()) <= 2 && std::fabs(a.minY() - b.minY()) <= 2 &&
