@@ -4,6 +4,7 @@
 #include "Platform/Sim/SimTextServices.h"
 #include "Platform/Sim/SimUUIDSource.h"
 #include "Support/LogCapture.h"
+#include "Support/MonitorDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +37,7 @@ GridSpec wideGrid() {
     return g;
 }
 
-Display display(const std::string& monitorID, Rect frame, Rect visible, uint32_t number = 1) {
-    return Display(number, "Screen " + monitorID, frame, visible, monitorID);
-}
+using test::display;
 
 struct MakeCase {
     const char* what;

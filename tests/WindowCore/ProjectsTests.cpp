@@ -5,6 +5,7 @@
 #include "Platform/Sim/SimTextServices.h"
 #include "Platform/Sim/SimUUIDSource.h"
 #include "Support/LogCapture.h"
+#include "Support/MonitorDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,7 @@ namespace {
 
 using Target = Placement::Target;
 
-Display display(const std::string& monitorID, Rect frame, Rect visible, uint32_t number = 1) {
-    return Display(number, "Screen " + monitorID, frame, visible, monitorID);
-}
+using test::display;
 
 GridSpec halves() {
     GridSpec g;

@@ -2,15 +2,14 @@
 
 #include "Platform/Sim/SimFileSystem.h"
 #include "Support/LogCapture.h"
+#include "Support/MonitorDisplay.h"
 
 #include <gtest/gtest.h>
 
 namespace qb {
 namespace {
 
-Display display(const std::string& monitorID, Rect frame, Rect visible, uint32_t number = 1) {
-    return Display(number, "Screen " + monitorID, frame, visible, monitorID);
-}
+using test::display;
 
 WindowRecord rec(const std::string& bundle, const std::string& monitorID, Rect relative,
                  Size monitor = {1920, 1080}, const std::string& title = "T") {

@@ -1,5 +1,7 @@
 #include "WindowCore/RestorePlanner.h"
 
+#include "Support/MonitorDisplay.h"
+
 #include <gtest/gtest.h>
 
 namespace qb {
@@ -7,9 +9,7 @@ namespace {
 
 using RestorePlanner::Move;
 
-Display display(const std::string& monitorID, Rect frame, Rect visible, uint32_t number = 1) {
-    return Display(number, "Screen " + monitorID, frame, visible, monitorID);
-}
+using test::display;
 
 WindowRecord rec(const std::string& bundle, Rect relative, Size monitor = {1920, 1080},
                  std::optional<uint32_t> number = std::nullopt, const std::string& title = "",
