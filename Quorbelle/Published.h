@@ -5,47 +5,25 @@
 // published assignment and when a service changed a store that publishes nothing.
 // Views subscribe; the Qt adapter turns notifications into signals.
 #include "Platform/Subscription.h"
+#include "Platform/Support/ObserverList.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <utility>
-#include <vector>
 
 namespace qb {
 
-// Observers of one event, removed by dropping their token. Safe against a handler that
-// removes itself or another one while being called, and against tokens that outlive it.
+// Observers of one event, removed by dropping their token (see ObserverList for what a
+// handler may do while being called).
 template <class... Args>
 class Observers {
 public:
-    SubscriptionToken subscribe(std::function<void(const Args&...)> handler) {
-        int id = state_->next++;
-        state_->handlers.emplace(id, std::move(handler));
-        std::weak_ptr<State> weak = state_;
-        return std::make_unique<Subscription>([weak, id] {
-            if (auto s = weak.lock()) s->handlers.erase(id);
-        });
-    }
-    void notify(const Args&... args) const {
-        auto state = state_;  // keeps the table alive if the owner dies in a handler
-        auto ids = std::vector<int>();
-        for (auto& [id, h] : state->handlers) ids.push_back(id);
-        for (int id : ids) {
-            auto it = state->handlers.find(id);
-            if (it == state->handlers.end()) continue;
-            auto handler = it->second;
-            handler(args...);
-        }
-    }
-    size_t count() const { return state_->handlers.size(); }
+    SubscriptionToken subscribe(std::function<void(const Args&...)> handler) { return list_.add(std::move(handler)); }
+    void notify(const Args&... args) const { list_.post(args...); }
+    size_t count() const { return list_.count(); }
 
 private:
-    struct State {
-        int next = 0;
-        std::map<int, std::function<void(const Args&...)>> handlers;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
+    ObserverList<const Args&...> list_;
 };
 
 // The change notification of an observable object.

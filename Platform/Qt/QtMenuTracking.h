@@ -2,11 +2,9 @@
 // Menu tracking for every QMenu of the process: a menu that shows begins tracking, one
 // that hides ends it. Submenus count on their own, like nested menus on other systems.
 #include "Platform/MenuTracking.h"
+#include "Platform/Support/ObserverList.h"
 
 #include <QObject>
-
-#include <map>
-#include <memory>
 
 namespace qb {
 
@@ -24,13 +22,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct State {
-        int next = 0;
-        std::map<int, std::pair<bool, std::function<void()>>> handlers;
-    };
-    SubscriptionToken add(bool begin, std::function<void()> handler);
-    void post(bool begin);
-    std::shared_ptr<State> state_ = std::make_shared<State>();
+    ObserverList<> begin_;
+    ObserverList<> end_;
 };
 
 } // namespace qb

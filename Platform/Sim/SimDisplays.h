@@ -2,7 +2,7 @@
 // Displays a test can add, remove and reshape. The first display in the list is the one
 // the platform lists first (the screen with the menu bar).
 #include "Platform/DisplayServices.h"
-#include "Platform/Sim/SimObservers.h"
+#include "Platform/Support/ObserverList.h"
 
 #include <cstdint>
 #include <functional>
@@ -67,7 +67,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<SimDisplay> displays_;
-    SimObservers<> observers_;
+    ObserverList<> observers_;
 };
 
 } // namespace qb

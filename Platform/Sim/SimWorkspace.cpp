@@ -67,7 +67,7 @@ void SimWorkspace::setCurrentProcessIdentifier(int pid) {
 }
 
 void SimWorkspace::post(WorkspaceEvent event) {
-    SimObservers<>* observers;
+    ObserverList<>* observers;
     {
         std::lock_guard lock(mutex_);
         observers = &events_[event];
@@ -107,7 +107,7 @@ int SimWorkspace::currentProcessIdentifier() {
 }
 
 SubscriptionToken SimWorkspace::observe(WorkspaceEvent event, std::function<void()> handler) {
-    SimObservers<>* observers;
+    ObserverList<>* observers;
     {
         std::lock_guard lock(mutex_);
         observers = &events_[event];  // std::map nodes stay put

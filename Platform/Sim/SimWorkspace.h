@@ -1,7 +1,7 @@
 #pragma once
 // Running applications and workspace notifications under a test's control. Notifications
 // reach observers synchronously, on the calling thread, in registration order.
-#include "Platform/Sim/SimObservers.h"
+#include "Platform/Support/ObserverList.h"
 #include "Platform/Workspace.h"
 
 #include <map>
@@ -47,9 +47,9 @@ private:
     std::vector<RunningApplication> apps_;
     std::vector<RunningApplication> terminated_;
     int currentPid_ = 500;
-    std::map<WorkspaceEvent, SimObservers<>> events_;
-    SimObservers<const RunningApplication&> launched_;
-    SimObservers<const RunningApplication&> activated_;
+    std::map<WorkspaceEvent, ObserverList<>> events_;
+    ObserverList<const RunningApplication&> launched_;
+    ObserverList<const RunningApplication&> activated_;
 };
 
 } // namespace qb
