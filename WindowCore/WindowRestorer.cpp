@@ -148,9 +148,13 @@ void WindowRestorer::takeSnapshot(const std::string& reason, bool force) {
     snapshotInFlight_ = true;
     std::weak_ptr<WindowRestorer*> weak = self_;
     auto ax = services_.accessibility;
-    auto loop = services_.runLoop;
+    // Only a weak hold on the loop: a loop may keep its queues and their waiting blocks, so a
+    // block that held the loop would keep the loop, and itself, alive if it never ran.
+    std::weak_ptr<RunLoop> weakLoop = services_.runLoop;
     uint64_t forcedBefore = forcedRecorded_;
-    queue_->async([weak, ax, loop, apps = std::move(apps), displays = std::move(displays), reason, forcedBefore] {
+    queue_->async([weak, ax, weakLoop, apps = std::move(apps), displays = std::move(displays), reason, forcedBefore] {
+        auto loop = weakLoop.lock();
+        if (!loop) return;  // the program is ending: nobody would take the result
         auto windows = WindowInventory::windows(ax, apps);
         loop->async([weak, windows = std::move(windows), displays, reason, forcedBefore] {
             auto self = weak.lock();

@@ -351,6 +351,11 @@ AXError SimAccessibility::setMessagingTimeout(const AXElement& element, double s
 
 // --- the call machinery
 
+void SimAccessibility::waitFor(double seconds) {
+    // Without its loop the program is ending, and there is no clock left to wait on.
+    if (auto loop = loop_.lock()) loop->sleep(seconds);
+}
+
 void SimAccessibility::finish(SimAXCall call) {
     std::function<void(const SimAXCall&)> hook;
     {
@@ -400,7 +405,7 @@ AXError SimAccessibility::perform(const AXElement& handle, SimAXCall call,
         finish(std::move(call));
         return r;
     }
-    if (wait > 0) loop_->sleep(wait);
+    if (wait > 0) waitFor(wait);
     if (timesOut) {
         call.result = AXError::cannotComplete;
         finish(std::move(call));
@@ -503,7 +508,7 @@ AXHitResult SimAccessibility::copyElementAtPosition(const AXElement& element, fl
         finish({"hitTest", 0, std::nullopt, "", where, out.error});
         return out;
     }
-    if (found && delay > 0) loop_->sleep(std::min(delay, limit));
+    if (found && delay > 0) waitFor(std::min(delay, limit));
     if (found && delay > limit) {
         out.error = AXError::cannotComplete;
         finish({"hitTest", 0, std::nullopt, "", where, out.error});

@@ -76,7 +76,9 @@ public:
     // The attribute name under which failures of the window-number call are injected.
     static constexpr const char* kWindowNumberCall = "_AXUIElementGetWindow";
 
-    // Time-outs and slow answers pass on this loop's clock through RunLoop::sleep.
+    // Time-outs and slow answers pass on this loop's clock through RunLoop::sleep. The loop
+    // is only borrowed: its owner (the desktop, the program) keeps it, and blocks waiting in
+    // it may hold this service's elements, so holding it here would keep both alive forever.
     explicit SimAccessibility(std::shared_ptr<RunLoop> loop, int currentPid = 500);
 
     // --- trust
@@ -191,6 +193,8 @@ private:
     AXError perform(const AXElement& handle, SimAXCall call,
                     const std::function<AXError(const Element&)>& body);
     void finish(SimAXCall call);
+    // A slow application's answer: the time passes on the loop's clock.
+    void waitFor(double seconds);
     AXElement makeElement(int kind, int pid, SimWindowID window, int child) const;
     const Element* asSim(const AXElement& e) const;
     bool alive(const Element& e) const;  // requires lock
@@ -200,7 +204,7 @@ private:
     void raise(SimWindowID id);  // requires lock
     AXError windowNumberCall(const AXElement& e, uint32_t& number);
 
-    std::shared_ptr<RunLoop> loop_;
+    std::weak_ptr<RunLoop> loop_;
     int currentPid_;
     mutable std::mutex mutex_;
     bool trusted_ = true;

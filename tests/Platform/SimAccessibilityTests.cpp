@@ -310,4 +310,35 @@ TEST_F(SimAccessibilityTest, SafeToCallFromTwoThreads) {
     EXPECT_EQ(ax->frame(last).origin, (Point{199, 5}));
 }
 
+// The service only borrows the loop: a block still waiting in the loop when the desktop
+// goes may hold the service, and must not keep the two alive through each other.
+TEST(SimAccessibilityLifetime, ABlockWaitingInTheLoopDoesNotKeepTheLoopAndTheServiceAlive) {
+    std::weak_ptr<SimRunLoop> weakLoop;
+    std::weak_ptr<SimAccessibility> weakAX;
+    {
+        auto loop = std::make_shared<SimRunLoop>();
+        auto ax = std::make_shared<SimAccessibility>(loop, 500);
+        ax->addWindow(42, SimWindow{});
+        loop->asyncAfter(10, [ax] { ax->removeApplication(42); });
+        weakLoop = loop;
+        weakAX = ax;
+    }
+    EXPECT_TRUE(weakLoop.expired());
+    EXPECT_TRUE(weakAX.expired());
+}
+
+TEST(SimAccessibilityLifetime, WithoutItsLoopASlowApplicationStillAnswers) {
+    auto loop = std::make_shared<SimRunLoop>();
+    auto ax = std::make_shared<SimAccessibility>(loop, 500);
+    SimWindow spec;
+    spec.title = "Notes";
+    SimWindowID w = ax->addWindow(42, spec);
+    ax->setResponseDelay(42, 0.5);
+    loop.reset();
+    auto title = ax->copyAttributeValue(ax->windowElement(w), ax::kTitle);
+    EXPECT_EQ(title.error, AXError::success);
+    ax->setResponseDelay(42, SimAccessibility::kNeverAnswers);
+    EXPECT_EQ(ax->copyAttributeValue(ax->windowElement(w), ax::kTitle).error, AXError::cannotComplete);
+}
+
 } // namespace

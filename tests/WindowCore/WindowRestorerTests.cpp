@@ -772,5 +772,32 @@ TEST_F(WindowRestorerTest, NothingRunsAfterTheRestorerIsGone) {
     EXPECT_TRUE(d.log->starting("restore pass ").empty());
 }
 
+// A desktop torn down while an inventory is still queued, or while its windows wait in the
+// loop for the main thread, is freed with everything in it.
+TEST(WindowRestorerLifetime, AnInventoryInFlightDoesNotKeepTheDesktopAlive) {
+    for (bool resultWaitsInTheLoop : {false, true}) {
+        SCOPED_TRACE(resultWaitsInTheLoop ? "result waiting in the loop" : "inventory queued");
+        std::weak_ptr<SimRunLoop> loop;
+        std::weak_ptr<SimAccessibility> ax;
+        {
+            RestorerDesktop d;
+            d.addApp(kNotes, kNotesID, "Notes");
+            d.addWindow(kNotes, kNotesFrame, "Ideas");
+            d.create();
+            d.restorer->start();  // the first inventory goes to the queue
+            ASSERT_EQ(d.queue()->pendingCount(), 1u);
+            if (resultWaitsInTheLoop) {
+                d.queue()->hold();
+                d.queue()->drain();
+                ASSERT_GT(d.loop->pendingCount(), 0u);
+            }
+            loop = d.loop;
+            ax = d.ax;
+        }
+        EXPECT_TRUE(loop.expired());
+        EXPECT_TRUE(ax.expired());
+    }
+}
+
 } // namespace
 } // namespace qb
