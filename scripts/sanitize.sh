@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds everything with sanitizers in a build folder of its own and runs every test under
+# them. Not part of the normal build or of CI (it is several times slower).
+#   scripts/sanitize.sh          AddressSanitizer, UndefinedBehaviorSanitizer and leak checks
+#   scripts/sanitize.sh tsan     ThreadSanitizer over the tests that use real threads
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+mode=${1:-asan}
+jobs=${JOBS:-$(nproc)}
+export QT_QPA_PLATFORM=offscreen
+
+case "$mode" in
+asan)
+    flags="-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer"
+    dir=build-asan
+    ;;
+tsan)
+    flags="-fsanitize=thread -fno-omit-frame-pointer"
+    dir=build-tsan
+    ;;
+*)
+    echo "usage: $0 [asan|tsan]" >&2
+    exit 2
+    ;;
+esac
+
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DQB_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="${flags% -fno-omit-frame-pointer}" >/dev/null
+cmake --build "$dir" -j "$jobs"
+cd "$dir"
+
+if [ "$mode" = asan ]; then
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1
+    export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp
+    ctest --output-on-failure -j "$jobs" --timeout 900
+    # Each test binary once more as one process: a leak that a single test's leftovers on
+    # the stack hide from the leak checker shows when many tests ran before the check.
+    ./core_tests --gtest_brief=1
+    Quorbelle/app_tests --gtest_brief=1
+else
+    export TSAN_OPTIONS="halt_on_error=1:suppressions=$root/scripts/tsan.supp"
+    ./core_tests --gtest_brief=1 --gtest_repeat=10 --gtest_filter='ThreadSerialQueue.*:LinuxRunLoop.*:SimRunLoopTest.*:SimAccessibilityTest.SafeToCallFromTwoThreads:WindowInventoryTest.RunsOnABackgroundThread*:WindowRestorer*'
+    Quorbelle/app_tests --gtest_brief=1 --gtest_repeat=3 --gtest_filter='QtRunLoopTests.*:AppSmokeTests.*:SimDesktopView*'
+fi
