@@ -8,8 +8,6 @@
 
 namespace qb {
 
-namespace {
-
 std::vector<std::filesystem::path> applicationFolders() {
     std::vector<std::filesystem::path> out;
     const char* home = std::getenv("HOME");
@@ -24,8 +22,6 @@ std::vector<std::filesystem::path> applicationFolders() {
         if (!item.empty()) out.emplace_back(std::filesystem::path(item) / "applications");
     return out;
 }
-
-} // namespace
 
 bool LinuxApplicationLocator::isInstalled(const std::string& bundleID) {
     // A bundle identifier is a reverse-DNS name; anything with a path separator is not one.

@@ -4,7 +4,13 @@
 // folders (XDG data directories).
 #include "Platform/ApplicationLocator.h"
 
+#include <filesystem>
+#include <vector>
+
 namespace qb {
+
+// The user's application folder first, then the system's, in the XDG order.
+std::vector<std::filesystem::path> applicationFolders();
 
 class LinuxApplicationLocator : public ApplicationLocator {
 public:

@@ -1,0 +1,36 @@
+#include "Quorbelle/UI/X11EventPump.h"
+
+#include "Platform/X11/X11Connection.h"
+#include "WindowCore/Logger.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+namespace qb {
+
+X11EventPump::X11EventPump(std::shared_ptr<X11Connection> connection, QObject* parent)
+    : QObject(parent), connection_(std::move(connection)) {
+    notifier_ = new QSocketNotifier(connection_->fileDescriptor(), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &X11EventPump::pump);
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &X11EventPump::pump);
+    connection_->flush();
+}
+
+X11EventPump::~X11EventPump() = default;
+
+void X11EventPump::pump() {
+    if (connection_->isBroken()) {
+        if (reportedBroken_) return;
+        reportedBroken_ = true;
+        notifier_->setEnabled(false);
+        log::error("x11: the connection to " + connection_->displayName() + " is lost");
+        QCoreApplication::exit(1);
+        return;
+    }
+    connection_->dispatchEvents();
+    connection_->flush();
+}
+
+} // namespace qb
