@@ -12,6 +12,17 @@ namespace qb {
 namespace {
 enum class Kind { systemWide, application, window };
 
+// Ends every call: one made on the inventory's queue may have read events the main loop
+// must still hand out.
+class WakeAfter {
+public:
+    explicit WakeAfter(X11Connection& c) : c_(c) {}
+    ~WakeAfter() { c_.wakeIfOffMainThread(); }
+
+private:
+    X11Connection& c_;
+};
+
 bool processRuns(int pid) {
     std::error_code error;
     return pid > 0 && std::filesystem::exists("/proc/" + std::to_string(pid), error);
@@ -91,6 +102,7 @@ std::optional<xcb_window_t> X11Accessibility::focusedWindowOf(int pid) {
 }
 
 AXCopyResult X11Accessibility::copyAttributeValue(const AXElement& element, const std::string& a) {
+    WakeAfter wake(conn_);
     const Element* e = asX11(element);
     if (!e) return {AXError::illegalArgument, std::nullopt};
     if (AXError error = check(*e); error != AXError::success) return {error, std::nullopt};
@@ -134,6 +146,7 @@ AXCopyResult X11Accessibility::copyAttributeValue(const AXElement& element, cons
 
 AXError X11Accessibility::setAttributeValue(const AXElement& element, const std::string& a,
                                             const AXAttributeValue& v) {
+    WakeAfter wake(conn_);
     const Element* e = asX11(element);
     if (!e) return AXError::illegalArgument;
     if (AXError error = check(*e); error != AXError::success) return error;
@@ -251,6 +264,7 @@ void X11Accessibility::settle(xcb_window_t w, Rect expected, Rect before) {
 }
 
 AXSettableResult X11Accessibility::isAttributeSettable(const AXElement& element, const std::string& a) {
+    WakeAfter wake(conn_);
     const Element* e = asX11(element);
     if (!e) return {AXError::illegalArgument, false};
     if (AXError error = check(*e); error != AXError::success) return {error, false};
@@ -265,6 +279,7 @@ AXSettableResult X11Accessibility::isAttributeSettable(const AXElement& element,
 }
 
 AXError X11Accessibility::performAction(const AXElement& element, const std::string& action) {
+    WakeAfter wake(conn_);
     const Element* e = asX11(element);
     if (!e) return AXError::illegalArgument;
     if (AXError error = check(*e); error != AXError::success) return error;
@@ -281,6 +296,7 @@ AXError X11Accessibility::performAction(const AXElement& element, const std::str
 }
 
 AXHitResult X11Accessibility::copyElementAtPosition(const AXElement& element, float x, float y) {
+    WakeAfter wake(conn_);
     const Element* e = asX11(element);
     if (!e || e->kind == Kind::window) return {AXError::illegalArgument, {}};
     Point origin = displays_->rootOrigin();
@@ -320,6 +336,7 @@ AXWindowNumberFunction X11Accessibility::lookUpWindowNumberFunction() {
     return [weak](const AXElement& element, uint32_t& number) {
         auto self = weak.lock();
         if (!self) return AXError::failure;
+        WakeAfter wake(self->conn_);
         const Element* e = self->asX11(element);
         if (!e || e->kind != Kind::window) return AXError::illegalArgument;
         if (AXError error = self->check(*e); error != AXError::success) return error;

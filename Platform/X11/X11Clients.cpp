@@ -34,9 +34,11 @@ X11Clients::X11Clients(std::shared_ptr<X11Connection> connection) : conn_(std::m
     eventToken_ = conn_->onEvent([this](const xcb_generic_event_t& e) { handle(e); });
     known_ = clientList().value_or(std::vector<xcb_window_t>{});
     for (xcb_window_t w : known_) {
-        pids_[w] = pid(w);
-        conn_->selectInput(w, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+        auto owner = pid(w);
+        std::lock_guard lock(mutex_);
+        pids_[w] = owner;
     }
+    for (xcb_window_t w : known_) conn_->selectInput(w, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     active_ = activeWindow();
     conn_->flush();
 }
@@ -64,7 +66,10 @@ bool X11Clients::isManaged(xcb_window_t window) {
 }
 
 std::optional<int> X11Clients::pid(xcb_window_t window) {
-    if (auto it = pids_.find(window); it != pids_.end() && it->second) return it->second;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = pids_.find(window); it != pids_.end() && it->second) return it->second;
+    }
     auto* ewmh = conn_->ewmh();
     uint32_t value = 0;
     if (xcb_ewmh_get_wm_pid_reply(ewmh, xcb_ewmh_get_wm_pid(ewmh, window), &value, nullptr) && value > 0)
@@ -200,11 +205,16 @@ void X11Clients::refreshClientList() {
     for (xcb_window_t w : now) {
         if (std::find(known_.begin(), known_.end(), w) != known_.end()) continue;
         change.added.push_back(w);
-        pids_[w] = pid(w);
+        auto owner = pid(w);
+        {
+            std::lock_guard lock(mutex_);
+            pids_[w] = owner;
+        }
         conn_->selectInput(w, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     }
     for (xcb_window_t w : known_) {
         if (std::find(now.begin(), now.end(), w) != now.end()) continue;
+        std::lock_guard lock(mutex_);
         auto it = pids_.find(w);
         change.removed.emplace_back(w, it != pids_.end() ? it->second : std::nullopt);
         if (it != pids_.end()) pids_.erase(it);
@@ -229,7 +239,12 @@ void X11Clients::handle(const xcb_generic_event_t& event) {
         }
     } else if (type == XCB_CONFIGURE_NOTIFY) {
         const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
-        if (pids_.count(e.window)) configureObservers_.post(e.window);
+        bool known;
+        {
+            std::lock_guard lock(mutex_);
+            known = pids_.count(e.window) > 0;
+        }
+        if (known) configureObservers_.post(e.window);
     }
 }
 

@@ -3,12 +3,14 @@
 // managed top-level windows, their owners, classes, titles, types, states and frames, the
 // active window and the stacking order. It also follows the root's client list and active
 // window, so the workspace and the observers hear of windows and owners that come, go or
-// come to the front. Shared by the X11 services; main thread only.
+// come to the front. Shared by the X11 services. The questions may be asked from any
+// thread; the changes are followed on the main thread, where the events are handed out.
 #include "Platform/Support/ObserverList.h"
 #include "Platform/X11/X11Connection.h"
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -82,6 +84,7 @@ private:
     std::shared_ptr<X11Connection> conn_;
     SubscriptionToken eventToken_;
     std::vector<xcb_window_t> known_;
+    std::mutex mutex_;                                 // guards pids_
     std::map<xcb_window_t, std::optional<int>> pids_;  // cached owners; a window keeps its owner
     std::optional<xcb_window_t> active_;
     ObserverList<const ListChange&> listObservers_;

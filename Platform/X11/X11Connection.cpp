@@ -76,9 +76,13 @@ bool X11Connection::supports(xcb_atom_t atom) {
 }
 
 xcb_atom_t X11Connection::atom(const std::string& name) {
-    if (auto it = atoms_.find(name); it != atoms_.end()) return it->second;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = atoms_.find(name); it != atoms_.end()) return it->second;
+    }
     auto r = reply(xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(name.size()), name.c_str()), nullptr));
     xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::lock_guard lock(mutex_);
     atoms_[name] = a;
     return a;
 }
@@ -95,7 +99,23 @@ SubscriptionToken X11Connection::onEvent(std::function<void(const xcb_generic_ev
     return handlers_.add(std::move(handler));
 }
 
+void X11Connection::setWakeHandler(std::function<void()> wake) {
+    std::lock_guard lock(mutex_);
+    wake_ = std::move(wake);
+}
+
+void X11Connection::wakeIfOffMainThread() {
+    if (std::this_thread::get_id() == mainThread_) return;
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(mutex_);
+        wake = wake_;
+    }
+    if (wake) wake();
+}
+
 void X11Connection::selectInput(xcb_window_t window, uint32_t mask) {
+    std::lock_guard lock(mutex_);
     uint32_t& selected = selected_[window];
     if ((selected & mask) == mask) return;
     selected |= mask;

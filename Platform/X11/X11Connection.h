@@ -1,5 +1,6 @@
 #pragma once
-// One connection to the X server, shared by every X11 service of the process. Its events
+// One connection to the X server, shared by every X11 service of the process. Requests may
+// come from any thread (the window inventory runs on a background queue). Its events
 // are read on the main loop (the owner watches `fileDescriptor` and calls `dispatchEvents`
 // when it is readable and before the loop blocks), and handed to every handler in turn;
 // each service picks the events it cares about. Nothing here polls.
@@ -15,8 +16,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qb {
@@ -53,6 +56,12 @@ public:
     SubscriptionToken onEvent(std::function<void(const xcb_generic_event_t&)> handler);
     void flush() { xcb_flush(c_); }
 
+    // A request made off the main thread may read events into the connection's queue,
+    // where the main loop, waiting on the socket, would not see them: the owner of the loop
+    // gives a way to wake it (safe from any thread), which such requests call afterwards.
+    void setWakeHandler(std::function<void()> wake);
+    void wakeIfOffMainThread();
+
     // Adds to the event mask this process selects on a window (other bits stay).
     void selectInput(xcb_window_t window, uint32_t mask);
 
@@ -86,8 +95,13 @@ private:
     xcb_screen_t* screen_ = nullptr;
     int screenNumber_ = 0;
     std::string displayName_;
+    // The connection is used from the main thread and from the inventory's queue: these
+    // two tables are guarded; the handlers run on the main thread only.
+    std::mutex mutex_;
     std::map<std::string, xcb_atom_t> atoms_;
     std::map<xcb_window_t, uint32_t> selected_;
+    std::function<void()> wake_;
+    std::thread::id mainThread_ = std::this_thread::get_id();
     ObserverList<const xcb_generic_event_t&> handlers_;
 };
 

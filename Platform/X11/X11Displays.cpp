@@ -86,9 +86,24 @@ X11Displays::X11Displays(std::shared_ptr<X11Clients> clients)
     conn_.selectInput(conn_.root(), XCB_EVENT_MASK_PROPERTY_CHANGE);
     eventToken_ = conn_.onEvent([this](const xcb_generic_event_t& e) { handle(e); });
     conn_.flush();
+    announced_ = screens();
 }
 
 X11Displays::~X11Displays() = default;
+
+bool X11Displays::announceIfChanged() {
+    // The server also reports settings that change nothing (a client selecting the events
+    // hears of the last change at once): only a new arrangement is news.
+    auto now = screens();
+    auto same = [](const ScreenInfo& a, const ScreenInfo& b) {
+        return a.screenNumber == b.screenNumber && a.localizedName == b.localizedName && a.frame == b.frame &&
+               a.visibleFrame == b.visibleFrame;
+    };
+    if (now.size() == announced_.size() && std::equal(now.begin(), now.end(), announced_.begin(), same)) return false;
+    announced_ = std::move(now);
+    observers_.post();
+    return true;
+}
 
 std::vector<X11Monitor> X11Displays::readRandrMonitors() {
     std::vector<X11Monitor> out;
@@ -239,6 +254,7 @@ std::vector<X11Monitor> X11Displays::monitors() {
     std::rotate(monitors.begin(), primary, primary + 1);
     for (size_t i = 0; i < monitors.size(); ++i) monitors[i].primary = i == 0;
     applyStruts(monitors);
+    std::lock_guard lock(mutex_);
     cache_ = monitors;
     return monitors;
 }
@@ -269,8 +285,11 @@ std::vector<ScreenInfo> X11Displays::screens() {
 
 std::optional<X11Monitor> X11Displays::find(uint32_t displayID) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        for (const auto& m : cache_)
-            if (m.id == displayID) return m;
+        {
+            std::lock_guard lock(mutex_);
+            for (const auto& m : cache_)
+                if (m.id == displayID) return m;
+        }
         if (attempt == 0) monitors();
     }
     return std::nullopt;
@@ -323,13 +342,13 @@ void X11Displays::handle(const xcb_generic_event_t& event) {
     uint8_t type = event.response_type & 0x7f;
     if (randrEventBase_ && (type == *randrEventBase_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
                             type == *randrEventBase_ + XCB_RANDR_NOTIFY)) {
-        observers_.post();
+        announceIfChanged();
         return;
     }
     // A panel that reserves or frees a strip changes the visible frames.
     if (type == XCB_PROPERTY_NOTIFY) {
         const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-        if (e.window == conn_.root() && e.atom == conn_.ewmh()->_NET_WORKAREA) observers_.post();
+        if (e.window == conn_.root() && e.atom == conn_.ewmh()->_NET_WORKAREA) announceIfChanged();
     }
 }
 

@@ -4,12 +4,15 @@
 // servers), else the whole root window. The primary monitor (else the first) is the
 // origin display: its top-left corner is the origin of accessibility coordinates, and
 // frames are given in screen coordinates (y up, origin at its bottom-left). One point is
-// one pixel. The visible frame leaves out the struts of dock windows on the monitor.
+// one pixel. The visible frame leaves out the struts of dock windows on the monitor. A
+// RandR notification, or a new work area, that changes the screens is a screen-parameter
+// change.
 #include "Platform/DisplayServices.h"
 #include "Platform/Support/ObserverList.h"
 #include "Platform/X11/X11Clients.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,12 +75,16 @@ private:
     void applyStruts(std::vector<X11Monitor>& monitors);
     Size rootSize();
     void handle(const xcb_generic_event_t& event);
+    // Tells the observers when the screens differ from those last told; true when it did.
+    bool announceIfChanged();
 
     std::shared_ptr<X11Clients> clients_;
     X11Connection& conn_;
     std::optional<uint8_t> randrEventBase_;
     bool randr15_ = false;
+    std::mutex mutex_;               // guards cache_: frames are read from the inventory's queue too
     std::vector<X11Monitor> cache_;  // the last reading, for the per-display questions
+    std::vector<ScreenInfo> announced_;  // the screens as last announced (main thread)
     SubscriptionToken eventToken_;
     ObserverList<> observers_;
 };

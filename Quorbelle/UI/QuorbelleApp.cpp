@@ -4,6 +4,7 @@
 #include "Platform/Linux/LinuxFileSystem.h"
 #include "Platform/Linux/LinuxKeyboardLayout.h"
 #include "Platform/Linux/LinuxLogSink.h"
+#include "Platform/Linux/LinuxTextServices.h"
 #include "Platform/Linux/LinuxUIPreferences.h"
 #include "Platform/Linux/LinuxUUIDSource.h"
 #include "Platform/Qt/QtAlerts.h"
@@ -72,6 +73,7 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments) {
     s.runLoop = runLoop;
     s.fileSystem = std::make_shared<LinuxFileSystem>();
     s.uuids = std::make_shared<LinuxUUIDSource>();
+    s.text = std::make_shared<LinuxTextServices>();
     // The start option is not a user default ("-key value").
     std::vector<std::string> defaultsArguments = arguments;
     std::erase(defaultsArguments, std::string(kX11Option));

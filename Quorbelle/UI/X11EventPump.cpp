@@ -5,6 +5,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 
 namespace qb {
@@ -15,10 +16,15 @@ X11EventPump::X11EventPump(std::shared_ptr<X11Connection> connection, QObject* p
     connect(notifier_, &QSocketNotifier::activated, this, &X11EventPump::pump);
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &X11EventPump::pump);
+    // Queued, so it runs on this loop's thread whichever thread asks.
+    QPointer<X11EventPump> self(this);
+    connection_->setWakeHandler([self] {
+        if (self) QMetaObject::invokeMethod(self.data(), &X11EventPump::pump, Qt::QueuedConnection);
+    });
     connection_->flush();
 }
 
-X11EventPump::~X11EventPump() = default;
+X11EventPump::~X11EventPump() { connection_->setWakeHandler(nullptr); }
 
 void X11EventPump::pump() {
     if (connection_->isBroken()) {
