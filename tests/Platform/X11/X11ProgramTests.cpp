@@ -118,22 +118,36 @@ TEST_F(X11ProgramTests, TheStartedProgramMovesTheActiveWindowFromItsHotKeysAndPu
         << readFile(errors);
 
     auto frame = [&] { return *raw->outerRect(window); };
+    // Every move takes a snapshot, its inventory on a queue of its own; one asked for while
+    // another is on its way is dropped, so each move waits for its own.
+    auto newestSnapshot = [&] {
+        try {
+            auto saved = json::Json::parse(readFile(home / "data" / "Quorbelle" / "snapshots.json"));
+            for (const auto& [key, list] : saved.items()) return list.back()["reason"].get<std::string>();
+        } catch (...) {
+        }
+        return std::string();
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return !newestSnapshot().empty(); }, 5s)) << "the snapshot at start";
     Rect zone1 = zoneTarget(1, frame());
     raw->pressChord('1', {test::kControlL, test::kAltL});
     EXPECT_TRUE(test::waitUntil([&] { return near(frame(), zone1, 2); }, 5s)) << near(frame(), zone1, 2);
     EXPECT_TRUE(displays()[0].frame.contains(frame().center()));
+    ASSERT_TRUE(test::waitUntil([&] { return newestSnapshot() == "after Zone 1"; }, 5s)) << newestSnapshot();
 
     Rect other = actionTarget(WindowAction::nextDisplay, frame());
     raw->pressChord(kRight, {test::kControlL, test::kAltL, test::kSuperL});
     EXPECT_TRUE(test::waitUntil([&] { return near(frame(), other, 2); }, 5s)) << near(frame(), other, 2);
     EXPECT_GT(frame().midX(), 1920) << "on the second monitor";
+    ASSERT_TRUE(test::waitUntil([&] { return newestSnapshot() == "after Next Display"; }, 5s)) << newestSnapshot();
 
     // The second monitor's work area, all of it.
     Rect filled(1920, 0, 1440, 900);
     raw->pressChord(kReturn, {test::kControlL, test::kAltL});
     ASSERT_TRUE(test::waitUntil([&] { return near(frame(), filled, 2); }, 5s)) << near(frame(), filled, 2);
 
-    // Every move took a snapshot; the window moved by its own program comes back with ⌃⌥R.
+    // The window moved by its own program comes back with ⌃⌥R.
+    ASSERT_TRUE(test::waitUntil([&] { return newestSnapshot() == "after Maximize"; }, 5s)) << newestSnapshot();
     // The window manager now and then lets a configure request of a window that fills a
     // monitor pass unanswered; the program asks again, as a user would drag again.
     bool moved = false;
