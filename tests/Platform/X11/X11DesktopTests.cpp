@@ -165,6 +165,28 @@ TEST_F(X11DesktopTests, TheDisplaysAreTheTwoMonitorsInScreenCoordinatesLessTheSt
     EXPECT_EQ(displays[1].frame, Rect(1920, 1200 - 900, 1440, 900));
 }
 
+// Where the server knows its monitors through RandR they are read from there, and the
+// primary one is the origin of both coordinate systems wherever it lies on the root.
+TEST_F(X11DesktopTests, TheRandRMonitorsAreReadWhereTheServerHasThemAndThePrimaryIsTheOrigin) {
+    ASSERT_EQ(session->run({"xrandr", "--setmonitor", "*Side", "1440/381x900/238+1920+0", "none"}), 0);
+    auto displays = DisplayProvider::displays(*desktop->displays);
+    ASSERT_EQ(displays.size(), 2u);
+    EXPECT_EQ(displays[0].name, "Side");
+    EXPECT_EQ(displays[0].frame, Rect(0, 0, 1440, 900));
+    EXPECT_EQ(displays[0].fingerprint.widthMM, 381);
+    EXPECT_EQ(displays[1].frame, Rect(-1920, 900 - 1080, 1920, 1080));
+
+    ClientWindows a = session->openClient({"--class", "Alpha", "--title", "A"});
+    auto window = axWindow(a.windows[0]);
+    auto root = *raw->outerRect(a.windows[0]);
+    EXPECT_EQ(window->frame(), Rect(root.x() - 1920, root.y(), root.width(), root.height()));
+    EXPECT_TRUE(window->setPosition({100, 50}));
+    EXPECT_EQ(raw->outerRect(a.windows[0])->origin, (Point{1920 + 100, 50}));
+    auto hit = AXWindow::atPoint(desktop->accessibility, {101 + 5, 50 + 5});
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit->isSame(*window));
+}
+
 TEST_F(X11DesktopTests, FramesAreWrittenThroughTheWindowManagerAndReadBack) {
     ClientWindows plain = session->openClient({"--class", "Alpha", "--title", "Plain"});
     ClientWindows limited = session->openClient({"--class", "Beta", "--title", "Limited", "--min", "700x500"});
