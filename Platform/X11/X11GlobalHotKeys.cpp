@@ -39,12 +39,7 @@ uint16_t X11GlobalHotKeys::xModifiers(uint32_t modifiers) {
 std::optional<xcb_keycode_t> X11GlobalHotKeys::xKeyCode(uint32_t keyCode) {
     auto keysym = keysymForKeyCode(keyCode);
     if (!keysym) return std::nullopt;
-    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols_, *keysym);
-    if (!codes) return std::nullopt;
-    xcb_keycode_t first = codes[0];
-    std::free(codes);
-    if (first == XCB_NO_SYMBOL) return std::nullopt;
-    return first;
+    return firstKeyCode(symbols_, *keysym);
 }
 
 void X11GlobalHotKeys::readNumLock() {

@@ -2,7 +2,6 @@
 
 #include "Platform/X11/X11Keys.h"
 
-#include <cstdlib>
 
 namespace qb {
 
@@ -23,12 +22,9 @@ X11KeyboardLayout::~X11KeyboardLayout() {
 std::optional<std::string> X11KeyboardLayout::character(uint32_t keyCode) {
     auto keysym = keysymForKeyCode(keyCode);
     if (!keysym) return std::nullopt;
-    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols_, *keysym);
-    if (!codes) return std::nullopt;
-    xcb_keycode_t key = codes[0];
-    std::free(codes);
-    if (key == XCB_NO_SYMBOL) return std::nullopt;
-    return keysymText(xcb_key_symbols_get_keysym(symbols_, key, 0));
+    auto key = firstKeyCode(symbols_, *keysym);
+    if (!key) return std::nullopt;
+    return keysymText(xcb_key_symbols_get_keysym(symbols_, *key, 0));
 }
 
 } // namespace qb

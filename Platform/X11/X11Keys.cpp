@@ -1,5 +1,6 @@
 #include "Platform/X11/X11Keys.h"
 
+#include <cstdlib>
 #include <map>
 
 namespace qb {
@@ -47,6 +48,15 @@ std::optional<xcb_keysym_t> keysymForKeyCode(uint32_t keyCode) {
         return xcb_keysym_t(c);
     }
     return std::nullopt;
+}
+
+std::optional<xcb_keycode_t> firstKeyCode(xcb_key_symbols_t* symbols, xcb_keysym_t keysym) {
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
+    if (!codes) return std::nullopt;
+    xcb_keycode_t first = codes[0];
+    std::free(codes);
+    if (first == XCB_NO_SYMBOL) return std::nullopt;
+    return first;
 }
 
 std::optional<std::string> keysymText(xcb_keysym_t keysym) {

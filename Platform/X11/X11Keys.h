@@ -2,6 +2,7 @@
 // The keys this program names by virtual key code (the ANSI layout's numbering) as X key
 // symbols, and the text a key symbol types.
 #include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
 
 #include <cstdint>
 #include <optional>
@@ -18,5 +19,8 @@ std::optional<xcb_keysym_t> keysymForKeyCode(uint32_t keyCode);
 std::optional<std::string> keysymText(xcb_keysym_t keysym);
 
 inline constexpr xcb_keysym_t kKeysymNumLock = 0xff7f;
+
+// This keyboard's first key code that carries the key symbol; none when no key does.
+std::optional<xcb_keycode_t> firstKeyCode(xcb_key_symbols_t* symbols, xcb_keysym_t keysym);
 
 } // namespace qb

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -62,6 +63,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
     if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
+        // Servers and clients go with the test, also when it is killed.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::dup2(toChild[0], 0);
         ::dup2(fromChild[1], 1);
         int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
