@@ -324,3 +324,21 @@ TEST_F(X11WiringTests, TheDisplaysAreResolvedSavedAndAScreenChangeSettlesOnce) {
 
 } // namespace
 } // namespace qb
+
+namespace qb {
+namespace {
+
+// The session ends under the program: there is nothing left to manage, and it ends too.
+TEST_F(X11WiringTests, LosingTheXServerEndsTheProgramWithAnError) {
+    start();
+    session->stopServer();
+    QEventLoop loop;
+    QTimer::singleShot(5000, &loop, [&] { loop.exit(99); });  // a guard
+    EXPECT_EQ(loop.exec(), 1);
+    auto errors = logs.errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "x11: the connection to " + session->display() + " is lost");
+}
+
+} // namespace
+} // namespace qb

@@ -263,6 +263,11 @@ XSession::~XSession() {
     std::filesystem::remove_all(configDir_, error);
 }
 
+void XSession::stopServer() {
+    windowManager_.reset();
+    server_.reset();
+}
+
 std::vector<std::string> XSession::environment() const { return {"DISPLAY=" + display_}; }
 
 ClientWindows XSession::openClient(const std::vector<std::string>& arguments) {

@@ -70,6 +70,8 @@ public:
     // Starts the test client with these arguments and waits until its windows are mapped
     // and managed (their frame extents set).
     ClientWindows openClient(const std::vector<std::string>& arguments);
+    // Ends the window manager and the X server now, as when a session ends under a program.
+    void stopServer();
     // Runs a command of this machine against the session's display; its exit status.
     int run(const std::vector<std::string>& argv);
 
