@@ -5,6 +5,7 @@
 #include "Platform/Accessibility.h"
 #include "Platform/AccessibilityObservers.h"
 #include "Platform/Alerts.h"
+#include "Platform/ApplicationLocator.h"
 #include "Platform/DisplayServices.h"
 #include "Platform/FileSystem.h"
 #include "Platform/GlobalHotKeys.h"
@@ -32,6 +33,8 @@ struct AppServices {
     std::shared_ptr<TextServices> text;
     std::shared_ptr<DisplayServices> displays;
     std::shared_ptr<Workspace> workspace;
+    // Installed applications: where they lie, their icons and names.
+    std::shared_ptr<ApplicationLocator> applications;
     std::shared_ptr<Accessibility> accessibility;
     std::shared_ptr<AccessibilityObservers> accessibilityObservers;
     std::shared_ptr<WindowServer> windowServer;

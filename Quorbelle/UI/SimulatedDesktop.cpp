@@ -11,6 +11,7 @@ void SimulatedDesktopParts::fill(AppServices& services) const {
     services.windowServer = windowServer;
     services.accessibilityObservers = observers;
     services.hotKeys = hotKeys;
+    services.applications = applications;
 }
 
 void SimulatedDesktopParts::focusWindow(int pid, SimWindowID window) {
@@ -34,7 +35,11 @@ std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunL
     parts->windowServer = std::make_shared<SimWindowServer>(parts->accessibility);
     parts->observers = std::make_shared<SimAccessibilityObservers>();
     parts->hotKeys = std::make_shared<SimGlobalHotKeys>();
-    if (!empty) SimDesktopPreset::populate(*parts->workspace, *parts->accessibility);
+    parts->applications = std::make_shared<SimApplicationLocator>();
+    if (!empty) {
+        SimDesktopPreset::populate(*parts->workspace, *parts->accessibility);
+        for (const auto& app : SimDesktopPreset::defaultApplications()) parts->applications->install(app.bundleID, app.name);
+    }
     return parts;
 }
 

@@ -4,6 +4,7 @@
 // command runs on it, and so do the application's tests.
 #include "Platform/Sim/SimAccessibility.h"
 #include "Platform/Sim/SimAccessibilityObservers.h"
+#include "Platform/Sim/SimApplicationLocator.h"
 #include "Platform/Sim/SimDisplays.h"
 #include "Platform/Sim/SimGlobalHotKeys.h"
 #include "Platform/Sim/SimWorkspace.h"
@@ -20,6 +21,8 @@ struct SimulatedDesktopParts {
     std::shared_ptr<SimWindowServer> windowServer;
     std::shared_ptr<SimAccessibilityObservers> observers;
     std::shared_ptr<SimGlobalHotKeys> hotKeys;
+    // The installed applications: every application of the preset, by its name.
+    std::shared_ptr<SimApplicationLocator> applications;
 
     // Puts the desktop's services into the application's services.
     void fill(AppServices& services) const;
