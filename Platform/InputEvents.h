@@ -1,6 +1,5 @@
 #pragma once
-// Input events: monitors that watch keys, modifier keys and the mouse, and the pointer's
-// state. A local monitor sees this program's own events (a key typed while one of its
+// Input events: monitors that watch keys, modifier keys and the mouse. A local monitor sees this program's own events (a key typed while one of its
 // panels is key) before they reach their target and may swallow them; a global monitor
 // sees the events that other applications receive and can never change them. Handlers run
 // on the main loop, synchronously, in the order the monitors were added.
@@ -76,11 +75,6 @@ public:
     // while it runs. None when the platform refuses the monitor.
     virtual SubscriptionToken addLocalMonitor(InputEventMask mask, LocalInputMonitor handler) = 0;
     virtual SubscriptionToken addGlobalMonitor(InputEventMask mask, GlobalInputMonitor handler) = 0;
-
-    // The pointer now, in screen coordinates (y up).
-    virtual Point mouseLocation() = 0;
-    // The mouse buttons held now (kLeftMouseButton, kRightMouseButton).
-    virtual uint32_t pressedMouseButtons() = 0;
 };
 
 } // namespace qb

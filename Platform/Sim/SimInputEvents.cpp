@@ -4,17 +4,6 @@ namespace qb {
 
 namespace {
 
-bool isMouse(InputEventType type) {
-    switch (type) {
-    case InputEventType::leftMouseDown: case InputEventType::leftMouseUp: case InputEventType::rightMouseDown:
-    case InputEventType::rightMouseUp: case InputEventType::mouseMoved: case InputEventType::leftMouseDragged:
-    case InputEventType::rightMouseDragged:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The handlers to call, taken before the first runs: monitors added by a handler wait for the
 // next event; removed ones are skipped by the caller's check.
 template <class Entries>
@@ -47,14 +36,7 @@ SubscriptionToken SimInputEvents::addGlobalMonitor(InputEventMask mask, GlobalIn
     return add(global_, mask, std::move(handler));
 }
 
-void SimInputEvents::follow(const InputEvent& event) {
-    if (!isMouse(event.type)) return;
-    location_ = event.location;
-    buttons_ = event.pressedButtons;
-}
-
 bool SimInputEvents::deliverLocal(const InputEvent& event) {
-    follow(event);
     auto list = local_;  // a handler may drop this service's last owner
     for (auto& [id, entry] : matching(list->monitors, event)) {
         if (!list->monitors.count(id)) continue;
@@ -64,7 +46,6 @@ bool SimInputEvents::deliverLocal(const InputEvent& event) {
 }
 
 void SimInputEvents::deliverGlobal(const InputEvent& event) {
-    follow(event);
     auto list = global_;
     for (auto& [id, entry] : matching(list->monitors, event)) {
         if (!list->monitors.count(id)) continue;

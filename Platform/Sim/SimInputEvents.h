@@ -1,8 +1,7 @@
 #pragma once
 // Input events of the simulated desktop. A test (or the desktop view) delivers events: to
 // this program's local monitors when the program receives the event, to the global
-// monitors when another application does. The pointer's state follows the mouse events
-// delivered and can be set directly.
+// monitors when another application does.
 #include "Platform/InputEvents.h"
 
 #include <map>
@@ -19,8 +18,6 @@ public:
     bool deliverLocal(const InputEvent& event);
     // An event another application receives: every global monitor whose mask holds its kind.
     void deliverGlobal(const InputEvent& event);
-    void setMouseLocation(Point location) { location_ = location; }
-    void setPressedMouseButtons(uint32_t buttons) { buttons_ = buttons; }
 
     size_t localMonitorCount() const { return local_->monitors.size(); }
     size_t globalMonitorCount() const { return global_->monitors.size(); }
@@ -31,8 +28,6 @@ public:
     // ---- InputEvents ----
     SubscriptionToken addLocalMonitor(InputEventMask mask, LocalInputMonitor handler) override;
     SubscriptionToken addGlobalMonitor(InputEventMask mask, GlobalInputMonitor handler) override;
-    Point mouseLocation() override { return location_; }
-    uint32_t pressedMouseButtons() override { return buttons_; }
 
 private:
     template <class Handler>
@@ -46,13 +41,9 @@ private:
     };
     template <class Handler>
     static SubscriptionToken add(const std::shared_ptr<Monitors<Handler>>& list, InputEventMask mask, Handler handler);
-    // Mouse events move the pointer and set the buttons the way the platform's state follows.
-    void follow(const InputEvent& event);
 
     std::shared_ptr<Monitors<LocalInputMonitor>> local_ = std::make_shared<Monitors<LocalInputMonitor>>();
     std::shared_ptr<Monitors<GlobalInputMonitor>> global_ = std::make_shared<Monitors<GlobalInputMonitor>>();
-    Point location_;
-    uint32_t buttons_ = 0;
 };
 
 } // namespace qb

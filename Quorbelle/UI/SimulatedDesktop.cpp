@@ -18,8 +18,6 @@ void SimulatedDesktopParts::fill(AppServices& services) const {
 SimulatedDesktopParts::KeyRoute SimulatedDesktopParts::typeKey(uint32_t keyCode, uint64_t modifierFlags) {
     if (hotKeys->press(keyCode, qtkeys::hotKeyModifiers(modifierFlags))) return KeyRoute::hotKey;
     InputEvent event = InputEvent::keyDown(keyCode, modifierFlags);
-    event.location = inputEvents->mouseLocation();
-    event.pressedButtons = inputEvents->pressedMouseButtons();
     auto front = workspace->frontmostApplication();
     if ((hasKeyPanel && hasKeyPanel()) || (front && front->pid == workspace->currentProcessIdentifier())) {
         inputEvents->deliverLocal(event);

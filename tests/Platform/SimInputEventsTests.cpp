@@ -8,14 +8,6 @@
 namespace qb {
 namespace {
 
-InputEvent mouse(InputEventType type, Point at, uint32_t buttons) {
-    InputEvent e;
-    e.type = type;
-    e.location = at;
-    e.pressedButtons = buttons;
-    return e;
-}
-
 TEST(InputEventMasks, MasksAreThePlatformsBitsOfEachKind) {
     EXPECT_EQ(kKeyDownMask, 0x400u);
     EXPECT_EQ(eventMask(InputEventType::keyDown) | eventMask(InputEventType::flagsChanged), 0x1400u);
@@ -124,23 +116,6 @@ TEST(SimInputEvents, DroppingATokenRemovesTheMonitorEvenFromInsideAHandler) {
     auto late = service->addGlobalMonitor(kKeyDownMask, [](const InputEvent&) {});
     service.reset();
     late.reset();
-}
-
-// The pointer's state follows the mouse events delivered, local or global; keys leave it.
-TEST(SimInputEvents, ThePointerFollowsMouseEvents) {
-    SimInputEvents events;
-    events.setMouseLocation({10, 20});
-    EXPECT_EQ(events.mouseLocation(), (Point{10, 20}));
-    events.deliverGlobal(mouse(InputEventType::leftMouseDown, {300, 400}, kLeftMouseButton));
-    EXPECT_EQ(events.mouseLocation(), (Point{300, 400}));
-    EXPECT_EQ(events.pressedMouseButtons(), kLeftMouseButton);
-    events.deliverGlobal(InputEvent::keyDown(1));
-    EXPECT_EQ(events.mouseLocation(), (Point{300, 400}));
-    events.deliverLocal(mouse(InputEventType::leftMouseUp, {310, 380}, 0));
-    EXPECT_EQ(events.mouseLocation(), (Point{310, 380}));
-    EXPECT_EQ(events.pressedMouseButtons(), 0u);
-    events.setPressedMouseButtons(kRightMouseButton);
-    EXPECT_EQ(events.pressedMouseButtons(), kRightMouseButton);
 }
 
 } // namespace
