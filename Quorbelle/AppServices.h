@@ -5,9 +5,11 @@
 #include "Platform/Accessibility.h"
 #include "Platform/AccessibilityObservers.h"
 #include "Platform/Alerts.h"
+#include "Platform/ApplicationLocator.h"
 #include "Platform/DisplayServices.h"
 #include "Platform/FileSystem.h"
 #include "Platform/GlobalHotKeys.h"
+#include "Platform/InputEvents.h"
 #include "Platform/KeyboardLayout.h"
 #include "Platform/MenuTracking.h"
 #include "Platform/Opener.h"
@@ -32,11 +34,14 @@ struct AppServices {
     std::shared_ptr<TextServices> text;
     std::shared_ptr<DisplayServices> displays;
     std::shared_ptr<Workspace> workspace;
+    // Installed applications: where they lie, their icons and names.
+    std::shared_ptr<ApplicationLocator> applications;
     std::shared_ptr<Accessibility> accessibility;
     std::shared_ptr<AccessibilityObservers> accessibilityObservers;
     std::shared_ptr<WindowServer> windowServer;
     std::shared_ptr<UserDefaults> defaults;
     std::shared_ptr<GlobalHotKeys> hotKeys;
+    std::shared_ptr<InputEvents> inputEvents;
     std::shared_ptr<KeyboardLayout> keyboardLayout;
     std::shared_ptr<MenuTracking> menuTracking;
     std::shared_ptr<Opener> opener;

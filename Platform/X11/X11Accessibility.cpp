@@ -91,16 +91,6 @@ AXError X11Accessibility::check(const Element& e) {
     return AXError::failure;
 }
 
-std::optional<xcb_window_t> X11Accessibility::focusedWindowOf(int pid) {
-    // The active window when it is this process's; otherwise its topmost window, the one
-    // that becomes active when the process comes to the front.
-    if (auto active = clients_->activeWindow(); active && clients_->pid(*active) == pid) return active;
-    auto stacking = clients_->stackingList();
-    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it)
-        if (clients_->pid(*it) == pid && !clients_->hasState(*it, conn_.ewmh()->_NET_WM_STATE_HIDDEN)) return *it;
-    return std::nullopt;
-}
-
 AXCopyResult X11Accessibility::copyAttributeValue(const AXElement& element, const std::string& a) {
     WakeAfter wake(conn_);
     const Element* e = asX11(element);
@@ -119,7 +109,7 @@ AXCopyResult X11Accessibility::copyAttributeValue(const AXElement& element, cons
             return value(std::move(list));
         }
         if (a == ax::kFocusedWindow || a == ax::kMainWindow) {
-            auto w = focusedWindowOf(e->pid);
+            auto w = clients_->frontWindowOf(e->pid);
             return w ? value(windowElement(*w)) : noValue;
         }
         return unsupported;

@@ -44,7 +44,6 @@ private:
     const Element* asX11(const AXElement& element) const;
     // Whether the element still stands for something: a running process, a managed window.
     AXError check(const Element& element);
-    std::optional<xcb_window_t> focusedWindowOf(int pid);
     // Asks the window manager to put the client area at the rectangle (root coordinates)
     // and waits until it has, or has visibly decided otherwise.
     AXError moveResize(xcb_window_t window, Rect client, bool position, bool size);

@@ -187,6 +187,14 @@ std::vector<xcb_window_t> X11Clients::windowsOf(int owner) {
     return out;
 }
 
+std::optional<xcb_window_t> X11Clients::frontWindowOf(int owner) {
+    if (auto active = activeWindow(); active && pid(*active) == owner) return active;
+    auto stacking = stackingList();
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it)
+        if (pid(*it) == owner && !hasState(*it, conn_->ewmh()->_NET_WM_STATE_HIDDEN)) return *it;
+    return std::nullopt;
+}
+
 SubscriptionToken X11Clients::observeClientList(std::function<void(const ListChange&)> handler) {
     return listObservers_.add(std::move(handler));
 }

@@ -64,6 +64,9 @@ public:
 
     // The windows of one process, in mapping order.
     std::vector<xcb_window_t> windowsOf(int pid);
+    // The process's window in front: the active window when it is the process's, else its
+    // topmost shown window, the one that becomes active when the process comes to the front.
+    std::optional<xcb_window_t> frontWindowOf(int pid);
 
     // ---- Changes, as the root's properties announce them ----
     struct ListChange {

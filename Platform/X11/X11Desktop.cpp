@@ -23,6 +23,7 @@ Result<std::shared_ptr<X11Desktop>> X11Desktop::open(const std::string& displayN
     d->observers = std::make_shared<X11AccessibilityObservers>(d->clients);
     d->hotKeys = std::make_shared<X11GlobalHotKeys>(d->connection);
     d->keyboardLayout = std::make_shared<X11KeyboardLayout>(d->connection);
+    d->inputEvents = std::make_shared<X11InputEvents>();
     return d;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <sstream>
 
 namespace qb {
 
@@ -14,28 +15,6 @@ std::string lower(std::string s) {
     return s;
 }
 
-struct DesktopEntry {
-    std::string name;
-    std::string startupClass;
-};
-
-// The unlocalized "Name" and "StartupWMClass" of the "[Desktop Entry]" group.
-DesktopEntry readEntry(const std::filesystem::path& file) {
-    DesktopEntry entry;
-    std::ifstream in(file);
-    std::string line;
-    bool inGroup = false;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line[0] == '[') {
-            inGroup = line == "[Desktop Entry]";
-            continue;
-        }
-        if (!inGroup) continue;
-        if (line.rfind("Name=", 0) == 0) entry.name = line.substr(5);
-        else if (line.rfind("StartupWMClass=", 0) == 0) entry.startupClass = line.substr(15);
-    }
-    return entry;
-}
 } // namespace
 
 std::optional<std::string> desktopEntryName(const std::string& windowClass) {
@@ -47,10 +26,15 @@ std::optional<std::string> desktopEntryName(const std::string& windowClass) {
             const auto& path = it->path();
             if (path.extension() != ".desktop") continue;
             // An entry that names the class outright wins over one that only shares its name.
-            DesktopEntry entry = readEntry(path);
-            if (entry.name.empty()) continue;
-            if (entry.startupClass == windowClass) return entry.name;
-            if (!byFileName && lower(path.stem().string()) == lower(windowClass)) byFileName = entry.name;
+            std::ifstream in(path, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            auto keys = LinuxApplicationLocator::desktopEntryKeys(text.str());
+            auto name = keys.find("Name");
+            if (name == keys.end() || name->second.empty()) continue;
+            auto startupClass = keys.find("StartupWMClass");
+            if (startupClass != keys.end() && startupClass->second == windowClass) return name->second;
+            if (!byFileName && lower(path.stem().string()) == lower(windowClass)) byFileName = name->second;
         }
         error.clear();
     }
@@ -118,6 +102,25 @@ std::optional<RunningApplication> X11Workspace::application(int pid) {
     std::optional<int> activePid;
     if (auto active = clients_->activeWindow()) activePid = clients_->pid(*active);
     return describe(pid, clients_->windowsOf(pid), activePid);
+}
+
+bool X11Workspace::activate(int pid) {
+    auto window = clients_->frontWindowOf(pid);
+    if (!window) {
+        auto all = clients_->windowsOf(pid);
+        if (all.empty()) return false;
+        window = all.front();  // every window minimized: the first comes back
+    }
+    X11Connection& c = clients_->connection();
+    xcb_ewmh_request_change_active_window(c.ewmh(), c.screenNumber(), *window, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
+                                          XCB_CURRENT_TIME, XCB_WINDOW_NONE);
+    c.flush();
+    return true;
+}
+
+bool X11Workspace::isCurrentApplicationActive() {
+    auto active = clients_->activeWindow();
+    return active && clients_->pid(*active) == currentPid_;
 }
 
 SubscriptionToken X11Workspace::observe(WorkspaceEvent event, std::function<void()> handler) {

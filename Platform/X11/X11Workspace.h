@@ -3,7 +3,8 @@
 // client windows: its bundle identifier is the windows' "WM_CLASS" class, its name that of
 // the desktop entry for the class when one exists, else the class. The frontmost one owns
 // the active window. Launches are processes whose first window joins the client list,
-// activations changes of the active window's owner. X11 reports neither sleep nor wake.
+// activations changes of the active window's owner (announced once the window manager
+// has made the change). X11 reports neither sleep nor wake.
 #include "Platform/Support/ObserverList.h"
 #include "Platform/Workspace.h"
 #include "Platform/X11/X11Clients.h"
@@ -27,6 +28,9 @@ public:
     std::optional<RunningApplication> frontmostApplication() override;
     std::optional<RunningApplication> application(int pid) override;
     int currentProcessIdentifier() override { return currentPid_; }
+    // Asks the window manager to activate the process's front window, as a pager does.
+    bool activate(int pid) override;
+    bool isCurrentApplicationActive() override;
     SubscriptionToken observe(WorkspaceEvent event, std::function<void()> handler) override;
     SubscriptionToken observeDidLaunchApplication(std::function<void(const RunningApplication&)> handler) override;
     SubscriptionToken observeDidActivateApplication(std::function<void(const RunningApplication&)> handler) override;

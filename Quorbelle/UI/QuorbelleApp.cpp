@@ -1,6 +1,7 @@
 #include "Quorbelle/UI/QuorbelleApp.h"
 
 #include "Platform/Linux/FileUserDefaults.h"
+#include "Platform/Linux/LinuxApplicationLocator.h"
 #include "Platform/Linux/LinuxFileSystem.h"
 #include "Platform/Linux/LinuxKeyboardLayout.h"
 #include "Platform/Linux/LinuxLogSink.h"
@@ -101,6 +102,8 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments) {
         s.accessibilityObservers = env.x11->observers;
         s.hotKeys = env.x11->hotKeys;
         s.keyboardLayout = env.x11->keyboardLayout;
+        s.inputEvents = env.x11->inputEvents;
+        s.applications = std::make_shared<LinuxApplicationLocator>();
         env.x11Events = std::make_shared<X11EventPump>(env.x11->connection);
         log::info("x11: managing the windows of " + env.x11->connection->displayName() + " (window manager " +
                   (env.x11->windowManager.empty() ? std::string("without a name") : env.x11->windowManager) + ")");

@@ -21,7 +21,8 @@ TEST(AppWiringTests, TheStartCommandsWiringFillsEveryService) {
     EXPECT_FALSE(wired.startError);
     EXPECT_TRUE(s.runLoop && s.fileSystem && s.uuids && s.text && s.displays && s.workspace && s.accessibility &&
                 s.accessibilityObservers && s.windowServer && s.defaults && s.hotKeys && s.keyboardLayout &&
-                s.menuTracking && s.opener && s.pasteboard && s.alerts && s.uiPreferences);
+                s.menuTracking && s.opener && s.pasteboard && s.alerts && s.uiPreferences && s.applications &&
+                    s.inputEvents);
     EXPECT_FALSE(s.bundlePath.empty());
     std::filesystem::remove_all(data);
 }

@@ -318,6 +318,13 @@ TEST_F(X11DesktopTests, TheWorkspaceAndTheObserversFollowLaunchesActivationsAndM
     ClientWindows b = session->openClient({"--class", "Beta", "--title", "B"});
     ASSERT_TRUE(pumpUntil([&] { return activated.back().pid == b.process->pid(); }));
     EXPECT_EQ(desktop->workspace->frontmostApplication()->bundleIdentifier, "Beta");
+    EXPECT_FALSE(desktop->workspace->isCurrentApplicationActive());
+
+    // Activating one brings its window in front through the window manager.
+    EXPECT_TRUE(desktop->workspace->activate(a.process->pid()));
+    ASSERT_TRUE(pumpUntil([&] { return activated.back().pid == a.process->pid(); }));
+    EXPECT_EQ(raw->activeWindow(), other) << "the window it had in front";
+    EXPECT_FALSE(desktop->workspace->activate(999999)) << "no such process";
 
     // A move by anyone reaches the owner's observers.
     heard.clear();
