@@ -24,6 +24,7 @@ Result<std::shared_ptr<X11Desktop>> X11Desktop::open(const std::string& displayN
     d->hotKeys = std::make_shared<X11GlobalHotKeys>(d->connection);
     d->keyboardLayout = std::make_shared<X11KeyboardLayout>(d->connection);
     d->inputEvents = std::make_shared<X11InputEvents>();
+    d->pointer = std::make_shared<X11Pointer>(d->connection, d->displays);
     return d;
 }
 

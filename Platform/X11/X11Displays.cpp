@@ -264,6 +264,11 @@ Point X11Displays::rootOrigin() {
     return list.front().rootFrame.origin;
 }
 
+Point X11Displays::screenPoint(Point root) {
+    const Rect origin = monitors().front().rootFrame;
+    return {root.x - origin.x(), origin.maxY() - root.y};
+}
+
 std::vector<ScreenInfo> X11Displays::screens() {
     auto list = monitors();
     const Rect origin = list.front().rootFrame;
@@ -333,6 +338,8 @@ int64_t X11Displays::pixelsHigh(uint32_t id) {
     auto m = find(id);
     return m ? int64_t(m->rootFrame.height()) : 0;
 }
+
+double X11Displays::backingScaleFactor(uint32_t id) { return find(id) ? 1.0 : 0.0; }
 
 SubscriptionToken X11Displays::observeScreenParameters(std::function<void()> handler) {
     return observers_.add(std::move(handler));

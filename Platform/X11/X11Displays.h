@@ -55,6 +55,8 @@ public:
     std::vector<X11Monitor> monitors();
     // The origin display's top-left corner in root coordinates.
     Point rootOrigin();
+    // A point of the root window in screen coordinates.
+    Point screenPoint(Point root);
 
     std::vector<ScreenInfo> screens() override;
     std::optional<std::string> displayUUID(uint32_t displayID) override;
@@ -66,6 +68,8 @@ public:
     std::optional<std::vector<DisplayMode>> allDisplayModes(uint32_t displayID) override;
     int64_t pixelsWide(uint32_t displayID) override;
     int64_t pixelsHigh(uint32_t displayID) override;
+    // One point is one pixel here.
+    double backingScaleFactor(uint32_t displayID) override;
     SubscriptionToken observeScreenParameters(std::function<void()> handler) override;
 
 private:

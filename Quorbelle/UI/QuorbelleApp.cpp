@@ -6,17 +6,19 @@
 #include "Platform/Linux/LinuxKeyboardLayout.h"
 #include "Platform/Linux/LinuxLogSink.h"
 #include "Platform/Linux/LinuxTextServices.h"
-#include "Platform/Linux/LinuxUIPreferences.h"
 #include "Platform/Linux/LinuxUUIDSource.h"
 #include "Platform/Qt/QtAlerts.h"
 #include "Platform/Qt/QtMenuTracking.h"
 #include "Platform/Qt/QtOpener.h"
+#include "Platform/Qt/QtPanelHost.h"
 #include "Platform/Qt/QtPasteboard.h"
 #include "Platform/Qt/QtRunLoop.h"
+#include "Platform/Qt/QtUIPreferences.h"
 #include "Platform/X11/X11Desktop.h"
 #include "Quorbelle/KeyCombo.h"
 #include "Quorbelle/UI/AppDelegate.h"
 #include "Quorbelle/UI/MenuBarExtra.h"
+#include "Quorbelle/UI/PanelPainters.h"
 #include "Quorbelle/UI/SimDesktopView.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
 #include "Quorbelle/UI/X11EventPump.h"
@@ -85,7 +87,7 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments) {
     s.opener = std::make_shared<QtOpener>();
     s.pasteboard = std::make_shared<QtPasteboard>();
     s.alerts = std::make_shared<QtAlerts>();
-    s.uiPreferences = std::make_shared<LinuxUIPreferences>();
+    s.uiPreferences = std::make_shared<QtUIPreferences>();
     std::error_code error;
     s.bundlePath = std::filesystem::read_symlink("/proc/self/exe", error);
     if (wantsX11(arguments)) {
@@ -103,17 +105,21 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments) {
         s.hotKeys = env.x11->hotKeys;
         s.keyboardLayout = env.x11->keyboardLayout;
         s.inputEvents = env.x11->inputEvents;
+        s.pointer = env.x11->pointer;
         s.applications = std::make_shared<LinuxApplicationLocator>();
         env.x11Events = std::make_shared<X11EventPump>(env.x11->connection);
         log::info("x11: managing the windows of " + env.x11->connection->displayName() + " (window manager " +
                   (env.x11->windowManager.empty() ? std::string("without a name") : env.x11->windowManager) + ")");
-        return env;
+    } else {
+        env.desktop = makeSimulatedDesktop(runLoop);
+        // Nothing here reads the simulator's record of calls, and the program runs for as
+        // long as the user likes: keep none.
+        env.desktop->accessibility->setCallLogCapacity(0);
+        env.desktop->fill(s);
     }
-    env.desktop = makeSimulatedDesktop(runLoop);
-    // Nothing here reads the simulator's record of calls, and the program runs for as long
-    // as the user likes: keep none.
-    env.desktop->accessibility->setCallLogCapacity(0);
-    env.desktop->fill(s);
+    env.panels = std::make_shared<QtPanelHost>(runLoop, s.displays, s.uiPreferences);
+    installPanelPainters(*env.panels);
+    s.panels = env.panels;
     return env;
 }
 
@@ -149,6 +155,7 @@ int runQuorbelle(int argc, char** argv) {
             // program's item too, the way to the menu where there is no tray.
             view = std::make_unique<SimDesktopView>(env.desktop, delegate.menuBarExtra().menu());
             view->followWindowWrites();
+            view->showPanels(env.panels);
             if (!delegate.menuBarExtra().trayIcon())
                 QObject::connect(view.get(), &SimDesktopView::closed, &app, &QCoreApplication::quit);
             view->show();

@@ -13,6 +13,7 @@ namespace qb {
 struct SimulatedDesktopParts;
 struct X11Desktop;
 class X11EventPump;
+class QtPanelHost;
 
 // The start option that makes the program manage the windows of the X display in
 // $DISPLAY instead of the simulated desktop's.
@@ -28,6 +29,8 @@ struct AppEnvironment {
     std::shared_ptr<SimulatedDesktopParts> desktop;  // on the simulated desktop
     std::shared_ptr<X11Desktop> x11;                 // with --x11
     std::shared_ptr<X11EventPump> x11Events;
+    // The panels (also in services.panels), drawn into the view of the simulated desktop.
+    std::shared_ptr<QtPanelHost> panels;
     // Why the program cannot run (one line for the user); the services are then incomplete.
     std::optional<std::string> startError;
 };

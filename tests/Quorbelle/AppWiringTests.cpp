@@ -22,7 +22,7 @@ TEST(AppWiringTests, TheStartCommandsWiringFillsEveryService) {
     EXPECT_TRUE(s.runLoop && s.fileSystem && s.uuids && s.text && s.displays && s.workspace && s.accessibility &&
                 s.accessibilityObservers && s.windowServer && s.defaults && s.hotKeys && s.keyboardLayout &&
                 s.menuTracking && s.opener && s.pasteboard && s.alerts && s.uiPreferences && s.applications &&
-                    s.inputEvents);
+                    s.inputEvents && s.panels && s.pointer);
     EXPECT_FALSE(s.bundlePath.empty());
     std::filesystem::remove_all(data);
 }

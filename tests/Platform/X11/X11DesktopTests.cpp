@@ -143,6 +143,13 @@ TEST_F(X11DesktopTests, TheDisplaysAreTheTwoMonitorsInScreenCoordinatesLessTheSt
     EXPECT_NE(displays[0].uuid, displays[1].uuid);
     EXPECT_EQ(displays[0].uuid, monitorUUID("", displays[0].name)) << "without an EDID the UUID comes from the name";
     EXPECT_EQ(DisplayProvider::displays(*desktop->displays)[1].uuid, displays[1].uuid) << "stable across readings";
+    EXPECT_EQ(desktop->displays->backingScaleFactor(displays[1].id), 1.0);
+    EXPECT_EQ(desktop->displays->backingScaleFactor(12345), 0.0) << "no such display";
+
+    // The pointer in screen coordinates: up from the first monitor's bottom edge.
+    xcb_warp_pointer(raw->c(), XCB_NONE, raw->root(), 0, 0, 0, 0, 2000, 100);
+    raw->sync();
+    EXPECT_EQ(desktop->pointer->location(), (Point{2000, 1080 - 100}));
 
     // A 30-pixel panel along the top of the second monitor takes its strip from it alone.
     int notifications = 0;
@@ -175,6 +182,9 @@ TEST_F(X11DesktopTests, TheRandRMonitorsAreReadWhereTheServerHasThemAndThePrimar
     EXPECT_EQ(displays[0].frame, Rect(0, 0, 1440, 900));
     EXPECT_EQ(displays[0].fingerprint.widthMM, 381);
     EXPECT_EQ(displays[1].frame, Rect(-1920, 900 - 1080, 1920, 1080));
+    xcb_warp_pointer(raw->c(), XCB_NONE, raw->root(), 0, 0, 0, 0, 1920 + 10, 20);
+    raw->sync();
+    EXPECT_EQ(desktop->pointer->location(), (Point{10, 900 - 20}));
 
     ClientWindows a = session->openClient({"--class", "Alpha", "--title", "A"});
     auto window = axWindow(a.windows[0]);

@@ -222,7 +222,7 @@ protected:
         ASSERT_TRUE(s.runLoop && s.fileSystem && s.uuids && s.text && s.displays && s.workspace && s.accessibility &&
                     s.accessibilityObservers && s.windowServer && s.defaults && s.hotKeys && s.keyboardLayout &&
                     s.menuTracking && s.opener && s.pasteboard && s.alerts && s.uiPreferences && s.applications &&
-                    s.inputEvents);
+                    s.inputEvents && s.panels && s.pointer);
         ASSERT_EQ(s.displays, env->x11->displays) << "the session's services, not the simulated ones";
         ASSERT_EQ(s.hotKeys, env->x11->hotKeys);
         // As the start command does: key names come from the session's keyboard.
