@@ -37,6 +37,9 @@ public:
     virtual std::optional<RunningApplication> application(int pid) = 0;
     // This program's own process identifier.
     virtual int currentProcessIdentifier() = 0;
+    // Makes the application the active one, without options (its windows are not all
+    // brought forward); false when it does not run.
+    virtual bool activate(int pid) = 0;
 
     // Handlers run on the main loop, in registration order.
     virtual SubscriptionToken observe(WorkspaceEvent event, std::function<void()> handler) = 0;

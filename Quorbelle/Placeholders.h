@@ -108,14 +108,6 @@ public:
     void show(bool firstRun);
 };
 
-// Moves windows between desktops.
-class SpacesController {
-public:
-    explicit SpacesController(AppModel& model) : model(model) {}
-    AppModel& model;
-    void moveBy(bool fromMenu, int step);
-};
-
 // Toasts.
 class Toasts {
 public:

@@ -13,6 +13,11 @@ std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // to the same value, with at least one digit after the point ("120.0", "45.5", "-0.25").
 std::string formatDouble(double value);
 
+// A point and a rectangle in the platform's notation: "{110, 14}", "{{0, 0}, {1512, 982}}"
+// (numbers without needless decimals).
+std::string formatPoint(Point p);
+std::string formatRect(const Rect& r);
+
 // The date in UTC through a strftime pattern, whole seconds (rounded down).
 std::string formatUTC(Date date, const char* pattern);
 

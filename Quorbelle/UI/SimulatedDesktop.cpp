@@ -11,6 +11,9 @@ void SimulatedDesktopParts::fill(AppServices& services) const {
     services.windowServer = windowServer;
     services.accessibilityObservers = observers;
     services.hotKeys = hotKeys;
+    services.spaces = spaces;
+    services.syntheticInput = syntheticInput;
+    services.gestureSleeper = syntheticInput;
 }
 
 void SimulatedDesktopParts::focusWindow(int pid, SimWindowID window) {
@@ -34,7 +37,18 @@ std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunL
     parts->windowServer = std::make_shared<SimWindowServer>(parts->accessibility);
     parts->observers = std::make_shared<SimAccessibilityObservers>();
     parts->hotKeys = std::make_shared<SimGlobalHotKeys>();
-    if (!empty) SimDesktopPreset::populate(*parts->workspace, *parts->accessibility);
+    parts->spaces = std::make_shared<SimSpaces>();
+    // Windows on a desktop not shown now are neither listed nor hit.
+    parts->accessibility->setSpaceFilter(
+        [spaces = parts->spaces](uint32_t number) { return spaces->isOnCurrentSpace(number); });
+    parts->input = std::make_shared<SimWindowServerInput>(parts->displays, parts->accessibility, parts->spaces,
+                                                          parts->workspace);
+    parts->syntheticInput = std::make_shared<SimSyntheticInput>(parts->input);
+    parts->plugs = std::make_shared<SimDisplayPlugs>(parts->displays, parts->accessibility, parts->spaces);
+    if (!empty) {
+        SimDesktopPreset::populate(*parts->workspace, *parts->accessibility);
+        SimDesktopPreset::populateSpaces(*parts->spaces, *parts->accessibility, parts->displays->displays());
+    }
     return parts;
 }
 

@@ -4,8 +4,12 @@
 // command runs on it, and so do the application's tests.
 #include "Platform/Sim/SimAccessibility.h"
 #include "Platform/Sim/SimAccessibilityObservers.h"
+#include "Platform/Sim/SimDisplayPlugs.h"
 #include "Platform/Sim/SimDisplays.h"
 #include "Platform/Sim/SimGlobalHotKeys.h"
+#include "Platform/Sim/SimSpaces.h"
+#include "Platform/Sim/SimSyntheticInput.h"
+#include "Platform/Sim/SimWindowServerInput.h"
 #include "Platform/Sim/SimWorkspace.h"
 #include "Quorbelle/AppServices.h"
 
@@ -20,6 +24,14 @@ struct SimulatedDesktopParts {
     std::shared_ptr<SimWindowServer> windowServer;
     std::shared_ptr<SimAccessibilityObservers> observers;
     std::shared_ptr<SimGlobalHotKeys> hotKeys;
+    // The displays' desktops (Spaces) and the system's desktop shortcuts.
+    std::shared_ptr<SimSpaces> spaces;
+    // The window server's answer to mouse and keys: title-bar drags, desktop switches.
+    std::shared_ptr<SimWindowServerInput> input;
+    // Events the program posts as the user's, and the waits between them.
+    std::shared_ptr<SimSyntheticInput> syntheticInput;
+    // Unplugging and plugging in monitors.
+    std::shared_ptr<SimDisplayPlugs> plugs;
 
     // Puts the desktop's services into the application's services.
     void fill(AppServices& services) const;
