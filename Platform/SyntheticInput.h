@@ -7,6 +7,7 @@
 //
 // Points are global display coordinates: origin at the top left of the primary display,
 // y down (the accessibility interface's coordinates).
+#include "Platform/InputEvents.h"
 #include "Platform/Types.h"
 
 #include <cstdint>
@@ -25,17 +26,10 @@ enum class SyntheticEventType {
     keyUp,
 };
 
-// Modifier and key-family bits of an event's flags.
-namespace eventflags {
-inline constexpr uint64_t kShift = 0x20000;
-inline constexpr uint64_t kControl = 0x40000;
-inline constexpr uint64_t kAlternate = 0x80000;
-inline constexpr uint64_t kCommand = 0x100000;
-inline constexpr uint64_t kNumericPad = 0x200000;
-inline constexpr uint64_t kSecondaryFn = 0x800000;
-// The four modifier keys, without the key-family bits.
-inline constexpr uint64_t kModifierKeys = kShift | kControl | kAlternate | kCommand;
-} // namespace eventflags
+// The key-family bit that arrow and keypad keys carry, beside the modifier flags of
+// InputEvents.h; and the four modifier keys without any key-family bit.
+inline constexpr uint64_t kEventFlagNumericPad = 0x200000;
+inline constexpr uint64_t kEventFlagModifierKeys = kEventFlagShift | kEventFlagControl | kEventFlagOption | kEventFlagCommand;
 
 // The events of one source share its identity; the window server tells sources apart.
 class SyntheticEventSource {

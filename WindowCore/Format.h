@@ -3,6 +3,7 @@
 #include "Platform/Types.h"
 
 #include <string>
+#include <vector>
 
 namespace qb {
 
@@ -17,6 +18,9 @@ std::string formatDouble(double value);
 // (numbers without needless decimals).
 std::string formatPoint(Point p);
 std::string formatRect(const Rect& r);
+// The texts in square brackets, each in double quotes, separated by ", " (["a", "b"]);
+// an empty list is "[]".
+std::string quotedList(const std::vector<std::string>& texts);
 
 // The date in UTC through a strftime pattern, whole seconds (rounded down).
 std::string formatUTC(Date date, const char* pattern);

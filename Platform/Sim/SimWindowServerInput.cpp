@@ -106,7 +106,7 @@ std::optional<int> SimWindowServerInput::shortcutTarget(uint16_t keyCode, uint64
                                                         const SimDisplay& display) const {
     // Control alone among the modifier keys; the numeric-pad and function bits that arrow
     // keys carry do not count.
-    if ((flags & eventflags::kModifierKeys) != eventflags::kControl) return std::nullopt;
+    if ((flags & kEventFlagModifierKeys) != kEventFlagControl) return std::nullopt;
     if (!display.uuid) return std::nullopt;
     auto entry = spaces_->display(*display.uuid);
     if (!entry) return std::nullopt;

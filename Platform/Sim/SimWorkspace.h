@@ -36,6 +36,8 @@ public:
     int currentProcessIdentifier() override;
     // Makes the application the active one and posts the activation notification.
     bool activate(int pid) override;
+    // True when this program is listed (a test adds it) and active.
+    bool isCurrentApplicationActive() override;
     SubscriptionToken observe(WorkspaceEvent event, std::function<void()> handler) override;
     SubscriptionToken observeDidLaunchApplication(std::function<void(const RunningApplication&)> handler) override;
     SubscriptionToken observeDidActivateApplication(std::function<void(const RunningApplication&)> handler) override;

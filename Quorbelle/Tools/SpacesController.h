@@ -49,8 +49,8 @@ public:
     static constexpr double kCarried = 7;
     // Event flags: a desktop key carries control; an arrow key control, numeric pad and
     // function as the keyboard sends it.
-    static constexpr uint64_t kDesktopKeyFlags = eventflags::kControl;
-    static constexpr uint64_t kArrowKeyFlags = eventflags::kControl | eventflags::kNumericPad | eventflags::kSecondaryFn;
+    static constexpr uint64_t kDesktopKeyFlags = kEventFlagControl;
+    static constexpr uint64_t kArrowKeyFlags = kEventFlagControl | kEventFlagNumericPad | kEventFlagFunction;
     static constexpr uint16_t kLeftArrowKey = 123;
     static constexpr uint16_t kRightArrowKey = 124;
     // The digit keys 1…9 of the ANSI layout, by desktop number.

@@ -1,6 +1,7 @@
 #include "Quorbelle/UI/SimulatedDesktop.h"
 
 #include "Platform/Sim/SimDesktopPreset.h"
+#include "Quorbelle/UI/QtKeys.h"
 
 namespace qb {
 
@@ -14,6 +15,21 @@ void SimulatedDesktopParts::fill(AppServices& services) const {
     services.spaces = spaces;
     services.syntheticInput = syntheticInput;
     services.gestureSleeper = syntheticInput;
+    services.inputEvents = inputEvents;
+}
+
+SimulatedDesktopParts::KeyRoute SimulatedDesktopParts::typeKey(uint32_t keyCode, uint64_t modifierFlags) {
+    if (hotKeys->press(keyCode, qtkeys::hotKeyModifiers(modifierFlags))) return KeyRoute::hotKey;
+    InputEvent event = InputEvent::keyDown(keyCode, modifierFlags);
+    auto front = workspace->frontmostApplication();
+    if ((hasKeyPanel && hasKeyPanel()) || (front && front->pid == workspace->currentProcessIdentifier())) {
+        inputEvents->deliverLocal(event);
+        return KeyRoute::program;
+    }
+    if (!front) return KeyRoute::nowhere;
+    receivedKeys.push_back({front->pid, event});
+    inputEvents->deliverGlobal(event);
+    return KeyRoute::application;
 }
 
 void SimulatedDesktopParts::focusWindow(int pid, SimWindowID window) {
@@ -37,6 +53,7 @@ std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunL
     parts->windowServer = std::make_shared<SimWindowServer>(parts->accessibility);
     parts->observers = std::make_shared<SimAccessibilityObservers>();
     parts->hotKeys = std::make_shared<SimGlobalHotKeys>();
+    parts->inputEvents = std::make_shared<SimInputEvents>();
     parts->spaces = std::make_shared<SimSpaces>();
     // Windows on a desktop not shown now are neither listed nor hit.
     parts->accessibility->setSpaceFilter(

@@ -10,10 +10,13 @@
 #include "Platform/Sim/SimSpaces.h"
 #include "Platform/Sim/SimSyntheticInput.h"
 #include "Platform/Sim/SimWindowServerInput.h"
+#include "Platform/Sim/SimInputEvents.h"
 #include "Platform/Sim/SimWorkspace.h"
 #include "Quorbelle/AppServices.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace qb {
 
@@ -32,6 +35,24 @@ struct SimulatedDesktopParts {
     std::shared_ptr<SimSyntheticInput> syntheticInput;
     // Unplugging and plugging in monitors.
     std::shared_ptr<SimDisplayPlugs> plugs;
+    std::shared_ptr<SimInputEvents> inputEvents;
+    // Whether a panel of this program is key now; the panel host answers. Unset: none is.
+    std::function<bool()> hasKeyPanel;
+
+    // Where a typed key went.
+    enum class KeyRoute {
+        hotKey,       // a registered hot key took it
+        program,      // this program's local monitors saw it (swallowed or not, it goes no further)
+        application,  // the frontmost other application received it
+        nowhere,      // no application is in front
+    };
+    struct ReceivedKey {
+        int pid = 0;
+        InputEvent event;
+        bool operator==(const ReceivedKey&) const = default;
+    };
+    // Keys the frontmost applications received, oldest first.
+    std::vector<ReceivedKey> receivedKeys;
 
     // Puts the desktop's services into the application's services.
     void fill(AppServices& services) const;
@@ -41,6 +62,12 @@ struct SimulatedDesktopParts {
     // focused window changes (an accessibility notification to the observers of that
     // application).
     void focusWindow(int pid, SimWindowID window);
+
+    // A key typed on the desktop (a key-down event with its modifier flags): registered hot
+    // keys take it first; else, while this program has a key panel or is in front, it goes
+    // to the program's local monitors; else the frontmost application receives it, which
+    // the global monitors see.
+    KeyRoute typeKey(uint32_t keyCode, uint64_t modifierFlags);
 };
 
 // The default desktop of the start command (the displays, applications and windows of

@@ -16,7 +16,6 @@ namespace qb {
 namespace {
 
 using namespace SimDesktopPreset;
-namespace flags = eventflags;
 
 constexpr int kSafari = 601, kNotes = 602, kTerminal = 603, kMail = 604;
 
@@ -112,16 +111,16 @@ TEST_F(PresetDesktop, DesktopShortcutsSwitchTheFocusedWindowsDisplayWhenOn) {
         bool taken;
         uint64_t laptopAfter;  // the laptop's current Space, starting on desktop 1
     } cases[] = {
-        {"⌃2", 19, flags::kControl, true, 2},
-        {"⌃3", 20, flags::kControl, true, 3},
-        {"⌃4 is off", 21, flags::kControl, false, 1},
-        {"⌃⌥2 is not the shortcut", 19, flags::kControl | flags::kAlternate, false, 1},
-        {"⌃⇧2 is not the shortcut", 19, flags::kControl | flags::kShift, false, 1},
-        {"⌘2 is not the shortcut", 19, flags::kCommand, false, 1},
-        {"⌃→ with its key-family bits", 124, flags::kControl | flags::kNumericPad | flags::kSecondaryFn, true, 2},
-        {"⌃→ without them", 124, flags::kControl, true, 2},
-        {"⌃← on the first desktop goes nowhere", 123, flags::kControl, true, 1},
-        {"⌃A is no shortcut", 0, flags::kControl, false, 1},
+        {"⌃2", 19, kEventFlagControl, true, 2},
+        {"⌃3", 20, kEventFlagControl, true, 3},
+        {"⌃4 is off", 21, kEventFlagControl, false, 1},
+        {"⌃⌥2 is not the shortcut", 19, kEventFlagControl | kEventFlagOption, false, 1},
+        {"⌃⇧2 is not the shortcut", 19, kEventFlagControl | kEventFlagShift, false, 1},
+        {"⌘2 is not the shortcut", 19, kEventFlagCommand, false, 1},
+        {"⌃→ with its key-family bits", 124, kEventFlagControl | kEventFlagNumericPad | kEventFlagFunction, true, 2},
+        {"⌃→ without them", 124, kEventFlagControl, true, 2},
+        {"⌃← on the first desktop goes nowhere", 123, kEventFlagControl, true, 1},
+        {"⌃A is no shortcut", 0, kEventFlagControl, false, 1},
     };
     for (const auto& c : cases) {
         input->switchDesktop(kLaptopID, 1);
@@ -130,9 +129,9 @@ TEST_F(PresetDesktop, DesktopShortcutsSwitchTheFocusedWindowsDisplayWhenOn) {
         EXPECT_EQ(current(kExternalID), 11u) << c.name;
     }
     // Arrows walk the desktops; past the last they stay.
-    for (int i = 0; i < 3; ++i) input->keyDown(124, flags::kControl);
+    for (int i = 0; i < 3; ++i) input->keyDown(124, kEventFlagControl);
     EXPECT_EQ(current(kLaptopID), 3u);
-    input->keyDown(123, flags::kControl);
+    input->keyDown(123, kEventFlagControl);
     EXPECT_EQ(current(kLaptopID), 2u);
 }
 
@@ -145,28 +144,28 @@ TEST_F(PresetDesktop, ShortcutsFollowTheSymbolicHotkeysValue) {
                                PlistValue(entries));
     };
     only({121});  // ⌃4 alone; ⌃3 explicitly off
-    EXPECT_FALSE(input->keyDown(20, flags::kControl));
-    EXPECT_FALSE(input->keyDown(124, flags::kControl));
-    EXPECT_TRUE(input->keyDown(21, flags::kControl));  // taken, though there is no fourth desktop
+    EXPECT_FALSE(input->keyDown(20, kEventFlagControl));
+    EXPECT_FALSE(input->keyDown(124, kEventFlagControl));
+    EXPECT_TRUE(input->keyDown(21, kEventFlagControl));  // taken, though there is no fourth desktop
     EXPECT_EQ(current(kLaptopID), 1u);
     only({81});  // right only
-    EXPECT_TRUE(input->keyDown(124, flags::kControl));
-    EXPECT_FALSE(input->keyDown(123, flags::kControl));
+    EXPECT_TRUE(input->keyDown(124, kEventFlagControl));
+    EXPECT_FALSE(input->keyDown(123, kEventFlagControl));
     EXPECT_EQ(current(kLaptopID), 2u);
     spaces->setUserDefault(SimWindowServerInput::kHotkeysSuite, SimWindowServerInput::kHotkeysKey, std::nullopt);
-    EXPECT_FALSE(input->keyDown(18, flags::kControl));
+    EXPECT_FALSE(input->keyDown(18, kEventFlagControl));
 }
 
 TEST_F(PresetDesktop, WindowsOfHiddenDesktopsLeaveTheScreen) {
     EXPECT_EQ(onScreen(), (std::vector<int>{kSafari, kNotes, kTerminal, kMail}));
-    ASSERT_TRUE(input->keyDown(19, flags::kControl));  // Notes is focused: the laptop switches
+    ASSERT_TRUE(input->keyDown(19, kEventFlagControl));  // Notes is focused: the laptop switches
     EXPECT_EQ(onScreen(), (std::vector<int>{kSafari, kMail}));
     EXPECT_FALSE(ax->partAt(kNotesTitle));
     SimWindowServer server(ax);
     EXPECT_EQ(server.onScreenWindows()->size(), 2u);
     // The external monitor's desktop is its own.
     focus(kMail);
-    ASSERT_TRUE(input->keyDown(20, flags::kControl));
+    ASSERT_TRUE(input->keyDown(20, kEventFlagControl));
     EXPECT_EQ(current(kExternalID), 13u);
     EXPECT_EQ(onScreen(), (std::vector<int>{}));
     input->switchDesktop(kLaptopID, 1);
@@ -176,7 +175,7 @@ TEST_F(PresetDesktop, WindowsOfHiddenDesktopsLeaveTheScreen) {
 
 TEST_F(PresetDesktop, AHeldWindowIsCarriedToTheNewDesktop) {
     input->leftMouseDown(kNotesTitle, 0);
-    ASSERT_TRUE(input->keyDown(20, flags::kControl));
+    ASSERT_TRUE(input->keyDown(20, kEventFlagControl));
     EXPECT_EQ(current(kLaptopID), 3u);
     EXPECT_EQ(spaces->windowSpaces(numberOf(kNotes)), (std::vector<uint64_t>{3}));
     EXPECT_EQ(onScreen(), (std::vector<int>{kSafari, kNotes, kMail}));
