@@ -36,38 +36,64 @@ void SimWindowServerInput::warpPointer(Point point) {
     pointer_ = point;
 }
 
-void SimWindowServerInput::mouseMoved(Point point, uint64_t) {
+void SimWindowServerInput::setMouseEventObserver(std::function<void(const InputEvent&)> observer) {
     std::lock_guard lock(mutex_);
-    pointer_ = point;
+    observer_ = std::move(observer);
 }
 
-void SimWindowServerInput::leftMouseDown(Point point, uint64_t) {
-    std::lock_guard lock(mutex_);
-    pointer_ = point;
-    buttonDown_ = true;
-    grab_.reset();
-    auto part = accessibility_->partAt(point);
-    if (!part || !grabsWindow(part->role)) return;
-    Rect frame = accessibility_->frame(part->window);
-    if (point.y >= frame.minY() + kTitleBarHeight) return;
-    grab_ = Grab{part->window, point, frame.origin};
-}
-
-void SimWindowServerInput::leftMouseDragged(Point point, uint64_t) {
-    std::lock_guard lock(mutex_);
-    pointer_ = point;
-    if (!buttonDown_ || !grab_) return;
-    Point origin{grab_->originAt.x + point.x - grab_->pointerAt.x, grab_->originAt.y + point.y - grab_->pointerAt.y};
-    SimWindowID id = grab_->window;
-    auto open = accessibility_->windowsFrontToBack();
-    if (std::find(open.begin(), open.end(), id) == open.end()) {
-        grab_.reset();  // the window closed under the pointer
-        return;
+void SimWindowServerInput::notify(InputEventType type, Point point, uint64_t flags, uint32_t buttons) {
+    std::function<void(const InputEvent&)> observer;
+    {
+        std::lock_guard lock(mutex_);
+        observer = observer_;
     }
-    accessibility_->updateWindow(id, [&](SimWindow& w) { w.frame.origin = origin; });
+    if (!observer) return;
+    Point screen = accessibilityFrame(displays_->displays(), Rect(point, Size{0, 0})).origin;
+    observer(InputEvent{type, 0, flags, screen, buttons});
 }
 
-void SimWindowServerInput::leftMouseUp(Point point, uint64_t) {
+void SimWindowServerInput::mouseMoved(Point point, uint64_t flags) {
+    {
+        std::lock_guard lock(mutex_);
+        pointer_ = point;
+    }
+    notify(InputEventType::mouseMoved, point, flags, 0);
+}
+
+void SimWindowServerInput::leftMouseDown(Point point, uint64_t flags) {
+    {
+        std::lock_guard lock(mutex_);
+        pointer_ = point;
+        buttonDown_ = true;
+        grab_.reset();
+        auto part = accessibility_->partAt(point);
+        if (part && grabsWindow(part->role)) {
+            Rect frame = accessibility_->frame(part->window);
+            if (point.y < frame.minY() + kTitleBarHeight) grab_ = Grab{part->window, point, frame.origin};
+        }
+    }
+    notify(InputEventType::leftMouseDown, point, flags, kLeftMouseButton);
+}
+
+void SimWindowServerInput::leftMouseDragged(Point point, uint64_t flags) {
+    {
+        std::lock_guard lock(mutex_);
+        pointer_ = point;
+        if (buttonDown_ && grab_) {
+            Point origin{grab_->originAt.x + point.x - grab_->pointerAt.x,
+                         grab_->originAt.y + point.y - grab_->pointerAt.y};
+            SimWindowID id = grab_->window;
+            auto open = accessibility_->windowsFrontToBack();
+            if (std::find(open.begin(), open.end(), id) == open.end())
+                grab_.reset();  // the window closed under the pointer
+            else
+                accessibility_->updateWindow(id, [&](SimWindow& w) { w.frame.origin = origin; });
+        }
+    }
+    notify(InputEventType::leftMouseDragged, point, flags, kLeftMouseButton);
+}
+
+void SimWindowServerInput::leftMouseUp(Point point, uint64_t flags) {
     std::optional<SimWindowID> released;
     {
         std::lock_guard lock(mutex_);
@@ -78,6 +104,7 @@ void SimWindowServerInput::leftMouseUp(Point point, uint64_t) {
     }
     // A window dragged onto another display lands on the desktop shown there.
     if (released) settleOnDisplay(*released);
+    notify(InputEventType::leftMouseUp, point, flags, 0);
 }
 
 bool SimWindowServerInput::isLeftButtonDown() const {

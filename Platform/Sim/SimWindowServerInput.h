@@ -16,6 +16,7 @@
 #include "Platform/SyntheticInput.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -63,6 +64,10 @@ public:
     // A synthetic event posted at the HID tap.
     void handle(const SyntheticEvent& event);
 
+    // Told of every mouse event the window server handled, as other applications receive
+    // it (location in screen coordinates, y up), on whichever thread the event came.
+    void setMouseEventObserver(std::function<void(const InputEvent&)> observer);
+
     // ---- Desktops ----
     // Shows desktop n (1-based) of the display, carrying the held window there; false when
     // the display has no such desktop.
@@ -84,6 +89,7 @@ private:
     // 1-based desktop the shortcut goes to on the display; none when it is not one of them.
     std::optional<int> shortcutTarget(uint16_t keyCode, uint64_t flags, const SimDisplay& display) const;
     std::optional<SimDisplay> displayOfWindow(SimWindowID window) const;
+    void notify(InputEventType type, Point point, uint64_t flags, uint32_t buttons);
 
     std::shared_ptr<SimDisplays> displays_;
     std::shared_ptr<SimAccessibility> accessibility_;
@@ -94,6 +100,7 @@ private:
     Point pointer_{400, 300};
     bool buttonDown_ = false;
     std::optional<Grab> grab_;
+    std::function<void(const InputEvent&)> observer_;
 };
 
 } // namespace qb

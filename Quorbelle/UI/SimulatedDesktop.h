@@ -41,6 +41,7 @@ struct SimulatedDesktopParts {
 
     // Where a typed key went.
     enum class KeyRoute {
+        system,       // one of the window server's own shortcuts (⌃1…⌃9, ⌃← ⌃→ switch desktops)
         hotKey,       // a registered hot key took it
         program,      // this program's local monitors saw it (swallowed or not, it goes no further)
         application,  // the frontmost other application received it
@@ -63,8 +64,8 @@ struct SimulatedDesktopParts {
     // application).
     void focusWindow(int pid, SimWindowID window);
 
-    // A key typed on the desktop (a key-down event with its modifier flags): registered hot
-    // keys take it first; else, while this program has a key panel or is in front, it goes
+    // A key typed on the desktop (a key-down event with its modifier flags): the window
+    // server's own shortcuts that are on take it first, then registered hot keys; else, while this program has a key panel or is in front, it goes
     // to the program's local monitors; else the frontmost application receives it, which
     // the global monitors see.
     KeyRoute typeKey(uint32_t keyCode, uint64_t modifierFlags);
