@@ -45,7 +45,6 @@ void UseCaseOnboarding::show(bool firstRun) {
 }
 
 void Toasts::start() { model.placeholderCalls.record("Toasts.start"); }
-void SetupsController::start() { model.placeholderCalls.record("SetupsController.start"); }
 
 void OnboardingWindow::show() {
     if (auto m = model.lock()) m->placeholderCalls.record("OnboardingWindow.show");

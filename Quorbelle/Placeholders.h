@@ -116,14 +116,6 @@ public:
     void start();
 };
 
-// Monitor-setup hooks and prompt.
-class SetupsController {
-public:
-    explicit SetupsController(AppModel& model) : model(model) {}
-    AppModel& model;
-    void start();
-};
-
 // Grid editor window.
 class GridEditorWindow {
 public:
