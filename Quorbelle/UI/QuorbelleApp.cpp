@@ -4,6 +4,7 @@
 #include "Platform/Linux/LinuxFileSystem.h"
 #include "Platform/Linux/LinuxKeyboardLayout.h"
 #include "Platform/Linux/LinuxLogSink.h"
+#include "Platform/Linux/LinuxTextServices.h"
 #include "Platform/Linux/LinuxUIPreferences.h"
 #include "Platform/Linux/LinuxUUIDSource.h"
 #include "Platform/Linux/ThreadSleeper.h"
@@ -65,6 +66,7 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments) {
     s.runLoop = runLoop;
     s.fileSystem = std::make_shared<LinuxFileSystem>();
     s.uuids = std::make_shared<LinuxUUIDSource>();
+    s.text = std::make_shared<LinuxTextServices>();
     s.defaults = std::make_shared<FileUserDefaults>(s.fileSystem, jsonfile::folder(*s.fileSystem) / "defaults.json",
                                                     arguments);
     s.keyboardLayout = std::make_shared<LinuxKeyboardLayout>();
