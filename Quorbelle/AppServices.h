@@ -5,6 +5,7 @@
 #include "Platform/Accessibility.h"
 #include "Platform/AccessibilityObservers.h"
 #include "Platform/Alerts.h"
+#include "Platform/ApplicationLocator.h"
 #include "Platform/DisplayServices.h"
 #include "Platform/FileSystem.h"
 #include "Platform/GlobalHotKeys.h"
@@ -12,7 +13,9 @@
 #include "Platform/KeyboardLayout.h"
 #include "Platform/MenuTracking.h"
 #include "Platform/Opener.h"
+#include "Platform/PanelHost.h"
 #include "Platform/Pasteboard.h"
+#include "Platform/Pointer.h"
 #include "Platform/RunLoop.h"
 #include "Platform/Spaces.h"
 #include "Platform/SyntheticInput.h"
@@ -35,6 +38,8 @@ struct AppServices {
     std::shared_ptr<TextServices> text;
     std::shared_ptr<DisplayServices> displays;
     std::shared_ptr<Workspace> workspace;
+    // Installed applications: where they lie, their icons and names.
+    std::shared_ptr<ApplicationLocator> applications;
     std::shared_ptr<Accessibility> accessibility;
     std::shared_ptr<AccessibilityObservers> accessibilityObservers;
     std::shared_ptr<WindowServer> windowServer;
@@ -52,6 +57,9 @@ struct AppServices {
     // Mouse and key events posted as the user's, and the waits between them.
     std::shared_ptr<SyntheticInput> syntheticInput;
     std::shared_ptr<Sleeper> gestureSleeper;
+    // Floating panels: overlays, toasts, tool panels.
+    std::shared_ptr<PanelHost> panels;
+    std::shared_ptr<Pointer> pointer;
     // Where this program itself lies, shown in the file manager when access must be
     // granted again.
     std::filesystem::path bundlePath;

@@ -15,7 +15,9 @@ void SimulatedDesktopParts::fill(AppServices& services) const {
     services.spaces = spaces;
     services.syntheticInput = syntheticInput;
     services.gestureSleeper = syntheticInput;
+    services.applications = applications;
     services.inputEvents = inputEvents;
+    services.pointer = pointer;
 }
 
 SimulatedDesktopParts::KeyRoute SimulatedDesktopParts::typeKey(uint32_t keyCode, uint64_t modifierFlags) {
@@ -24,6 +26,7 @@ SimulatedDesktopParts::KeyRoute SimulatedDesktopParts::typeKey(uint32_t keyCode,
     InputEvent event = InputEvent::keyDown(keyCode, modifierFlags);
     auto front = workspace->frontmostApplication();
     if ((hasKeyPanel && hasKeyPanel()) || (front && front->pid == workspace->currentProcessIdentifier())) {
+        if (keyPanelTakes && keyPanelTakes(keyCode, modifierFlags)) return KeyRoute::program;
         inputEvents->deliverLocal(event);
         return KeyRoute::program;
     }
@@ -54,7 +57,9 @@ std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunL
     parts->windowServer = std::make_shared<SimWindowServer>(parts->accessibility);
     parts->observers = std::make_shared<SimAccessibilityObservers>();
     parts->hotKeys = std::make_shared<SimGlobalHotKeys>();
+    parts->pointer = std::make_shared<SimPointer>();
     parts->inputEvents = std::make_shared<SimInputEvents>();
+    parts->applications = std::make_shared<SimApplicationLocator>();
     parts->spaces = std::make_shared<SimSpaces>();
     // Windows on a desktop not shown now are neither listed nor hit.
     parts->accessibility->setSpaceFilter(
@@ -77,6 +82,7 @@ std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunL
     if (!empty) {
         SimDesktopPreset::populate(*parts->workspace, *parts->accessibility);
         SimDesktopPreset::populateSpaces(*parts->spaces, *parts->accessibility, parts->displays->displays());
+        for (const auto& app : SimDesktopPreset::defaultApplications()) parts->applications->install(app.bundleID, app.name);
     }
     return parts;
 }
