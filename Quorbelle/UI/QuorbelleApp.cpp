@@ -7,6 +7,7 @@
 #include "Platform/Linux/LinuxLogSink.h"
 #include "Platform/Linux/LinuxTextServices.h"
 #include "Platform/Linux/LinuxUUIDSource.h"
+#include "Platform/Linux/ThreadSleeper.h"
 #include "Platform/Qt/QtAlerts.h"
 #include "Platform/Qt/QtMenuTracking.h"
 #include "Platform/Qt/QtOpener.h"
@@ -115,6 +116,10 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments) {
         // Nothing here reads the simulator's record of calls, and the program runs for as
         // long as the user likes: keep none.
         env.desktop->accessibility->setCallLogCapacity(0);
+        env.desktop->syntheticInput->setLogCapacity(0);
+        // The gesture's events follow each other at a hand's pace, so a person sees the
+        // window carried.
+        env.desktop->syntheticInput->setRealSleeper(std::make_shared<ThreadSleeper>());
         env.desktop->fill(s);
     }
     env.panels = std::make_shared<QtPanelHost>(runLoop, s.displays, s.uiPreferences);
