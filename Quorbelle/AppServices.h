@@ -5,6 +5,7 @@
 #include "Platform/Accessibility.h"
 #include "Platform/AccessibilityObservers.h"
 #include "Platform/Alerts.h"
+#include "Platform/Bookmarks.h"
 #include "Platform/DisplayServices.h"
 #include "Platform/FileSystem.h"
 #include "Platform/GlobalHotKeys.h"
@@ -13,6 +14,7 @@
 #include "Platform/Opener.h"
 #include "Platform/Pasteboard.h"
 #include "Platform/RunLoop.h"
+#include "Platform/Scripting.h"
 #include "Platform/TextServices.h"
 #include "Platform/UIPreferences.h"
 #include "Platform/UUIDSource.h"
@@ -43,6 +45,8 @@ struct AppServices {
     std::shared_ptr<Pasteboard> pasteboard;
     std::shared_ptr<Alerts> alerts;
     std::shared_ptr<UIPreferences> uiPreferences;
+    std::shared_ptr<Bookmarks> bookmarks;
+    std::shared_ptr<Scripting> scripting;
     // Where this program itself lies, shown in the file manager when access must be
     // granted again.
     std::filesystem::path bundlePath;

@@ -50,4 +50,18 @@ std::string formatUTC(Date date, const char* pattern) {
     return text;
 }
 
+std::string quotedList(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i) out += ", ";
+        out += '"';
+        for (char c : items[i]) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    return out + "]";
+}
+
 } // namespace qb

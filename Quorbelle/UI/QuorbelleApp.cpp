@@ -1,9 +1,11 @@
 #include "Quorbelle/UI/QuorbelleApp.h"
 
 #include "Platform/Linux/FileUserDefaults.h"
+#include "Platform/Linux/LinuxBookmarks.h"
 #include "Platform/Linux/LinuxFileSystem.h"
 #include "Platform/Linux/LinuxKeyboardLayout.h"
 #include "Platform/Linux/LinuxLogSink.h"
+#include "Platform/Linux/LinuxTextServices.h"
 #include "Platform/Linux/LinuxUIPreferences.h"
 #include "Platform/Linux/LinuxUUIDSource.h"
 #include "Platform/Qt/QtAlerts.h"
@@ -64,6 +66,7 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments) {
     s.runLoop = runLoop;
     s.fileSystem = std::make_shared<LinuxFileSystem>();
     s.uuids = std::make_shared<LinuxUUIDSource>();
+    s.text = std::make_shared<LinuxTextServices>();
     s.defaults = std::make_shared<FileUserDefaults>(s.fileSystem, jsonfile::folder(*s.fileSystem) / "defaults.json",
                                                     arguments);
     s.keyboardLayout = std::make_shared<LinuxKeyboardLayout>();
@@ -72,6 +75,7 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments) {
     s.pasteboard = std::make_shared<QtPasteboard>();
     s.alerts = std::make_shared<QtAlerts>();
     s.uiPreferences = std::make_shared<LinuxUIPreferences>();
+    s.bookmarks = std::make_shared<LinuxBookmarks>();
     std::error_code error;
     s.bundlePath = std::filesystem::read_symlink("/proc/self/exe", error);
     env.desktop = makeSimulatedDesktop(runLoop);

@@ -11,6 +11,7 @@ void SimulatedDesktopParts::fill(AppServices& services) const {
     services.windowServer = windowServer;
     services.accessibilityObservers = observers;
     services.hotKeys = hotKeys;
+    services.scripting = scripting;
 }
 
 void SimulatedDesktopParts::focusWindow(int pid, SimWindowID window) {
@@ -34,6 +35,8 @@ std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunL
     parts->windowServer = std::make_shared<SimWindowServer>(parts->accessibility);
     parts->observers = std::make_shared<SimAccessibilityObservers>();
     parts->hotKeys = std::make_shared<SimGlobalHotKeys>();
+    parts->workspace->connectDesktop(runLoop, parts->accessibility);
+    parts->scripting = std::make_shared<SimScripting>(parts->workspace, parts->accessibility);
     if (!empty) SimDesktopPreset::populate(*parts->workspace, *parts->accessibility);
     return parts;
 }

@@ -1,11 +1,13 @@
 #pragma once
-// The simulated desktop as one set of services: displays, running applications and their
-// windows, accessibility with its observers, the window list and global keys. The start
+// The simulated desktop as one set of services: displays, installed and running
+// applications and their windows, accessibility with its observers, the window list, global
+// keys, and the browsers' scripting. The start
 // command runs on it, and so do the application's tests.
 #include "Platform/Sim/SimAccessibility.h"
 #include "Platform/Sim/SimAccessibilityObservers.h"
 #include "Platform/Sim/SimDisplays.h"
 #include "Platform/Sim/SimGlobalHotKeys.h"
+#include "Platform/Sim/SimScripting.h"
 #include "Platform/Sim/SimWorkspace.h"
 #include "Quorbelle/AppServices.h"
 
@@ -20,6 +22,7 @@ struct SimulatedDesktopParts {
     std::shared_ptr<SimWindowServer> windowServer;
     std::shared_ptr<SimAccessibilityObservers> observers;
     std::shared_ptr<SimGlobalHotKeys> hotKeys;
+    std::shared_ptr<SimScripting> scripting;
 
     // Puts the desktop's services into the application's services.
     void fill(AppServices& services) const;

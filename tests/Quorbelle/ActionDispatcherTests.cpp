@@ -133,6 +133,7 @@ TEST_F(ActionDispatcherTests, WithoutAccessTheWindowGroupOnlyAsksForThePermissio
     EXPECT_TRUE(moveLog().empty());
 }
 
+// Capture makes its own access check: the permission window is its answer.
 TEST_F(ActionDispatcherTests, TheOtherActionsGoToTheirToolsWithoutTheAccessCheck) {
     startModel();
     ax().setTrusted(false);
@@ -150,7 +151,7 @@ TEST_F(ActionDispatcherTests, TheOtherActionsGoToTheirToolsWithoutTheAccessCheck
     EXPECT_FALSE(model->focusModeOn);
     EXPECT_EQ(model->placeholderCalls.calls,
               (std::vector<std::string>{"CursorMenu.show", "ArrangeController.arrange",
-                                        "ArrangeController.shuffle", "captureProject",
+                                        "ArrangeController.shuffle", "OnboardingWindow.show",
                                         "SpacesController.moveBy(menu, +1)", "SpacesController.moveBy(key, -1)",
                                         "FocusMode.turnOn", "FocusMode.turnOff"}));
     EXPECT_TRUE(results.empty());

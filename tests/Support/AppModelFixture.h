@@ -2,6 +2,7 @@
 // An application model on the simulated desktop, driven by the virtual clock.
 #include "Platform/Sim/SimAccessibility.h"
 #include "Platform/Sim/SimAlerts.h"
+#include "Platform/Sim/SimBookmarks.h"
 #include "Platform/Sim/SimFileSystem.h"
 #include "Platform/Sim/SimKeyboardLayout.h"
 #include "Platform/Sim/SimMenuTracking.h"
@@ -40,6 +41,7 @@ protected:
         s.pasteboard = pasteboard;
         s.alerts = alerts;
         s.uiPreferences = uiPreferences;
+        s.bookmarks = bookmarks;
         s.bundlePath = "/Applications/Quorbelle.app";
         desktop->fill(s);
         return s;
@@ -57,6 +59,7 @@ protected:
     std::shared_ptr<SimPasteboard> pasteboard = std::make_shared<SimPasteboard>();
     std::shared_ptr<SimAlerts> alerts = std::make_shared<SimAlerts>();
     std::shared_ptr<SimUIPreferences> uiPreferences = std::make_shared<SimUIPreferences>();
+    std::shared_ptr<SimBookmarks> bookmarks = std::make_shared<SimBookmarks>();
     std::shared_ptr<SimulatedDesktopParts> desktop = makeSimulatedDesktop(loop, /*empty=*/true);
 };
 

@@ -50,12 +50,26 @@ public:
     std::optional<RunningApplication> frontmostApplication() override { return std::nullopt; }
     std::optional<RunningApplication> application(int) override { return std::nullopt; }
     int currentProcessIdentifier() override { return 1; }
+    bool activate(int) override { return false; }
     SubscriptionToken observe(WorkspaceEvent, std::function<void()>) override { return nullptr; }
     SubscriptionToken observeDidLaunchApplication(std::function<void(const RunningApplication&)>) override {
         return nullptr;
     }
     SubscriptionToken observeDidActivateApplication(std::function<void(const RunningApplication&)>) override {
         return nullptr;
+    }
+    // Nothing is installed.
+    std::optional<std::filesystem::path> applicationLocation(const std::string&) override { return std::nullopt; }
+    void openApplication(const std::filesystem::path&, const OpenConfiguration&, OpenCompletion done) override {
+        done(std::nullopt);
+    }
+    void openFile(const std::filesystem::path&, const std::filesystem::path&, const OpenConfiguration&,
+                  OpenCompletion done) override {
+        done(std::nullopt);
+    }
+    void openAddress(const std::string&, const std::filesystem::path&, const OpenConfiguration&,
+                     OpenCompletion done) override {
+        done(std::nullopt);
     }
 };
 
