@@ -95,16 +95,20 @@ ScriptRun SimScripting::run(const std::string& source) {
 }
 
 ScriptRun SimScripting::readPages(const std::string& bundleID, bool safari) {
+    std::optional<RunningApplication> running;
+    for (const auto& app : workspace_->runningApplications())
+        if (app.bundleIdentifier == bundleID) {
+            running = app;
+            break;
+        }
     auto installed = workspace_->installed(bundleID);
-    std::string name = installed ? installed->name : bundleID;
+    std::string name = running && running->localizedName ? *running->localizedName
+                       : installed                        ? installed->name
+                                                          : bundleID;
     if (auto refused = refusal(bundleID, name)) return *refused;
     ScriptValue::List titles, urls;
     std::optional<int> pid;
-    for (const auto& app : workspace_->runningApplications())
-        if (app.bundleIdentifier == bundleID) {
-            pid = app.pid;
-            break;
-        }
+    if (running) pid = running->pid;
     if (pid)
         for (const auto& listed : ax_->listWindows()) {
             if (listed.pid != *pid) continue;

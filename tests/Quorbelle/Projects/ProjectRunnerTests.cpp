@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -405,6 +406,39 @@ TEST_F(ProjectRunnerTests, WithoutAccessThePermissionWindowOpensInstead) {
     EXPECT_EQ(model->placeholderCalls.calls, (std::vector<std::string>{"OnboardingWindow.show"}));
     EXPECT_TRUE(said.empty());
     EXPECT_FALSE(model->projectRunner().project());
+}
+
+} // namespace
+} // namespace qb
+
+namespace qb {
+namespace {
+
+// Capture and run through the model, as the menu will: the saved project puts the windows
+// back where they were.
+TEST_F(ProjectRunnerTests, ACapturedProjectReopensItsWindowsInTheirPlaces) {
+    std::map<std::string, Rect> captured;
+    for (const auto& w : ax().listWindows()) captured[*w.window.title] = w.window.frame;
+    alerts->script(0, "Desk");
+    model->captureProject();
+    ASSERT_EQ(said.back().text, "Saved project “Desk” · 4 windows");
+    const Project desk = model->projects().projects().back();
+
+    // Everything moves away; then the project opens.
+    for (const auto& w : ax().listWindows())
+        ax().updateWindow(w.id, [](SimWindow& win) { win.frame.origin = Point{10, 40}; });
+    model->runProject(desk.id);
+    loop->advance(5);
+    EXPECT_EQ(said.back().text, "Opened Desk · 4 placed");
+    for (const char* title : {"Shopping List", "zsh — 80×24", "Inbox"})
+        EXPECT_EQ(ax().frame(windowTitled(title)), captured[title]) << title;
+    // Safari's page opens in a new document where the page's window was.
+    EXPECT_EQ(ax().frame(windowTitled("Start Page")).origin, (Point{10, 40}));
+    bool reopened = false;
+    for (const auto& w : ax().listWindows())
+        reopened = reopened || (w.window.page && w.window.page->url == "https://example.com/start" &&
+                                w.window.frame == captured["Start Page"]);
+    EXPECT_TRUE(reopened);
 }
 
 } // namespace
