@@ -93,7 +93,11 @@ void populate(SimWorkspace& workspace, SimAccessibility& accessibility,
         // Each new window opens in front and takes its application's focus, so adding them
         // back to front leaves the first listed one focused.
         std::optional<SimWindowID> first;
-        for (auto it = app.windows.rbegin(); it != app.windows.rend(); ++it) first = accessibility.addWindow(app.pid, *it);
+        for (auto it = app.windows.rbegin(); it != app.windows.rend(); ++it) {
+            first = accessibility.addWindow(app.pid, *it);
+            // The page a browser window shows keeps its title when it is opened again.
+            if (it->page && it->page->url && it->page->title) workspace.setPageTitle(*it->page->url, *it->page->title);
+        }
         if (app.pid == kFrontmostPID) frontWindow = first;
     }
     if (frontWindow) {

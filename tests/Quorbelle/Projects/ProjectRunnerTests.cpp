@@ -432,13 +432,15 @@ TEST_F(ProjectRunnerTests, ACapturedProjectReopensItsWindowsInTheirPlaces) {
     EXPECT_EQ(said.back().text, "Opened Desk · 4 placed");
     for (const char* title : {"Shopping List", "zsh — 80×24", "Inbox"})
         EXPECT_EQ(ax().frame(windowTitled(title)), captured[title]) << title;
-    // Safari's page opens in a new document where the page's window was.
-    EXPECT_EQ(ax().frame(windowTitled("Start Page")).origin, (Point{10, 40}));
-    bool reopened = false;
+    // Safari's page opens in a new document, titled by the page, where the page's window was;
+    // the old window stays where it was moved.
+    std::vector<Rect> pageWindows;
     for (const auto& w : ax().listWindows())
-        reopened = reopened || (w.window.page && w.window.page->url == "https://example.com/start" &&
-                                w.window.frame == captured["Start Page"]);
-    EXPECT_TRUE(reopened);
+        if (w.window.page && w.window.page->url == "https://example.com/start" && w.window.title == "Start Page")
+            pageWindows.push_back(w.window.frame);
+    Rect moved = captured["Start Page"];
+    moved.origin = Point{10, 40};
+    EXPECT_EQ(pageWindows, (std::vector<Rect>{captured["Start Page"], moved}));
 }
 
 } // namespace
