@@ -1,5 +1,6 @@
 #pragma once
-// The workspace: running applications and the notifications about them, sleep and wake.
+// The workspace: running applications and the notifications about them, sleep and wake,
+// and opening applications, documents and web addresses.
 #include "Platform/Subscription.h"
 
 #include <filesystem>

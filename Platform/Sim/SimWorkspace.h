@@ -1,6 +1,7 @@
 #pragma once
 // Running applications and workspace notifications under a test's control. Notifications
-// reach observers synchronously, on the calling thread, in registration order.
+// reach observers synchronously, on the calling thread, in registration order. Installed
+// applications start, and open documents and addresses, when asked (SimWorkspaceOpening.cpp).
 #include "Platform/RunLoop.h"
 #include "Platform/Sim/SimAccessibility.h"
 #include "Platform/Support/ObserverList.h"

@@ -1,3 +1,4 @@
+#include "Platform/Linux/LinuxScripting.h"
 #include "Platform/Sim/SimDesktopPreset.h"
 #include "Support/AppModelFixture.h"
 #include "WindowCore/Geometry.h"
@@ -99,12 +100,7 @@ protected:
         p.modifiers = 0x1100;
         return p;
     }
-    std::vector<std::string> captureLog() {
-        std::vector<std::string> out;
-        for (const auto& line : logs.infos())
-            if (line.rfind("capture: ", 0) == 0) out.push_back(line);
-        return out;
-    }
+    std::vector<std::string> captureLog() { return logs.infosStartingWith("capture: "); }
 
     std::shared_ptr<AppModel> model;
     std::vector<std::optional<std::string>> results;
@@ -322,6 +318,21 @@ TEST_F(ProjectCaptureTests, ABrowserThatRefusesGivesApplicationItemsAndOneLogLin
     EXPECT_EQ(captureLog(), (std::vector<std::string>{"capture: com.apple.Safari pages unavailable error -1743: Not "
                                                       "authorized to send Apple events to Safari."}));
     EXPECT_EQ(scripting().sources().size(), 1u);
+}
+
+TEST_F(ProjectCaptureTests, WithoutScriptingOnThisSystemBrowsersGiveApplicationItems) {
+    app(kSafari, "com.apple.Safari", "Safari");
+    app(kChrome, "com.google.Chrome", "Google Chrome");
+    window(kSafari, "Docs", left, page("Docs", "https://docs.example.com/"));
+    window(kChrome, "Plan", right, page("Plan", "https://plan.example.com/"));
+    auto s = services();
+    s.scripting = std::make_shared<LinuxScripting>();
+    startModel(s);
+    EXPECT_EQ(described(capturedItems()), (std::vector<std::string>{"app Safari", "app Google Chrome"}));
+    const std::string unavailable = " pages unavailable error -1: Scripting other applications is not available on "
+                                    "this system.";
+    EXPECT_EQ(captureLog(), (std::vector<std::string>{"capture: com.apple.Safari" + unavailable,
+                                                      "capture: com.google.Chrome" + unavailable}));
 }
 
 TEST_F(ProjectCaptureTests, OnlyTwoListsOfTitlesAndAddressesGivePages) {

@@ -88,12 +88,7 @@ protected:
         fs->put(path, "text");
         return path.string();
     }
-    std::vector<std::string> projectLog() {
-        std::vector<std::string> out;
-        for (const auto& line : logs.infos())
-            if (line.rfind("project: ", 0) == 0) out.push_back(line);
-        return out;
-    }
+    std::vector<std::string> projectLog() { return logs.infosStartingWith("project: "); }
 
     std::vector<Said> said;
     SubscriptionToken token;
@@ -165,10 +160,7 @@ TEST_F(ProjectRunnerTests, ThreeItemsWithTheSecondNotInstalled) {
                                                       "project: skipped X: X is not installed",
                                                       "project: done Work placed=2 skipped=[\"X\"]"}));
     // Each window went through the model's batch move under the label "Project".
-    std::vector<std::string> moves;
-    for (const auto& line : logs.infos())
-        if (line.rfind("Project on ", 0) == 0) moves.push_back(line);
-    EXPECT_EQ(moves, (std::vector<std::string>{"Project on Notes → exact=true", "Project on Terminal → exact=true"}));
+    EXPECT_EQ(logs.infosStartingWith("Project on "), (std::vector<std::string>{"Project on Notes → exact=true", "Project on Terminal → exact=true"}));
 }
 
 TEST_F(ProjectRunnerTests, ASecondProjectWhileOneOpensIsDropped) {
@@ -360,10 +352,7 @@ TEST_F(ProjectRunnerTests, WithoutAScriptSafariOpensTheAddressThroughTheWorkspac
         EXPECT_EQ(ws().openRequests().back(),
                   (SimOpenRequest{SimOpenRequest::Kind::address, url, "/Applications/Safari.app", {}}))
             << c.what;
-        std::vector<std::string> failures;
-        for (const auto& line : projectLog())
-            if (line.find("Safari new window failed") != std::string::npos) failures.push_back(line);
-        EXPECT_EQ(failures, c.log) << c.what;
+        EXPECT_EQ(logs.infosStartingWith("project: Safari new window failed"), c.log) << c.what;
         scripting().setScriptable("com.apple.Safari", true);
         scripting().refuseAutomation("com.apple.Safari", false);
     }
