@@ -6,6 +6,7 @@
 #include "Platform/AccessibilityObservers.h"
 #include "Platform/Alerts.h"
 #include "Platform/ApplicationLocator.h"
+#include "Platform/Bookmarks.h"
 #include "Platform/DisplayServices.h"
 #include "Platform/FileSystem.h"
 #include "Platform/GlobalHotKeys.h"
@@ -19,6 +20,7 @@
 #include "Platform/RunLoop.h"
 #include "Platform/Spaces.h"
 #include "Platform/SyntheticInput.h"
+#include "Platform/Scripting.h"
 #include "Platform/TextServices.h"
 #include "Platform/UIPreferences.h"
 #include "Platform/UUIDSource.h"
@@ -60,6 +62,8 @@ struct AppServices {
     // Floating panels: overlays, toasts, tool panels.
     std::shared_ptr<PanelHost> panels;
     std::shared_ptr<Pointer> pointer;
+    std::shared_ptr<Bookmarks> bookmarks;
+    std::shared_ptr<Scripting> scripting;
     // Where this program itself lies, shown in the file manager when access must be
     // granted again.
     std::filesystem::path bundlePath;

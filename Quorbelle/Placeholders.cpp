@@ -26,11 +26,6 @@ void RadialMenuController::start() { model.placeholderCalls.record("RadialMenuCo
 void ArrangeController::arrange() { model.placeholderCalls.record("ArrangeController.arrange"); }
 void ArrangeController::shuffle() { model.placeholderCalls.record("ArrangeController.shuffle"); }
 
-void ProjectRunner::run(const Project& project) {
-    requestedProjectIDs.push_back(project.id.text);
-    model.placeholderCalls.record("ProjectRunner.run");
-}
-
 void FocusMode::turnOn() {
     on_ = true;
     model.placeholderCalls.record("FocusMode.turnOn");
@@ -64,7 +59,5 @@ bool DiagnosticHooks::selfTestRequested() {
     auto& defaults = *model.services().defaults;
     return std::any_of(std::begin(keys), std::end(keys), [&](const char* key) { return defaults.object(key).has_value(); });
 }
-
-void ProjectCapture::capture() { model.placeholderCalls.record("captureProject"); }
 
 } // namespace qb

@@ -4,7 +4,6 @@
 // model's `placeholderCalls`, so that the order of start-up can be checked. Every one is
 // replaced by the real controller, panel or window of the same role.
 #include "Quorbelle/FocusTracker.h"
-#include "WindowCore/Projects.h"
 
 #include <functional>
 #include <memory>
@@ -69,15 +68,6 @@ public:
     void shuffle();
 };
 
-// Opens projects; records the projects it was asked to run until it can open them.
-class ProjectRunner {
-public:
-    explicit ProjectRunner(AppModel& model) : model(model) {}
-    AppModel& model;
-    void run(const Project& project);
-    std::vector<std::string> requestedProjectIDs;
-};
-
 // Focus mode: only remembers whether it was turned on.
 class FocusMode {
 public:
@@ -135,14 +125,6 @@ public:
     void runSelfTests();
     // True when user defaults hold any value for any of the nineteen hook keys.
     bool selfTestRequested();
-};
-
-// Project capture.
-class ProjectCapture {
-public:
-    explicit ProjectCapture(AppModel& model) : model(model) {}
-    AppModel& model;
-    void capture();
 };
 
 } // namespace qb

@@ -140,6 +140,10 @@ void SimAccessibility::setResponseDelay(int pid, double seconds) {
 
 SimWindowID SimAccessibility::addWindow(int pid, SimWindow window) {
     std::lock_guard lock(mutex_);
+    return insertWindow(pid, std::move(window));
+}
+
+SimWindowID SimAccessibility::insertWindow(int pid, SimWindow window) {
     SimWindowID id = nextWindow_++;
     if (!window.windowNumber) window.windowNumber = nextWindowNumber_++;
     windows_[id] = {pid, std::move(window)};
@@ -149,6 +153,35 @@ SimWindowID SimAccessibility::addWindow(int pid, SimWindow window) {
     app.main = id;
     zOrder_.insert(zOrder_.begin(), id);
     return id;
+}
+
+void SimAccessibility::addWindowAfterListings(int pid, SimWindow window, int listings) {
+    std::lock_guard lock(mutex_);
+    if (listings <= 0) {
+        insertWindow(pid, std::move(window));
+        return;
+    }
+    apps_[pid].pending.push_back({std::move(window), listings});
+}
+
+size_t SimAccessibility::pendingWindowCount(int pid) const {
+    std::lock_guard lock(mutex_);
+    auto it = apps_.find(pid);
+    return it == apps_.end() ? 0 : it->second.pending.size();
+}
+
+void SimAccessibility::countListing(int pid) {
+    auto& pending = apps_[pid].pending;
+    std::vector<SimWindow> due;
+    for (auto it = pending.begin(); it != pending.end();) {
+        if (--it->listingsLeft <= 0) {
+            due.push_back(std::move(it->window));
+            it = pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& w : due) insertWindow(pid, std::move(w));
 }
 
 void SimAccessibility::removeWindow(SimWindowID id) {
@@ -598,6 +631,7 @@ AXCopyResult SimAccessibility::read(const Element& e, const std::string& a) {
             return value(makeElement(kWindowKind, e.pid, *id, -1));
         }
         if (a == ax::kWindows) {
+            countListing(e.pid);
             std::vector<AXElement> list;
             for (SimWindowID id : app.windows) list.push_back(makeElement(kWindowKind, e.pid, id, -1));
             return value(std::move(list));

@@ -2,6 +2,8 @@
 
 #include "Platform/Linux/FileUserDefaults.h"
 #include "Platform/Linux/LinuxApplicationLocator.h"
+#include "Platform/Linux/LinuxBookmarks.h"
+#include "Platform/Linux/LinuxScripting.h"
 #include "Platform/Linux/LinuxFileSystem.h"
 #include "Platform/Linux/LinuxKeyboardLayout.h"
 #include "Platform/Linux/LinuxLogSink.h"
@@ -89,6 +91,7 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments) {
     s.pasteboard = std::make_shared<QtPasteboard>();
     s.alerts = std::make_shared<QtAlerts>();
     s.uiPreferences = std::make_shared<QtUIPreferences>();
+    s.bookmarks = std::make_shared<LinuxBookmarks>();
     std::error_code error;
     s.bundlePath = std::filesystem::read_symlink("/proc/self/exe", error);
     if (wantsX11(arguments)) {
@@ -108,6 +111,8 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments) {
         s.inputEvents = env.x11->inputEvents;
         s.pointer = env.x11->pointer;
         s.applications = std::make_shared<LinuxApplicationLocator>();
+        // No program here answers scripts: pages open through the workspace.
+        s.scripting = std::make_shared<LinuxScripting>();
         env.x11Events = std::make_shared<X11EventPump>(env.x11->connection);
         log::info("x11: managing the windows of " + env.x11->connection->displayName() + " (window manager " +
                   (env.x11->windowManager.empty() ? std::string("without a name") : env.x11->windowManager) + ")");

@@ -18,6 +18,7 @@ void SimulatedDesktopParts::fill(AppServices& services) const {
     services.applications = applications;
     services.inputEvents = inputEvents;
     services.pointer = pointer;
+    services.scripting = scripting;
 }
 
 SimulatedDesktopParts::KeyRoute SimulatedDesktopParts::typeKey(uint32_t keyCode, uint64_t modifierFlags) {
@@ -79,6 +80,8 @@ std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunL
         });
     parts->syntheticInput = std::make_shared<SimSyntheticInput>(parts->input);
     parts->plugs = std::make_shared<SimDisplayPlugs>(parts->displays, parts->accessibility, parts->spaces);
+    parts->workspace->connectDesktop(runLoop, parts->accessibility);
+    parts->scripting = std::make_shared<SimScripting>(parts->workspace, parts->accessibility);
     if (!empty) {
         SimDesktopPreset::populate(*parts->workspace, *parts->accessibility);
         SimDesktopPreset::populateSpaces(*parts->spaces, *parts->accessibility, parts->displays->displays());

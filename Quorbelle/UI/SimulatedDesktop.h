@@ -1,6 +1,7 @@
 #pragma once
-// The simulated desktop as one set of services: displays, running applications and their
-// windows, accessibility with its observers, the window list, global keys and the pointer. The start
+// The simulated desktop as one set of services: displays, installed and running
+// applications and their windows, accessibility with its observers, the window list, global
+// keys, the pointer and the browsers' scripting. The start
 // command runs on it, and so do the application's tests.
 #include "Platform/Sim/SimAccessibility.h"
 #include "Platform/Sim/SimAccessibilityObservers.h"
@@ -13,6 +14,7 @@
 #include "Platform/Sim/SimWindowServerInput.h"
 #include "Platform/Sim/SimInputEvents.h"
 #include "Platform/Sim/SimPointer.h"
+#include "Platform/Sim/SimScripting.h"
 #include "Platform/Sim/SimWorkspace.h"
 #include "Quorbelle/AppServices.h"
 
@@ -62,6 +64,7 @@ struct SimulatedDesktopParts {
     // Keys the frontmost applications received, oldest first.
     std::vector<ReceivedKey> receivedKeys;
     std::shared_ptr<SimPointer> pointer;
+    std::shared_ptr<SimScripting> scripting;
 
     // Puts the desktop's services into the application's services.
     void fill(AppServices& services) const;

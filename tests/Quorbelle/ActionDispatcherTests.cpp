@@ -133,6 +133,7 @@ TEST_F(ActionDispatcherTests, WithoutAccessTheWindowGroupOnlyAsksForThePermissio
     EXPECT_TRUE(moveLog().empty());
 }
 
+// Capture makes its own access check: the permission window is its answer.
 TEST_F(ActionDispatcherTests, TheOtherActionsGoToTheirToolsWithoutTheAccessCheck) {
     startModel();
     ax().setTrusted(false);
@@ -151,7 +152,7 @@ TEST_F(ActionDispatcherTests, TheOtherActionsGoToTheirToolsWithoutTheAccessCheck
     EXPECT_FALSE(model->focusModeOn);
     EXPECT_EQ(model->placeholderCalls.calls,
               (std::vector<std::string>{"CursorMenu.show", "ArrangeController.arrange",
-                                        "ArrangeController.shuffle", "captureProject",
+                                        "ArrangeController.shuffle", "OnboardingWindow.show",
                                         "FocusMode.turnOn", "FocusMode.turnOff"}));
     // The Spaces mover makes its own access check, and says so in its result.
     EXPECT_EQ(results, (std::vector<std::optional<std::string>>{"No window to move", "No window to move"}));

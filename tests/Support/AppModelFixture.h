@@ -2,6 +2,7 @@
 // An application model on the simulated desktop, driven by the virtual clock.
 #include "Platform/Sim/SimAccessibility.h"
 #include "Platform/Sim/SimAlerts.h"
+#include "Platform/Sim/SimBookmarks.h"
 #include "Platform/Sim/SimFileSystem.h"
 #include "Platform/Sim/SimKeyboardLayout.h"
 #include "Platform/Sim/SimMenuTracking.h"
@@ -42,6 +43,7 @@ protected:
         s.alerts = alerts;
         s.uiPreferences = uiPreferences;
         s.panels = panelHost ? panelHost : panels;
+        s.bookmarks = bookmarks;
         s.bundlePath = "/Applications/Quorbelle.app";
         desktop->fill(s);
         return s;
@@ -62,6 +64,7 @@ protected:
     // The recording panel host, unless a test sets another one (the Qt host, to draw).
     std::shared_ptr<SimPanelHost> panels = std::make_shared<SimPanelHost>(loop);
     std::shared_ptr<PanelHost> panelHost;
+    std::shared_ptr<SimBookmarks> bookmarks = std::make_shared<SimBookmarks>();
     std::shared_ptr<SimulatedDesktopParts> desktop = makeSimulatedDesktop(loop, /*empty=*/true);
 };
 

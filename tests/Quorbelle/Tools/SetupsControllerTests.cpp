@@ -33,7 +33,12 @@ protected:
         model->projects().upsert(p);
         return p;
     }
-    long projectRuns() { return model->placeholderCalls.count("ProjectRunner.run"); }
+    // How many projects the runner began to open (its first log line of each).
+    long projectRuns() {
+        long n = 0;
+        for (const auto& line : logs.infos()) n += line.rfind("project: opening ", 0) == 0;
+        return n;
+    }
 };
 
 TEST_F(SetupsControllerTests, TheHooksAnswerFromTheSetupStore) {
@@ -113,8 +118,7 @@ TEST_F(SetupsControllerTests, TheSetupsProjectOpensFiveAndAHalfSecondsAfterTheCo
     const std::string key = currentKey();
     for (ConnectPolicy policy : {ConnectPolicy::nothing, ConnectPolicy::restoreLast, ConnectPolicy::ask}) {
         SCOPED_TRACE(ConnectPolicies::rawValue(policy));
-        model->placeholderCalls.calls.clear();
-        model->projectRunner().requestedProjectIDs.clear();
+        logs.clear();
         Project project = addProject("Writing");
         profile(key, policy, false, project.id);
         setups().handleConnect(key, policy, std::nullopt);
@@ -126,14 +130,16 @@ TEST_F(SetupsControllerTests, TheSetupsProjectOpensFiveAndAHalfSecondsAfterTheCo
         EXPECT_EQ(projectRuns(), 0);
         loop->advance(0.001);
         EXPECT_EQ(projectRuns(), 1);
-        EXPECT_EQ(model->projectRunner().requestedProjectIDs, (Lines{project.id.text}));
+        // The project as it was at the connection: its old name.
+        const auto infos = logs.infos();
+        EXPECT_EQ(std::count(infos.begin(), infos.end(), "project: opening Writing (0 items)"), 1);
         // A prompt answered meanwhile does not stop it either.
         setups().hide();
         loop->advance(20);
         EXPECT_EQ(projectRuns(), 1);
     }
     // A project that no longer exists is skipped without a word.
-    model->placeholderCalls.calls.clear();
+    logs.clear();
     profile(key, ConnectPolicy::nothing, false, UUID::make(*uuids));
     setups().handleConnect(key, ConnectPolicy::nothing, std::nullopt);
     loop->advance(10);
