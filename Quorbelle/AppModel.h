@@ -9,6 +9,8 @@
 #include "Quorbelle/DragKey.h"
 #include "Quorbelle/FocusTracker.h"
 #include "Quorbelle/HotKeyCenter.h"
+#include "Quorbelle/Onboarding/OnboardingWindow.h"
+#include "Quorbelle/Onboarding/UseCaseOnboarding.h"
 #include "Quorbelle/Placeholders.h"
 #include "Quorbelle/Published.h"
 #include "Quorbelle/RadialTrigger.h"

@@ -4,11 +4,14 @@
 // model's `placeholderCalls`, so that the order of start-up can be checked. Every one is
 // replaced by the real controller, panel or window of the same role.
 #include "Quorbelle/FocusTracker.h"
+#include "WindowCore/Display.h"
+#include "WindowCore/GridSpec.h"
 #include "WindowCore/Projects.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,7 +19,7 @@ namespace qb {
 
 class AppModel;
 
-// The calls the stand-ins got, in order ("Toasts.start", "UseCaseOnboarding.show(true)").
+// The calls the stand-ins got, in order ("Toasts.start", "ProjectRunner.run").
 struct PlaceholderCalls {
     std::vector<std::string> calls;
     // Run after each call is recorded; tests look at the rest of the model there.
@@ -27,10 +30,38 @@ struct PlaceholderCalls {
     long count(const std::string& call) const;
 };
 
-// Per-display zone overlay (constant of the model).
+// Per-display zone overlay (constant of the model); records what it was asked to flash.
 class ZoneOverlay {
 public:
+    enum class Style { zones, blocks, editingZones, dragging, plan };
+    // What the overlay shows on one display.
+    struct Content {
+        GridSpec spec;
+        std::optional<size_t> highlighted;
+        std::set<Block> blocks;
+        Style style = Style::zones;
+        std::optional<CellRange> target;
+        std::optional<std::string> hint;
+        std::vector<CellRange> pieces;
+        std::vector<std::string> labels;
+        std::optional<Rect> targetRect;
+        std::optional<std::string> targetTitle;
+        bool operator==(const Content&) const = default;
+    };
+    struct Flash {
+        Content content;
+        Display display;
+        double seconds = 0;
+    };
+
     ZoneOverlay() = default;
+    // Shows the content on the display and hides it again after the given time.
+    void flash(const Content& content, const Display& display, double seconds) {
+        flashes.push_back({content, display, seconds});
+        if (onFlash) onFlash(flashes.back());
+    }
+    std::vector<Flash> flashes;
+    std::function<void(const Flash&)> onFlash;
 };
 
 // Menu at the pointer.
@@ -100,14 +131,6 @@ private:
     bool on_ = false;
 };
 
-// Use-case onboarding window.
-class UseCaseOnboarding {
-public:
-    explicit UseCaseOnboarding(AppModel& model) : model(model) {}
-    AppModel& model;
-    void show(bool firstRun);
-};
-
 // Moves windows between desktops.
 class SpacesController {
 public:
@@ -137,15 +160,6 @@ class GridEditorWindow {
 public:
     explicit GridEditorWindow(AppModel& model) : model(model) {}
     AppModel& model;
-};
-
-// Accessibility-permission window; holds the model weakly.
-class OnboardingWindow {
-public:
-    explicit OnboardingWindow(std::weak_ptr<AppModel> model) : model(std::move(model)) {}
-    std::weak_ptr<AppModel> model;
-    void show();
-    void closeSoon();
 };
 
 // The diagnostic hooks that start-up runs.

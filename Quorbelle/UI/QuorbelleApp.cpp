@@ -7,6 +7,7 @@
 #include "Platform/Linux/LinuxUIPreferences.h"
 #include "Platform/Linux/LinuxUUIDSource.h"
 #include "Platform/Qt/QtAlerts.h"
+#include "Platform/Qt/QtAppWindows.h"
 #include "Platform/Qt/QtMenuTracking.h"
 #include "Platform/Qt/QtOpener.h"
 #include "Platform/Qt/QtPasteboard.h"
@@ -14,6 +15,7 @@
 #include "Quorbelle/KeyCombo.h"
 #include "Quorbelle/UI/AppDelegate.h"
 #include "Quorbelle/UI/MenuBarExtra.h"
+#include "Quorbelle/UI/Onboarding/OnboardingWindows.h"
 #include "Quorbelle/UI/SimDesktopView.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
 #include "WindowCore/JSONFile.h"
@@ -57,24 +59,30 @@ void quitOnSignals(QApplication& app) {
 }
 } // namespace
 
-AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments) {
+AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std::shared_ptr<RunLoop> runLoop) {
     AppEnvironment env;
     auto& s = env.services;
-    auto runLoop = std::make_shared<QtRunLoop>();
+    if (!runLoop) runLoop = std::make_shared<QtRunLoop>();
     s.runLoop = runLoop;
+    env.desktop = makeSimulatedDesktop(runLoop);
+    if (!env.desktop->applyStartOptions(arguments))
+        log::error("The simulated desktop's --access is one of missing, stale or granted");
     s.fileSystem = std::make_shared<LinuxFileSystem>();
     s.uuids = std::make_shared<LinuxUUIDSource>();
     s.defaults = std::make_shared<FileUserDefaults>(s.fileSystem, jsonfile::folder(*s.fileSystem) / "defaults.json",
                                                     arguments);
     s.keyboardLayout = std::make_shared<LinuxKeyboardLayout>();
     s.menuTracking = std::make_shared<QtMenuTracking>();
-    s.opener = std::make_shared<QtOpener>();
+    // Settings pages are the simulated system's, shown in the desktop's own window.
+    s.opener = std::make_shared<SimSystemOpener>(std::make_shared<QtOpener>(), env.desktop->systemSettings);
     s.pasteboard = std::make_shared<QtPasteboard>();
     s.alerts = std::make_shared<QtAlerts>();
     s.uiPreferences = std::make_shared<LinuxUIPreferences>();
+    auto windows = std::make_shared<QtAppWindowHost>();
+    teachOnboardingWindows(*windows);
+    s.windows = windows;
     std::error_code error;
     s.bundlePath = std::filesystem::read_symlink("/proc/self/exe", error);
-    env.desktop = makeSimulatedDesktop(runLoop);
     // Nothing here reads the simulator's record of calls, and the program runs for as long
     // as the user likes: keep none.
     env.desktop->accessibility->setCallLogCapacity(0);

@@ -18,7 +18,10 @@ struct AppEnvironment {
     AppServices services;
     std::shared_ptr<SimulatedDesktopParts> desktop;
 };
-AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments);
+// Tests may hand in their own run loop (the simulated clock); the start command's is Qt's.
+// The desktop's start options (see SimulatedDesktopParts::applyStartOptions) are taken from
+// the arguments too.
+AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std::shared_ptr<RunLoop> runLoop = nullptr);
 
 // Runs the program until it quits (the menu's Quit, or SIGINT/SIGTERM; closing the view of
 // the simulated desktop too where there is no system tray); returns the exit code.

@@ -2,6 +2,7 @@
 
 #include "Quorbelle/UI/MenuBarExtra.h"
 #include "Quorbelle/UI/QtKeys.h"
+#include "Quorbelle/UI/SimSystemMenu.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
 
 #include <QCoreApplication>
@@ -140,6 +141,21 @@ void paintMenuBar(QPainter& p, const SimDesktopScene::MenuBar& bar, bool menuOpe
     MenuBarExtra::gridIcon().paint(&p, toQt(bar.icon).toAlignedRect());
 }
 
+// The simulated system's item: a small switch, on (green) while the program has access.
+void paintSystemItem(QPainter& p, const SimDesktopScene::MenuBar& bar, bool accessAllowed) {
+    const QRectF item = toQt(bar.system);
+    const double h = std::clamp(item.height() * 0.5, 8.0, 12.0), w = h * 1.8;
+    const QRectF track(item.center().x() - w / 2, item.center().y() - h / 2, w, h);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(accessAllowed ? QColor(52, 199, 89) : QColor(160, 160, 166));
+    p.drawRoundedRect(track, h / 2, h / 2);
+    p.setBrush(Qt::white);
+    const double knob = h - 2;
+    p.drawEllipse(QRectF(accessAllowed ? track.right() - 1 - knob : track.left() + 1, track.top() + 1, knob, knob));
+    p.setRenderHint(QPainter::Antialiasing, false);
+}
+
 } // namespace
 
 SimDesktopView::SimDesktopView(std::shared_ptr<SimulatedDesktopParts> desktop, QMenu* menu, QWidget* parent)
@@ -150,12 +166,22 @@ SimDesktopView::SimDesktopView(std::shared_ptr<SimulatedDesktopParts> desktop, Q
     setMinimumSize(320, 160);
     resize(1280, 560);
     if (menu_) connect(menu_, &QMenu::aboutToHide, this, [this] { update(); });
+    systemMenu_ = new SimSystemMenu(desktop_->systemSettings, this);
+    connect(systemMenu_, &QMenu::aboutToHide, this, [this] { update(); });
+    // A settings page the program opens shows up here, on the simulated desktop.
+    QPointer<SimDesktopView> self(this);
+    desktop_->systemSettings->setOnOpen([self](const std::string&) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self] {
+            if (self && self->isVisible()) self->openSystemMenu();
+        }, Qt::QueuedConnection);
+    });
     timer_ = new QTimer(this);
     connect(timer_, &QTimer::timeout, this, &SimDesktopView::poll);
     timer_->start(kPollMilliseconds);
 }
 
 SimDesktopView::~SimDesktopView() {
+    desktop_->systemSettings->setOnOpen(nullptr);
     if (followsWrites_) desktop_->accessibility->setCallHook(nullptr);
 }
 
@@ -191,6 +217,13 @@ void SimDesktopView::openMenu() {
 
 bool SimDesktopView::isMenuOpen() const { return menu_ && menu_->isVisible(); }
 
+void SimDesktopView::openSystemMenu() {
+    auto bar = scene().menuBar();
+    if (!bar) return;
+    systemMenu_->popup(mapToGlobal(QPoint(int(bar->system.x()), int(bar->system.maxY()))));
+    update();
+}
+
 void SimDesktopView::paintEvent(QPaintEvent*) {
     painted_ = SimDesktopState::read(*desktop_);
     SimDesktopScene scene(painted_, Size{double(width()), double(height())});
@@ -200,7 +233,10 @@ void SimDesktopView::paintEvent(QPaintEvent*) {
     const auto& windows = scene.windows();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) paintWindow(p, *it);
     // The menu bar stays in front of every window, as the platform's does.
-    if (scene.menuBar()) paintMenuBar(p, *scene.menuBar(), isMenuOpen());
+    if (scene.menuBar()) {
+        paintMenuBar(p, *scene.menuBar(), isMenuOpen());
+        paintSystemItem(p, *scene.menuBar(), desktop_->systemSettings->accessAllowed());
+    }
 }
 
 void SimDesktopView::keyPressEvent(QKeyEvent* event) {
@@ -226,6 +262,10 @@ void SimDesktopView::mousePressEvent(QMouseEvent* event) {
     event->accept();
     if (now.isOnMenuItem(point)) {
         if (event->button() == Qt::LeftButton) openMenu();
+        return;
+    }
+    if (now.isOnSystemItem(point)) {
+        if (event->button() == Qt::LeftButton) openSystemMenu();
         return;
     }
     if (auto window = now.windowAt(point)) desktop_->focusWindow(window->pid, window->id);

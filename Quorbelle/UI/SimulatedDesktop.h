@@ -6,10 +6,13 @@
 #include "Platform/Sim/SimAccessibilityObservers.h"
 #include "Platform/Sim/SimDisplays.h"
 #include "Platform/Sim/SimGlobalHotKeys.h"
+#include "Platform/Sim/SimSystemSettings.h"
 #include "Platform/Sim/SimWorkspace.h"
 #include "Quorbelle/AppServices.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace qb {
 
@@ -20,6 +23,7 @@ struct SimulatedDesktopParts {
     std::shared_ptr<SimWindowServer> windowServer;
     std::shared_ptr<SimAccessibilityObservers> observers;
     std::shared_ptr<SimGlobalHotKeys> hotKeys;
+    std::shared_ptr<SimSystemSettings> systemSettings;
 
     // Puts the desktop's services into the application's services.
     void fill(AppServices& services) const;
@@ -29,6 +33,12 @@ struct SimulatedDesktopParts {
     // focused window changes (an accessibility notification to the observers of that
     // application).
     void focusWindow(int pid, SimWindowID window);
+
+    // The start command's options for the desktop: "--access=missing" starts without the
+    // program's accessibility access, "--access=stale" with access switched on that the
+    // system no longer honours (the program must be added to the list again). Other
+    // arguments are left alone; answers false for an "--access=" it does not know.
+    bool applyStartOptions(const std::vector<std::string>& arguments);
 };
 
 // The default desktop of the start command (the displays, applications and windows of

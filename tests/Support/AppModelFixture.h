@@ -2,6 +2,7 @@
 // An application model on the simulated desktop, driven by the virtual clock.
 #include "Platform/Sim/SimAccessibility.h"
 #include "Platform/Sim/SimAlerts.h"
+#include "Platform/Sim/SimAppWindows.h"
 #include "Platform/Sim/SimFileSystem.h"
 #include "Platform/Sim/SimKeyboardLayout.h"
 #include "Platform/Sim/SimMenuTracking.h"
@@ -40,6 +41,7 @@ protected:
         s.pasteboard = pasteboard;
         s.alerts = alerts;
         s.uiPreferences = uiPreferences;
+        s.windows = windows;
         s.bundlePath = "/Applications/Quorbelle.app";
         desktop->fill(s);
         return s;
@@ -57,6 +59,7 @@ protected:
     std::shared_ptr<SimPasteboard> pasteboard = std::make_shared<SimPasteboard>();
     std::shared_ptr<SimAlerts> alerts = std::make_shared<SimAlerts>();
     std::shared_ptr<SimUIPreferences> uiPreferences = std::make_shared<SimUIPreferences>();
+    std::shared_ptr<SimAppWindowHost> windows = std::make_shared<SimAppWindowHost>();
     std::shared_ptr<SimulatedDesktopParts> desktop = makeSimulatedDesktop(loop, /*empty=*/true);
 };
 
@@ -93,6 +96,12 @@ protected:
     std::vector<std::optional<std::string>>& recordResults() {
         resultsToken = model->lastResult.subscribe([this](const std::optional<std::string>& r) { results.push_back(r); });
         return results;
+    }
+
+    // How often the permission window was brought to the front.
+    int permissionShows() {
+        auto window = windows->latest(OnboardingWindow::kTitle);
+        return window ? window->orderFrontCount : 0;
     }
 
     static constexpr int kSafari = 601, kNotes = 602, kTerminal = 603, kMail = 604;
