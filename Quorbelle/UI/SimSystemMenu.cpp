@@ -8,7 +8,11 @@ namespace qb {
 
 SimSystemMenu::SimSystemMenu(std::shared_ptr<SimSystemSettings> settings, QWidget* parent)
     : QMenu(QString::fromUtf8(kTitle), parent), settings_(std::move(settings)) {
-    addSection(QString::fromUtf8(kPane));
+    // Where the switch is in the system's settings, as a heading.
+    // "&" would mark a mnemonic in a menu text.
+    QAction* pane = addAction(QString::fromUtf8(kPane).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    pane->setEnabled(false);
+    addSeparator();
     switch_ = addAction(QString::fromUtf8(kSwitch));
     switch_->setObjectName(QStringLiteral("accessSwitch"));
     switch_->setCheckable(true);

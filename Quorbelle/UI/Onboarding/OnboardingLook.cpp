@@ -4,11 +4,15 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <cmath>
+
 namespace qb::onboardinglook {
 
 QFont font(double pointSize, QFont::Weight weight) {
     QFont f = QApplication::font();
-    f.setPointSizeF(pointSize);
+    // The windows are laid out in points of 1 pixel each, so the text is sized the same way
+    // whatever the screen's dots per inch.
+    f.setPixelSize(int(std::lround(pointSize)));
     f.setWeight(weight);
     return f;
 }
