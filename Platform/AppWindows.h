@@ -21,6 +21,11 @@ struct AppWindowSpec {
     // The content runs up under a transparent title bar.
     bool fullSizeContent = false;
     bool operator==(const AppWindowSpec&) const = default;
+
+    // A window of a fixed size that can only be closed, its content under the title bar.
+    static AppWindowSpec fixed(std::string title, Size contentSize) {
+        return AppWindowSpec{std::move(title), contentSize, true, false, false, true};
+    }
 };
 
 // What a window shows: the plain view object, never a widget.

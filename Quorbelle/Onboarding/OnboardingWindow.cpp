@@ -14,13 +14,7 @@ void OnboardingWindow::show() {
     auto host = model->services().windows;
     if (!host) return;
     if (!window_) {
-        AppWindowSpec spec;
-        spec.title = kTitle;
-        spec.contentSize = kContentSize;
-        spec.closable = true;
-        spec.resizable = false;
-        spec.miniaturizable = false;
-        spec.fullSizeContent = true;
+        const auto spec = AppWindowSpec::fixed(kTitle, kContentSize);
         std::weak_ptr<OnboardingWindow*> owner = self_;
         auto view = std::make_shared<PermissionView>(model_, [owner] {
             if (auto o = owner.lock()) (*o)->close();

@@ -29,13 +29,7 @@ void UseCaseOnboarding::show(bool firstRun) {
     if (!host) return;
     if (window_) window_->close();
 
-    AppWindowSpec spec;
-    spec.title = kTitle;
-    spec.contentSize = kContentSize;
-    spec.closable = true;
-    spec.resizable = false;
-    spec.miniaturizable = false;
-    spec.fullSizeContent = true;
+    const auto spec = AppWindowSpec::fixed(kTitle, kContentSize);
     std::weak_ptr<UseCaseOnboarding*> owner = self_;
     auto view = std::make_shared<UseCaseView>(
         model_, firstRun,
