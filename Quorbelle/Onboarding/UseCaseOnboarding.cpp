@@ -69,7 +69,15 @@ std::optional<AppShape> UseCaseOnboarding::currentShape(const std::string& bundl
 
 std::string UseCaseOnboarding::applicationName(const std::string& bundleID) const {
     auto app = findApplication(*model_.services().workspace, bundleID);
-    return app && app->localizedName ? *app->localizedName : bundleID;
+    return shownName(app ? app->localizedName : std::nullopt, bundleID);
+}
+
+std::string UseCaseOnboarding::shownName(const std::optional<std::string>& displayName, const std::string& bundleID) {
+    if (!displayName) return bundleID;
+    std::string name = *displayName;
+    static const std::string suffix = ".app";
+    for (size_t at = name.find(suffix); at != std::string::npos; at = name.find(suffix, at)) name.erase(at, suffix.size());
+    return name;
 }
 
 std::string UseCaseOnboarding::resultText(const std::vector<UseCase>& picks, int createdProjects) {

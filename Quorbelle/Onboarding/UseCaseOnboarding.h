@@ -48,6 +48,9 @@ public:
     // the grid on the display.
     ProjectItem starterItem(int index, const std::string& bundleID, const GridSpec& grid, const Display& display) const;
 
+    // The name shown for an application: its display name with every ".app" taken out, or
+    // the bundle identifier when the application cannot be found.
+    static std::string shownName(const std::optional<std::string>& displayName, const std::string& bundleID);
     // The stored picks, in order; texts naming no use case are skipped.
     static std::vector<UseCase> storedPicks(UserDefaults& defaults);
     // "Set up for Design, Coding · 2 starter projects".

@@ -330,6 +330,22 @@ TEST_F(ApplyTests, TheResultTextCountsTheProjectsMade) {
               "Set up for Writing & research, Admin & email · 3 starter projects");
 }
 
+TEST(UseCaseNames, AnApplicationShowsItsDisplayNameWithoutAppElseItsBundleIdentifier) {
+    struct Case {
+        std::optional<std::string> displayName;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {"Safari", "Safari"},
+        {"Safari.app", "Safari"},
+        {"My.app Studio.app", "My Studio"},
+        {"Appendix", "Appendix"},
+        {".app", ""},
+        {std::nullopt, "org.example.tool"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(UseCaseOnboarding::shownName(c.displayName, "org.example.tool"), c.shown);
+}
+
 TEST_F(ApplyTests, ApplicationsWrapRoundTheZonesOfTheLargestDisplay) {
     GridSpec thirds{"custom-thirds", "Thirds", "Custom", {1, 1, 1}, {1}, 0, 0, {}};
     model->grids().saveCustom(thirds);
