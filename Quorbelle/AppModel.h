@@ -163,8 +163,10 @@ public:
     void moveToZone(int index, Source source);
     // A frame chosen by drag to snap or the radial menu.
     void snap(const std::shared_ptr<AXWindow>& window, const Rect& frame);
-    // Several windows at once: one log line each and one snapshot; no result text.
-    void applyMoves(const std::vector<BatchMove>& moves, const std::string& label);
+    // Several windows at once: one log line each and one snapshot; no result text. Answers
+    // how many moves produced an outcome (none without access), so that the caller does not
+    // report a batch that moved nothing.
+    int applyMoves(const std::vector<BatchMove>& moves, const std::string& label);
     // The window a source means, if any.
     std::optional<FocusTracker::Entry> entry(const Source& source);
     void captureProject();

@@ -9,6 +9,7 @@
 #include "Platform/DisplayServices.h"
 #include "Platform/FileSystem.h"
 #include "Platform/GlobalHotKeys.h"
+#include "Platform/InputEvents.h"
 #include "Platform/KeyboardLayout.h"
 #include "Platform/MenuTracking.h"
 #include "Platform/Opener.h"
@@ -38,6 +39,7 @@ struct AppServices {
     std::shared_ptr<WindowServer> windowServer;
     std::shared_ptr<UserDefaults> defaults;
     std::shared_ptr<GlobalHotKeys> hotKeys;
+    std::shared_ptr<InputEvents> inputEvents;
     std::shared_ptr<KeyboardLayout> keyboardLayout;
     std::shared_ptr<MenuTracking> menuTracking;
     std::shared_ptr<Opener> opener;

@@ -251,7 +251,7 @@ void SimDesktopView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->accept();
-    desktop_->hotKeys->press(key->keyCode, qtkeys::hotKeyModifiers(key->modifierFlags));
+    desktop_->typeKey(key->keyCode, key->modifierFlags);
     poll();
 }
 

@@ -1,6 +1,7 @@
 #include "Quorbelle/UI/SimulatedDesktop.h"
 
 #include "Platform/Sim/SimDesktopPreset.h"
+#include "Quorbelle/UI/QtKeys.h"
 
 namespace qb {
 
@@ -11,6 +12,21 @@ void SimulatedDesktopParts::fill(AppServices& services) const {
     services.windowServer = windowServer;
     services.accessibilityObservers = observers;
     services.hotKeys = hotKeys;
+    services.inputEvents = inputEvents;
+}
+
+SimulatedDesktopParts::KeyRoute SimulatedDesktopParts::typeKey(uint32_t keyCode, uint64_t modifierFlags) {
+    if (hotKeys->press(keyCode, qtkeys::hotKeyModifiers(modifierFlags))) return KeyRoute::hotKey;
+    InputEvent event = InputEvent::keyDown(keyCode, modifierFlags);
+    auto front = workspace->frontmostApplication();
+    if ((hasKeyPanel && hasKeyPanel()) || (front && front->pid == workspace->currentProcessIdentifier())) {
+        inputEvents->deliverLocal(event);
+        return KeyRoute::program;
+    }
+    if (!front) return KeyRoute::nowhere;
+    receivedKeys.push_back({front->pid, event});
+    inputEvents->deliverGlobal(event);
+    return KeyRoute::application;
 }
 
 void SimulatedDesktopParts::focusWindow(int pid, SimWindowID window) {
@@ -55,6 +71,7 @@ std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunL
     parts->observers = std::make_shared<SimAccessibilityObservers>();
     parts->hotKeys = std::make_shared<SimGlobalHotKeys>();
     parts->systemSettings = std::make_shared<SimSystemSettings>(parts->accessibility);
+    parts->inputEvents = std::make_shared<SimInputEvents>();
     if (!empty) SimDesktopPreset::populate(*parts->workspace, *parts->accessibility);
     return parts;
 }

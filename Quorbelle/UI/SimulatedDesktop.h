@@ -7,9 +7,11 @@
 #include "Platform/Sim/SimDisplays.h"
 #include "Platform/Sim/SimGlobalHotKeys.h"
 #include "Platform/Sim/SimSystemSettings.h"
+#include "Platform/Sim/SimInputEvents.h"
 #include "Platform/Sim/SimWorkspace.h"
 #include "Quorbelle/AppServices.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,24 @@ struct SimulatedDesktopParts {
     std::shared_ptr<SimAccessibilityObservers> observers;
     std::shared_ptr<SimGlobalHotKeys> hotKeys;
     std::shared_ptr<SimSystemSettings> systemSettings;
+    std::shared_ptr<SimInputEvents> inputEvents;
+    // Whether a panel of this program is key now; the panel host answers. Unset: none is.
+    std::function<bool()> hasKeyPanel;
+
+    // Where a typed key went.
+    enum class KeyRoute {
+        hotKey,       // a registered hot key took it
+        program,      // this program's local monitors saw it (swallowed or not, it goes no further)
+        application,  // the frontmost other application received it
+        nowhere,      // no application is in front
+    };
+    struct ReceivedKey {
+        int pid = 0;
+        InputEvent event;
+        bool operator==(const ReceivedKey&) const = default;
+    };
+    // Keys the frontmost applications received, oldest first.
+    std::vector<ReceivedKey> receivedKeys;
 
     // Puts the desktop's services into the application's services.
     void fill(AppServices& services) const;
@@ -39,6 +59,11 @@ struct SimulatedDesktopParts {
     // system no longer honours (the program must be added to the list again). Other
     // arguments are left alone; answers false for an "--access=" it does not know.
     bool applyStartOptions(const std::vector<std::string>& arguments);
+    // A key typed on the desktop (a key-down event with its modifier flags): registered hot
+    // keys take it first; else, while this program has a key panel or is in front, it goes
+    // to the program's local monitors; else the frontmost application receives it, which
+    // the global monitors see.
+    KeyRoute typeKey(uint32_t keyCode, uint64_t modifierFlags);
 };
 
 // The default desktop of the start command (the displays, applications and windows of
