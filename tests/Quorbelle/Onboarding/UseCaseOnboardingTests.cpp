@@ -416,12 +416,13 @@ TEST_F(ApplyWithoutDisplaysTests, StopsAfterTheShapesAndLeavesTheResultAlone) {
     plan.grids = {{"somewhere", "halves"}};
     plan.shapes = {{"com.apple.Notes", AppShape::canvas}};
     plan.projects = {{"Design (starter)", {"com.apple.Safari", "com.apple.finder"}}};
+    model->lastResult = "Zone 1 → Notes";
     model->useCaseSetup().apply(plan, {UseCase::design}, true);
     EXPECT_EQ(defaults->stored().at("useCases"), DefaultsValue(DefaultsArray{"design"}));
     EXPECT_EQ(model->shapes().shape("com.apple.Notes"), AppShape::canvas);
     EXPECT_TRUE(model->grids().data().assignments.empty());
     EXPECT_TRUE(model->projects().projects().empty());
-    EXPECT_EQ(model->lastResult.get(), std::nullopt);
+    EXPECT_EQ(model->lastResult.get(), "Zone 1 → Notes");
 }
 
 } // namespace
