@@ -6,6 +6,7 @@
 #include "Platform/AccessibilityObservers.h"
 #include "Platform/Alerts.h"
 #include "Platform/AppWindows.h"
+#include "Platform/ApplicationLocator.h"
 #include "Platform/DisplayServices.h"
 #include "Platform/FileSystem.h"
 #include "Platform/GlobalHotKeys.h"
@@ -34,6 +35,8 @@ struct AppServices {
     std::shared_ptr<TextServices> text;
     std::shared_ptr<DisplayServices> displays;
     std::shared_ptr<Workspace> workspace;
+    // Installed applications: where they lie, their icons and names.
+    std::shared_ptr<ApplicationLocator> applications;
     std::shared_ptr<Accessibility> accessibility;
     std::shared_ptr<AccessibilityObservers> accessibilityObservers;
     std::shared_ptr<WindowServer> windowServer;

@@ -3,6 +3,7 @@
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/Onboarding/UseCaseView.h"
 #include "Quorbelle/Settings.h"
+#include "Quorbelle/Settings/AppIcon.h"
 
 namespace qb {
 
@@ -50,17 +51,9 @@ void UseCaseOnboarding::close() {
     if (window_) window_->close();
 }
 
-namespace {
-// PROVISIONAL until the workspace seam can locate applications: a running application.
-std::optional<RunningApplication> findApplication(Workspace& workspace, const std::string& bundleID) {
-    for (const auto& app : workspace.runningApplications())
-        if (app.bundleIdentifier == bundleID) return app;
-    return std::nullopt;
-}
-} // namespace
-
 bool UseCaseOnboarding::isInstalled(const std::string& bundleID) const {
-    return findApplication(*model_.services().workspace, bundleID).has_value();
+    auto& applications = model_.services().applications;
+    return applications && applications->isInstalled(bundleID);
 }
 
 std::optional<AppShape> UseCaseOnboarding::currentShape(const std::string& bundleID) const {
@@ -68,8 +61,8 @@ std::optional<AppShape> UseCaseOnboarding::currentShape(const std::string& bundl
 }
 
 std::string UseCaseOnboarding::applicationName(const std::string& bundleID) const {
-    auto app = findApplication(*model_.services().workspace, bundleID);
-    return shownName(app ? app->localizedName : std::nullopt, bundleID);
+    auto& applications = model_.services().applications;
+    return shownName(applications ? applicationDisplayName(*applications, bundleID) : std::nullopt, bundleID);
 }
 
 std::string UseCaseOnboarding::shownName(const std::optional<std::string>& displayName, const std::string& bundleID) {

@@ -112,4 +112,6 @@ SubscriptionToken UseCaseView::observe(std::function<void()> handler) const {
     return model_.changed.subscribe(std::move(handler));
 }
 
+std::shared_ptr<ApplicationLocator> UseCaseView::applications() const { return model_.services().applications; }
+
 } // namespace qb

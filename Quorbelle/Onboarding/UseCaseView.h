@@ -4,6 +4,7 @@
 // reviews what will change before applying it. Everything shown is worked out here anew on
 // every call, from the picks and the model as they are now; the widgets only draw it.
 #include "Platform/AppWindows.h"
+#include "Platform/ApplicationLocator.h"
 #include "Platform/Subscription.h"
 #include "WindowCore/UseCasePresets.h"
 
@@ -115,6 +116,8 @@ public:
     void pressReturn();
     // Runs the handler after every change the model publishes.
     SubscriptionToken observe(std::function<void()> handler) const;
+    // The installed applications, for the rows' icons.
+    std::shared_ptr<ApplicationLocator> applications() const;
 
 private:
     AppModel& model_;

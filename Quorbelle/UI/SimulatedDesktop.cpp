@@ -12,6 +12,7 @@ void SimulatedDesktopParts::fill(AppServices& services) const {
     services.windowServer = windowServer;
     services.accessibilityObservers = observers;
     services.hotKeys = hotKeys;
+    services.applications = applications;
     services.inputEvents = inputEvents;
 }
 
@@ -72,7 +73,11 @@ std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunL
     parts->hotKeys = std::make_shared<SimGlobalHotKeys>();
     parts->systemSettings = std::make_shared<SimSystemSettings>(parts->accessibility);
     parts->inputEvents = std::make_shared<SimInputEvents>();
-    if (!empty) SimDesktopPreset::populate(*parts->workspace, *parts->accessibility);
+    parts->applications = std::make_shared<SimApplicationLocator>();
+    if (!empty) {
+        SimDesktopPreset::populate(*parts->workspace, *parts->accessibility);
+        for (const auto& app : SimDesktopPreset::defaultApplications()) parts->applications->install(app.bundleID, app.name);
+    }
     return parts;
 }
 

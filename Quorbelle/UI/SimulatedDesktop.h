@@ -4,6 +4,7 @@
 // command runs on it, and so do the application's tests.
 #include "Platform/Sim/SimAccessibility.h"
 #include "Platform/Sim/SimAccessibilityObservers.h"
+#include "Platform/Sim/SimApplicationLocator.h"
 #include "Platform/Sim/SimDisplays.h"
 #include "Platform/Sim/SimGlobalHotKeys.h"
 #include "Platform/Sim/SimSystemSettings.h"
@@ -26,6 +27,8 @@ struct SimulatedDesktopParts {
     std::shared_ptr<SimAccessibilityObservers> observers;
     std::shared_ptr<SimGlobalHotKeys> hotKeys;
     std::shared_ptr<SimSystemSettings> systemSettings;
+    // The installed applications: every application of the preset, by its name.
+    std::shared_ptr<SimApplicationLocator> applications;
     std::shared_ptr<SimInputEvents> inputEvents;
     // Whether a panel of this program is key now; the panel host answers. Unset: none is.
     std::function<bool()> hasKeyPanel;

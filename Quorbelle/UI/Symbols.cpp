@@ -2,36 +2,39 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 
 #include <cmath>
 #include <functional>
 #include <map>
+#include <numbers>
 
-namespace qb {
-
-namespace symbols {
+namespace qb::symbols {
 
 namespace {
 
-// Each drawing works in a 24 × 24 box; `pen` strokes lines, `fill` fills shapes.
-struct Ink {
-    QPainter& p;
-    QColor colour;
-    QPen pen(double width = 1.8) const {
-        QPen pen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        return pen;
-    }
-    void stroke(const QPainterPath& path, double width = 1.8) {
-        p.setPen(pen(width));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(path);
-    }
-    void fill(const QPainterPath& path) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(colour);
-        p.drawPath(path);
-    }
-};
+// Every drawing works in a 24 × 24 box; `draw` scales it into the caller's square.
+constexpr double kBox = 24;
+constexpr double kLine = 1.8;
+
+QPen line(const QColor& c, double width = kLine) {
+    QPen pen(c, width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+void stroke(QPainter& p, const QColor& c, const QPainterPath& path, double width = kLine) {
+    p.setPen(line(c, width));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+}
+
+void fill(QPainter& p, const QColor& c, const QPainterPath& path) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawPath(path);
+}
 
 QPainterPath roundedRect(double x, double y, double w, double h, double r) {
     QPainterPath path;
@@ -39,70 +42,220 @@ QPainterPath roundedRect(double x, double y, double w, double h, double r) {
     return path;
 }
 
-void gridCells(Ink& ink, int columns, int rows) {
-    const double margin = 2, gap = 2;
-    const double w = (24 - 2 * margin - (columns - 1) * gap) / columns;
-    const double h = (18 - (rows - 1) * gap) / rows;
-    QPainterPath path;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) path.addRoundedRect(QRectF(margin + c * (w + gap), 3 + r * (h + gap), w, h), 1.5, 1.5);
-    ink.fill(path);
+// An arrow from a to b with an open head at b.
+QPainterPath arrow(QPointF a, QPointF b, double head = 5) {
+    QPainterPath path(a);
+    path.lineTo(b);
+    const double angle = std::atan2(b.y() - a.y(), b.x() - a.x());
+    for (double side : {-1.0, 1.0}) {
+        const double t = angle + std::numbers::pi + side * std::numbers::pi / 4;
+        path.moveTo(b);
+        path.lineTo(b + QPointF(std::cos(t) * head, std::sin(t) * head));
+    }
+    return path;
 }
 
-const std::map<std::string, std::function<void(Ink&)>>& drawings() {
-    static const std::map<std::string, std::function<void(Ink&)>> table = {
-        {"square.grid.3x2", [](Ink& ink) { gridCells(ink, 3, 2); }},
+// The open heads of a double-headed arrow between a and b.
+QPainterPath doubleArrow(QPointF a, QPointF b, double head = 5) {
+    QPainterPath path = arrow(a, b, head);
+    path.addPath(arrow(b, a, head));
+    return path;
+}
+
+QPainterPath checkmark(double cx, double cy, double size) {
+    QPainterPath path(QPointF(cx - size * 0.5, cy + size * 0.02));
+    path.lineTo(cx - size * 0.12, cy + size * 0.38);
+    path.lineTo(cx + size * 0.52, cy - size * 0.4);
+    return path;
+}
+
+using Drawing = std::function<void(QPainter&, const QColor&)>;
+
+const std::map<std::string, Drawing>& catalog() {
+    static const std::map<std::string, Drawing> drawings = {
+        {"app.dashed",
+         [](QPainter& p, const QColor& c) {
+             QPen pen = line(c);
+             pen.setDashPattern({2.0, 1.6});
+             p.setPen(pen);
+             p.setBrush(Qt::NoBrush);
+             p.drawPath(roundedRect(3, 3, 18, 18, 5));
+         }},
+        {"gearshape",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath gear;
+             const int teeth = 8;
+             for (int i = 0; i < teeth * 2; ++i) {
+                 const double r = i % 2 == 0 ? 10.5 : 8;
+                 for (double k : {-0.5, 0.5}) {
+                     const double t = (i + k) * std::numbers::pi / teeth;
+                     QPointF pt(12 + r * std::cos(t), 12 + r * std::sin(t));
+                     if (gear.elementCount() == 0) gear.moveTo(pt);
+                     else gear.lineTo(pt);
+                 }
+             }
+             gear.closeSubpath();
+             QPainterPath hole;
+             hole.addEllipse(QPointF(12, 12), 3.4, 3.4);
+             fill(p, c, gear.subtracted(hole));
+         }},
+        {"square.grid.3x2",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath cells;
+             for (int row = 0; row < 2; ++row)
+                 for (int col = 0; col < 3; ++col) cells.addPath(roundedRect(2.5 + col * 6.7, 6 + row * 6.5, 5.6, 5.4, 1.4));
+             fill(p, c, cells);
+         }},
+        {"display.2",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath back = roundedRect(8, 3, 14, 10, 1.5);
+             QPainterPath front = roundedRect(2, 7, 14, 10, 1.5);
+             QPainterPath stand(QPointF(9, 17));
+             stand.lineTo(9, 20.5);
+             stand.moveTo(5.5, 20.5);
+             stand.lineTo(12.5, 20.5);
+             stroke(p, c, back.subtracted(front.united(roundedRect(1, 6, 16, 12, 2))));
+             stroke(p, c, front);
+             stroke(p, c, stand);
+         }},
+        {"square.stack.3d.up",
+         [](QPainter& p, const QColor& c) {
+             for (int i = 2; i >= 0; --i) {
+                 QPainterPath layer;
+                 const double y = 5 + i * 4.5;
+                 layer.moveTo(12, y);
+                 layer.lineTo(21, y + 4);
+                 layer.lineTo(12, y + 8);
+                 layer.lineTo(3, y + 4);
+                 layer.closeSubpath();
+                 if (i == 0) fill(p, c, layer);
+                 else stroke(p, c, layer);
+             }
+         }},
+        {"app.badge.checkmark",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath badge;
+             badge.addEllipse(QPointF(18, 6), 5.5, 5.5);
+             QPainterPath ring;
+             ring.addEllipse(QPointF(18, 6), 7, 7);
+             stroke(p, c, roundedRect(2.5, 5.5, 15, 15, 4).subtracted(ring));
+             QPainterPathStroker stroker;
+             stroker.setWidth(1.6);
+             stroker.setCapStyle(Qt::RoundCap);
+             stroker.setJoinStyle(Qt::RoundJoin);
+             fill(p, c, badge.subtracted(stroker.createStroke(checkmark(18, 6, 5.5))));
+         }},
+        {"rectangle.3.group",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c, roundedRect(2.5, 4, 9, 16, 2));
+             stroke(p, c, roundedRect(13.5, 4, 8, 7, 2));
+             stroke(p, c, roundedRect(13.5, 13, 8, 7, 2));
+         }},
+        {"keyboard",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c, roundedRect(1.5, 6, 21, 13, 2.5));
+             QPainterPath keys;
+             for (int row = 0; row < 2; ++row)
+                 for (int col = 0; col < 5; ++col) keys.addRect(QRectF(4.3 + col * 3.4, 8.6 + row * 3.1, 1.8, 1.6));
+             keys.addRect(QRectF(7.5, 15, 9, 1.7));
+             fill(p, c, keys);
+         }},
+        {"square.split.2x2",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath path = roundedRect(3, 3, 18, 18, 3);
+             path.moveTo(12, 3);
+             path.lineTo(12, 21);
+             path.moveTo(3, 12);
+             path.lineTo(21, 12);
+             stroke(p, c, path);
+         }},
+        {"rectangle.stack",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath back(QPointF(5.5, 5));
+             back.lineTo(18.5, 5);
+             QPainterPath middle(QPointF(4, 8));
+             middle.lineTo(20, 8);
+             stroke(p, c, back);
+             stroke(p, c, middle);
+             stroke(p, c, roundedRect(2.5, 11, 19, 10, 2));
+         }},
+        {"arrow.right", [](QPainter& p, const QColor& c) { stroke(p, c, arrow({4, 12}, {20, 12}, 6)); }},
+        {"arrow.up", [](QPainter& p, const QColor& c) { stroke(p, c, arrow({12, 20}, {12, 4}, 6)); }},
+        {"arrow.down", [](QPainter& p, const QColor& c) { stroke(p, c, arrow({12, 4}, {12, 20}, 6)); }},
+        {"arrow.left.and.right",
+         [](QPainter& p, const QColor& c) { stroke(p, c, doubleArrow({3, 12}, {21, 12}), 2.4); }},
+        {"arrow.up.and.down",
+         [](QPainter& p, const QColor& c) { stroke(p, c, doubleArrow({12, 3}, {12, 21}), 2.4); }},
         {"checkmark.circle.fill",
-         [](Ink& ink) {
-             QPainterPath disc;
-             disc.addEllipse(QRectF(1.5, 1.5, 21, 21));
-             QPainterPath check;
-             check.moveTo(7, 12.5);
-             check.lineTo(10.5, 16);
-             check.lineTo(17, 8.5);
-             ink.fill(disc);
-             Ink white{ink.p, QColor(Qt::white)};
-             white.stroke(check, 2.4);
+         [](QPainter& p, const QColor& c) {
+             QPainterPath circle;
+             circle.addEllipse(QPointF(12, 12), 10, 10);
+             QPainterPathStroker stroker;
+             stroker.setWidth(2.4);
+             stroker.setCapStyle(Qt::RoundCap);
+             stroker.setJoinStyle(Qt::RoundJoin);
+             fill(p, c, circle.subtracted(stroker.createStroke(checkmark(12, 12, 10))));
+         }},
+        {"plus.rectangle.on.rectangle",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath front = roundedRect(6.5, 7.5, 15, 13, 2);
+             QPainterPath back = roundedRect(2.5, 3.5, 15, 13, 2);
+             stroke(p, c, back.subtracted(roundedRect(5.5, 6.5, 17, 15, 2.5)));
+             stroke(p, c, front);
+             QPainterPath plus(QPointF(14, 10.5));
+             plus.lineTo(14, 17.5);
+             plus.moveTo(10.5, 14);
+             plus.lineTo(17.5, 14);
+             stroke(p, c, plus);
+         }},
+        {"arrow.triangle.2.circlepath",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath upper;
+             upper.arcMoveTo(QRectF(4, 4, 16, 16), 200);
+             upper.arcTo(QRectF(4, 4, 16, 16), 200, -170);
+             QPainterPath lower;
+             lower.arcMoveTo(QRectF(4, 4, 16, 16), 20);
+             lower.arcTo(QRectF(4, 4, 16, 16), 20, -170);
+             stroke(p, c, upper);
+             stroke(p, c, lower);
+             // A filled triangle at the end of each arc.
+             QPainterPath heads;
+             heads.moveTo(19.9, 7.4);
+             heads.lineTo(21.6, 13.4);
+             heads.lineTo(16.4, 11.6);
+             heads.closeSubpath();
+             heads.moveTo(4.1, 16.6);
+             heads.lineTo(2.4, 10.6);
+             heads.lineTo(7.6, 12.4);
+             heads.closeSubpath();
+             fill(p, c, heads);
          }},
         {"circle.dotted",
-         [](Ink& ink) {
+         [](QPainter& p, const QColor& c) {
              QPainterPath dots;
              for (int i = 0; i < 12; ++i) {
-                 const double a = i * M_PI / 6;
+                 const double a = i * std::numbers::pi / 6;
                  dots.addEllipse(QPointF(12 + 9.5 * std::cos(a), 12 + 9.5 * std::sin(a)), 1.2, 1.2);
              }
-             ink.fill(dots);
-         }},
-        {"arrow.right",
-         [](Ink& ink) {
-             QPainterPath path;
-             path.moveTo(4, 12);
-             path.lineTo(20, 12);
-             path.moveTo(14, 6);
-             path.lineTo(20, 12);
-             path.lineTo(14, 18);
-             ink.stroke(path, 2);
+             fill(p, c, dots);
          }},
         {"paintbrush.pointed",
-         [](Ink& ink) {
-             QPainterPath handle;
-             handle.moveTo(20, 3);
+         [](QPainter& p, const QColor& c) {
+             QPainterPath handle(QPointF(20, 3));
              handle.lineTo(10, 13);
-             ink.stroke(handle, 2.6);
-             QPainterPath tip;
-             tip.moveTo(10.5, 11.5);
+             stroke(p, c, handle, 2.6);
+             QPainterPath tip(QPointF(10.5, 11.5));
              tip.cubicTo(7, 12, 5, 14, 5, 17);
              tip.lineTo(3, 21);
              tip.lineTo(7, 19);
              tip.cubicTo(10, 19, 12, 17, 12.5, 13.5);
              tip.closeSubpath();
-             ink.fill(tip);
+             fill(p, c, tip);
          }},
         {"film",
-         [](Ink& ink) {
-             ink.stroke(roundedRect(3, 3, 18, 18, 2.5));
-             QPainterPath lines;
-             lines.moveTo(7.5, 3);
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c, roundedRect(3, 3, 18, 18, 2.5));
+             QPainterPath lines(QPointF(7.5, 3));
              lines.lineTo(7.5, 21);
              lines.moveTo(16.5, 3);
              lines.lineTo(16.5, 21);
@@ -114,12 +267,11 @@ const std::map<std::string, std::function<void(Ink&)>>& drawings() {
                  lines.moveTo(16.5, y);
                  lines.lineTo(21, y);
              }
-             ink.stroke(lines, 1.4);
+             stroke(p, c, lines, 1.4);
          }},
         {"cube",
-         [](Ink& ink) {
-             QPainterPath path;
-             path.moveTo(12, 2.5);
+         [](QPainter& p, const QColor& c) {
+             QPainterPath path(QPointF(12, 2.5));
              path.lineTo(20.5, 7);
              path.lineTo(20.5, 17);
              path.lineTo(12, 21.5);
@@ -131,12 +283,11 @@ const std::map<std::string, std::function<void(Ink&)>>& drawings() {
              path.lineTo(20.5, 7);
              path.moveTo(12, 11.5);
              path.lineTo(12, 21.5);
-             ink.stroke(path);
+             stroke(p, c, path);
          }},
         {"chevron.left.forwardslash.chevron.right",
-         [](Ink& ink) {
-             QPainterPath path;
-             path.moveTo(7, 7);
+         [](QPainter& p, const QColor& c) {
+             QPainterPath path(QPointF(7, 7));
              path.lineTo(2.5, 12);
              path.lineTo(7, 17);
              path.moveTo(17, 7);
@@ -144,133 +295,116 @@ const std::map<std::string, std::function<void(Ink&)>>& drawings() {
              path.lineTo(17, 17);
              path.moveTo(14, 4.5);
              path.lineTo(10, 19.5);
-             ink.stroke(path, 2);
+             stroke(p, c, path, 2);
          }},
         {"text.book.closed",
-         [](Ink& ink) {
-             ink.stroke(roundedRect(5, 2.5, 15, 19, 2));
-             QPainterPath lines;
-             lines.moveTo(8, 2.5);
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c, roundedRect(5, 2.5, 15, 19, 2));
+             QPainterPath lines(QPointF(8, 2.5));
              lines.lineTo(8, 21.5);
              lines.moveTo(11, 8);
              lines.lineTo(17, 8);
              lines.moveTo(11, 11.5);
              lines.lineTo(17, 11.5);
-             ink.stroke(lines, 1.4);
+             stroke(p, c, lines, 1.4);
          }},
         {"graduationcap",
-         [](Ink& ink) {
-             QPainterPath board;
-             board.moveTo(12, 4);
+         [](QPainter& p, const QColor& c) {
+             QPainterPath board(QPointF(12, 4));
              board.lineTo(22.5, 9);
              board.lineTo(12, 14);
              board.lineTo(1.5, 9);
              board.closeSubpath();
-             ink.fill(board);
-             QPainterPath body;
-             body.moveTo(6, 11.5);
+             fill(p, c, board);
+             QPainterPath body(QPointF(6, 11.5));
              body.lineTo(6, 16.5);
              body.cubicTo(9, 19.5, 15, 19.5, 18, 16.5);
              body.lineTo(18, 11.5);
              body.moveTo(21, 9.5);
              body.lineTo(21, 16);
-             ink.stroke(body);
+             stroke(p, c, body);
          }},
         {"dot.radiowaves.left.and.right",
-         [](Ink& ink) {
+         [](QPainter& p, const QColor& c) {
              QPainterPath dot;
              dot.addEllipse(QPointF(12, 12), 2.2, 2.2);
-             ink.fill(dot);
+             fill(p, c, dot);
              QPainterPath waves;
              for (double r : {5.5, 9.5}) {
-                 waves.arcMoveTo(QRectF(12 - r, 12 - r, 2 * r, 2 * r), 135);
-                 waves.arcTo(QRectF(12 - r, 12 - r, 2 * r, 2 * r), 135, 90);
-                 waves.arcMoveTo(QRectF(12 - r, 12 - r, 2 * r, 2 * r), -45);
-                 waves.arcTo(QRectF(12 - r, 12 - r, 2 * r, 2 * r), -45, 90);
+                 const QRectF box(12 - r, 12 - r, 2 * r, 2 * r);
+                 for (double start : {135.0, -45.0}) {
+                     waves.arcMoveTo(box, start);
+                     waves.arcTo(box, start, 90);
+                 }
              }
-             ink.stroke(waves);
+             stroke(p, c, waves);
          }},
         {"envelope",
-         [](Ink& ink) {
-             ink.stroke(roundedRect(2.5, 5, 19, 14, 2));
-             QPainterPath flap;
-             flap.moveTo(3, 6);
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c, roundedRect(2.5, 5, 19, 14, 2));
+             QPainterPath flap(QPointF(3, 6));
              flap.lineTo(12, 13);
              flap.lineTo(21, 6);
-             ink.stroke(flap);
+             stroke(p, c, flap);
          }},
-        {"rectangle.3.group",
-         [](Ink& ink) {
-             QPainterPath path;
-             path.addRoundedRect(QRectF(2.5, 3.5, 9, 17), 1.5, 1.5);
-             path.addRoundedRect(QRectF(13.5, 3.5, 8, 7.5), 1.5, 1.5);
-             path.addRoundedRect(QRectF(13.5, 13, 8, 7.5), 1.5, 1.5);
-             ink.stroke(path, 1.6);
-         }},
-        {"square.stack.3d.up",
-         [](Ink& ink) {
-             QPainterPath path;
-             for (int i = 0; i < 3; ++i) {
-                 const double y = 4 + i * 4.5;
-                 path.moveTo(12, y);
-                 path.lineTo(21, y + 4);
-                 path.lineTo(12, y + 8);
-                 path.lineTo(3, y + 4);
-                 path.closeSubpath();
-             }
-             ink.stroke(path, 1.5);
-         }},
-        {"app.dashed",
-         [](Ink& ink) {
-             ink.p.setPen(QPen(ink.colour, 1.6, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin));
-             ink.p.setBrush(Qt::NoBrush);
-             ink.p.drawRoundedRect(QRectF(3, 3, 18, 18), 4.5, 4.5);
+        {"trash",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath path(QPointF(3.5, 6.5));
+             path.lineTo(20.5, 6.5);
+             path.moveTo(9, 6.5);
+             path.lineTo(9.5, 3.5);
+             path.lineTo(14.5, 3.5);
+             path.lineTo(15, 6.5);
+             path.moveTo(5.5, 6.5);
+             path.lineTo(6.8, 20.5);
+             path.lineTo(17.2, 20.5);
+             path.lineTo(18.5, 6.5);
+             path.moveTo(10, 10);
+             path.lineTo(10.3, 17);
+             path.moveTo(14, 10);
+             path.lineTo(13.7, 17);
+             stroke(p, c, path);
          }},
     };
-    return table;
+    return drawings;
 }
 
 } // namespace
 
-bool knows(const std::string& name) { return drawings().count(name) > 0; }
+bool known(const std::string& name) { return catalog().count(name) > 0; }
 
-void paint(QPainter& painter, const std::string& name, const QRectF& rect, const QColor& colour) {
+std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (const auto& [name, drawing] : catalog()) out.push_back(name);
+    return out;
+}
+
+bool draw(QPainter& painter, const std::string& name, const QRectF& rect, const QColor& colour) {
+    auto it = catalog().find(name);
+    if (it == catalog().end() || rect.width() <= 0 || rect.height() <= 0) return it != catalog().end();
     const double side = std::min(rect.width(), rect.height());
-    if (side <= 0) return;
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
-    painter.scale(side / 24.0, side / 24.0);
-    Ink ink{painter, colour};
-    auto it = drawings().find(name);
-    if (it != drawings().end()) {
-        it->second(ink);
-    } else {
-        painter.setPen(QPen(colour, 1.4, Qt::DashLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(3, 3, 18, 18));
-    }
+    painter.scale(side / kBox, side / kBox);
+    it->second(painter, colour);
     painter.restore();
+    return true;
 }
 
-} // namespace symbols
-
-SymbolView::SymbolView(std::string name, int side, QColor colour, QWidget* parent)
-    : QWidget(parent), name_(std::move(name)), colour_(colour) {
-    setFixedSize(side, side);
-    setAttribute(Qt::WA_TranslucentBackground);
+QPixmap pixmap(const std::string& name, int side, const QColor& colour, double devicePixelRatio) {
+    QPixmap image(QSize(side, side) * devicePixelRatio);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    draw(painter, name, QRectF(0, 0, side, side), colour);
+    return image;
 }
 
-void SymbolView::setSymbol(std::string name, QColor colour) {
-    if (name == name_ && colour == colour_) return;
-    name_ = std::move(name);
-    colour_ = colour;
-    update();
+QIcon icon(const std::string& name, const QColor& colour) {
+    QIcon result;
+    for (int side : {16, 22, 32, 48, 64}) result.addPixmap(pixmap(name, side, colour));
+    return result;
 }
 
-void SymbolView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    symbols::paint(p, name_, QRectF(rect()), colour_);
-}
-
-} // namespace qb
+} // namespace qb::symbols

@@ -1,38 +1,27 @@
 #pragma once
-// Symbols by their published names, drawn with our own simple line drawings in one
-// colour. Names the catalogue does not know draw as a dashed square, so a missing drawing
-// shows instead of silently leaving a gap.
+// The symbols the program's windows show, by their published names ("square.grid.3x2",
+// "checkmark.circle.fill", "arrow.right"): small drawings of our own in one colour, so
+// every view names a symbol the same way and gets the same picture.
 #include <QColor>
+#include <QIcon>
+#include <QPixmap>
 #include <QRectF>
-#include <QWidget>
 
 #include <string>
+#include <vector>
 
 class QPainter;
 
-namespace qb {
+namespace qb::symbols {
 
-namespace symbols {
-// True when the catalogue has a drawing of its own for the name.
-bool knows(const std::string& name);
-// Draws the symbol centred in the rectangle, fitted to its shorter side.
-void paint(QPainter& painter, const std::string& name, const QRectF& rect, const QColor& colour);
-} // namespace symbols
+// Draws the symbol into the rectangle (centred in its largest square) in the colour;
+// false, and nothing drawn, for a name the catalog does not hold.
+bool draw(QPainter& painter, const std::string& name, const QRectF& rect, const QColor& colour);
+bool known(const std::string& name);
+// Every name the catalog holds.
+std::vector<std::string> names();
+// The symbol as an icon for buttons and list rows (sizes 16 to 64, at the screen's scale).
+QIcon icon(const std::string& name, const QColor& colour);
+QPixmap pixmap(const std::string& name, int side, const QColor& colour, double devicePixelRatio = 1);
 
-// A symbol at a fixed size, in one colour.
-class SymbolView : public QWidget {
-public:
-    SymbolView(std::string name, int side, QColor colour, QWidget* parent = nullptr);
-    void setSymbol(std::string name, QColor colour);
-    const std::string& symbol() const { return name_; }
-    const QColor& colour() const { return colour_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    std::string name_;
-    QColor colour_;
-};
-
-} // namespace qb
+} // namespace qb::symbols

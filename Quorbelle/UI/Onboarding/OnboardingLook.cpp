@@ -1,5 +1,7 @@
 #include "Quorbelle/UI/Onboarding/OnboardingLook.h"
 
+#include "Quorbelle/UI/Styles.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
@@ -17,21 +19,11 @@ QFont font(double pointSize, QFont::Weight weight) {
     return f;
 }
 
-QColor primary() { return QApplication::palette().color(QPalette::WindowText); }
-
-QColor secondary() {
-    QColor c = primary();
-    c.setAlphaF(0.55);
-    return c;
-}
-
-QColor tertiary() {
-    QColor c = primary();
-    c.setAlphaF(0.35);
-    return c;
-}
-
-QColor accent() { return QApplication::palette().color(QPalette::Highlight); }
+QColor primary() { return styles::primary(nullptr); }
+QColor secondary() { return styles::secondary(nullptr); }
+QColor tertiary() { return styles::secondary(nullptr, 0.6); }
+QColor quaternary() { return styles::quaternary(nullptr); }
+QColor accent() { return styles::accent(nullptr); }
 
 QLabel* label(const std::string& text, const QFont& font, const QColor& colour, bool wraps, QWidget* parent) {
     auto* l = new QLabel(parent);

@@ -1,6 +1,7 @@
 #pragma once
-// What the two onboarding windows share of their look: text styles standing in for the
-// platform's named fonts, the secondary colours and the small numbered circle.
+// What the two onboarding windows share of their look beyond the program's styles: text
+// sized in the windows' own points (they have a fixed size), the foreground levels, plain
+// text labels and the small numbered circle.
 #include <QColor>
 #include <QFont>
 #include <QLabel>
@@ -19,6 +20,7 @@ QFont font(double pointSize, QFont::Weight weight = QFont::Normal);
 QColor primary();
 QColor secondary();
 QColor tertiary();
+QColor quaternary();
 QColor accent();
 
 // A label of plain text (names and texts never run as markup).

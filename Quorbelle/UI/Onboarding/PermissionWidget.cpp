@@ -1,7 +1,7 @@
 #include "Quorbelle/UI/Onboarding/PermissionWidget.h"
 
 #include "Quorbelle/UI/Onboarding/OnboardingLook.h"
-#include "Quorbelle/UI/Symbols.h"
+#include "Quorbelle/UI/SymbolView.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -35,8 +35,7 @@ PermissionWidget::PermissionWidget(std::shared_ptr<PermissionView> view, QWidget
 
     auto* steps = new QVBoxLayout();
     steps->setSpacing(8);
-    QColor circle = look::primary();
-    circle.setAlphaF(0.12);
+    const QColor circle = look::quaternary();
     for (int i = 0; i < 3; ++i) {
         auto* row = new QHBoxLayout();
         row->setSpacing(10);

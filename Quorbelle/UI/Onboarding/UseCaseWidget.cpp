@@ -1,7 +1,8 @@
 #include "Quorbelle/UI/Onboarding/UseCaseWidget.h"
 
-#include "Quorbelle/UI/Onboarding/AppIconView.h"
 #include "Quorbelle/UI/Onboarding/OnboardingLook.h"
+#include "Quorbelle/UI/Settings/AppIconView.h"
+#include "Quorbelle/UI/SymbolView.h"
 #include "Quorbelle/UI/Symbols.h"
 
 #include <QCheckBox>
@@ -100,7 +101,7 @@ void UseCaseTile::paintEvent(QPaintEvent*) {
                                                    QString::fromStdString(tile_.title));
     const double blockHeight = 34 + 10 + textBounds.height();
     const double top = (height() - blockHeight) / 2;
-    symbols::paint(p, tile_.symbol, QRectF(width() / 2.0 - 17, top, 34, 34), primary);
+    symbols::draw(p, tile_.symbol, QRectF(width() / 2.0 - 17, top, 34, 34), primary);
     p.setPen(primary);
     p.setFont(titleFont);
     p.drawText(QRectF(8, top + 44, width() - 16, textBounds.height() + 2), Qt::AlignHCenter | Qt::TextWordWrap,
@@ -236,6 +237,12 @@ QWidget* UseCaseWidget::buildReview() {
     return page;
 }
 
+QWidget* UseCaseWidget::appIcon(const std::string& bundleID, int side, QWidget* parent) const {
+    auto* icon = new AppIconView(view_->applications(), bundleID, parent);
+    icon->setFixedSize(side, side);
+    return icon;
+}
+
 void UseCaseWidget::fillReview() {
     const UseCaseView::Review review = view_->review();
     clearRows(gridRows_);
@@ -269,7 +276,7 @@ void UseCaseWidget::fillReview() {
     for (const auto& s : review.shapes) {
         QHBoxLayout* layout = nullptr;
         QWidget* row = indentedRow(reviewContent_, layout);
-        layout->addWidget(makeAppIconView(s.bundleID, 18, row));
+        layout->addWidget(appIcon(s.bundleID, 18, row));
         layout->addWidget(look::label(s.appName, look::font(look::kBody), look::primary(), false, row));
         layout->addWidget(new SymbolView(UseCaseView::kArrowSymbol, 14, look::secondary(), row));
         layout->addWidget(look::label(s.shapeName, look::font(look::kBody), look::primary(), false, row));
@@ -291,7 +298,7 @@ void UseCaseWidget::fillReview() {
         name->setFixedWidth(200);
         layout->addWidget(name);
         for (const auto& app : p.apps) {
-            QWidget* icon = makeAppIconView(app.bundleID, 20, row);
+            QWidget* icon = appIcon(app.bundleID, 20, row);
             icon->setToolTip(QString::fromStdString(app.name));
             layout->addWidget(icon);
         }

@@ -64,6 +64,8 @@ private:
     QWidget* buildChoose();
     QWidget* buildReview();
     void fillReview();
+    // The application's icon in a square of the side.
+    QWidget* appIcon(const std::string& bundleID, int side, QWidget* parent) const;
 
     std::shared_ptr<UseCaseView> view_;
     SubscriptionToken token_;

@@ -5,6 +5,7 @@
 #include "Quorbelle/Onboarding/PermissionView.h"
 #include "Quorbelle/UI/Onboarding/OnboardingWindows.h"
 #include "Quorbelle/UI/Onboarding/PermissionWidget.h"
+#include "Quorbelle/UI/SymbolView.h"
 #include "Quorbelle/UI/Symbols.h"
 #include "Support/AppModelFixture.h"
 #include "Support/QtApp.h"
@@ -67,9 +68,9 @@ TEST(PermissionTextsTests, EachStateOfAccessHasItsWordingStatusAndButton) {
         EXPECT_EQ(t.buttonAction, c.expected.buttonAction);
         EXPECT_EQ(t, c.expected);
         // Every symbol the window shows has a drawing of its own.
-        EXPECT_TRUE(symbols::knows(t.statusSymbol));
+        EXPECT_TRUE(symbols::known(t.statusSymbol));
     }
-    EXPECT_TRUE(symbols::knows(PermissionView::kSymbol));
+    EXPECT_TRUE(symbols::known(PermissionView::kSymbol));
 }
 
 // ---- The window's life, on the simulated window host and the virtual clock -------------

@@ -26,10 +26,8 @@ protected:
         auto it = all.find(key);
         return it == all.end() ? std::nullopt : std::optional<DefaultsValue>(it->second);
     }
-    // Another application the desktop runs, and so knows.
-    void install(int pid, const std::string& bundleID, const std::string& name) {
-        desktop->workspace->addApplication(RunningApplication{pid, bundleID, name});
-    }
+    // Another application installed on the desktop.
+    void install(const std::string& bundleID, const std::string& name) { desktop->applications->install(bundleID, name); }
     std::string gridName(const std::string& id) { return GridTemplates::grid(id)->name; }
     const Project* project(const std::string& name) {
         for (const auto& p : model->projects().projects())
@@ -176,9 +174,9 @@ TEST_F(UseCaseTests, TheReviewListsAGridForEachDisplayMarkingOnesAlreadyInUse) {
 
 TEST_F(UseCaseTests, TheReviewListsShapesByBundleIdentifierAndStarterProjectsWithTheirApps) {
     startModel();
-    install(700, "dev.zed.Zed", "Zed");
-    install(701, "com.mitchellh.ghostty", "Ghostty");
-    install(702, "com.microsoft.VSCode", "Visual Studio Code");
+    install("dev.zed.Zed", "Zed");
+    install("com.mitchellh.ghostty", "Ghostty");
+    install("com.microsoft.VSCode", "Visual Studio Code");
     model->projects().upsert(Project::make(*uuids, "Coding (starter)", {}));
     setup().show(false);
     view()->toggle(UseCase::coding);

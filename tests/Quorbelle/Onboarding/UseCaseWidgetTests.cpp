@@ -5,6 +5,7 @@
 #include "Quorbelle/UI/Onboarding/OnboardingLook.h"
 #include "Quorbelle/UI/Onboarding/OnboardingWindows.h"
 #include "Quorbelle/UI/Onboarding/UseCaseWidget.h"
+#include "Quorbelle/UI/Symbols.h"
 #include "Support/AppModelFixture.h"
 #include "Support/QtApp.h"
 
@@ -67,6 +68,10 @@ TEST_F(UseCaseWidgetTests, APickedTileCarriesTheAccentBorderAndItsBadge) {
     EXPECT_EQ(w->window()->minimumSize(), QSize(760, 600));
     EXPECT_EQ(w->window()->maximumSize(), QSize(760, 600));
     ASSERT_EQ(w->tiles().size(), 8u);
+    // Every symbol the window shows has a drawing.
+    for (auto* tile : w->tiles()) EXPECT_TRUE(symbols::known(tile->tile().symbol)) << tile->tile().symbol;
+    for (const auto& section : UseCaseView::sections()) EXPECT_TRUE(symbols::known(section.symbol)) << section.symbol;
+    EXPECT_TRUE(symbols::known(UseCaseView::kArrowSymbol));
     w->window()->show();
     // Clicks on a tile's corner, away from its symbol and title, pick it.
     UseCaseTile* design = w->tile(UseCase::design);
