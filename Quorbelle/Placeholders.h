@@ -30,15 +30,16 @@ struct PlaceholderCalls {
     long count(const std::string& call) const;
 };
 
-// Per-display zone overlay (constant of the model); records what it was asked to flash.
+// Per-display zone overlay (constant of the model), with the real overlay's interface; it
+// records what it was asked to flash.
 class ZoneOverlay {
 public:
     enum class Style { zones, blocks, editingZones, dragging, plan };
     // What the overlay shows on one display.
     struct Content {
         GridSpec spec;
-        std::optional<size_t> highlighted;
-        std::set<Block> blocks;
+        std::optional<int64_t> highlighted;  // 0-based index into spec.zones()
+        std::set<Block> blocks;              // selected cells
         Style style = Style::zones;
         std::optional<CellRange> target;
         std::optional<std::string> hint;
@@ -47,7 +48,17 @@ public:
         std::optional<Rect> targetRect;
         std::optional<std::string> targetTitle;
         bool operator==(const Content&) const = default;
+
+        // A content of a grid alone: every other field as when not given.
+        static Content of(GridSpec spec) {
+            Content c;
+            c.spec = std::move(spec);
+            return c;
+        }
     };
+    // A grid choice is confirmed by a flash this long.
+    static constexpr double kFlashSeconds = 1.2;
+
     struct Flash {
         Content content;
         Display display;
@@ -55,7 +66,7 @@ public:
     };
 
     ZoneOverlay() = default;
-    // Shows the content on the display and hides it again after the given time.
+    // Shows, then hides that display's panel after `seconds`.
     void flash(const Content& content, const Display& display, double seconds) {
         flashes.push_back({content, display, seconds});
         if (onFlash) onFlash(flashes.back());

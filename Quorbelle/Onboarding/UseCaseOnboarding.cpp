@@ -113,10 +113,8 @@ void UseCaseOnboarding::apply(const OnboardingPlan& plan, const std::vector<UseC
             if (planned == plan.grids.end()) continue;
             model_.grids().assign(planned->second, display.monitorID);
             model_.changed.notify();
-            ZoneOverlay::Content content;
-            content.spec = model_.grids().grid(display);
-            content.style = ZoneOverlay::Style::zones;
-            model_.overlay().flash(content, display, kFlashSeconds);
+            model_.overlay().flash(ZoneOverlay::Content::of(model_.grids().grid(display)), display,
+                                   ZoneOverlay::kFlashSeconds);
         }
     }
 

@@ -24,8 +24,6 @@ class UseCaseOnboarding {
 public:
     static constexpr const char* kTitle = "Set Up Quorbelle";
     static constexpr Size kContentSize{760, 600};
-    // How long each display shows its new grid.
-    static constexpr double kFlashSeconds = 1.2;
     static constexpr const char* kUseCasesKey = "useCases";
 
     explicit UseCaseOnboarding(AppModel& model);

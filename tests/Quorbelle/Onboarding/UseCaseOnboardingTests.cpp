@@ -261,8 +261,8 @@ TEST_F(ApplyTests, AppliesPicksGridsShapesAndProjectsInThatOrder) {
         // The flash shows the grid the store now gives the display, and nothing else.
         ZoneOverlay::Content expected;
         expected.spec = model->grids().grid(f.display);
-        expected.style = ZoneOverlay::Style::zones;
         EXPECT_EQ(f.content, expected);
+        EXPECT_EQ(f.content.style, ZoneOverlay::Style::zones);
     };
     const HotKeyHandle before = newestHandle();
     setup().apply(samplePlan(), {UseCase::design, UseCase::coding}, true);
