@@ -48,6 +48,15 @@ QWidget* indentedRow(QWidget* parent, QHBoxLayout*& layout, int spacing = -1) {
     return row;
 }
 
+// A section's line in place of rows it has none of.
+QWidget* noteRow(const std::string& text, QWidget* parent) {
+    QHBoxLayout* layout = nullptr;
+    QWidget* row = indentedRow(parent, layout);
+    layout->addWidget(look::label(text, look::font(look::kBody), look::secondary(), false, row));
+    layout->addStretch(1);
+    return row;
+}
+
 QWidget* sectionHeader(const UseCaseView::Section& section, QWidget* parent) {
     auto* header = new QWidget(parent);
     auto* layout = new QHBoxLayout(header);
@@ -266,13 +275,7 @@ void UseCaseWidget::fillReview() {
         gridRows_->addWidget(row);
     }
 
-    if (review.noShapes) {
-        QHBoxLayout* layout = nullptr;
-        QWidget* row = indentedRow(reviewContent_, layout);
-        layout->addWidget(look::label(*review.noShapes, look::font(look::kBody), look::secondary(), false, row));
-        layout->addStretch(1);
-        shapeRows_->addWidget(row);
-    }
+    if (review.noShapes) shapeRows_->addWidget(noteRow(*review.noShapes, reviewContent_));
     for (const auto& s : review.shapes) {
         QHBoxLayout* layout = nullptr;
         QWidget* row = indentedRow(reviewContent_, layout);
@@ -284,13 +287,7 @@ void UseCaseWidget::fillReview() {
         shapeRows_->addWidget(row);
     }
 
-    if (review.noProjects) {
-        QHBoxLayout* layout = nullptr;
-        QWidget* row = indentedRow(reviewContent_, layout);
-        layout->addWidget(look::label(*review.noProjects, look::font(look::kBody), look::secondary(), false, row));
-        layout->addStretch(1);
-        projectRows_->addWidget(row);
-    }
+    if (review.noProjects) projectRows_->addWidget(noteRow(*review.noProjects, reviewContent_));
     for (const auto& p : review.projects) {
         QHBoxLayout* layout = nullptr;
         QWidget* row = indentedRow(reviewContent_, layout, 8);
