@@ -306,10 +306,9 @@ void UseCaseWidget::fillReview() {
 }
 
 void UseCaseWidget::refresh() {
-    for (UseCaseTile* tile : tiles_) {
-        for (const auto& t : view_->tiles())
-            if (t.useCase == tile->tile().useCase) tile->setTile(t);
-    }
+    // The tiles were made in the view's order, one for each of its tiles.
+    const auto tiles = view_->tiles();
+    for (size_t i = 0; i < tiles.size() && i < tiles_.size(); ++i) tiles_[i]->setTile(tiles[i]);
     dismiss_->setText(QString::fromStdString(view_->dismissTitle()));
     continue_->setEnabled(view_->canContinue());
     {
