@@ -4,14 +4,11 @@
 // model's `placeholderCalls`, so that the order of start-up can be checked. Every one is
 // replaced by the real controller, panel or window of the same role.
 #include "Quorbelle/FocusTracker.h"
-#include "WindowCore/Display.h"
-#include "WindowCore/GridSpec.h"
 #include "WindowCore/Projects.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -28,51 +25,6 @@ struct PlaceholderCalls {
     void record(const std::string& call);
     // How often the call was recorded.
     long count(const std::string& call) const;
-};
-
-// Per-display zone overlay (constant of the model), with the real overlay's interface; it
-// records what it was asked to flash.
-class ZoneOverlay {
-public:
-    enum class Style { zones, blocks, editingZones, dragging, plan };
-    // What the overlay shows on one display.
-    struct Content {
-        GridSpec spec;
-        std::optional<int64_t> highlighted;  // 0-based index into spec.zones()
-        std::set<Block> blocks;              // selected cells
-        Style style = Style::zones;
-        std::optional<CellRange> target;
-        std::optional<std::string> hint;
-        std::vector<CellRange> pieces;
-        std::vector<std::string> labels;
-        std::optional<Rect> targetRect;
-        std::optional<std::string> targetTitle;
-        bool operator==(const Content&) const = default;
-
-        // A content of a grid alone: every other field as when not given.
-        static Content of(GridSpec spec) {
-            Content c;
-            c.spec = std::move(spec);
-            return c;
-        }
-    };
-    // A grid choice is confirmed by a flash this long.
-    static constexpr double kFlashSeconds = 1.2;
-
-    struct Flash {
-        Content content;
-        Display display;
-        double seconds = 0;
-    };
-
-    ZoneOverlay() = default;
-    // Shows, then hides that display's panel after `seconds`.
-    void flash(const Content& content, const Display& display, double seconds) {
-        flashes.push_back({content, display, seconds});
-        if (onFlash) onFlash(flashes.back());
-    }
-    std::vector<Flash> flashes;
-    std::function<void(const Flash&)> onFlash;
 };
 
 // Menu at the pointer.

@@ -10,6 +10,7 @@
 namespace qb {
 
 struct SimulatedDesktopParts;
+class QtPanelHost;
 
 // The services of the start command: Qt's run loop and menus, this machine's files, log
 // and user defaults (with the launch arguments), and the simulated desktop's displays,
@@ -17,6 +18,8 @@ struct SimulatedDesktopParts;
 struct AppEnvironment {
     AppServices services;
     std::shared_ptr<SimulatedDesktopParts> desktop;
+    // The panels, drawn into the view of the simulated desktop (also in services.panels).
+    std::shared_ptr<QtPanelHost> panels;
 };
 // Tests may hand in their own run loop (the simulated clock); the start command's is Qt's.
 // The desktop's start options (see SimulatedDesktopParts::applyStartOptions) are taken from

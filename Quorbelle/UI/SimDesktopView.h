@@ -17,6 +17,8 @@ class QTimer;
 namespace qb {
 
 struct SimulatedDesktopParts;
+class PanelLayer;
+class QtPanelHost;
 
 class SimDesktopView : public QWidget {
     Q_OBJECT
@@ -35,6 +37,9 @@ public:
     void repaintIfChanged();
     // Shows every write to a window as it happens (the frames of an animated move).
     void followWindowWrites();
+    // Paints the program's panels over the desktop and lets them take the pointer and the
+    // keys first (see PanelLayer).
+    void showPanels(std::shared_ptr<QtPanelHost> host);
 
     // Opens the program's menu under its item in the menu bar.
     void openMenu();
@@ -50,6 +55,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // The desktop's pointer follows the mouse over the view.
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Tab and Backtab are keys for the desktop, not focus moves inside the view.
     bool focusNextPrevChild(bool next) override;
@@ -63,6 +71,7 @@ private:
     QTimer* timer_ = nullptr;
     SimDesktopState painted_;  // what the last painting showed
     bool followsWrites_ = false;
+    std::unique_ptr<PanelLayer> panels_;
 };
 
 } // namespace qb

@@ -98,7 +98,11 @@ TEST_F(OnboardingEndToEnd, GrantingAccessLeadsFromThePermissionWindowToTheSetUpA
     }
     EXPECT_EQ(made, (std::vector<std::string>{"Design (starter): Safari Finder", "Coding (starter): Terminal Safari"}));
     // Both displays were given their grids and shown them.
-    EXPECT_EQ(model().overlay().flashes.size(), 2u);
+    for (const auto& display : model().displays.get()) {
+        auto panel = model().overlay().panel(display.monitorID);
+        ASSERT_TRUE(panel);
+        EXPECT_TRUE(panel->isVisible());
+    }
     EXPECT_FALSE(setUp->isVisible());
 
     // After a restart the set-up does not open by itself.

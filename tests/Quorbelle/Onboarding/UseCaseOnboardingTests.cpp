@@ -1,6 +1,7 @@
 // The use-case set-up: showing the window with the stored picks, picking, the review of
 // the plan, and applying it to the stores, step by step and in order.
 #include "Platform/Sim/SimDesktopPreset.h"
+#include "Quorbelle/Feedback/OverlayModel.h"
 #include "Quorbelle/Onboarding/UseCaseOnboarding.h"
 #include "Quorbelle/Onboarding/UseCaseView.h"
 #include "Support/AppModelFixture.h"
@@ -237,8 +238,12 @@ protected:
         for (const auto& [id, handle] : model->hotkeys().refs()) newest = std::max(newest, handle);
         return newest;
     }
-    std::string zoneOf(const ProjectItem& item) {
-        return item.placement.monitorID + " " + item.placement.zoneName.value_or("-");
+    // The grid the display's overlay panel shows now, or "-" while it is hidden.
+    std::string overlayOn(const Display& display) {
+        auto panel = model->overlay().panel(display.monitorID);
+        if (!panel || !panel->isVisible()) return "-";
+        const auto& content = model->overlay().model(display.monitorID)->content();
+        return content ? content->spec.id : "?";
     }
 };
 
@@ -250,32 +255,29 @@ TEST_F(ApplyTests, AppliesPicksGridsShapesAndProjectsInThatOrder) {
         s += model->grids().data().assignments.count(external().monitorID) ? " external" : "";
         s += model->shapes().data.overrides.count("com.apple.Notes") ? " shape" : "";
         s += " projects " + std::to_string(model->projects().projects().size());
-        return s;
+        return s + " | shown " + overlayOn(laptop()) + " " + overlayOn(external());
     };
-    auto token = model->changed.subscribe([&] { trace.push_back("change: " + state()); });
-    model->overlay().onFlash = [&](const ZoneOverlay::Flash& f) {
-        char seconds[16];
-        std::snprintf(seconds, sizeof seconds, "%.1f", f.seconds);
-        trace.push_back("flash " + f.content.spec.id + " on " + (f.display.monitorID == laptop().monitorID ? "laptop" : "external") +
-                        " for " + seconds);
-        // The flash shows the grid the store now gives the display, and nothing else.
-        ZoneOverlay::Content expected;
-        expected.spec = model->grids().grid(f.display);
-        EXPECT_EQ(f.content, expected);
-        EXPECT_EQ(f.content.style, ZoneOverlay::Style::zones);
-    };
+    auto token = model->changed.subscribe([&] { trace.push_back(state()); });
     const HotKeyHandle before = newestHandle();
     setup().apply(samplePlan(), {UseCase::design, UseCase::coding}, true);
+    // Each display is assigned its grid, the change sent, and the grid shown, in turn.
     EXPECT_EQ(trace, (std::vector<std::string>{
-                         "change: picks laptop projects 0",
-                         "flash two-thirds on laptop for 1.2",
-                         "change: picks laptop external projects 0",
-                         "flash 4k-3x2 on external for 1.2",
-                         "change: picks laptop external shape projects 0",
-                         "change: picks laptop external shape projects 1",
-                         "change: picks laptop external shape projects 2",
-                         "change: picks laptop external shape projects 2",  // the result text
+                         "picks laptop projects 0 | shown - -",
+                         "picks laptop external projects 0 | shown two-thirds -",
+                         "picks laptop external shape projects 0 | shown two-thirds 4k-3x2",
+                         "picks laptop external shape projects 1 | shown two-thirds 4k-3x2",
+                         "picks laptop external shape projects 2 | shown two-thirds 4k-3x2",
+                         "picks laptop external shape projects 2 | shown two-thirds 4k-3x2",  // the result text
                      }));
+    // The flash shows the grid the store now gives the display, and nothing else, for 1.2 s.
+    for (const Display& d : {laptop(), external()}) {
+        EXPECT_EQ(model->overlay().model(d.monitorID)->content(), ZoneOverlay::Content::of(model->grids().grid(d)));
+        EXPECT_EQ(model->overlay().model(d.monitorID)->content()->style, ZoneOverlay::Style::zones);
+    }
+    loop->advance(1.1);
+    EXPECT_EQ(overlayOn(laptop()) + " " + overlayOn(external()), "two-thirds 4k-3x2");
+    loop->advance(0.2);
+    EXPECT_EQ(overlayOn(laptop()) + " " + overlayOn(external()), "- -");
     EXPECT_EQ(stored("useCases"), DefaultsValue(DefaultsArray{"design", "coding"}));
     EXPECT_EQ(model->lastResult.get(), "Set up for Design, Coding · 2 starter projects");
     // Every hot key registered again once per project made.
@@ -300,7 +302,8 @@ TEST_F(ApplyTests, WithTheGridsSwitchOffNoGridChangesButTheRestIsApplied) {
     const auto assignments = model->grids().data().assignments;
     setup().apply(samplePlan(), {UseCase::design}, false);
     EXPECT_EQ(model->grids().data().assignments, assignments);
-    EXPECT_TRUE(model->overlay().flashes.empty());
+    EXPECT_EQ(overlayOn(laptop()) + " " + overlayOn(external()), "- -");
+    EXPECT_FALSE(model->overlay().panel(laptop().monitorID));  // never shown
     EXPECT_EQ(model->shapes().shape("com.apple.Notes"), AppShape::canvas);
     EXPECT_EQ(model->projects().projects().size(), 2u);
     EXPECT_EQ(stored("useCases"), DefaultsValue(DefaultsArray{"design"}));
@@ -313,10 +316,13 @@ TEST_F(ApplyTests, AnExistingNameIsKeptAndNotCountedAndASecondApplyMakesNone) {
     EXPECT_TRUE(project("Coding (starter)")->items.empty());  // untouched
     EXPECT_EQ(model->projects().projects().size(), 2u);
 
+    loop->advance(2);
+    ASSERT_EQ(overlayOn(laptop()), "-");
     setup().apply(samplePlan(), {UseCase::design, UseCase::coding}, true);
     EXPECT_EQ(model->lastResult.get(), "Set up for Design, Coding");
     EXPECT_EQ(model->projects().projects().size(), 2u);
-    EXPECT_EQ(model->overlay().flashes.size(), 4u);  // the grids are assigned and shown again
+    // The grids are assigned and shown again.
+    EXPECT_EQ(overlayOn(laptop()) + " " + overlayOn(external()), "two-thirds 4k-3x2");
 }
 
 TEST_F(ApplyTests, TheResultTextCountsTheProjectsMade) {
