@@ -40,13 +40,7 @@ void FocusMode::turnOff() {
     model.placeholderCalls.record("FocusMode.turnOff");
 }
 
-void SpacesController::moveBy(bool fromMenu, int step) {
-    model.placeholderCalls.record(std::string("SpacesController.moveBy(") + (fromMenu ? "menu" : "key") + ", " +
-                                  (step > 0 ? "+1" : "-1") + ")");
-}
-
 void Toasts::start() { model.placeholderCalls.record("Toasts.start"); }
-void SetupsController::start() { model.placeholderCalls.record("SetupsController.start"); }
 
 void DiagnosticHooks::runSelfTests() { model.placeholderCalls.record("runSelfTests"); }
 
