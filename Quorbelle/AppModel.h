@@ -11,6 +11,8 @@
 #include "Quorbelle/Feedback/ZoneOverlay.h"
 #include "Quorbelle/FocusTracker.h"
 #include "Quorbelle/HotKeyCenter.h"
+#include "Quorbelle/Onboarding/OnboardingWindow.h"
+#include "Quorbelle/Onboarding/UseCaseOnboarding.h"
 #include "Quorbelle/Placeholders.h"
 #include "Quorbelle/Projects/ProjectCapture.h"
 #include "Quorbelle/Projects/ProjectRunner.h"

@@ -5,6 +5,7 @@
 #include "Platform/Accessibility.h"
 #include "Platform/AccessibilityObservers.h"
 #include "Platform/Alerts.h"
+#include "Platform/AppWindows.h"
 #include "Platform/ApplicationLocator.h"
 #include "Platform/Bookmarks.h"
 #include "Platform/DisplayServices.h"
@@ -54,6 +55,8 @@ struct AppServices {
     std::shared_ptr<Pasteboard> pasteboard;
     std::shared_ptr<Alerts> alerts;
     std::shared_ptr<UIPreferences> uiPreferences;
+    // The program's own windows.
+    std::shared_ptr<AppWindowHost> windows;
     // The window server's Spaces and the system's desktop shortcuts.
     std::shared_ptr<SpacesServices> spaces;
     // Mouse and key events posted as the user's, and the waits between them.

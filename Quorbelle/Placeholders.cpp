@@ -35,18 +35,7 @@ void FocusMode::turnOff() {
     model.placeholderCalls.record("FocusMode.turnOff");
 }
 
-void UseCaseOnboarding::show(bool firstRun) {
-    model.placeholderCalls.record(std::string("UseCaseOnboarding.show(") + (firstRun ? "true" : "false") + ")");
-}
-
 void Toasts::start() { model.placeholderCalls.record("Toasts.start"); }
-
-void OnboardingWindow::show() {
-    if (auto m = model.lock()) m->placeholderCalls.record("OnboardingWindow.show");
-}
-void OnboardingWindow::closeSoon() {
-    if (auto m = model.lock()) m->placeholderCalls.record("OnboardingWindow.closeSoon");
-}
 
 void DiagnosticHooks::runSelfTests() { model.placeholderCalls.record("runSelfTests"); }
 

@@ -15,7 +15,7 @@ namespace qb {
 
 class AppModel;
 
-// The calls the stand-ins got, in order ("Toasts.start", "UseCaseOnboarding.show(true)").
+// The calls the stand-ins got, in order ("Toasts.start", "ProjectRunner.run").
 struct PlaceholderCalls {
     std::vector<std::string> calls;
     // Run after each call is recorded; tests look at the rest of the model there.
@@ -84,14 +84,6 @@ private:
     bool on_ = false;
 };
 
-// Use-case onboarding window.
-class UseCaseOnboarding {
-public:
-    explicit UseCaseOnboarding(AppModel& model) : model(model) {}
-    AppModel& model;
-    void show(bool firstRun);
-};
-
 // Toasts.
 class Toasts {
 public:
@@ -105,15 +97,6 @@ class GridEditorWindow {
 public:
     explicit GridEditorWindow(AppModel& model) : model(model) {}
     AppModel& model;
-};
-
-// Accessibility-permission window; holds the model weakly.
-class OnboardingWindow {
-public:
-    explicit OnboardingWindow(std::weak_ptr<AppModel> model) : model(std::move(model)) {}
-    std::weak_ptr<AppModel> model;
-    void show();
-    void closeSoon();
 };
 
 // The diagnostic hooks that start-up runs.

@@ -50,6 +50,26 @@ void SimulatedDesktopParts::focusWindow(int pid, SimWindowID window) {
     }
 }
 
+bool SimulatedDesktopParts::applyStartOptions(const std::vector<std::string>& arguments) {
+    static const std::string option = "--access=";
+    bool known = true;
+    for (const auto& argument : arguments) {
+        if (argument.rfind(option, 0) != 0) continue;
+        const std::string value = argument.substr(option.size());
+        if (value == "missing") {
+            accessibility->setTrusted(false);
+        } else if (value == "stale") {
+            accessibility->setStaleGrant(true);
+        } else if (value == "granted") {
+            accessibility->setStaleGrant(false);
+            accessibility->setTrusted(true);
+        } else {
+            known = false;
+        }
+    }
+    return known;
+}
+
 std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunLoop> runLoop, bool empty) {
     auto parts = std::make_shared<SimulatedDesktopParts>();
     parts->displays = std::make_shared<SimDisplays>(empty ? std::vector<SimDisplay>{} : SimDesktopPreset::defaultDisplays());
@@ -58,6 +78,7 @@ std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunL
     parts->windowServer = std::make_shared<SimWindowServer>(parts->accessibility);
     parts->observers = std::make_shared<SimAccessibilityObservers>();
     parts->hotKeys = std::make_shared<SimGlobalHotKeys>();
+    parts->systemSettings = std::make_shared<SimSystemSettings>(parts->accessibility);
     parts->pointer = std::make_shared<SimPointer>();
     parts->inputEvents = std::make_shared<SimInputEvents>();
     parts->applications = std::make_shared<SimApplicationLocator>();

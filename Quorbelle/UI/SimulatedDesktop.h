@@ -9,6 +9,7 @@
 #include "Platform/Sim/SimApplicationLocator.h"
 #include "Platform/Sim/SimDisplays.h"
 #include "Platform/Sim/SimGlobalHotKeys.h"
+#include "Platform/Sim/SimSystemSettings.h"
 #include "Platform/Sim/SimSpaces.h"
 #include "Platform/Sim/SimSyntheticInput.h"
 #include "Platform/Sim/SimWindowServerInput.h"
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace qb {
@@ -31,6 +33,7 @@ struct SimulatedDesktopParts {
     std::shared_ptr<SimWindowServer> windowServer;
     std::shared_ptr<SimAccessibilityObservers> observers;
     std::shared_ptr<SimGlobalHotKeys> hotKeys;
+    std::shared_ptr<SimSystemSettings> systemSettings;
     // The displays' desktops (Spaces) and the system's desktop shortcuts.
     std::shared_ptr<SimSpaces> spaces;
     // The window server's answer to mouse and keys: title-bar drags, desktop switches.
@@ -75,6 +78,11 @@ struct SimulatedDesktopParts {
     // application).
     void focusWindow(int pid, SimWindowID window);
 
+    // The start command's options for the desktop: "--access=missing" starts without the
+    // program's accessibility access, "--access=stale" with access switched on that the
+    // system no longer honours (the program must be added to the list again). Other
+    // arguments are left alone; answers false for an "--access=" it does not know.
+    bool applyStartOptions(const std::vector<std::string>& arguments);
     // A key typed on the desktop (a key-down event with its modifier flags): the window
     // server's own shortcuts that are on take it first, then registered hot keys; else, while this program has a key panel or is in front, it goes
     // to the program's local monitors; else the frontmost application receives it, which

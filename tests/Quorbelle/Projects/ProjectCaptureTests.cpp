@@ -1,3 +1,4 @@
+#include "Quorbelle/Onboarding/OnboardingWindow.h"
 #include "Platform/Linux/LinuxScripting.h"
 #include "Platform/Sim/SimDesktopPreset.h"
 #include "Support/AppModelFixture.h"
@@ -298,9 +299,13 @@ TEST_F(ProjectCaptureTests, WithoutAccessThePermissionWindowOpensInstead) {
     startModel();
     ax().setTrusted(false);
     model->checkTrust();
-    model->placeholderCalls.calls.clear();
+    auto shows = [&] {
+        auto window = windows->latest(OnboardingWindow::kTitle);
+        return window && window->isVisible() ? window->orderFrontCount : 0;
+    };
+    const int before = shows();
     model->captureProject();
-    EXPECT_EQ(model->placeholderCalls.calls, (std::vector<std::string>{"OnboardingWindow.show"}));
+    EXPECT_EQ(shows(), before + 1);
     EXPECT_TRUE(alerts->shown.empty());
     EXPECT_TRUE(results.empty());
 }

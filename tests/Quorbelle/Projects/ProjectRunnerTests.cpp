@@ -1,3 +1,4 @@
+#include "Quorbelle/Onboarding/OnboardingWindow.h"
 #include "Platform/Linux/LinuxScripting.h"
 #include "Support/AppModelFixture.h"
 #include "WindowCore/Geometry.h"
@@ -390,9 +391,13 @@ TEST_F(ProjectRunnerTests, ARunnerGoneBeforeItsCompletionDoesNothing) {
 TEST_F(ProjectRunnerTests, WithoutAccessThePermissionWindowOpensInstead) {
     ax().setTrusted(false);
     model->checkTrust();
-    model->placeholderCalls.calls.clear();
+    auto shows = [&] {
+        auto window = windows->latest(OnboardingWindow::kTitle);
+        return window && window->isVisible() ? window->orderFrontCount : 0;
+    };
+    const int before = shows();
     run(project("P", {item(Kind::app, "com.apple.Notes", "Notes", at(placeA))}));
-    EXPECT_EQ(model->placeholderCalls.calls, (std::vector<std::string>{"OnboardingWindow.show"}));
+    EXPECT_EQ(shows(), before + 1);
     EXPECT_TRUE(said.empty());
     EXPECT_FALSE(model->projectRunner().project());
 }
