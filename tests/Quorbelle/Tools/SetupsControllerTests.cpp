@@ -242,6 +242,9 @@ TEST_F(SetupsControllerTests, ReplugWithAskPromptsAndRestoreLastPutsTheWindowsBa
     EXPECT_EQ(ax().frame(windowTitled("Start Page")), safari);
     EXPECT_EQ(ax().frame(windowTitled("Inbox")), mail);
     EXPECT_FALSE(setups().hideTask()->isValid());
+    // Put back on the external monitor, they are on the desktop it shows, not the laptop's.
+    EXPECT_EQ(desktop->spaces->windowSpaces(*ax().window(windowTitled("Inbox")).windowNumber),
+              (std::vector<uint64_t>{11}));
 }
 
 // ---- The prompt's panel ----
