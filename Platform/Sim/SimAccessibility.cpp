@@ -274,6 +274,11 @@ void SimAccessibility::setSpaceFilter(std::function<bool(uint32_t windowNumber)>
     spaceFilter_ = std::move(filter);
 }
 
+void SimAccessibility::setMoveObserver(std::function<void(SimWindowID)> observer) {
+    std::lock_guard lock(mutex_);
+    moveObserver_ = std::move(observer);
+}
+
 bool SimAccessibility::onCurrentSpace(const SimWindow& w) const {
     return !spaceFilter_ || !w.windowNumber || spaceFilter_(*w.windowNumber);
 }
@@ -501,8 +506,20 @@ AXCopyResult SimAccessibility::copyAttributeValue(const AXElement& element, cons
 
 AXError SimAccessibility::setAttributeValue(const AXElement& element, const std::string& attribute,
                                             const AXAttributeValue& value) {
-    return perform(element, {"set", 0, std::nullopt, attribute, describe(value), AXError::success},
-                   [&](const Element& e) { return write(e, attribute, value); });
+    std::optional<SimWindowID> moved;
+    AXError result = perform(element, {"set", 0, std::nullopt, attribute, describe(value), AXError::success},
+                             [&](const Element& e) {
+                                 AXError r = write(e, attribute, value);
+                                 if (r == AXError::success && attribute == ax::kPosition) moved = e.window;
+                                 return r;
+                             });
+    std::function<void(SimWindowID)> observer;
+    if (moved) {
+        std::lock_guard lock(mutex_);
+        observer = moveObserver_;
+    }
+    if (observer) observer(*moved);
+    return result;
 }
 
 AXSettableResult SimAccessibility::isAttributeSettable(const AXElement& element, const std::string& attribute) {

@@ -151,6 +151,8 @@ public:
     // answers by window number whether a window is on a current Space (none: all are).
     // It is called with this service's lock held, so it must not call back into it.
     void setSpaceFilter(std::function<bool(uint32_t windowNumber)> filter);
+    // Told after an accessibility write moved a window, outside this service's lock.
+    void setMoveObserver(std::function<void(SimWindowID)> observer);
 
     // --- failures
     // Reads and writes of the attribute on the application element (window none), on the
@@ -262,6 +264,7 @@ private:
     std::optional<size_t> callLogCapacity_;
     std::function<void(const SimAXCall&)> hook_;
     std::function<bool(uint32_t)> spaceFilter_;
+    std::function<void(SimWindowID)> moveObserver_;
 };
 
 // The window server's list, taken from the simulated windows (front to back, minimized and

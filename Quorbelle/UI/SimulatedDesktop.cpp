@@ -99,6 +99,10 @@ std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunL
                 if (auto events = weakEvents.lock()) events->deliverGlobal(event);
             });
         });
+    // A window the program moves onto another display lands on the desktop shown there.
+    parts->accessibility->setMoveObserver([weakInput = std::weak_ptr<SimWindowServerInput>(parts->input)](SimWindowID id) {
+        if (auto input = weakInput.lock()) input->settleOnDisplay(id);
+    });
     parts->syntheticInput = std::make_shared<SimSyntheticInput>(parts->input);
     parts->plugs = std::make_shared<SimDisplayPlugs>(parts->displays, parts->accessibility, parts->spaces);
     parts->workspace->connectDesktop(runLoop, parts->accessibility);
