@@ -4,6 +4,7 @@
 // model's `placeholderCalls`, so that the order of start-up can be checked. Every one is
 // replaced by the real controller, panel or window of the same role.
 #include "Quorbelle/FocusTracker.h"
+#include "WindowCore/Display.h"
 
 #include <functional>
 #include <memory>
@@ -41,6 +42,9 @@ class SettingsWindow {
 public:
     explicit SettingsWindow(AppModel& model) : model(model) {}
     AppModel& model;
+    // Opens the window or brings it to the front; records the pane asked for.
+    void show();
+    std::vector<std::optional<std::string>> shownPanes;
 };
 
 // Drag to snap.
@@ -97,6 +101,9 @@ class GridEditorWindow {
 public:
     explicit GridEditorWindow(AppModel& model) : model(model) {}
     AppModel& model;
+    // Opens the editor for the display's grid; records the display's monitor.
+    void show(const Display& display);
+    std::vector<std::string> shownFor;
 };
 
 // The diagnostic hooks that start-up runs.
