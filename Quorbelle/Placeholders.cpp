@@ -49,7 +49,6 @@ void SpacesController::moveBy(bool fromMenu, int step) {
                                   (step > 0 ? "+1" : "-1") + ")");
 }
 
-void Toasts::start() { model.placeholderCalls.record("Toasts.start"); }
 void SetupsController::start() { model.placeholderCalls.record("SetupsController.start"); }
 
 void OnboardingWindow::show() {

@@ -16,7 +16,7 @@ namespace qb {
 
 class AppModel;
 
-// The calls the stand-ins got, in order ("Toasts.start", "UseCaseOnboarding.show(true)").
+// The calls the stand-ins got, in order ("SetupsController.start", "UseCaseOnboarding.show(true)").
 struct PlaceholderCalls {
     std::vector<std::string> calls;
     // Run after each call is recorded; tests look at the rest of the model there.
@@ -108,14 +108,6 @@ public:
     explicit SpacesController(AppModel& model) : model(model) {}
     AppModel& model;
     void moveBy(bool fromMenu, int step);
-};
-
-// Toasts.
-class Toasts {
-public:
-    explicit Toasts(AppModel& model) : model(model) {}
-    AppModel& model;
-    void start();
 };
 
 // Monitor-setup hooks and prompt.

@@ -2,12 +2,15 @@
 
 #include "Platform/Qt/QtPanelHost.h"
 #include "Quorbelle/Feedback/OverlayModel.h"
+#include "Quorbelle/Feedback/Toasts.h"
 #include "Quorbelle/UI/Feedback/OverlayPainter.h"
+#include "Quorbelle/UI/Feedback/ToastPainter.h"
 
 namespace qb {
 
 void installPanelPainters(QtPanelHost& host) {
     host.setPainter<OverlayModel>(paintOverlay);
+    host.setPainter<ToastState>(paintToast);
 }
 
 } // namespace qb

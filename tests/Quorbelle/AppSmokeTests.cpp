@@ -1,3 +1,4 @@
+#include "Platform/Qt/QtPanelHost.h"
 #include "Platform/Sim/SimAccessibility.h"
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/UI/AppDelegate.h"
@@ -148,6 +149,25 @@ TEST(AppSmokeTests, TheStartCommandsDesktopKeepsNoLogOfAccessibilityCalls) {
     EXPECT_TRUE(ax.calls().empty());
     EXPECT_EQ(hooked, 2000);  // the desktop view still follows every write
     EXPECT_EQ(ax.frame(listed.front().id).origin, (Point{49, 40}));
+    std::filesystem::remove_all(data);
+}
+
+// The start command's panels are drawn by Qt, into the view of the simulated desktop, with
+// a painter for the overlay's and the toasts' content; the pointer is the desktop's.
+TEST(AppSmokeTests, TheStartCommandsPanelsAreTheQtHostWithTheFeedbackPainters) {
+    test::ensureQtApp();
+    auto data = std::filesystem::temp_directory_path() / ("quorbelle-panels-" + std::to_string(::getpid()));
+    ScopedEnv dataHome("XDG_DATA_HOME", data.string());
+    auto env = makeAppEnvironment({});
+    ASSERT_TRUE(env.panels);
+    EXPECT_EQ(env.services.panels, env.panels);
+    EXPECT_EQ(env.services.pointer, env.desktop->pointer);
+    auto model = AppModel::make(env.services);
+    model->toasts().show("Zone 1 → Notes");
+    auto panel = std::dynamic_pointer_cast<BasicPanel>(model->toasts().panel());
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(env.panels->hasPainter(*panel->content()));
+    EXPECT_FALSE(env.panels->render(*panel).isNull());
     std::filesystem::remove_all(data);
 }
 

@@ -37,6 +37,7 @@ QPainterPath insetShape(const QRectF& rect, double radius, double inset) {
 // One layer as vector drawing, without its blur.
 void drawLayer(QPainter& p, const QRectF& rect, double radius, const EdgeLayer& layer) {
     p.save();
+    p.setCompositionMode(layer.plusLighter ? QPainter::CompositionMode_Plus : QPainter::CompositionMode_SourceOver);
     p.translate(layer.offset.x, layer.offset.y);
     if (layer.clipped) p.setClipPath(edgeShape(rect, radius), Qt::IntersectClip);
     const QColor colour = toQColor(layer.color, layer.opacity);

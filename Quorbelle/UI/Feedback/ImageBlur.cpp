@@ -24,8 +24,8 @@ std::array<int, 3> boxSizes(double sigma) {
     return sizes;
 }
 
-// One box pass along a line of `count` pixels `stride` apart, from `src` into `dst`, with
-// zeros beyond both ends.
+// One box pass along a line of `count` pixels `stride` apart, from `src` into the contiguous
+// `dst`, with zeros beyond both ends.
 void boxLine(const uint32_t* src, uint32_t* dst, int count, int stride, int radius) {
     const int width = 2 * radius + 1;
     uint32_t sum[4] = {0, 0, 0, 0};
@@ -40,7 +40,7 @@ void boxLine(const uint32_t* src, uint32_t* dst, int count, int stride, int radi
         if (leave >= 0) add(src[leave * stride], -1);
         uint32_t out = 0;
         for (int c = 0; c < 4; ++c) out |= ((sum[c] + uint32_t(width / 2)) / uint32_t(width)) << (8 * c);
-        dst[i * stride] = out;
+        dst[i] = out;
     }
 }
 
