@@ -39,7 +39,8 @@ void paintShadowedText(QPainter& painter, const QRectF& box, const QString& text
 inline const QColor kWindowBackground(44, 44, 48);
 inline const QColor kMaterial(28, 28, 32, 184);  // ultra-thin: the desktop shows through
 
-// Lit edges drawn so far and not yet evicted (for tests and the benchmark).
+// Lit edges drawn so far and not yet evicted; forgetting them forgets the layer and label
+// pictures too (for tests and the benchmark).
 size_t cachedEdgeCount();
 void clearEdgeCache();
 
