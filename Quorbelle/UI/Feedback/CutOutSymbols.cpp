@@ -131,14 +131,6 @@ const std::map<std::string, Drawing>& catalogue() {
              p.setBrush(c);
              p.drawRoundedRect(QRectF(0.1, 0.42, 0.8, 0.5), 0.08, 0.08);
          }},
-        {"checkmark.circle",
-         [](QPainter& p, const QColor& c) {
-             p.setPen(strokePen(c, 0.08));
-             p.setBrush(Qt::NoBrush);
-             p.drawEllipse(QRectF(0.08, 0.08, 0.84, 0.84));
-             p.setPen(strokePen(c, 0.1));
-             p.drawPath(checkmark());
-         }},
     };
     return drawings;
 }

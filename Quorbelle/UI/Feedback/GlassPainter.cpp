@@ -26,6 +26,40 @@ constexpr double kBlurPixels = 4;
 constexpr double kInteriorPixels = 2;
 constexpr size_t kCacheLimit = 48;
 
+// The pictures drawn recently, the latest first; the oldest goes beyond the limit. Looking
+// one up makes it the latest.
+template <class Key, class Value>
+class RecentPictures {
+public:
+    Value* find(const Key& key) {
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (!(it->first == key)) continue;
+            if (it != entries_.begin()) entries_.splice(entries_.begin(), entries_, it);
+            return &entries_.front().second;
+        }
+        return nullptr;
+    }
+    Value& insert(Key key, Value value) {
+        entries_.emplace_front(std::move(key), std::move(value));
+        if (entries_.size() > kCacheLimit) entries_.pop_back();
+        return entries_.front().second;
+    }
+    size_t size() const { return entries_.size(); }
+    void clear() { entries_.clear(); }
+
+private:
+    std::list<std::pair<Key, Value>> entries_;
+};
+
+// A transparent image for a size in points at s pixels per point, rounded up, with `extra`
+// pixels more each way.
+QImage transparentImage(double width, double height, double s, int extra = 0) {
+    QImage image(int(std::ceil(width * s)) + extra, int(std::ceil(height * s)) + extra,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 double deviceScale(const QPainter& p) {
     const QTransform t = p.worldTransform();
     const double s = std::sqrt(std::abs(t.determinant()));
@@ -119,15 +153,18 @@ void drawLayer(QPainter& p, const QRectF& rect, double radius, const EdgeLayer& 
     p.restore();
 }
 
-struct CacheEntry {
+struct GroupKey {
     double width, height, radius, scale;
     EdgeDrawing drawing;
+    bool operator==(const GroupKey&) const = default;
+};
+struct GroupPicture {
     double margin;
     QImage image;
 };
-std::list<CacheEntry>& cache() {
-    static std::list<CacheEntry> entries;
-    return entries;
+RecentPictures<GroupKey, GroupPicture>& groups() {
+    static RecentPictures<GroupKey, GroupPicture> cache;
+    return cache;
 }
 
 // How far a layer reaches outside the shape.
@@ -198,19 +235,14 @@ struct PictureKey {
     double radius, scale;
     bool operator==(const PictureKey&) const = default;
 };
-std::list<std::pair<PictureKey, LayerPicture>>& pictures() {
-    static std::list<std::pair<PictureKey, LayerPicture>> entries;
-    return entries;
+RecentPictures<PictureKey, LayerPicture>& pictures() {
+    static RecentPictures<PictureKey, LayerPicture> cache;
+    return cache;
 }
 
 const LayerPicture& layerPicture(double radius, const EdgeLayer& layer, double s) {
-    auto& entries = pictures();
     const PictureKey key{layer, radius, s};
-    for (auto it = entries.begin(); it != entries.end(); ++it) {
-        if (!(it->first == key)) continue;
-        if (it != entries.begin()) entries.splice(entries.begin(), entries, it);
-        return entries.front().second;
-    }
+    if (const LayerPicture* known = pictures().find(key)) return *known;
     LayerPicture pic;
     pic.ws = layer.blur > 0 ? std::min(s, kBlurPixels / layer.blur) : s;
     pic.reach = reachOf(layer);
@@ -237,9 +269,7 @@ const LayerPicture& layerPicture(double radius, const EdgeLayer& layer, double s
         pic.inkFrom[sideIndex] = from;
         pic.inkTo[sideIndex] = std::max(from, to);
     }
-    entries.emplace_front(key, std::move(pic));
-    if (entries.size() > kCacheLimit) entries.pop_back();
-    return entries.front().second;
+    return pictures().insert(key, std::move(pic));
 }
 
 // A layer drawn into `target` (in points) over the shape `local`.
@@ -340,9 +370,7 @@ bool addNinePart(QImage& group, QPointF at, const QRectF& local, const LayerPict
 // The glass stack drawn into a transparent image of its own, its plus-lighter layers adding
 // only to the layers below them in it.
 QImage renderGroup(double w, double h, double radius, const EdgeDrawing& d, double s, double margin) {
-    QImage group(int(std::ceil((w + 2 * margin) * s)), int(std::ceil((h + 2 * margin) * s)),
-                 QImage::Format_ARGB32_Premultiplied);
-    group.fill(Qt::transparent);
+    QImage group = transparentImage(w + 2 * margin, h + 2 * margin, s);
     QPainter gp(&group);
     gp.setRenderHint(QPainter::Antialiasing, true);
     gp.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -363,8 +391,7 @@ QImage renderGroup(double w, double h, double radius, const EdgeDrawing& d, doub
     }
     if (first > 1) {
         const double wi = coarsest;
-        QImage interior(int(std::ceil(w * wi)) + 1, int(std::ceil(h * wi)) + 1, QImage::Format_ARGB32_Premultiplied);
-        interior.fill(Qt::transparent);
+        QImage interior = transparentImage(w, h, wi, 1);
         {
             QPainter ip(&interior);
             ip.setRenderHint(QPainter::Antialiasing, true);
@@ -445,28 +472,21 @@ void paintEdge(QPainter& p, const QRectF& rect, double cornerRadius, const EdgeD
         p.restore();
         return;
     }
-    auto& entries = cache();
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const CacheEntry& e) {
-        return e.width == rect.width() && e.height == rect.height() && e.radius == cornerRadius && e.scale == s &&
-               e.drawing == d;
-    });
-    if (it == entries.end()) {
+    GroupKey key{rect.width(), rect.height(), cornerRadius, s, d};
+    const GroupPicture* group = groups().find(key);
+    if (!group) {
         const double margin = marginOf(d);
-        entries.push_front(CacheEntry{rect.width(), rect.height(), cornerRadius, s, d, margin,
-                                      renderGroup(rect.width(), rect.height(), cornerRadius, d, s, margin)});
-        if (entries.size() > kCacheLimit) entries.pop_back();
-        it = entries.begin();
-    } else if (it != entries.begin()) {
-        entries.splice(entries.begin(), entries, it);
-        it = entries.begin();
+        group = &groups().insert(std::move(key),
+                                 {margin, renderGroup(rect.width(), rect.height(), cornerRadius, d, s, margin)});
     }
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.drawImage(QRectF(rect.x() - it->margin, rect.y() - it->margin, it->image.width() / s, it->image.height() / s),
-                it->image);
+    p.drawImage(QRectF(rect.x() - group->margin, rect.y() - group->margin, group->image.width() / s,
+                       group->image.height() / s),
+                group->image);
     p.restore();
 }
 
-size_t cachedEdgeCount() { return cache().size(); }
+size_t cachedEdgeCount() { return groups().size(); }
 
 void paintGlass(QPainter& p, const QPainterPath& shape, const LiquidGlass& glass, bool reduceTransparency) {
     p.save();
@@ -531,9 +551,7 @@ namespace {
 void drawShadow(QPainter& p, const QRectF& box, double opacity, const std::function<void(QPainter&)>& draw) {
     const double s = deviceScale(p) / 2;
     const double reach = 3 * GlassLabel::kShadowRadius;
-    QImage shadow(int(std::ceil((box.width() + 2 * reach) * s)) + 1, int(std::ceil((box.height() + 2 * reach) * s)) + 1,
-                  QImage::Format_ARGB32_Premultiplied);
-    shadow.fill(Qt::transparent);
+    QImage shadow = transparentImage(box.width() + 2 * reach, box.height() + 2 * reach, s, 1);
     {
         QPainter sp(&shadow);
         sp.setRenderHint(QPainter::Antialiasing, true);
@@ -600,16 +618,19 @@ void drawLabel(QPainter& p, const GlassLabel& label, const QPointF& centre, bool
 
 // Labels drawn so far, by label, resolution and glass path: a label that only moves is not
 // laid out, shadowed and drawn again.
-struct LabelPicture {
+struct LabelKey {
     GlassLabel label;
     double scale;
     LiquidGlass::Path path;
+    bool operator==(const LabelKey&) const = default;
+};
+struct LabelPicture {
     QImage image;
     QSizeF size;  // points, with the shadow's reach around the label
 };
-std::list<LabelPicture>& labelPictures() {
-    static std::list<LabelPicture> entries;
-    return entries;
+RecentPictures<LabelKey, LabelPicture>& labelPictures() {
+    static RecentPictures<LabelKey, LabelPicture> cache;
+    return cache;
 }
 constexpr double kLabelReach = 3 * GlassLabel::kShadowRadius;
 } // namespace
@@ -617,15 +638,11 @@ constexpr double kLabelReach = 3 * GlassLabel::kShadowRadius;
 void paintLabel(QPainter& p, const GlassLabel& label, const QPointF& centre, bool reduceTransparency) {
     const double s = deviceScale(p);
     const auto path = LiquidGlass::path(reduceTransparency);
-    auto& entries = labelPictures();
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const LabelPicture& e) {
-        return e.scale == s && e.path == path && e.label == label;
-    });
-    if (it == entries.end()) {
+    LabelKey key{label, s, path};
+    const LabelPicture* picture = labelPictures().find(key);
+    if (!picture) {
         const QSizeF size = labelSize(label) + QSizeF(2 * kLabelReach, 2 * kLabelReach);
-        QImage image(int(std::ceil(size.width() * s)), int(std::ceil(size.height() * s)),
-                     QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
+        QImage image = transparentImage(size.width(), size.height(), s);
         {
             QPainter lp(&image);
             lp.setRenderHint(QPainter::Antialiasing, true);
@@ -633,23 +650,18 @@ void paintLabel(QPainter& p, const GlassLabel& label, const QPointF& centre, boo
             lp.scale(s, s);
             drawLabel(lp, label, QPointF(size.width() / 2, size.height() / 2), reduceTransparency);
         }
-        entries.push_front(LabelPicture{label, s, path, std::move(image), size});
-        if (entries.size() > kCacheLimit) entries.pop_back();
-        it = entries.begin();
-    } else if (it != entries.begin()) {
-        entries.splice(entries.begin(), entries, it);
-        it = entries.begin();
+        picture = &labelPictures().insert(std::move(key), {std::move(image), size});
     }
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.drawImage(QRectF(centre.x() - it->size.width() / 2, centre.y() - it->size.height() / 2,
-                       it->image.width() / s, it->image.height() / s),
-                it->image);
+    p.drawImage(QRectF(centre.x() - picture->size.width() / 2, centre.y() - picture->size.height() / 2,
+                       picture->image.width() / s, picture->image.height() / s),
+                picture->image);
     p.restore();
 }
 
 void clearEdgeCache() {
-    cache().clear();
+    groups().clear();
     pictures().clear();
     labelPictures().clear();
 }

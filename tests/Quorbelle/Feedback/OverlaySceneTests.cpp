@@ -1,4 +1,5 @@
 #include "Quorbelle/Feedback/OverlayScene.h"
+#include "Support/Grids.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +16,8 @@ using Edge = OverlayElement::Edge;
 // 1000 × 600 with a 24-point menu bar; no gaps or margins, so zones split the visible frame.
 const Display kMain{1, "Main", Rect(0, 0, 1000, 600), Rect(0, 0, 1000, 576), std::string("MAIN")};
 
-GridSpec grid(std::vector<double> columns, std::vector<double> rows, std::vector<Zone> zones = {}) {
-    GridSpec g;
-    g.id = "g";
-    g.name = "G";
-    g.columns = std::move(columns);
-    g.rows = std::move(rows);
-    g.explicitZones = std::move(zones);
-    return g;
-}
-
-// Left and Right of one cell each, Full over both.
-GridSpec leftRightFull() {
-    return grid({1, 1}, {1}, {{"Left", {0, 0, 1, 1}}, {"Right", {1, 0, 1, 1}}, {"Full", {0, 0, 2, 1}}});
-}
+using test::grid;
+using test::leftRightFull;
 
 OverlayScene build(const ZoneOverlay::Content& c, const Display& d = kMain) {
     return OverlayScene::build(c, d, 12);
@@ -173,7 +162,7 @@ TEST(OverlaySceneTests, ADropTargetThatIsNoZoneCountsItsBlocks) {
         std::optional<std::string> title;
         std::string subtitle;
     };
-    const auto spec = grid({1, 1, 1, 1}, {1, 1, 1}, {{"First", {0, 0, 1, 1}}, {"Wide", {0, 0, 3, 2}}});
+    const auto spec = grid({1, 1, 1, 1}, {1, 1, 1}, 0, 0, {{"First", {0, 0, 1, 1}}, {"Wide", {0, 0, 3, 2}}});
     for (const Case& c : {Case{{1, 1, 3, 2}, std::nullopt, "6 blocks"}, Case{{3, 2, 1, 1}, std::nullopt, "1 blocks"},
                           Case{{0, 0, 3, 2}, "2", "Wide"}, Case{{0, 0, 1, 1}, "1", "First"}}) {
         auto content = ZoneOverlay::Content::of(spec);

@@ -5,6 +5,7 @@
 #include "Quorbelle/Feedback/HighlightSettings.h"
 #include "Quorbelle/Feedback/OverlayModel.h"
 #include "Quorbelle/Feedback/ZoneOverlay.h"
+#include "Support/Grids.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,6 @@
 
 namespace qb {
 namespace {
-
-GridSpec halves() {
-    GridSpec g;
-    g.id = "halves";
-    g.name = "Halves";
-    g.columns = {1, 1};
-    g.rows = {1};
-    return g;
-}
 
 class ZoneOverlayTests : public ::testing::Test {
 protected:
@@ -39,7 +31,7 @@ protected:
     std::unique_ptr<ZoneOverlay> overlay = std::make_unique<ZoneOverlay>(host, loop, preferences, highlight);
     Display laptop{1, "Laptop", Rect(0, 0, 1512, 982), Rect(0, 0, 1512, 958), std::string("LAPTOP")};
     Display external{2, "External", Rect(1512, 0, 2560, 1440), Rect(1512, 0, 2560, 1416), std::string("EXTERNAL")};
-    ZoneOverlay::Content zones = ZoneOverlay::Content::of(halves());
+    ZoneOverlay::Content zones = ZoneOverlay::Content::of(test::grid({1, 1}, {1}));
 };
 
 const char* const kMake =

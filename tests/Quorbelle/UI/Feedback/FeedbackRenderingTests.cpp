@@ -8,6 +8,7 @@
 #include "Quorbelle/UI/PanelPainters.h"
 #include "Quorbelle/UI/SimDesktopView.h"
 #include "Support/AppModelFixture.h"
+#include "Support/Grids.h"
 #include "Support/QtApp.h"
 
 #include <QImage>
@@ -23,17 +24,6 @@
 
 namespace qb {
 namespace {
-
-// Left and Right halves, Full over both.
-GridSpec halves() {
-    GridSpec g;
-    g.id = "lrf";
-    g.name = "Halves";
-    g.columns = {1, 1};
-    g.rows = {1};
-    g.explicitZones = {{"Left", {0, 0, 1, 1}}, {"Right", {1, 0, 1, 1}}, {"Full", {0, 0, 2, 1}}};
-    return g;
-}
 
 // The accent of the simulated desktop, drawn strongly: far bluer than red, unlike the
 // wallpaper, the windows and the desk.
@@ -120,7 +110,7 @@ TEST_F(FeedbackRenderingTests, ALongResultIsTruncatedOnOneLine) {
 // The overlay's picture at the panel's size with the lit zone where the scene puts it.
 TEST_F(FeedbackRenderingTests, TheOverlaysPictureLightsTheHighlightedZoneInItsPlace) {
     startModel();
-    auto content = ZoneOverlay::Content::of(halves());
+    auto content = ZoneOverlay::Content::of(test::leftRightFull());
     content.highlighted = 1;  // Right
     model->overlay().show(content, laptop());
     loop->advance(0.2);
@@ -166,7 +156,7 @@ TEST_F(FeedbackRenderingTests, TheDesktopViewShowsTheToastAndTheOverlayInTheirPl
     ASSERT_TRUE(toasts().panel() && toasts().panel()->isVisible());
     EXPECT_EQ(toasts().panel()->alpha(), 1);
 
-    auto content = ZoneOverlay::Content::of(halves());
+    auto content = ZoneOverlay::Content::of(test::leftRightFull());
     content.highlighted = 0;  // Left
     model->overlay().show(content, external());
     loop->advance(0.2);
