@@ -205,7 +205,12 @@ TEST_F(MenuContentTests, ResultLineDragKeyAndRadialHint) {
 
 TEST_F(MenuContentTests, ZoneItemsCarryTheZoneShortcutsUpToNine) {
     startModel();
-    GridSpec twelve{"test-12", "Twelve", "Custom", {1, 1, 1, 1}, {1, 1, 1}};
+    GridSpec twelve;
+    twelve.id = "test-12";
+    twelve.name = "Twelve";
+    twelve.family = "Custom";
+    twelve.columns = {1, 1, 1, 1};
+    twelve.rows = {1, 1, 1};
     model->grids().saveCustom(twelve);
     model->grids().assign("test-12", laptop().monitorID);
     Menu body = content().body();
