@@ -21,6 +21,7 @@
 #include "Platform/UserDefaults.h"
 #include "Platform/WindowServer.h"
 #include "Platform/Workspace.h"
+#include "Quorbelle/AppWindows.h"
 
 #include <filesystem>
 #include <memory>
@@ -48,6 +49,8 @@ struct AppServices {
     std::shared_ptr<Pasteboard> pasteboard;
     std::shared_ptr<Alerts> alerts;
     std::shared_ptr<UIPreferences> uiPreferences;
+    // The program's own windows: settings and the grid editor.
+    std::shared_ptr<AppWindows> windows;
     // Where this program itself lies, shown in the file manager when access must be
     // granted again.
     std::filesystem::path bundlePath;

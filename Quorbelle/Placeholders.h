@@ -4,11 +4,14 @@
 // model's `placeholderCalls`, so that the order of start-up can be checked. Every one is
 // replaced by the real controller, panel or window of the same role.
 #include "Quorbelle/FocusTracker.h"
+#include "WindowCore/Display.h"
+#include "WindowCore/GridSpec.h"
 #include "WindowCore/Projects.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,10 +30,40 @@ struct PlaceholderCalls {
     long count(const std::string& call) const;
 };
 
-// Per-display zone overlay (constant of the model).
+// Per-display zone overlay (constant of the model): the overlay's calls as they will be,
+// each recorded in `calls` until the overlay's panels exist.
 class ZoneOverlay {
 public:
+    enum class Style { zones, blocks, editingZones, dragging, plan };
+    // What the overlay shows on one display.
+    struct Content {
+        GridSpec spec;
+        std::optional<size_t> highlighted;
+        std::set<Block> blocks;
+        Style style = Style::zones;
+        std::optional<CellRange> target;
+        std::optional<std::string> hint;
+        std::vector<CellRange> pieces;
+        std::vector<std::string> labels;
+        std::optional<Rect> targetRect;
+        std::optional<std::string> targetTitle;
+        bool operator==(const Content&) const = default;
+    };
+
     ZoneOverlay() = default;
+    void show(const Content& content, const Display& display);
+    // Hides one monitor's panel, or every panel without a monitor.
+    void hide(const std::optional<std::string>& monitorID = std::nullopt);
+    void flash(const Content& content, const Display& display, double seconds);
+
+    struct Call {
+        enum class Kind { show, hide, flash };
+        Kind kind = Kind::show;
+        std::optional<Content> content;
+        std::optional<std::string> monitorID;  // show and flash: the display's
+        double seconds = 0;
+    };
+    std::vector<Call> calls;
 };
 
 // Menu at the pointer.
@@ -41,13 +74,6 @@ public:
     // Opens the menu at the pointer for the window (none: the menu without a target).
     void show(const std::optional<FocusTracker::Entry>& target);
     std::vector<std::optional<FocusTracker::Entry>> shownFor;
-};
-
-// Settings window.
-class SettingsWindow {
-public:
-    explicit SettingsWindow(AppModel& model) : model(model) {}
-    AppModel& model;
 };
 
 // Drag to snap.
@@ -130,13 +156,6 @@ public:
     explicit SetupsController(AppModel& model) : model(model) {}
     AppModel& model;
     void start();
-};
-
-// Grid editor window.
-class GridEditorWindow {
-public:
-    explicit GridEditorWindow(AppModel& model) : model(model) {}
-    AppModel& model;
 };
 
 // Accessibility-permission window; holds the model weakly.

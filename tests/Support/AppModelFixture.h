@@ -15,6 +15,7 @@
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
 #include "Support/LogCapture.h"
+#include "Support/RecordingWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ protected:
         s.pasteboard = pasteboard;
         s.alerts = alerts;
         s.uiPreferences = uiPreferences;
+        s.windows = windows;
         s.bundlePath = "/Applications/Quorbelle.app";
         desktop->fill(s);
         return s;
@@ -57,6 +59,7 @@ protected:
     std::shared_ptr<SimPasteboard> pasteboard = std::make_shared<SimPasteboard>();
     std::shared_ptr<SimAlerts> alerts = std::make_shared<SimAlerts>();
     std::shared_ptr<SimUIPreferences> uiPreferences = std::make_shared<SimUIPreferences>();
+    std::shared_ptr<RecordingWindows> windows = std::make_shared<RecordingWindows>();
     std::shared_ptr<SimulatedDesktopParts> desktop = makeSimulatedDesktop(loop, /*empty=*/true);
 };
 

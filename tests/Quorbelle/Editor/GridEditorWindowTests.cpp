@@ -1,0 +1,154 @@
+#include "Support/GeometryPrinters.h"
+#include "Support/GridEditorFixture.h"
+#include "Support/MonitorDisplay.h"
+
+#include <gtest/gtest.h>
+
+namespace qb {
+namespace {
+
+using Kind = ZoneOverlay::Call::Kind;
+using test::display;
+
+TEST(GridEditorWindowPosition, CentredOnTheFirstOtherDisplayElseNone) {
+    const Display a = display("A", Rect(0, 0, 1512, 982), Rect(0, 0, 1512, 958));
+    const Display b = display("B", Rect(1512, 0, 2560, 1440), Rect(1512, 0, 2560, 1416));
+    const Display c = display("C", Rect(-1920, 0, 1920, 1080), Rect(-1920, 0, 1920, 1080));
+    const Size window{1000, 660};
+    struct Case {
+        std::vector<Display> displays;
+        Display edited;
+        std::optional<Point> origin;
+    };
+    const Case cases[] = {
+        {{a}, a, std::nullopt},                           // one monitor: the window centres itself
+        {{a, b}, b, Point{756 - 500, 479 - 330}},         // on the laptop's visible frame
+        {{a, b}, a, Point{2792 - 500, 708 - 330}},        // on Studio 27's
+        {{a, b, c}, a, Point{2792 - 500, 708 - 330}},     // the first other one in order
+        {{c, a, b}, a, Point{-960 - 500, 540 - 330}},
+        {{}, a, std::nullopt},
+    };
+    for (const auto& k : cases) EXPECT_EQ(GridEditorWindow::position(k.displays, k.edited, window), k.origin);
+}
+
+class GridEditorWindowTest : public test::GridEditorFixture {};
+
+TEST_F(GridEditorWindowTest, OpensOverTheOtherMonitorAboveTheOverlayWithAFirstPreview) {
+    auto& editor = open(studio);
+    ASSERT_EQ(windows->made.size(), 1u);
+    auto& w = *windows->made[0];
+    EXPECT_EQ(w.title(), "Edit Grid — Studio 27");
+    EXPECT_EQ(w.level, 26);
+    EXPECT_EQ(w.contentSize, (Size{1000, 660}));
+    EXPECT_EQ(w.traits, (WindowTraits{true, true, false, true, true}));
+    EXPECT_TRUE(w.visible);
+    // The laptop's visible frame is (0, 0, 1512, 958): centre (756, 479).
+    EXPECT_EQ(windows->log, (std::vector<std::string>{"make editor 1000x660", "title Edit Grid — Studio 27", "level 26",
+                                                      "origin 256 149", "front"}));
+    // Fresh state: the display's grid ("Halves" on Studio 27), first step, nothing selected.
+    EXPECT_EQ(editor.draft(), model->grids().grid(studio));
+    EXPECT_EQ(editor.draft().id, "halves");
+    EXPECT_EQ(editor.original(), editor.draft());
+    EXPECT_EQ(editor.step(), EditorStep::split);
+    EXPECT_FALSE(editor.selectedZone());
+    EXPECT_TRUE(editor.selectedBlocks().empty());
+    // Shown once the window is in front: the draft in the blocks style, on Studio 27.
+    ASSERT_EQ(overlayCalls().size(), 1u);
+    EXPECT_EQ(overlayCalls()[0].kind, Kind::show);
+    EXPECT_EQ(overlayCalls()[0].monitorID, studio.monitorID);
+    EXPECT_EQ(overlayCalls()[0].content->style, ZoneOverlay::Style::blocks);
+}
+
+TEST_F(GridEditorWindowTest, WithOneMonitorTheWindowCentresItself) {
+    model->displays = std::vector<Display>{laptop};
+    open(laptop);
+    EXPECT_TRUE(windows->made[0]->centred);
+    EXPECT_FALSE(windows->made[0]->origin);
+}
+
+TEST_F(GridEditorWindowTest, ASecondShowClosesTheFirstAndHidesEveryOverlayBeforeTheNewPreview) {
+    auto& first = open(studio);
+    first.setColumnCount(3);
+    overlayCalls().clear();
+    auto& second = open(laptop);
+    ASSERT_EQ(windows->made.size(), 2u);
+    EXPECT_FALSE(windows->made[0]->visible);
+    EXPECT_TRUE(windows->made[1]->visible);
+    EXPECT_EQ(windows->made[1]->title(), "Edit Grid — Built-in Retina Display");
+    // Placed anew, over Studio 27 this time.
+    EXPECT_EQ(windows->made[1]->origin, (Point{2792 - 500, 708 - 330}));
+    ASSERT_EQ(overlayCalls().size(), 2u);
+    EXPECT_EQ(overlayCalls()[0].kind, Kind::hide);
+    EXPECT_FALSE(overlayCalls()[0].monitorID);  // every panel
+    EXPECT_EQ(overlayCalls()[1].kind, Kind::show);
+    EXPECT_EQ(overlayCalls()[1].monitorID, laptop.monitorID);
+    // The first editor's draft is gone; the new one starts from the laptop's grid.
+    EXPECT_EQ(second.draft(), model->grids().grid(laptop));
+    EXPECT_EQ(model->grids().grid(studio).columns.size(), 2u);
+}
+
+TEST_F(GridEditorWindowTest, EveryWayOfClosingHidesEveryOverlayPanel) {
+    struct Case {
+        const char* name;
+        std::function<void(GridEditorView&)> close;
+    };
+    const Case cases[] = {
+        {"titleBar", [&](GridEditorView&) { windows->made.back()->close(); }},
+        {"cancel", [](GridEditorView& e) { e.cancel(); }},
+        {"save", [](GridEditorView& e) { e.save(); }},
+    };
+    for (const auto& c : cases) {
+        auto& editor = open(studio);
+        editor.setColumnCount(3);
+        overlayCalls().clear();
+        c.close(editor);
+        EXPECT_FALSE(windows->made.back()->visible) << c.name;
+        ASSERT_FALSE(overlayCalls().empty()) << c.name;
+        EXPECT_EQ(overlayCalls()[0].kind, Kind::hide) << c.name;
+        EXPECT_FALSE(overlayCalls()[0].monitorID) << c.name;
+    }
+    // Cancel and the title bar store nothing; only the save changed the grid.
+    EXPECT_EQ(model->grids().data().custom.size(), 1u);
+}
+
+TEST_F(GridEditorWindowTest, ThePreviewFollowsEveryChangeInEachStepsStyle) {
+    auto& editor = open(studio);
+    editor.setColumnCount(3);
+    auto split = lastOverlayCall();
+    EXPECT_EQ(split.kind, Kind::show);
+    EXPECT_EQ(split.monitorID, studio.monitorID);
+    EXPECT_EQ(split.content->spec.columns.size(), 3u);
+    EXPECT_EQ(split.content->style, ZoneOverlay::Style::blocks);
+    EXPECT_FALSE(split.content->highlighted);
+    EXPECT_TRUE(split.content->blocks.empty());
+
+    editor.nextStep();
+    editor.setSelectedBlocks({{1, 0}, {2, 0}});
+    editor.newZone();
+    auto zones = lastOverlayCall();
+    EXPECT_EQ(zones.content->style, ZoneOverlay::Style::editingZones);
+    EXPECT_EQ(zones.content->highlighted, editor.selectedZone());
+    EXPECT_EQ(zones.content->blocks, (std::set<Block>{{1, 0}, {2, 0}}));
+    EXPECT_EQ(zones.content->spec, editor.draft());
+    // Everything else stays empty in both steps.
+    for (const auto& c : {*split.content, *zones.content}) {
+        EXPECT_FALSE(c.target);
+        EXPECT_FALSE(c.hint);
+        EXPECT_FALSE(c.targetRect);
+        EXPECT_FALSE(c.targetTitle);
+        EXPECT_TRUE(c.pieces.empty());
+        EXPECT_TRUE(c.labels.empty());
+    }
+    // Switching steps keeps the draft and the selection.
+    editor.setStep(EditorStep::split);
+    EXPECT_EQ(editor.selectedBlocks(), (std::set<Block>{{1, 0}, {2, 0}}));
+    EXPECT_EQ(lastOverlayCall().content->style, ZoneOverlay::Style::blocks);
+    // A change that changes nothing shows nothing new.
+    const size_t calls = overlayCalls().size();
+    editor.setStep(EditorStep::split);
+    editor.setGap(editor.draft().gap);
+    EXPECT_EQ(overlayCalls().size(), calls);
+}
+
+} // namespace
+} // namespace qb
