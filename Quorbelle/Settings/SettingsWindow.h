@@ -34,6 +34,7 @@ class SettingsView {
 public:
     explicit SettingsView(AppModel& model, Pane pane = Pane::grids);
 
+    AppModel& model() const { return model_; }
     Pane pane() const { return pane_; }
     // The sidebar's selection.
     void select(Pane pane);

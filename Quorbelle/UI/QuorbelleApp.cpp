@@ -14,6 +14,7 @@
 #include "Quorbelle/KeyCombo.h"
 #include "Quorbelle/UI/AppDelegate.h"
 #include "Quorbelle/UI/MenuBarExtra.h"
+#include "Quorbelle/UI/QtAppWindows.h"
 #include "Quorbelle/UI/SimDesktopView.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
 #include "WindowCore/JSONFile.h"
@@ -72,6 +73,8 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments) {
     s.pasteboard = std::make_shared<QtPasteboard>();
     s.alerts = std::make_shared<QtAlerts>();
     s.uiPreferences = std::make_shared<LinuxUIPreferences>();
+    env.windows = std::make_shared<QtAppWindows>(s.defaults);
+    s.windows = env.windows;
     std::error_code error;
     s.bundlePath = std::filesystem::read_symlink("/proc/self/exe", error);
     env.desktop = makeSimulatedDesktop(runLoop);
@@ -100,6 +103,7 @@ int runQuorbelle(int argc, char** argv) {
         // program's item too, the way to the menu where there is no tray.
         SimDesktopView view(env.desktop, delegate.menuBarExtra().menu());
         view.followWindowWrites();
+        env.windows->setLocator([&view](Point p) { return view.globalPosition(p); });
         if (!delegate.menuBarExtra().trayIcon())
             QObject::connect(&view, &SimDesktopView::closed, &app, &QCoreApplication::quit);
         view.show();

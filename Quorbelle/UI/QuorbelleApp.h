@@ -10,6 +10,7 @@
 namespace qb {
 
 struct SimulatedDesktopParts;
+class QtAppWindows;
 
 // The services of the start command: Qt's run loop and menus, this machine's files, log
 // and user defaults (with the launch arguments), and the simulated desktop's displays,
@@ -17,6 +18,8 @@ struct SimulatedDesktopParts;
 struct AppEnvironment {
     AppServices services;
     std::shared_ptr<SimulatedDesktopParts> desktop;
+    // The program's own windows, placed over the Simulated Desktop window once it shows.
+    std::shared_ptr<QtAppWindows> windows;
 };
 AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments);
 

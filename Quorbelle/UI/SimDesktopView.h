@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QMenu;
 class QTimer;
@@ -35,6 +36,10 @@ public:
     void repaintIfChanged();
     // Shows every write to a window as it happens (the frames of an animated move).
     void followWindowWrites();
+
+    // Where a point of the displays (screen coordinates) is on the screen while the view is
+    // shown; none while it is hidden or shows no display.
+    std::optional<QPoint> globalPosition(Point screen) const;
 
     // Opens the program's menu under its item in the menu bar.
     void openMenu();
