@@ -7,6 +7,8 @@
 #include "Quorbelle/AppRulesController.h"
 #include "Quorbelle/AppServices.h"
 #include "Quorbelle/DragKey.h"
+#include "Quorbelle/Feedback/HighlightSettings.h"
+#include "Quorbelle/Feedback/ZoneOverlay.h"
 #include "Quorbelle/Editor/GridEditorWindow.h"
 #include "Quorbelle/FocusTracker.h"
 #include "Quorbelle/HotKeyCenter.h"
@@ -84,6 +86,8 @@ public:
     CursorMenu& cursorMenu();
     SettingsWindow& settings();
     ZoneOverlay& overlay() { return *overlay_; }
+    // The look of every lit zone edge; one for the process.
+    HighlightSettings& highlight() { return *highlight_; }
     DragSnapController& dragSnap();
     RadialMenuController& radial();
     AppRuleStore& rules() { return *rules_; }
@@ -225,6 +229,7 @@ private:
     std::unique_ptr<GridStore> grids_;
     std::unique_ptr<ShortcutStore> shortcuts_;
     std::unique_ptr<HotKeyCenter> hotkeys_;
+    std::unique_ptr<HighlightSettings> highlight_;
     std::unique_ptr<ZoneOverlay> overlay_;
     std::unique_ptr<AppRuleStore> rules_;
     std::unique_ptr<ShapeStore> shapes_;

@@ -13,7 +13,9 @@
 #include "Platform/KeyboardLayout.h"
 #include "Platform/MenuTracking.h"
 #include "Platform/Opener.h"
+#include "Platform/PanelHost.h"
 #include "Platform/Pasteboard.h"
+#include "Platform/Pointer.h"
 #include "Platform/RunLoop.h"
 #include "Platform/TextServices.h"
 #include "Platform/UIPreferences.h"
@@ -51,6 +53,9 @@ struct AppServices {
     std::shared_ptr<UIPreferences> uiPreferences;
     // The program's own windows: settings and the grid editor.
     std::shared_ptr<AppWindows> windows;
+    // Floating panels: overlays, toasts, tool panels.
+    std::shared_ptr<PanelHost> panels;
+    std::shared_ptr<Pointer> pointer;
     // Where this program itself lies, shown in the file manager when access must be
     // granted again.
     std::filesystem::path bundlePath;

@@ -16,16 +16,6 @@ void PlaceholderCalls::record(const std::string& call) {
 
 long PlaceholderCalls::count(const std::string& call) const { return std::count(calls.begin(), calls.end(), call); }
 
-void ZoneOverlay::show(const Content& content, const Display& display) {
-    calls.push_back({Call::Kind::show, content, display.monitorID, 0});
-}
-void ZoneOverlay::hide(const std::optional<std::string>& monitorID) {
-    calls.push_back({Call::Kind::hide, std::nullopt, monitorID, 0});
-}
-void ZoneOverlay::flash(const Content& content, const Display& display, double seconds) {
-    calls.push_back({Call::Kind::flash, content, display.monitorID, seconds});
-}
-
 void CursorMenu::show(const std::optional<FocusTracker::Entry>& target) {
     shownFor.push_back(target);
     model.placeholderCalls.record("CursorMenu.show");

@@ -30,42 +30,6 @@ struct PlaceholderCalls {
     long count(const std::string& call) const;
 };
 
-// Per-display zone overlay (constant of the model): the overlay's calls as they will be,
-// each recorded in `calls` until the overlay's panels exist.
-class ZoneOverlay {
-public:
-    enum class Style { zones, blocks, editingZones, dragging, plan };
-    // What the overlay shows on one display.
-    struct Content {
-        GridSpec spec;
-        std::optional<size_t> highlighted;
-        std::set<Block> blocks;
-        Style style = Style::zones;
-        std::optional<CellRange> target;
-        std::optional<std::string> hint;
-        std::vector<CellRange> pieces;
-        std::vector<std::string> labels;
-        std::optional<Rect> targetRect;
-        std::optional<std::string> targetTitle;
-        bool operator==(const Content&) const = default;
-    };
-
-    ZoneOverlay() = default;
-    void show(const Content& content, const Display& display);
-    // Hides one monitor's panel, or every panel without a monitor.
-    void hide(const std::optional<std::string>& monitorID = std::nullopt);
-    void flash(const Content& content, const Display& display, double seconds);
-
-    struct Call {
-        enum class Kind { show, hide, flash };
-        Kind kind = Kind::show;
-        std::optional<Content> content;
-        std::optional<std::string> monitorID;  // show and flash: the display's
-        double seconds = 0;
-    };
-    std::vector<Call> calls;
-};
-
 // Menu at the pointer.
 class CursorMenu {
 public:

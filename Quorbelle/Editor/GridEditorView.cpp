@@ -23,8 +23,6 @@ std::string wholePart(double value) {
     return buffer;
 }
 
-constexpr double kFlashSeconds = 1.2;
-
 } // namespace
 
 const std::vector<EditorStep>& allEditorSteps() {
@@ -79,7 +77,7 @@ ZoneOverlay::Content GridEditorView::previewContent() const {
         content.style = ZoneOverlay::Style::blocks;
     } else {
         content.style = ZoneOverlay::Style::editingZones;
-        content.highlighted = selectedZone_;
+        if (selectedZone_) content.highlighted = int64_t(*selectedZone_);
         content.blocks = selectedBlocks_;
     }
     return content;
@@ -147,10 +145,7 @@ void GridEditorView::save() {
     GridSpec inEffect = grids.grid(display_);
     // Closing hides every overlay panel; the flash comes after it, so it stays its full time.
     close_();
-    ZoneOverlay::Content content;
-    content.spec = std::move(inEffect);
-    content.style = ZoneOverlay::Style::zones;
-    model_.overlay().flash(content, display_, kFlashSeconds);
+    model_.overlay().flash(ZoneOverlay::Content::of(std::move(inEffect)), display_, ZoneOverlay::kFlashSeconds);
 }
 
 void GridEditorView::cancel() { close_(); }

@@ -7,7 +7,7 @@
 #include "Platform/Subscription.h"
 #include "Platform/Types.h"
 #include "Quorbelle/Editor/ZoneThumbnail.h"
-#include "Quorbelle/Placeholders.h"
+#include "Quorbelle/Feedback/ZoneOverlay.h"
 #include "Quorbelle/Published.h"
 #include "WindowCore/Display.h"
 #include "WindowCore/GridSpec.h"

@@ -11,6 +11,7 @@ namespace qb {
 
 struct SimulatedDesktopParts;
 class QtAppWindows;
+class QtPanelHost;
 
 // The services of the start command: Qt's run loop and menus, this machine's files, log
 // and user defaults (with the launch arguments), and the simulated desktop's displays,
@@ -20,6 +21,8 @@ struct AppEnvironment {
     std::shared_ptr<SimulatedDesktopParts> desktop;
     // The program's own windows, placed over the Simulated Desktop window once it shows.
     std::shared_ptr<QtAppWindows> windows;
+    // The panels, drawn into the view of the simulated desktop (also in services.panels).
+    std::shared_ptr<QtPanelHost> panels;
 };
 AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments);
 

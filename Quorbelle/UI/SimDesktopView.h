@@ -18,6 +18,8 @@ class QTimer;
 namespace qb {
 
 struct SimulatedDesktopParts;
+class PanelLayer;
+class QtPanelHost;
 
 class SimDesktopView : public QWidget {
     Q_OBJECT
@@ -36,6 +38,9 @@ public:
     void repaintIfChanged();
     // Shows every write to a window as it happens (the frames of an animated move).
     void followWindowWrites();
+    // Paints the program's panels over the desktop and lets them take the pointer and the
+    // keys first (see PanelLayer).
+    void showPanels(std::shared_ptr<QtPanelHost> host);
 
     // Where a point of the displays (screen coordinates) is on the screen while the view is
     // shown; none while it is hidden or shows no display.
@@ -52,6 +57,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // The desktop's pointer follows the mouse over the view.
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Tab and Backtab are keys for the desktop, not focus moves inside the view.
     bool focusNextPrevChild(bool next) override;
@@ -64,6 +72,7 @@ private:
     QTimer* timer_ = nullptr;
     SimDesktopState painted_;  // what the last painting showed
     bool followsWrites_ = false;
+    std::unique_ptr<PanelLayer> panels_;
 };
 
 } // namespace qb

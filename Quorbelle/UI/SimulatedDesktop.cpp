@@ -14,6 +14,7 @@ void SimulatedDesktopParts::fill(AppServices& services) const {
     services.hotKeys = hotKeys;
     services.applications = applications;
     services.inputEvents = inputEvents;
+    services.pointer = pointer;
 }
 
 SimulatedDesktopParts::KeyRoute SimulatedDesktopParts::typeKey(uint32_t keyCode, uint64_t modifierFlags) {
@@ -21,6 +22,7 @@ SimulatedDesktopParts::KeyRoute SimulatedDesktopParts::typeKey(uint32_t keyCode,
     InputEvent event = InputEvent::keyDown(keyCode, modifierFlags);
     auto front = workspace->frontmostApplication();
     if ((hasKeyPanel && hasKeyPanel()) || (front && front->pid == workspace->currentProcessIdentifier())) {
+        if (keyPanelTakes && keyPanelTakes(keyCode, modifierFlags)) return KeyRoute::program;
         inputEvents->deliverLocal(event);
         return KeyRoute::program;
     }
@@ -51,6 +53,7 @@ std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunL
     parts->windowServer = std::make_shared<SimWindowServer>(parts->accessibility);
     parts->observers = std::make_shared<SimAccessibilityObservers>();
     parts->hotKeys = std::make_shared<SimGlobalHotKeys>();
+    parts->pointer = std::make_shared<SimPointer>();
     parts->inputEvents = std::make_shared<SimInputEvents>();
     parts->applications = std::make_shared<SimApplicationLocator>();
     if (!empty) {

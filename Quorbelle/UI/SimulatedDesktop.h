@@ -1,6 +1,6 @@
 #pragma once
 // The simulated desktop as one set of services: displays, running applications and their
-// windows, accessibility with its observers, the window list and global keys. The start
+// windows, accessibility with its observers, the window list, global keys and the pointer. The start
 // command runs on it, and so do the application's tests.
 #include "Platform/Sim/SimAccessibility.h"
 #include "Platform/Sim/SimAccessibilityObservers.h"
@@ -8,6 +8,7 @@
 #include "Platform/Sim/SimDisplays.h"
 #include "Platform/Sim/SimGlobalHotKeys.h"
 #include "Platform/Sim/SimInputEvents.h"
+#include "Platform/Sim/SimPointer.h"
 #include "Platform/Sim/SimWorkspace.h"
 #include "Quorbelle/AppServices.h"
 
@@ -29,6 +30,9 @@ struct SimulatedDesktopParts {
     std::shared_ptr<SimInputEvents> inputEvents;
     // Whether a panel of this program is key now; the panel host answers. Unset: none is.
     std::function<bool()> hasKeyPanel;
+    // Offers a key to the key panel's own content before the local monitors see it; true
+    // when the content took it. Unset: no panel content takes keys.
+    std::function<bool(uint32_t keyCode, uint64_t modifierFlags)> keyPanelTakes;
 
     // Where a typed key went.
     enum class KeyRoute {
@@ -44,6 +48,7 @@ struct SimulatedDesktopParts {
     };
     // Keys the frontmost applications received, oldest first.
     std::vector<ReceivedKey> receivedKeys;
+    std::shared_ptr<SimPointer> pointer;
 
     // Puts the desktop's services into the application's services.
     void fill(AppServices& services) const;

@@ -6,6 +6,7 @@
 #include "Platform/Sim/SimKeyboardLayout.h"
 #include "Platform/Sim/SimMenuTracking.h"
 #include "Platform/Sim/SimOpener.h"
+#include "Platform/Sim/SimPanelHost.h"
 #include "Platform/Sim/SimPasteboard.h"
 #include "Platform/Sim/SimRunLoop.h"
 #include "Platform/Sim/SimTextServices.h"
@@ -42,6 +43,7 @@ protected:
         s.alerts = alerts;
         s.uiPreferences = uiPreferences;
         s.windows = windows;
+        s.panels = panelHost ? panelHost : panels;
         s.bundlePath = "/Applications/Quorbelle.app";
         desktop->fill(s);
         return s;
@@ -60,6 +62,9 @@ protected:
     std::shared_ptr<SimAlerts> alerts = std::make_shared<SimAlerts>();
     std::shared_ptr<SimUIPreferences> uiPreferences = std::make_shared<SimUIPreferences>();
     std::shared_ptr<RecordingWindows> windows = std::make_shared<RecordingWindows>();
+    // The recording panel host, unless a test sets another one (the Qt host, to draw).
+    std::shared_ptr<SimPanelHost> panels = std::make_shared<SimPanelHost>(loop);
+    std::shared_ptr<PanelHost> panelHost;
     std::shared_ptr<SimulatedDesktopParts> desktop = makeSimulatedDesktop(loop, /*empty=*/true);
 };
 

@@ -10,7 +10,6 @@
 namespace qb {
 namespace {
 
-using Kind = ZoneOverlay::Call::Kind;
 
 class GridEditorSave : public test::GridEditorFixture {
 protected:
@@ -24,20 +23,15 @@ protected:
         model->grids().assign(mine.id, studio.monitorID);
         return mine;
     }
-    // The close hides every panel, and then the grid in effect flashes for 1.2 s.
+    // The close hides every panel, and then the grid in effect flashes for 1.2 s: shown
+    // after the close's order out, so it stays its full time.
     void expectHideThenFlash(const GridSpec& inEffect) {
-        ASSERT_GE(overlayCalls().size(), 2u);
-        const auto& hide = overlayCalls()[overlayCalls().size() - 2];
-        const auto& flash = overlayCalls().back();
-        EXPECT_EQ(hide.kind, Kind::hide);
-        EXPECT_FALSE(hide.monitorID);
-        EXPECT_EQ(flash.kind, Kind::flash);
-        EXPECT_EQ(flash.monitorID, studio.monitorID);
-        EXPECT_DOUBLE_EQ(flash.seconds, 1.2);
-        ZoneOverlay::Content expected;
-        expected.spec = inEffect;
-        expected.style = ZoneOverlay::Style::zones;
-        EXPECT_EQ(*flash.content, expected);
+        EXPECT_EQ(overlayOn(studio), ZoneOverlay::Content::of(inEffect));
+        EXPECT_LT(overlayCallIndex(studio, "orderOut"), overlayCallIndex(studio, "orderFront"));
+        loop->advance(1.19);
+        EXPECT_TRUE(overlayOn(studio));
+        loop->advance(0.02);
+        EXPECT_FALSE(overlayOn(studio));
     }
 };
 
@@ -154,7 +148,7 @@ TEST_F(GridEditorSave, DeleteIsOfferedOnlyForCustomGridsAndDropsTheirAssignments
     model->grids().assign(mine.id, laptop.monitorID);
     auto& editor = open(studio);
     EXPECT_TRUE(editor.offersDelete());
-    overlayCalls().clear();
+    ASSERT_TRUE(overlayOn(studio));
     editor.deleteGrid();
     EXPECT_TRUE(model->grids().data().custom.empty());
     EXPECT_FALSE(model->grids().data().assignments.count(studio.monitorID));
@@ -162,8 +156,9 @@ TEST_F(GridEditorSave, DeleteIsOfferedOnlyForCustomGridsAndDropsTheirAssignments
     // Studio 27 is back on its default grid; the window closed, and nothing flashed.
     EXPECT_EQ(model->grids().grid(studio).id, "halves");
     EXPECT_FALSE(windows->made.back()->visible);
-    ASSERT_EQ(overlayCalls().size(), 1u);
-    EXPECT_EQ(overlayCalls()[0].kind, Kind::hide);
+    EXPECT_FALSE(overlayOn(studio));
+    loop->advance(2);
+    EXPECT_FALSE(overlayOn(studio));
 }
 
 TEST_F(GridEditorSave, RevertIsEnabledByAnyChangeAndRestoresTheGridAsOpened) {
@@ -199,7 +194,7 @@ TEST_F(GridEditorSave, AFailedWriteStillClosesTheEditor) {
     EXPECT_FALSE(windows->made[0]->visible);
     // The grid is in effect for this session, and it flashed.
     EXPECT_EQ(model->grids().grid(studio).columns.size(), 3u);
-    EXPECT_EQ(lastOverlayCall().kind, Kind::flash);
+    EXPECT_EQ(overlayOn(studio), ZoneOverlay::Content::of(model->grids().grid(studio)));
 }
 
 } // namespace

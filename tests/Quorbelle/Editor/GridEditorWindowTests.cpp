@@ -7,7 +7,6 @@
 namespace qb {
 namespace {
 
-using Kind = ZoneOverlay::Call::Kind;
 using test::display;
 
 TEST(GridEditorWindowPosition, CentredOnTheFirstOtherDisplayElseNone) {
@@ -52,11 +51,12 @@ TEST_F(GridEditorWindowTest, OpensOverTheOtherMonitorAboveTheOverlayWithAFirstPr
     EXPECT_EQ(editor.step(), EditorStep::split);
     EXPECT_FALSE(editor.selectedZone());
     EXPECT_TRUE(editor.selectedBlocks().empty());
-    // Shown once the window is in front: the draft in the blocks style, on Studio 27.
-    ASSERT_EQ(overlayCalls().size(), 1u);
-    EXPECT_EQ(overlayCalls()[0].kind, Kind::show);
-    EXPECT_EQ(overlayCalls()[0].monitorID, studio.monitorID);
-    EXPECT_EQ(overlayCalls()[0].content->style, ZoneOverlay::Style::blocks);
+    // Shown once the window is in front: the draft in the blocks style, on Studio 27 only.
+    auto shown = overlayOn(studio);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->style, ZoneOverlay::Style::blocks);
+    EXPECT_EQ(shown->spec, editor.draft());
+    EXPECT_FALSE(overlayOn(laptop));
 }
 
 TEST_F(GridEditorWindowTest, WithOneMonitorTheWindowCentresItself) {
@@ -69,7 +69,7 @@ TEST_F(GridEditorWindowTest, WithOneMonitorTheWindowCentresItself) {
 TEST_F(GridEditorWindowTest, ASecondShowClosesTheFirstAndHidesEveryOverlayBeforeTheNewPreview) {
     auto& first = open(studio);
     first.setColumnCount(3);
-    overlayCalls().clear();
+    ASSERT_TRUE(overlayOn(studio));
     auto& second = open(laptop);
     ASSERT_EQ(windows->made.size(), 2u);
     EXPECT_FALSE(windows->made[0]->visible);
@@ -77,13 +77,15 @@ TEST_F(GridEditorWindowTest, ASecondShowClosesTheFirstAndHidesEveryOverlayBefore
     EXPECT_EQ(windows->made[1]->title(), "Edit Grid — Built-in Retina Display");
     // Placed anew, over Studio 27 this time.
     EXPECT_EQ(windows->made[1]->origin, (Point{2792 - 500, 708 - 330}));
-    ASSERT_EQ(overlayCalls().size(), 2u);
-    EXPECT_EQ(overlayCalls()[0].kind, Kind::hide);
-    EXPECT_FALSE(overlayCalls()[0].monitorID);  // every panel
-    EXPECT_EQ(overlayCalls()[1].kind, Kind::show);
-    EXPECT_EQ(overlayCalls()[1].monitorID, laptop.monitorID);
+    // Studio 27's preview went when the first window closed, before the laptop's came.
+    EXPECT_FALSE(overlayOn(studio));
+    ASSERT_TRUE(overlayOn(laptop));
+    const long hidden = overlayCallIndex(studio, "orderOut"), shown = overlayCallIndex(laptop, "orderFront");
+    ASSERT_GE(hidden, 0);
+    EXPECT_LT(hidden, shown);
     // The first editor's draft is gone; the new one starts from the laptop's grid.
     EXPECT_EQ(second.draft(), model->grids().grid(laptop));
+    EXPECT_EQ(overlayOn(laptop)->spec, second.draft());
     EXPECT_EQ(model->grids().grid(studio).columns.size(), 2u);
 }
 
@@ -100,12 +102,14 @@ TEST_F(GridEditorWindowTest, EveryWayOfClosingHidesEveryOverlayPanel) {
     for (const auto& c : cases) {
         auto& editor = open(studio);
         editor.setColumnCount(3);
-        overlayCalls().clear();
+        // A panel on the laptop as well, left by something else.
+        model->overlay().show(ZoneOverlay::Content::of(model->grids().grid(laptop)), laptop);
+        const long before = long(panels->calls().size());
         c.close(editor);
         EXPECT_FALSE(windows->made.back()->visible) << c.name;
-        ASSERT_FALSE(overlayCalls().empty()) << c.name;
-        EXPECT_EQ(overlayCalls()[0].kind, Kind::hide) << c.name;
-        EXPECT_FALSE(overlayCalls()[0].monitorID) << c.name;
+        EXPECT_FALSE(overlayOn(laptop)) << c.name;
+        // Studio 27's panel went out at the close (the save's flash shows it again after).
+        EXPECT_GE(overlayCallIndex(studio, "orderOut"), before) << c.name;
     }
     // Cancel and the title bar store nothing; only the save changed the grid.
     EXPECT_EQ(model->grids().data().custom.size(), 1u);
@@ -114,24 +118,23 @@ TEST_F(GridEditorWindowTest, EveryWayOfClosingHidesEveryOverlayPanel) {
 TEST_F(GridEditorWindowTest, ThePreviewFollowsEveryChangeInEachStepsStyle) {
     auto& editor = open(studio);
     editor.setColumnCount(3);
-    auto split = lastOverlayCall();
-    EXPECT_EQ(split.kind, Kind::show);
-    EXPECT_EQ(split.monitorID, studio.monitorID);
-    EXPECT_EQ(split.content->spec.columns.size(), 3u);
-    EXPECT_EQ(split.content->style, ZoneOverlay::Style::blocks);
-    EXPECT_FALSE(split.content->highlighted);
-    EXPECT_TRUE(split.content->blocks.empty());
+    auto split = *overlayOn(studio);
+    EXPECT_EQ(split.spec.columns.size(), 3u);
+    EXPECT_EQ(split.style, ZoneOverlay::Style::blocks);
+    EXPECT_FALSE(split.highlighted);
+    EXPECT_TRUE(split.blocks.empty());
 
     editor.nextStep();
     editor.setSelectedBlocks({{1, 0}, {2, 0}});
     editor.newZone();
-    auto zones = lastOverlayCall();
-    EXPECT_EQ(zones.content->style, ZoneOverlay::Style::editingZones);
-    EXPECT_EQ(zones.content->highlighted, editor.selectedZone());
-    EXPECT_EQ(zones.content->blocks, (std::set<Block>{{1, 0}, {2, 0}}));
-    EXPECT_EQ(zones.content->spec, editor.draft());
+    auto zones = *overlayOn(studio);
+    EXPECT_EQ(zones.style, ZoneOverlay::Style::editingZones);
+    ASSERT_TRUE(editor.selectedZone());
+    EXPECT_EQ(zones.highlighted, int64_t(*editor.selectedZone()));
+    EXPECT_EQ(zones.blocks, (std::set<Block>{{1, 0}, {2, 0}}));
+    EXPECT_EQ(zones.spec, editor.draft());
     // Everything else stays empty in both steps.
-    for (const auto& c : {*split.content, *zones.content}) {
+    for (const auto& c : {split, zones}) {
         EXPECT_FALSE(c.target);
         EXPECT_FALSE(c.hint);
         EXPECT_FALSE(c.targetRect);
@@ -142,12 +145,17 @@ TEST_F(GridEditorWindowTest, ThePreviewFollowsEveryChangeInEachStepsStyle) {
     // Switching steps keeps the draft and the selection.
     editor.setStep(EditorStep::split);
     EXPECT_EQ(editor.selectedBlocks(), (std::set<Block>{{1, 0}, {2, 0}}));
-    EXPECT_EQ(lastOverlayCall().content->style, ZoneOverlay::Style::blocks);
-    // A change that changes nothing shows nothing new.
-    const size_t calls = overlayCalls().size();
+    EXPECT_EQ(overlayOn(studio)->style, ZoneOverlay::Style::blocks);
+    // A change that changes nothing is no change: no refresh, no new preview.
+    int changes = 0;
+    auto token = editor.changed.subscribe([&] { ++changes; });
     editor.setStep(EditorStep::split);
     editor.setGap(editor.draft().gap);
-    EXPECT_EQ(overlayCalls().size(), calls);
+    editor.setSelectedBlocks(editor.selectedBlocks());
+    EXPECT_EQ(changes, 0);
+    editor.setGap(editor.draft().gap + 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(overlayOn(studio)->spec.gap, editor.draft().gap);
 }
 
 } // namespace

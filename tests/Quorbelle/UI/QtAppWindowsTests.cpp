@@ -20,8 +20,6 @@
 namespace qb {
 namespace {
 
-using Kind = ZoneOverlay::Call::Kind;
-
 // The width of a window's decoration on the offscreen platform, known only once it shows.
 constexpr int kDecoration = 2;
 
@@ -38,7 +36,6 @@ protected:
         loop->runPending();
         laptop = model->displays.get()[0];
         studio = model->displays.get()[1];
-        model->overlay().calls.clear();
     }
     void TearDown() override {
         // The windows go with the model; no window outlives the test.
@@ -129,11 +126,9 @@ TEST_F(QtWindowsTest, TheEditorGoesOverTheOtherDisplaysPictureAboveOtherWindows)
     ASSERT_NE(content<GridEditorWidget>(model->gridEditor().window()), nullptr);
 
     // The title bar's close button hides every overlay panel.
-    model->overlay().calls.clear();
+    ASSERT_TRUE(overlayOn(studio));
     frame->close();
-    ASSERT_EQ(model->overlay().calls.size(), 1u);
-    EXPECT_EQ(model->overlay().calls[0].kind, Kind::hide);
-    EXPECT_FALSE(model->overlay().calls[0].monitorID);
+    EXPECT_FALSE(overlayOn(studio));
 
     // Without the desktop's picture on the screen, the window centres itself.
     qtWindows->setLocator([](Point) { return std::optional<QPoint>(); });
@@ -185,7 +180,6 @@ TEST_F(QtWindowsTest, SaveAndUseThenTheZoneOneHotKeyMovesTheWindowIntoTheNewZone
     ASSERT_EQ(editor->zoneRow(0)->nameField()->text(), "Center – Right");
     ASSERT_EQ(editor->zoneRow(0)->shortcut()->text(), "⌃⌥1");
 
-    model->overlay().calls.clear();
     editor->save()->click();
     EXPECT_FALSE(model->gridEditor().window()->isVisible());
     const GridSpec saved = model->grids().grid(studio);
@@ -193,9 +187,8 @@ TEST_F(QtWindowsTest, SaveAndUseThenTheZoneOneHotKeyMovesTheWindowIntoTheNewZone
     EXPECT_EQ(saved.family, "Custom");
     EXPECT_EQ(saved.columns, (std::vector<double>{25, 41.7, 33.3}));
     EXPECT_EQ(saved.zones().at(0), (Zone{"Center – Right", {1, 0, 2, 1}}));
-    ASSERT_EQ(model->overlay().calls.size(), 2u);
-    EXPECT_EQ(model->overlay().calls[0].kind, Kind::hide);
-    EXPECT_EQ(model->overlay().calls[1].kind, Kind::flash);
+    // The new grid flashes on Studio 27 after the close.
+    EXPECT_EQ(overlayOn(studio), ZoneOverlay::Content::of(saved));
 
     // Safari's window lies on Studio 27: focus it and press ⌃⌥1.
     model->animateMoves = false;
