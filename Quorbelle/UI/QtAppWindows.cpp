@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qb {
@@ -102,6 +103,12 @@ void QtAppWindow::setFrameOrigin(Point origin) {
     }
     QRect g = frame_->frameGeometry();
     g.moveCenter(*at);
+    // The picture of a display is smaller than the window: keep the window on its screen.
+    if (QScreen* screen = QGuiApplication::screenAt(*at)) {
+        const QRect area = screen->availableGeometry();
+        g.moveLeft(std::max(area.left(), std::min(g.left(), area.right() + 1 - g.width())));
+        g.moveTop(std::max(area.top(), std::min(g.top(), area.bottom() + 1 - g.height())));
+    }
     frame_->move(g.topLeft());
 }
 

@@ -417,7 +417,8 @@ QWidget* GridEditorWidget::buildBottomBar() {
     revert_ = button(QStringLiteral("Revert"), bar);
     caption_ = label({}, bar, TextStyle::caption, true);
     cancel_ = button(QStringLiteral("Cancel"), bar);
-    save_ = button(QStringLiteral("Save & Use"), bar);
+    // "&&" shows one "&": a single one would mark a mnemonic.
+    save_ = button(QStringLiteral("Save && Use"), bar);
     save_->setDefault(true);
     layout->addWidget(deleteGrid_);
     layout->addWidget(revert_);

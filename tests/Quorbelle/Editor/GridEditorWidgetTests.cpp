@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -109,6 +110,9 @@ TEST_F(GridEditorWidgetTest, ControlsShowTheStateAndForwardInput) {
     EXPECT_FALSE(w.caption()->isVisible());
     EXPECT_FALSE(w.revert()->isEnabled());
     EXPECT_TRUE(w.introText()->text().contains("<b>blocks</b>"));
+    // "Save & Use" shows its ampersand: no letter of it is a mnemonic.
+    EXPECT_TRUE(QKeySequence::mnemonic(w.save()->text()).isEmpty());
+    EXPECT_EQ(w.save()->text(), "Save && Use");
 
     w.columns()->up()->click();
     EXPECT_EQ(w.editor().draft().columnCount(), 4);

@@ -122,7 +122,14 @@ TEST_F(QtWindowsTest, TheEditorGoesOverTheOtherDisplaysPictureAboveOtherWindows)
     EXPECT_EQ(frame->size(), QSize(1000, 660));
     // The centre of the laptop's visible frame, found on the screen.
     EXPECT_EQ(asked, (Point{756, 479}));
-    EXPECT_LE((frame->geometry().center() - QPoint(700, 400)).manhattanLength(), 2 * kDecoration);
+    // Centred on that point, as far as the screen allows: a window wider than the screen
+    // (the offscreen screen is 800 wide) starts at its left edge.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect placed = frame->geometry();
+    EXPECT_GE(placed.left(), area.left());
+    EXPECT_LE(std::abs(placed.center().y() - 400), kDecoration);
+    if (area.width() >= 1000 + 2 * kDecoration) EXPECT_LE(std::abs(placed.center().x() - 700), kDecoration);
+    else EXPECT_LE(placed.left(), area.left() + kDecoration);
     ASSERT_NE(content<GridEditorWidget>(model->gridEditor().window()), nullptr);
 
     // The title bar's close button hides every overlay panel.
