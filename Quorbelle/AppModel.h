@@ -18,6 +18,8 @@
 #include "Quorbelle/ShortcutAction.h"
 #include "Quorbelle/ShortcutStore.h"
 #include "Quorbelle/Settings/SettingsWindow.h"
+#include "Quorbelle/Tools/SetupsController.h"
+#include "Quorbelle/Tools/SpacesController.h"
 #include "WindowCore/AppRules.h"
 #include "WindowCore/CorrectionStore.h"
 #include "WindowCore/Display.h"
