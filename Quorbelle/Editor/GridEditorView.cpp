@@ -321,8 +321,7 @@ std::vector<GridEditorView::ZoneRow> GridEditorView::zoneRows() const {
     const auto zones = draft_.zones();
     rows.reserve(zones.size());
     for (size_t i = 0; i < zones.size(); ++i)
-        rows.push_back({i, std::to_string(i + 1), ZoneThumbnail{draft_, zones[i].cells, aspect()}, zones[i].name,
-                        shortcutText(i)});
+        rows.push_back({i, std::to_string(i + 1), zones[i].cells, zones[i].name, shortcutText(i)});
     return rows;
 }
 

@@ -139,14 +139,17 @@ public:
     std::string zoneName(size_t index) const;
     void renameZone(size_t index, const std::string& name);
 
+    // One row of the zone list; its thumbnail lights `cells` on the draft.
     struct ZoneRow {
         size_t index = 0;
         std::string number;
-        ZoneThumbnail thumbnail;
+        CellRange cells;
         std::string name;
         std::optional<std::string> shortcut;  // zones 1 to 9 with a hot key
+        bool operator==(const ZoneRow&) const = default;
     };
     std::vector<ZoneRow> zoneRows() const;
+    ZoneThumbnail thumbnail(const ZoneRow& row) const { return {draft_, row.cells, aspect()}; }
     // The hot key of zone index + 1 as the user has it; none from zone 10 on.
     std::optional<std::string> shortcutText(size_t index) const;
     Size thumbnailSize() const { return isWide() ? Size{84, 26} : Size{56, 34}; }

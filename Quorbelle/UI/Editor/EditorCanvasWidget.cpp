@@ -160,7 +160,11 @@ void EditorCanvasWidget::paintEvent(QPaintEvent*) {
 
 void EditorCanvasWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    canvas_.press(toCanvas(event->position()), offered());
+    // Only the canvas takes clicks, not the space around it.
+    const Rect c = canvas_.geometry(offered()).canvas;
+    const QPointF p = event->position();
+    if (p.x() < c.minX() || p.x() > c.maxX() || p.y() < c.minY() || p.y() > c.maxY()) return;
+    canvas_.press(toCanvas(p), offered());
 }
 
 void EditorCanvasWidget::mouseMoveEvent(QMouseEvent* event) {

@@ -2,7 +2,7 @@
 
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/UI/Editor/EditorCanvasWidget.h"
-#include "Quorbelle/UI/Editor/ZoneThumbnailView.h"
+#include "Quorbelle/UI/Editor/ZoneList.h"
 #include "Quorbelle/UI/Styles.h"
 #include "Quorbelle/UI/Symbols.h"
 
@@ -13,7 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
@@ -67,29 +67,6 @@ protected:
     }
 };
 
-// The zone's number on a faint accent circle.
-class NumberBadge : public QLabel {
-public:
-    explicit NumberBadge(QWidget* parent) : QLabel(parent) {
-        setFixedSize(22, 22);
-        setAlignment(Qt::AlignCenter);
-        setFont(styles::font(TextStyle::callout, true));
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor fill = styles::accent(this);
-        fill.setAlphaF(0.18);
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawEllipse(QRectF(rect()));
-        p.end();
-        QLabel::paintEvent(event);
-    }
-};
-
 QPushButton* button(const QString& text, QWidget* parent, const char* symbol = nullptr) {
     auto* b = new QPushButton(text, parent);
     if (symbol) b->setIcon(symbols::icon(symbol, styles::primary(parent)));
@@ -138,42 +115,6 @@ void CountStepper::present(const GridEditorView::Stepper& stepper) {
     setText(value_, std::to_string(stepper.value));
     up_->setEnabled(stepper.canIncrement());
     down_->setEnabled(stepper.canDecrement());
-}
-
-// ---- Zone row -------------------------------------------------------------------------
-
-ZoneRowWidget::ZoneRowWidget(QWidget* parent) : QWidget(parent) {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->setSpacing(10);
-    number_ = new NumberBadge(this);
-    layout->addWidget(number_);
-    thumbnail_ = new ZoneThumbnailView({}, this);
-    layout->addWidget(thumbnail_);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(1);
-    name_ = new QLineEdit(this);
-    name_->setPlaceholderText(QStringLiteral("Name"));
-    name_->setFrame(false);
-    texts->addWidget(name_);
-    shortcut_ = label({}, this, TextStyle::caption, true);
-    texts->addWidget(shortcut_);
-    layout->addLayout(texts, 1);
-    connect(name_, &QLineEdit::textEdited, this, &ZoneRowWidget::renamed);
-}
-
-void ZoneRowWidget::present(const GridEditorView::ZoneRow& row, Size thumbnail) {
-    setText(number_, row.number);
-    thumbnail_->setFixedSize(int(thumbnail.width), int(thumbnail.height));
-    thumbnail_->setThumbnail(row.thumbnail);
-    const QString name = QString::fromStdString(row.name);
-    // The field being typed into already holds the name it stored.
-    if (name_->text() != name) {
-        QSignalBlocker blocker(name_);
-        name_->setText(name);
-    }
-    setText(shortcut_, row.shortcut.value_or(""));
-    shortcut_->setVisible(row.shortcut.has_value());
 }
 
 // ---- Editor ---------------------------------------------------------------------------
@@ -372,9 +313,17 @@ QWidget* GridEditorWidget::buildZonesStep() {
     everyBlock_->setFont(styles::font(TextStyle::callout));
     header->addWidget(everyBlock_);
     list->addLayout(header);
-    list_ = new QListWidget(listColumn);
+    list_ = new QListView(listColumn);
     list_->setMinimumHeight(230);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setUniformItemSizes(true);
+    // A click selects a zone; a second click, a double click or typing edits its name.
+    list_->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
+                           QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    zones_ = new ZoneListModel(editor_, list_);
+    zoneRows_ = new ZoneRowDelegate(editor_, list_);
+    list_->setModel(zones_);
+    list_->setItemDelegate(zoneRows_);
     list->addWidget(list_, 1);
     auto* bar = new QHBoxLayout;
     up_ = symbolButton("arrow.up", QStringLiteral("Move up: lower number"), listColumn);
@@ -394,10 +343,11 @@ QWidget* GridEditorWidget::buildZonesStep() {
     });
     connect(clear_, &QPushButton::clicked, this, [this] { editor_.clearSelection(); });
     connect(everyBlock_, &QCheckBox::toggled, this, [this](bool on) { editor_.setEveryBlockIsZone(on); });
-    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
-        auto selected = list_->selectedItems();
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (refreshing_) return;
+        const auto selected = list_->selectionModel()->selectedRows();
         if (selected.isEmpty()) editor_.selectZone(std::nullopt);
-        else editor_.selectZone(size_t(list_->row(selected.front())));
+        else editor_.selectZone(size_t(selected.front().row()));
     });
     connect(up_, &QToolButton::clicked, this, [this] { editor_.moveZoneUp(); });
     connect(down_, &QToolButton::clicked, this, [this] { editor_.moveZoneDown(); });
@@ -443,11 +393,6 @@ QWidget* GridEditorWidget::buildBottomBar() {
 }
 
 QAbstractButton* GridEditorWidget::stepButton(EditorStep step) const { return steps_->button(int(step)); }
-
-ZoneRowWidget* GridEditorWidget::zoneRow(int row) const {
-    auto* item = list_->item(row);
-    return item ? static_cast<ZoneRowWidget*>(list_->itemWidget(item)) : nullptr;
-}
 
 void GridEditorWidget::refresh() {
     const GridSpec& draft = editor_.draft();
@@ -516,27 +461,19 @@ void GridEditorWidget::refresh() {
 }
 
 void GridEditorWidget::refreshZoneList() {
-    const auto rows = editor_.zoneRows();
-    const Size thumbnail = editor_.thumbnailSize();
     // Refilling never runs the list's selection action.
-    QSignalBlocker blocker(list_);
-    while (list_->count() > int(rows.size())) delete list_->takeItem(list_->count() - 1);
-    while (list_->count() < int(rows.size())) {
-        auto* item = new QListWidgetItem(list_);
-        auto* row = new ZoneRowWidget(list_);
-        const int index = list_->count() - 1;
-        connect(row, &ZoneRowWidget::renamed, this,
-                [this, index](const QString& text) { editor_.renameZone(size_t(index), text.toStdString()); });
-        list_->setItemWidget(item, row);
-    }
-    for (int i = 0; i < int(rows.size()); ++i) {
-        auto* row = zoneRow(i);
-        row->present(rows[size_t(i)], thumbnail);
-        list_->item(i)->setSizeHint(row->sizeHint());
-    }
+    refreshing_ = true;
+    zones_->refresh();
     const auto selected = editor_.selectedZone();
-    if (selected && *selected < rows.size()) list_->setCurrentRow(int(*selected));
-    else list_->clearSelection();
+    auto* selection = list_->selectionModel();
+    if (selected && *selected < size_t(zones_->rowCount())) {
+        const QModelIndex row = zones_->index(int(*selected));
+        if (!selection->isRowSelected(row.row(), {}) || selection->currentIndex() != row)
+            selection->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+    } else if (selection->hasSelection()) {
+        selection->clearSelection();
+    }
+    refreshing_ = false;
 }
 
 } // namespace qb

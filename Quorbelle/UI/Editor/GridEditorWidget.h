@@ -18,7 +18,7 @@ class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QSlider;
 class QStackedWidget;
@@ -27,7 +27,8 @@ class QToolButton;
 namespace qb {
 
 class EditorCanvasWidget;
-class ZoneThumbnailView;
+class ZoneListModel;
+class ZoneRowDelegate;
 
 // A count with its two arrows beside it.
 class CountStepper : public QWidget {
@@ -46,27 +47,6 @@ private:
     QLabel* value_;
     QToolButton* up_;
     QToolButton* down_;
-};
-
-// One row of the zone list: number, thumbnail, name field and shortcut.
-class ZoneRowWidget : public QWidget {
-    Q_OBJECT
-public:
-    explicit ZoneRowWidget(QWidget* parent = nullptr);
-    void present(const GridEditorView::ZoneRow& row, Size thumbnail);
-    QLineEdit* nameField() const { return name_; }
-    QLabel* number() const { return number_; }
-    QLabel* shortcut() const { return shortcut_; }
-    ZoneThumbnailView* thumbnail() const { return thumbnail_; }
-
-signals:
-    void renamed(const QString& name);
-
-private:
-    QLabel* number_;
-    ZoneThumbnailView* thumbnail_;
-    QLineEdit* name_;
-    QLabel* shortcut_;
 };
 
 class GridEditorWidget : public QWidget {
@@ -100,8 +80,9 @@ public:
     QPushButton* updateZone() const { return updateZone_; }
     QPushButton* clearSelection() const { return clear_; }
     QCheckBox* everyBlock() const { return everyBlock_; }
-    QListWidget* zoneList() const { return list_; }
-    ZoneRowWidget* zoneRow(int row) const;
+    QListView* zoneList() const { return list_; }
+    ZoneListModel* zones() const { return zones_; }
+    ZoneRowDelegate* zoneRows() const { return zoneRows_; }
     QToolButton* moveUp() const { return up_; }
     QToolButton* moveDown() const { return down_; }
     QToolButton* deleteZone() const { return delete_; }
@@ -147,7 +128,11 @@ private:
     QPushButton* updateZone_ = nullptr;
     QPushButton* clear_ = nullptr;
     QCheckBox* everyBlock_ = nullptr;
-    QListWidget* list_ = nullptr;
+    QListView* list_ = nullptr;
+    ZoneListModel* zones_ = nullptr;
+    ZoneRowDelegate* zoneRows_ = nullptr;
+    // Set while the view shows the editor's state: the list's selection then is no input.
+    bool refreshing_ = false;
     QToolButton* up_ = nullptr;
     QToolButton* down_ = nullptr;
     QToolButton* delete_ = nullptr;

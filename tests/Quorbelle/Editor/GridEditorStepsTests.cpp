@@ -312,8 +312,11 @@ TEST_F(GridEditorSteps, ShortcutTextsFollowTheUsersShortcuts) {
     EXPECT_EQ(rows[1].shortcut, "⇧⌘1");
     EXPECT_FALSE(rows[2].shortcut);
     EXPECT_EQ(rows[0].shortcut, "⌃⌥1");
-    EXPECT_EQ(rows[0].thumbnail.cells, (CellRange{0, 0, 1, 1}));
-    EXPECT_EQ(rows[0].thumbnail.spec, editor.draft());
+    EXPECT_EQ(rows[0].cells, (CellRange{0, 0, 1, 1}));
+    const ZoneThumbnail thumbnail = editor.thumbnail(rows[6]);
+    EXPECT_EQ(thumbnail.spec, editor.draft());
+    EXPECT_EQ(thumbnail.cells, (CellRange{1, 1, 1, 1}));
+    EXPECT_DOUBLE_EQ(thumbnail.aspect, 2560.0 / 1440);
 }
 
 TEST_F(GridEditorSteps, TheLastZoneCannotBeDeleted) {

@@ -1,21 +1,24 @@
 #include "Quorbelle/UI/Editor/EditorCanvasWidget.h"
 #include "Quorbelle/UI/Editor/GridEditorWidget.h"
-#include "Quorbelle/UI/Editor/ZoneThumbnailView.h"
+#include "Quorbelle/UI/Editor/ZoneList.h"
 #include "Quorbelle/UI/Styles.h"
 #include "Support/GridEditorFixture.h"
 #include "Support/Grids.h"
 #include "Support/QtApp.h"
+#include "Support/ZoneListProbe.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
 #include <QImage>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
@@ -74,7 +77,7 @@ TEST_F(GridEditorWidgetTest, ZoneOneSelectedInTheListIsLitWithItsCapsuleInTheTop
     w.editor().nextStep();
     QApplication::processEvents();
     // The user picks the first row of the list.
-    w.zoneList()->setCurrentRow(0);
+    test::pickZoneRow(w, 0);
     ASSERT_EQ(w.editor().selectedZone(), 0u);
     EXPECT_EQ(w.editor().selectedBlocks(), (std::set<Block>{{0, 0}}));
     QApplication::processEvents();
@@ -128,31 +131,38 @@ TEST_F(GridEditorWidgetTest, ControlsShowTheStateAndForwardInput) {
     EXPECT_TRUE(w.stepButton(EditorStep::zones)->isChecked());
     EXPECT_FALSE(w.newZone()->isEnabled());
     EXPECT_FALSE(w.updateZone()->isVisible());
-    EXPECT_EQ(w.zoneList()->count(), 4);
+    EXPECT_EQ(test::zoneRowCount(w), 4);
     EXPECT_TRUE(w.everyBlock()->isChecked());
-    EXPECT_EQ(w.zoneRow(0)->shortcut()->text(), "⌃⌥1");
-    EXPECT_EQ(w.zoneRow(2)->number()->text(), "3");
-    EXPECT_EQ(w.zoneRow(2)->thumbnail()->size(), QSize(56, 34));
+    EXPECT_EQ(test::zoneRowText(w, 0, ZoneListModel::ShortcutRole), "⌃⌥1");
+    EXPECT_EQ(test::zoneRowText(w, 2, ZoneListModel::NumberRole), "3");
+    EXPECT_EQ(test::zoneRowText(w, 2), "Column 3");
+    EXPECT_EQ(w.zoneRows()->layout(QRect(0, 0, 300, 40)).thumbnail.size(), QSizeF(56, 34));
 
     // A click on the canvas selects a block; a second one joins it (⇧-clicks are the
     // canvas's own tests), then a new zone is made from them.
     auto& canvas = *w.zonesCanvas();
+    // The space beside the canvas takes no clicks.
+    const Rect c = canvas.scene().geometry.canvas;
+    ASSERT_GT(c.minX(), 2);
+    clickAt(canvas, {-c.minX() + 1, c.height() / 2});
+    EXPECT_TRUE(w.editor().selectedBlocks().empty());
     clickAt(canvas, centreOf(canvas, {1, 0, 1, 1}));
     EXPECT_EQ(w.editor().selectedBlocks(), (std::set<Block>{{1, 0}}));
     EXPECT_EQ(w.selectionText()->text(), "1 block selected. ⇧/⌘-click to add or remove.");
     w.editor().setSelectedBlocks({{1, 0}, {2, 0}});
     EXPECT_TRUE(w.newZone()->isEnabled());
     w.newZone()->click();
-    EXPECT_EQ(w.zoneList()->count(), 5);
+    EXPECT_EQ(test::zoneRowCount(w), 5);
     EXPECT_FALSE(w.everyBlock()->isChecked());
-    EXPECT_EQ(w.zoneList()->currentRow(), 4);
-    EXPECT_EQ(w.zoneRow(4)->nameField()->text(), "Column 2 – Column 3");
+    EXPECT_EQ(test::selectedZoneRow(w), 4);
+    EXPECT_EQ(test::zoneRowText(w, 4), "Column 2 – Column 3");
     EXPECT_TRUE(w.moveUp()->isEnabled());
     EXPECT_FALSE(w.moveDown()->isEnabled());
     for (int i = 0; i < 4; ++i) w.moveUp()->click();
     EXPECT_EQ(w.editor().selectedZone(), 0u);
-    EXPECT_EQ(w.zoneRow(0)->nameField()->text(), "Column 2 – Column 3");
-    EXPECT_EQ(w.zoneRow(0)->shortcut()->text(), "⌃⌥1");
+    EXPECT_EQ(test::zoneRowText(w, 0), "Column 2 – Column 3");
+    EXPECT_EQ(test::zoneRowText(w, 0, ZoneListModel::ShortcutRole), "⌃⌥1");
+    EXPECT_EQ(test::selectedZoneRow(w), 0);
     EXPECT_FALSE(w.moveUp()->isEnabled());
 
     // The Update button appears while the blocks differ from the selected zone.
@@ -180,23 +190,31 @@ TEST_F(GridEditorWidgetTest, RefreshingNeverWritesBack) {
     w.editor().setSelectedBlocks({{0, 0}, {1, 1}});
     w.editor().setGap(4);
     EXPECT_EQ(w.editor().selectedBlocks(), (std::set<Block>{{0, 0}, {1, 1}}));
-    EXPECT_EQ(w.zoneList()->currentRow(), 0);
+    EXPECT_EQ(test::selectedZoneRow(w), 0);
 }
 
 TEST_F(GridEditorWidgetTest, TypingANameKeepsTheFieldAndItsFocus) {
     auto& w = show(test::equalGrid(2, 1));
     w.editor().nextStep();
     QApplication::processEvents();
-    QLineEdit* field = w.zoneRow(1)->nameField();
-    field->setFocus();
-    field->setText({});
-    for (const char* text : {"M", "Ma", "Mail"}) {
-        field->setText(QString::fromUtf8(text));
-        emit field->textEdited(field->text());
-        EXPECT_EQ(w.zoneRow(1)->nameField(), field);
-        EXPECT_EQ(w.editor().zoneName(1), text);
+    QLineEdit* field = test::openZoneName(w, 1);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), "Right");
+    field->selectAll();
+    // Typed key by key: each keystroke is stored and the view refreshes, while the same
+    // field stays open with its cursor where the typing is.
+    std::string typed;
+    for (char c : std::string("Mail")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(c)));
+        QApplication::sendEvent(field, &press);
+        typed += c;
+        EXPECT_EQ(w.zoneList()->indexWidget(w.zones()->index(1)), field);
+        EXPECT_EQ(field->text().toStdString(), typed);
+        EXPECT_EQ(field->cursorPosition(), int(typed.size()));
+        EXPECT_EQ(w.editor().zoneName(1), typed);
     }
-    EXPECT_EQ(w.zoneList()->count(), 2);
+    EXPECT_EQ(test::zoneRowCount(w), 2);
+    EXPECT_EQ(test::zoneRowText(w, 1), "Mail");
     EXPECT_FALSE(w.everyBlock()->isChecked());
     // The grid's name field stores every keystroke, also an empty name.
     w.nameField()->setText({});
@@ -236,6 +254,58 @@ TEST_F(GridEditorWidgetTest, DividerHandlesMoveColumnsAndSetTheResizeCursor) {
     EXPECT_EQ(w.editor().draft().columns, (std::vector<double>{30, 70}));
     EXPECT_EQ(w.widths()->text(), "Widths 30 / 70 %");
     EXPECT_FALSE(canvas.scene().handles[0].active);
+}
+
+// Hand-edited grids open in the editor and draw without harm: no columns or rows, zones
+// outside the grid or with spans below 1, and a grid beyond the cell bound.
+TEST_F(GridEditorWidgetTest, DamagedGridsOpenAndDrawWithoutHarm) {
+    GridSpec empty = test::grid({}, {}, 8, 8, {{"Outside", {4, 2, 1, 1}}, {"Flat", {0, 0, 0, 1}}});
+    empty.id = "custom-empty";
+    GridSpec odd = test::grid({1, 1}, {1}, 8, 8, {{"Outside", {-1, 0, 1, 1}}, {"Flat", {1, 0, 1, 0}}});
+    odd.id = "custom-odd";
+    GridSpec huge = test::grid(std::vector<double>(300, 1), std::vector<double>(300, 1));
+    huge.id = "custom-huge";
+    for (const GridSpec& g : {empty, odd, huge}) {
+        SCOPED_TRACE(g.id);
+        auto& w = show(g);
+        w.editor().nextStep();
+        w.editor().selectZone(0);
+        QApplication::processEvents();
+        EXPECT_FALSE(w.grab().isNull());
+        EXPECT_FALSE(w.zonesCanvas()->grab().isNull());
+        if (g.id == "custom-odd") {
+            // The zone outside is drawn where the layout puts it: the whole canvas.
+            auto scene = w.zonesCanvas()->scene();
+            EXPECT_EQ(scene.tiles.size(), 2u);
+            ASSERT_TRUE(scene.zone);
+            EXPECT_EQ(scene.zone->frame, Rect(0, 0, scene.geometry.canvas.width(), scene.geometry.canvas.height()));
+            // Its blocks are the range's own, outside the grid: no tile shows them.
+            EXPECT_EQ(w.editor().selectedBlocks(), (std::set<Block>{{-1, 0}}));
+            for (const auto& tile : scene.tiles) EXPECT_FALSE(tile.selected);
+        } else {
+            EXPECT_TRUE(w.zonesCanvas()->scene().tiles.empty());
+            EXPECT_TRUE(w.splitCanvas()->scene().handles.empty());
+        }
+        // Every row's thumbnail, painted: none lights a cell it does not contain.
+        QImage rows(340, 400, QImage::Format_ARGB32_Premultiplied);
+        rows.fill(Qt::transparent);
+        QPainter painter(&rows);
+        w.zoneList()->render(&painter);
+        painter.end();
+    }
+    // The steppers bring a grid without cells back to one column and one row.
+    auto& w = show(empty);
+    EXPECT_EQ(w.columns()->value()->text(), "0");
+    EXPECT_FALSE(w.columns()->down()->isEnabled());
+    w.columns()->up()->click();
+    w.rows()->up()->click();
+    EXPECT_EQ(w.editor().draft().columnCount(), 1);
+    EXPECT_EQ(w.editor().draft().rowCount(), 1);
+    // Both zones lay outside a grid of no rows when the columns were counted: the cleaning
+    // dropped them, and the one cell is the one zone.
+    EXPECT_TRUE(w.editor().draft().explicitZones.empty());
+    EXPECT_EQ(w.editor().draft().zones().size(), 1u);
+    EXPECT_EQ(w.zonesCanvas()->scene().tiles.size(), 1u);
 }
 
 } // namespace

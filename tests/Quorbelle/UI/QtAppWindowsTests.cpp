@@ -4,6 +4,7 @@
 #include "Quorbelle/UI/Settings/SettingsWindowWidget.h"
 #include "Support/GridEditorFixture.h"
 #include "Support/QtApp.h"
+#include "Support/ZoneListProbe.h"
 #include "WindowCore/Geometry.h"
 
 #include <QApplication>
@@ -182,10 +183,10 @@ TEST_F(QtWindowsTest, SaveAndUseThenTheZoneOneHotKeyMovesTheWindowIntoTheNewZone
     mouseAt(zones, QEvent::MouseButtonRelease, zg.frame({2, 0, 1, 1}).center(), Qt::NoButton);
     ASSERT_EQ(editor->selectionText()->text(), "2 blocks selected. ⇧/⌘-click to add or remove.");
     editor->newZone()->click();
-    ASSERT_EQ(editor->zoneList()->currentRow(), 3);  // after Halves' Left, Right and Full
+    ASSERT_EQ(test::selectedZoneRow(*editor), 3);  // after Halves' Left, Right and Full
     for (int i = 0; i < 3; ++i) editor->moveUp()->click();
-    ASSERT_EQ(editor->zoneRow(0)->nameField()->text(), "Center – Right");
-    ASSERT_EQ(editor->zoneRow(0)->shortcut()->text(), "⌃⌥1");
+    ASSERT_EQ(test::zoneRowText(*editor, 0), "Center – Right");
+    ASSERT_EQ(test::zoneRowText(*editor, 0, ZoneListModel::ShortcutRole), "⌃⌥1");
 
     editor->save()->click();
     EXPECT_FALSE(model->gridEditor().window()->isVisible());
