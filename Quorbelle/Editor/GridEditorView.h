@@ -4,6 +4,7 @@
 // it was when the editor opened, and the actions of the header, the steps and the bottom
 // bar. The draft is shown live on the edited monitor through the zone overlay after every
 // change. Nothing reaches the grid store before "Save & Use" or "Delete Grid".
+#include "Platform/AppWindows.h"
 #include "Platform/Subscription.h"
 #include "Platform/Types.h"
 #include "Quorbelle/Editor/ZoneThumbnail.h"
@@ -28,7 +29,7 @@ enum class EditorStep { split, zones };
 const std::vector<EditorStep>& allEditorSteps();
 std::string editorStepTitle(EditorStep step);
 
-class GridEditorView {
+class GridEditorView : public AppWindowContent {
 public:
     // `close` closes the editor's window (and does nothing once it is gone).
     GridEditorView(AppModel& model, Display display, std::function<void()> close, GridSpec grid);

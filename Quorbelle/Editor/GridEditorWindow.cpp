@@ -20,8 +20,8 @@ std::optional<Point> GridEditorWindow::position(const std::vector<Display>& disp
 void GridEditorWindow::windowWillClose() { model_.overlay().hide(); }
 
 void GridEditorWindow::show(const Display& display) {
-    auto windows = model_.services().windows;
-    if (!windows) return;
+    auto host = model_.services().windows;
+    if (!host) return;
     // 1. The open editor goes first; its close handler hides every overlay panel.
     if (window_) window_->close();
 
@@ -30,14 +30,16 @@ void GridEditorWindow::show(const Display& display) {
     auto close = [slot] {
         if (auto window = slot->lock()) window->close();
     };
-    auto editor = std::make_unique<GridEditorView>(model_, display, close, model_.grids().grid(display));
+    auto editor = std::make_shared<GridEditorView>(model_, display, close, model_.grids().grid(display));
 
-    WindowTraits traits;
-    traits.miniaturizable = false;
-    auto window = windows->makeGridEditorWindow(kContentSize, traits, *editor);
+    AppWindowSpec spec;
+    spec.title = kTitlePrefix + model_.monitorName(display);
+    spec.contentSize = kContentSize;
+    spec.closable = spec.resizable = spec.fullSizeContent = true;
+    spec.miniaturizable = false;
+    spec.level = kLevel;
+    auto window = host->makeWindow(spec, editor);
     *slot = window;
-    window->setTitle(kTitlePrefix + model_.monitorName(display));
-    window->setLevel(kLevel);
     window->setCloseHandler([this] { windowWillClose(); });
     if (auto origin = position(model_.displays.get(), display, window->frameSize())) window->setFrameOrigin(*origin);
     else window->center();
@@ -45,7 +47,8 @@ void GridEditorWindow::show(const Display& display) {
     // The old window goes before the old editor it shows.
     window_ = std::move(window);
     editor_ = std::move(editor);
-    window_->activateAndOrderFront();
+    host->activateApplication();
+    window_->makeKeyAndOrderFront();
     editor_->appeared();
 }
 

@@ -3,8 +3,8 @@
 // editor window for one display, closing the previous one first; the window floats above
 // the zone overlay's panels and opens over another monitor than the one it edits. Every
 // way of closing it hides every overlay panel.
+#include "Platform/AppWindows.h"
 #include "Platform/Types.h"
-#include "Quorbelle/AppWindows.h"
 #include "WindowCore/Display.h"
 
 #include <memory>
@@ -47,7 +47,7 @@ public:
 private:
     AppModel& model_;
     std::shared_ptr<AppWindow> window_;
-    std::unique_ptr<GridEditorView> editor_;
+    std::shared_ptr<GridEditorView> editor_;
 };
 
 } // namespace qb

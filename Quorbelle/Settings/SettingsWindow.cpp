@@ -83,18 +83,22 @@ SettingsWindow::SettingsWindow(AppModel& model) : model_(model) {}
 SettingsWindow::~SettingsWindow() = default;
 
 void SettingsWindow::show() {
-    auto windows = model_.services().windows;
-    if (!windows) return;
+    auto host = model_.services().windows;
+    if (!host) return;
     const bool building = !window_;
     if (building) {
-        view_ = std::make_unique<SettingsView>(model_, Pane::grids);
-        window_ = windows->makeSettingsWindow(kContentSize, WindowTraits{}, *view_);
-        window_->setTitle(kTitle);
+        view_ = std::make_shared<SettingsView>(model_, Pane::grids);
+        AppWindowSpec spec;
+        spec.title = kTitle;
+        spec.contentSize = kContentSize;
+        spec.closable = spec.miniaturizable = spec.resizable = spec.fullSizeContent = true;
+        window_ = host->makeWindow(spec, view_);
         // The frame kept under this name is taken first; centring then places it.
         window_->setFrameAutosaveName(kAutosaveName);
         window_->center();
     }
-    window_->activateAndOrderFront();
+    host->activateApplication();
+    window_->makeKeyAndOrderFront();
     if (building) view_->appeared();
 }
 

@@ -3,9 +3,9 @@
 // program; closing it only hides it. A sidebar lists the seven panes and the detail shows
 // the selected one. A caller names a pane through the model's `requestedPane` before
 // showing the window; the view takes the request and clears it.
+#include "Platform/AppWindows.h"
 #include "Platform/Subscription.h"
 #include "Platform/Types.h"
-#include "Quorbelle/AppWindows.h"
 #include "Quorbelle/Published.h"
 
 #include <memory>
@@ -30,7 +30,7 @@ std::optional<Pane> named(const std::string& title);
 } // namespace panes
 
 // The window's root view: the selected pane, and the handling of requests.
-class SettingsView {
+class SettingsView : public AppWindowContent {
 public:
     explicit SettingsView(AppModel& model, Pane pane = Pane::grids);
 
@@ -76,7 +76,7 @@ public:
 
 private:
     AppModel& model_;
-    std::unique_ptr<SettingsView> view_;
+    std::shared_ptr<SettingsView> view_;
     std::shared_ptr<AppWindow> window_;
 };
 

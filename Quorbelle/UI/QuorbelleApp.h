@@ -11,7 +11,7 @@
 namespace qb {
 
 struct SimulatedDesktopParts;
-class QtAppWindows;
+class QtAppWindowHost;
 struct X11Desktop;
 class X11EventPump;
 class QtPanelHost;
@@ -32,13 +32,16 @@ struct AppEnvironment {
     std::shared_ptr<X11EventPump> x11Events;
     // The program's own windows, placed over the Simulated Desktop window once it shows
     // (on the X screen with --x11).
-    std::shared_ptr<QtAppWindows> windows;
+    std::shared_ptr<QtAppWindowHost> windows;
     // The panels (also in services.panels), drawn into the view of the simulated desktop.
     std::shared_ptr<QtPanelHost> panels;
     // Why the program cannot run (one line for the user); the services are then incomplete.
     std::optional<std::string> startError;
 };
-AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments);
+// Tests may hand in their own run loop (the simulated clock); the start command's is Qt's.
+// The desktop's start options (see SimulatedDesktopParts::applyStartOptions) are taken from
+// the arguments too.
+AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std::shared_ptr<RunLoop> runLoop = nullptr);
 
 // Runs the program until it quits (the menu's Quit, or SIGINT/SIGTERM; closing the view of
 // the simulated desktop too where there is no system tray); returns the exit code.

@@ -2,6 +2,8 @@
 // An application model on the simulated desktop, driven by the virtual clock.
 #include "Platform/Sim/SimAccessibility.h"
 #include "Platform/Sim/SimAlerts.h"
+#include "Platform/Sim/SimBookmarks.h"
+#include "Platform/Sim/SimAppWindows.h"
 #include "Platform/Sim/SimFileSystem.h"
 #include "Platform/Sim/SimKeyboardLayout.h"
 #include "Platform/Sim/SimMenuTracking.h"
@@ -16,7 +18,6 @@
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
 #include "Support/LogCapture.h"
-#include "Support/RecordingWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,7 @@ protected:
         s.uiPreferences = uiPreferences;
         s.windows = windows;
         s.panels = panelHost ? panelHost : panels;
+        s.bookmarks = bookmarks;
         s.bundlePath = "/Applications/Quorbelle.app";
         desktop->fill(s);
         return s;
@@ -61,10 +63,11 @@ protected:
     std::shared_ptr<SimPasteboard> pasteboard = std::make_shared<SimPasteboard>();
     std::shared_ptr<SimAlerts> alerts = std::make_shared<SimAlerts>();
     std::shared_ptr<SimUIPreferences> uiPreferences = std::make_shared<SimUIPreferences>();
-    std::shared_ptr<RecordingWindows> windows = std::make_shared<RecordingWindows>();
+    std::shared_ptr<SimAppWindowHost> windows = std::make_shared<SimAppWindowHost>();
     // The recording panel host, unless a test sets another one (the Qt host, to draw).
     std::shared_ptr<SimPanelHost> panels = std::make_shared<SimPanelHost>(loop);
     std::shared_ptr<PanelHost> panelHost;
+    std::shared_ptr<SimBookmarks> bookmarks = std::make_shared<SimBookmarks>();
     std::shared_ptr<SimulatedDesktopParts> desktop = makeSimulatedDesktop(loop, /*empty=*/true);
 };
 
@@ -101,6 +104,12 @@ protected:
     std::vector<std::optional<std::string>>& recordResults() {
         resultsToken = model->lastResult.subscribe([this](const std::optional<std::string>& r) { results.push_back(r); });
         return results;
+    }
+
+    // How often the permission window was brought to the front.
+    int permissionShows() {
+        auto window = windows->latest(OnboardingWindow::kTitle);
+        return window ? window->orderFrontCount : 0;
     }
 
     static constexpr int kSafari = 601, kNotes = 602, kTerminal = 603, kMail = 604;

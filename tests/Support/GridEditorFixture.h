@@ -38,6 +38,12 @@ protected:
         ASSERT_EQ(studio.name, "Studio 27");
     }
 
+    // The newest window the program made: the editor's in these tests.
+    std::shared_ptr<SimAppWindow> newestWindow() const {
+        const auto& made = windows->made();
+        return made.empty() ? nullptr : made.back().lock();
+    }
+
     GridEditorView& open(const Display& display) {
         model->gridEditor().show(display);
         return *model->gridEditor().editor();

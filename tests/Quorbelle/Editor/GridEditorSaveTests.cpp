@@ -43,7 +43,7 @@ TEST_F(GridEditorSave, AnUnchangedBuiltInGridIsOnlyAssigned) {
     EXPECT_TRUE(model->grids().data().custom.empty());
     EXPECT_EQ(model->grids().data().assignments.at(studio.monitorID), "halves");
     EXPECT_GE(changes, 1);
-    EXPECT_FALSE(windows->made[0]->visible);
+    EXPECT_FALSE(newestWindow()->isVisible());
     expectHideThenFlash(*GridTemplates::grid("halves"));
 }
 
@@ -155,7 +155,7 @@ TEST_F(GridEditorSave, DeleteIsOfferedOnlyForCustomGridsAndDropsTheirAssignments
     EXPECT_FALSE(model->grids().data().assignments.count(laptop.monitorID));
     // Studio 27 is back on its default grid; the window closed, and nothing flashed.
     EXPECT_EQ(model->grids().grid(studio).id, "halves");
-    EXPECT_FALSE(windows->made.back()->visible);
+    EXPECT_FALSE(newestWindow()->isVisible());
     EXPECT_FALSE(overlayOn(studio));
     loop->advance(2);
     EXPECT_FALSE(overlayOn(studio));
@@ -191,7 +191,7 @@ TEST_F(GridEditorSave, AFailedWriteStillClosesTheEditor) {
     editor.save();
     ASSERT_FALSE(logs.errors().empty());
     EXPECT_NE(logs.errors()[0].find("Could not write"), std::string::npos);
-    EXPECT_FALSE(windows->made[0]->visible);
+    EXPECT_FALSE(newestWindow()->isVisible());
     // The grid is in effect for this session, and it flashed.
     EXPECT_EQ(model->grids().grid(studio).columns.size(), 3u);
     EXPECT_EQ(overlayOn(studio), ZoneOverlay::Content::of(model->grids().grid(studio)));

@@ -231,7 +231,7 @@ TEST_F(GridEditorWidgetTest, BuiltInGridsShowTheCaptionAndNoDelete) {
     EXPECT_TRUE(widget->caption()->isVisible());
     EXPECT_EQ(widget->caption()->text(), "Saved as your own copy; the built-in “Halves” stays as it is.");
     widget->cancel()->click();
-    EXPECT_FALSE(windows->made.back()->visible);
+    EXPECT_FALSE(newestWindow()->isVisible());
 }
 
 TEST_F(GridEditorWidgetTest, DividerHandlesMoveColumnsAndSetTheResizeCursor) {

@@ -34,16 +34,18 @@ class GridEditorWindowTest : public test::GridEditorFixture {};
 
 TEST_F(GridEditorWindowTest, OpensOverTheOtherMonitorAboveTheOverlayWithAFirstPreview) {
     auto& editor = open(studio);
-    ASSERT_EQ(windows->made.size(), 1u);
-    auto& w = *windows->made[0];
-    EXPECT_EQ(w.title(), "Edit Grid — Studio 27");
-    EXPECT_EQ(w.level, 26);
-    EXPECT_EQ(w.contentSize, (Size{1000, 660}));
-    EXPECT_EQ(w.traits, (WindowTraits{true, true, false, true, true}));
-    EXPECT_TRUE(w.visible);
+    ASSERT_EQ(windows->madeCount(), 1u);
+    auto w = newestWindow();
+    EXPECT_EQ(w->spec.title, "Edit Grid — Studio 27");
+    EXPECT_EQ(w->spec.level, 26);
+    EXPECT_EQ(w->spec.contentSize, (Size{1000, 660}));
+    EXPECT_TRUE(w->spec.closable && w->spec.resizable && w->spec.fullSizeContent);
+    EXPECT_FALSE(w->spec.miniaturizable);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->contentAs<GridEditorView>().get(), &editor);
     // The laptop's visible frame is (0, 0, 1512, 958): centre (756, 479).
-    EXPECT_EQ(windows->log, (std::vector<std::string>{"make editor 1000x660", "title Edit Grid — Studio 27", "level 26",
-                                                      "origin 256 149", "front"}));
+    EXPECT_EQ(w->calls, (std::vector<std::string>{"origin 256 149", "front"}));
+    EXPECT_EQ(windows->activations, 1);
     // Fresh state: the display's grid ("Halves" on Studio 27), first step, nothing selected.
     EXPECT_EQ(editor.draft(), model->grids().grid(studio));
     EXPECT_EQ(editor.draft().id, "halves");
@@ -62,21 +64,23 @@ TEST_F(GridEditorWindowTest, OpensOverTheOtherMonitorAboveTheOverlayWithAFirstPr
 TEST_F(GridEditorWindowTest, WithOneMonitorTheWindowCentresItself) {
     model->displays = std::vector<Display>{laptop};
     open(laptop);
-    EXPECT_TRUE(windows->made[0]->centred);
-    EXPECT_FALSE(windows->made[0]->origin);
+    EXPECT_EQ(newestWindow()->calls, (std::vector<std::string>{"center", "front"}));
+    EXPECT_FALSE(newestWindow()->origin);
 }
 
 TEST_F(GridEditorWindowTest, ASecondShowClosesTheFirstAndHidesEveryOverlayBeforeTheNewPreview) {
     auto& first = open(studio);
     first.setColumnCount(3);
     ASSERT_TRUE(overlayOn(studio));
+    const std::shared_ptr<SimAppWindow> firstWindow = newestWindow();
     auto& second = open(laptop);
-    ASSERT_EQ(windows->made.size(), 2u);
-    EXPECT_FALSE(windows->made[0]->visible);
-    EXPECT_TRUE(windows->made[1]->visible);
-    EXPECT_EQ(windows->made[1]->title(), "Edit Grid — Built-in Retina Display");
+    ASSERT_EQ(windows->madeCount(), 2u);
+    EXPECT_FALSE(firstWindow->isVisible());
+    EXPECT_EQ(firstWindow->calls.back(), "close");
+    EXPECT_TRUE(newestWindow()->isVisible());
+    EXPECT_EQ(newestWindow()->spec.title, "Edit Grid — Built-in Retina Display");
     // Placed anew, over Studio 27 this time.
-    EXPECT_EQ(windows->made[1]->origin, (Point{2792 - 500, 708 - 330}));
+    EXPECT_EQ(newestWindow()->origin, (Point{2792 - 500, 708 - 330}));
     // Studio 27's preview went when the first window closed, before the laptop's came.
     EXPECT_FALSE(overlayOn(studio));
     ASSERT_TRUE(overlayOn(laptop));
@@ -95,7 +99,7 @@ TEST_F(GridEditorWindowTest, EveryWayOfClosingHidesEveryOverlayPanel) {
         std::function<void(GridEditorView&)> close;
     };
     const Case cases[] = {
-        {"titleBar", [&](GridEditorView&) { windows->made.back()->close(); }},
+        {"titleBar", [&](GridEditorView&) { newestWindow()->userClose(); }},
         {"cancel", [](GridEditorView& e) { e.cancel(); }},
         {"save", [](GridEditorView& e) { e.save(); }},
     };
@@ -106,7 +110,7 @@ TEST_F(GridEditorWindowTest, EveryWayOfClosingHidesEveryOverlayPanel) {
         model->overlay().show(ZoneOverlay::Content::of(model->grids().grid(laptop)), laptop);
         const long before = long(panels->calls().size());
         c.close(editor);
-        EXPECT_FALSE(windows->made.back()->visible) << c.name;
+        EXPECT_FALSE(newestWindow()->isVisible()) << c.name;
         EXPECT_FALSE(overlayOn(laptop)) << c.name;
         // Studio 27's panel went out at the close (the save's flash shows it again after).
         EXPECT_GE(overlayCallIndex(studio, "orderOut"), before) << c.name;

@@ -34,21 +34,23 @@ class SettingsWindowTest : public test::AppModelFixture {
 protected:
     void SetUp() override { model = makeModel(); }
     SettingsView& view() { return *model->settings().view(); }
-    test::RecordingWindow& window() { return *windows->made.at(0); }
+    SimAppWindow& window() { return *windows->latest("Quorbelle Settings"); }
     std::shared_ptr<AppModel> model;
 };
 
 TEST_F(SettingsWindowTest, FirstShowBuildsTheWindowCentredOnGrids) {
     model->settings().show();
-    ASSERT_EQ(windows->made.size(), 1u);
-    EXPECT_EQ(window().contentSize, (Size{760, 560}));
-    EXPECT_EQ(window().traits, (WindowTraits{true, true, true, true, true}));
+    ASSERT_EQ(windows->madeCount(), 1u);
+    const AppWindowSpec& spec = window().spec;
+    EXPECT_EQ(spec.contentSize, (Size{760, 560}));
+    EXPECT_TRUE(spec.closable && spec.miniaturizable && spec.resizable && spec.fullSizeContent);
+    EXPECT_EQ(spec.level, 0);
     // The kept frame is taken before the window is centred.
-    EXPECT_EQ(windows->log, (std::vector<std::string>{"make settings 760x560", "title Quorbelle Settings",
-                                                      "autosave QuorbelleSettings", "center", "front"}));
-    EXPECT_TRUE(window().visible);
+    EXPECT_EQ(window().calls, (std::vector<std::string>{"autosave QuorbelleSettings", "center", "front"}));
+    EXPECT_EQ(windows->activations, 1);
+    EXPECT_TRUE(window().isVisible());
     EXPECT_EQ(view().pane(), Pane::grids);
-    EXPECT_EQ(windows->settingsRoot, &view());
+    EXPECT_EQ(window().contentAs<SettingsView>().get(), &view());
 }
 
 TEST_F(SettingsWindowTest, ARequestBeforeTheFirstShowIsTakenWhenTheViewAppears) {
@@ -61,16 +63,16 @@ TEST_F(SettingsWindowTest, ARequestBeforeTheFirstShowIsTakenWhenTheViewAppears) 
 TEST_F(SettingsWindowTest, ARequestOnAHiddenWindowSelectsItsPane) {
     model->settings().show();
     view().select(Pane::general);
-    window().close();
-    EXPECT_FALSE(window().visible);
+    window().userClose();
+    EXPECT_FALSE(window().isVisible());
     model->requestedPane = std::string("Projects");
     EXPECT_EQ(view().pane(), Pane::projects);
     EXPECT_FALSE(model->requestedPane.get());
     model->settings().show();
-    EXPECT_EQ(windows->made.size(), 1u);  // the same window, shown again
-    EXPECT_TRUE(window().visible);
+    EXPECT_EQ(windows->madeCount(), 1u);  // the same window, shown again
+    EXPECT_TRUE(window().isVisible());
     EXPECT_EQ(view().pane(), Pane::projects);
-    EXPECT_EQ(window().fronted, 2);
+    EXPECT_EQ(window().orderFrontCount, 2);
 }
 
 TEST_F(SettingsWindowTest, ARequestNamingNoPaneKeepsTheSelectionAndIsCleared) {
@@ -108,20 +110,14 @@ TEST_F(SettingsWindowTest, TheSamePaneRequestedTwiceWithASwitchBetweenIsSelected
 TEST_F(SettingsWindowTest, ClosingHidesTheWindowAndKeepsThePane) {
     model->settings().show();
     view().select(Pane::rules);
-    window().close();
+    window().userClose();
+    EXPECT_FALSE(window().isVisible());
     model->settings().show();
-    EXPECT_EQ(windows->made.size(), 1u);
+    EXPECT_EQ(windows->madeCount(), 1u);
+    EXPECT_TRUE(window().isVisible());
     EXPECT_EQ(view().pane(), Pane::rules);
     // Built once: the second show only brings it to the front.
-    EXPECT_EQ(windows->log.back(), "front");
-    EXPECT_EQ(std::count(windows->log.begin(), windows->log.end(), "center"), 1);
-}
-
-TEST(FrameAutosaveText, RoundTripsWholeFramesAndRefusesAnythingElse) {
-    EXPECT_EQ(frameAutosaveText(Rect(120.4, -30.6, 760, 560)), "120 -31 760 560");
-    EXPECT_EQ(parseFrameAutosaveText("120 -31 760 560"), Rect(120, -31, 760, 560));
-    for (const char* bad : {"", "1 2 3", "1 2 3 4 5", "1 2 0 4", "1 2 3 -4", "a b c d", "1 2 nan 4", "1 2 inf 4"})
-        EXPECT_FALSE(parseFrameAutosaveText(bad)) << bad;
+    EXPECT_EQ(window().calls, (std::vector<std::string>{"autosave QuorbelleSettings", "center", "front", "front"}));
 }
 
 } // namespace

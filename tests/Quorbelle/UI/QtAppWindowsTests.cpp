@@ -1,6 +1,8 @@
 #include "Quorbelle/UI/Editor/EditorCanvasWidget.h"
 #include "Quorbelle/UI/Editor/GridEditorWidget.h"
-#include "Quorbelle/UI/QtAppWindows.h"
+#include "Platform/Qt/QtAppWindows.h"
+#include "Quorbelle/UI/Editor/EditorWindows.h"
+#include "Quorbelle/UI/Settings/SettingsWindows.h"
 #include "Quorbelle/UI/Settings/SettingsWindowWidget.h"
 #include "Support/GridEditorFixture.h"
 #include "Support/QtApp.h"
@@ -29,7 +31,10 @@ class QtWindowsTest : public test::GridEditorFixture {
 protected:
     void SetUp() override {
         test::ensureQtApp();
-        qtWindows = std::make_shared<QtAppWindows>(defaults);
+        qtWindows = std::make_shared<QtAppWindowHost>();
+        qtWindows->setDefaults(defaults);
+        teachSettingsWindow(*qtWindows);
+        teachGridEditorWindow(*qtWindows);
         auto s = services();
         s.windows = qtWindows;
         model = AppModel::make(s);
@@ -48,7 +53,7 @@ protected:
         return frameOf(window)->findChild<T*>();
     }
 
-    std::shared_ptr<QtAppWindows> qtWindows;
+    std::shared_ptr<QtAppWindowHost> qtWindows;
 };
 
 TEST_F(QtWindowsTest, SettingsWindowAfterAMonitorSetupsRequest) {
@@ -206,6 +211,13 @@ TEST_F(QtWindowsTest, SaveAndUseThenTheZoneOneHotKeyMovesTheWindowIntoTheNewZone
     const Rect zone = GridLayout::frame(saved.zones()[0], saved, studio.visibleFrame);
     EXPECT_EQ(ax().frame(windowTitled("Start Page")), Geometry::flipped(zone, Geometry::primaryHeight(model->displays.get())));
     EXPECT_EQ(model->lastResult.get(), "Zone 1 → Safari");
+}
+
+TEST(FrameAutosaveText, RoundTripsWholeFramesAndRefusesAnythingElse) {
+    EXPECT_EQ(frameAutosaveText(Rect(120.4, -30.6, 760, 560)), "120 -31 760 560");
+    EXPECT_EQ(parseFrameAutosaveText("120 -31 760 560"), Rect(120, -31, 760, 560));
+    for (const char* bad : {"", "1 2 3", "1 2 3 4 5", "1 2 0 4", "1 2 3 -4", "a b c d", "1 2 nan 4", "1 2 inf 4"})
+        EXPECT_FALSE(parseFrameAutosaveText(bad)) << bad;
 }
 
 } // namespace
