@@ -249,6 +249,8 @@ QWidget* GridEditorWidget::buildSplitStep() {
     form->addWidget(label(QStringLiteral("Margin at screen edges"), page), 3, 0);
     form->addWidget(margin_, 3, 1);
     form->addWidget(marginText_, 3, 2);
+    // The columns keep their own widths; the room left over stays empty on the right.
+    form->setColumnStretch(4, 1);
     layout->addLayout(form);
 
     auto* nextRow = new QHBoxLayout;

@@ -115,6 +115,8 @@ void ZoneRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
 
     // The thumbnail of the zone on the draft.
     const auto& row = static_cast<const ZoneListModel*>(index.model())->zoneRow(index.row());
+    // On a selected row the lit cells would vanish into the highlight: give them a ground.
+    if (selected) p->fillRect(l.thumbnail, option.palette.color(QPalette::Base));
     paintZoneThumbnail(*p, l.thumbnail, editor_.draft(), row.cells, widget);
 
     // Name (a placeholder while empty) and hot key.
