@@ -21,16 +21,6 @@ void CursorMenu::show(const std::optional<FocusTracker::Entry>& target) {
     model.placeholderCalls.record("CursorMenu.show");
 }
 
-void SettingsWindow::show() {
-    shownPanes.push_back(model.requestedPane.get());
-    model.placeholderCalls.record("SettingsWindow.show");
-}
-
-void GridEditorWindow::show(const Display& display) {
-    shownFor.push_back(display.monitorID);
-    model.placeholderCalls.record("GridEditorWindow.show");
-}
-
 void DragSnapController::start() { model.placeholderCalls.record("DragSnapController.start"); }
 void RadialMenuController::start() { model.placeholderCalls.record("RadialMenuController.start"); }
 void ArrangeController::arrange() { model.placeholderCalls.record("ArrangeController.arrange"); }

@@ -2,7 +2,9 @@
 // conditions and key equivalents, and what choosing them does.
 #include "Quorbelle/Menus/MenuContent.h"
 #include "Platform/Sim/SimDesktopPreset.h"
+#include "Quorbelle/Editor/GridEditorView.h"
 #include "Quorbelle/Feedback/OverlayModel.h"
+#include "Quorbelle/Settings/SettingsWindow.h"
 #include "Support/AppModelFixture.h"
 
 #include <gtest/gtest.h>
@@ -359,7 +361,8 @@ TEST_F(MenuContentTests, GridChoicesAssignToOneDisplayAndFlashThere) {
     EXPECT_EQ(model->grids().grid(external()).id, externalGrid);
     EXPECT_EQ(changes, 1);
     findMenuItem(again[1].items, {"Edit Grid…"})->choose();
-    EXPECT_EQ(model->gridEditor().shownFor, Strings{external().monitorID});
+    ASSERT_TRUE(model->gridEditor().editor());
+    EXPECT_EQ(model->gridEditor().editor()->display().monitorID, external().monitorID);
 }
 
 TEST_F(MenuContentTests, SpacesOffOnAndDesktopItems) {
@@ -413,7 +416,10 @@ TEST_F(MenuContentTests, ProjectsWithAndWithoutHotKeys) {
     ASSERT_FALSE(runs.empty());
     EXPECT_NE(runs[0].find("Writing"), std::string::npos) << runs[0];
     item(projects, {"Edit Projects…"}).choose();
-    EXPECT_EQ(model->settings().shownPanes, (std::vector<std::optional<std::string>>{"Projects"}));
+    ASSERT_TRUE(windows->latest(SettingsWindow::kTitle));
+    EXPECT_TRUE(windows->latest(SettingsWindow::kTitle)->isVisible());
+    EXPECT_EQ(model->settings().view()->pane(), Pane::projects);
+    EXPECT_FALSE(model->requestedPane.get());
 }
 
 TEST_F(MenuContentTests, RestoreSectionAndSnapshotNow) {
@@ -466,8 +472,12 @@ TEST_F(MenuContentTests, MonitorsAndDiagnostics) {
     model->saveLayoutForSetup();
     EXPECT_TRUE(has(item(content().body(), {"Monitors"}).items, {"Apply Saved Layout"}));
     choose({"Monitors", "Monitor Setups…"});
-    choose({"Settings…"});
-    EXPECT_EQ(model->settings().shownPanes, (std::vector<std::optional<std::string>>{"Monitor Setups", std::nullopt}));
+    EXPECT_EQ(model->settings().view()->pane(), Pane::setups);
+    model->settings().view()->select(Pane::general);
+    windows->latest(SettingsWindow::kTitle)->userClose();
+    choose({"Settings…"});  // no pane asked for: the window comes back as it was
+    EXPECT_TRUE(windows->latest(SettingsWindow::kTitle)->isVisible());
+    EXPECT_EQ(model->settings().view()->pane(), Pane::general);
     choose({"Quit Quorbelle"});
     EXPECT_EQ(quits, 1);
 
