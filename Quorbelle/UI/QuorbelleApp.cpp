@@ -26,6 +26,7 @@
 #include "Quorbelle/UI/PanelPainters.h"
 #include "Quorbelle/UI/SimDesktopView.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
+#include "Quorbelle/UI/LocalKeyRouter.h"
 #include "Quorbelle/UI/X11EventPump.h"
 #include "WindowCore/JSONFile.h"
 #include "WindowCore/Logger.h"
@@ -115,6 +116,8 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
         s.keyboardLayout = env.x11->keyboardLayout;
         s.inputEvents = env.x11->inputEvents;
         s.pointer = env.x11->pointer;
+        s.syntheticInput = env.x11->syntheticInput;
+        s.gestureSleeper = std::make_shared<ThreadSleeper>();
         s.applications = std::make_shared<LinuxApplicationLocator>();
         // No program here answers scripts: pages open through the workspace.
         s.scripting = std::make_shared<LinuxScripting>();
@@ -169,6 +172,9 @@ int runQuorbelle(int argc, char** argv) {
     {
         AppDelegate delegate(env.services);
         std::unique_ptr<SimDesktopView> view;
+        // On X11 the keys typed into the program's own windows come through Qt.
+        std::unique_ptr<LocalKeyRouter> localKeys;
+        if (env.x11) localKeys = std::make_unique<LocalKeyRouter>(env.x11->inputEvents);
         if (env.desktop) {
             // The simulated desktop, shown beside the tray icon; its menu bar holds the
             // program's item too, the way to the menu where there is no tray.

@@ -343,5 +343,97 @@ TEST_F(X11DesktopTests, TheWorkspaceAndTheObserversFollowLaunchesActivationsAndM
     std::filesystem::remove_all(data);
 }
 
+TEST_F(X11DesktopTests, AGesturePostedThroughXTestCarriesAWindowAndTheGlobalMonitorsSeeItAndKeys) {
+    ClientWindows a = session->openClient({"--class", "Alpha", "--title", "Carried"});
+    const uint32_t window = a.windows[0];
+    ASSERT_TRUE(pumpUntil([&] { return raw->activeWindow() == window; }));
+    auto outer = raw->outerRect(window);
+    auto client = raw->clientRect(window);
+    ASSERT_TRUE(outer && client);
+    ASSERT_GT(client->y(), outer->y()) << "the window manager gives the window a title bar";
+
+    std::vector<InputEvent> seen;
+    const InputEventMask mouse = eventMask(InputEventType::leftMouseDown) | eventMask(InputEventType::leftMouseDragged) |
+                                 eventMask(InputEventType::leftMouseUp);
+    const InputEventMask keys = eventMask(InputEventType::keyDown) | eventMask(InputEventType::flagsChanged);
+    auto mouseToken = desktop->inputEvents->addGlobalMonitor(mouse, [&](const InputEvent& e) { seen.push_back(e); });
+    auto keyToken = desktop->inputEvents->addGlobalMonitor(keys, [&](const InputEvent& e) { seen.push_back(e); });
+    ASSERT_TRUE(mouseToken && keyToken) << "the server speaks XInput 2.1";
+    // The same stream, for a program whose own window is in front: keys are its own.
+    X11InputEvents asOwner(desktop->clients, desktop->displays, a.process->pid());
+    std::vector<InputEvent> ownerSaw;
+    auto ownerToken = asOwner.addGlobalMonitor(mouse | keys, [&](const InputEvent& e) { ownerSaw.push_back(e); });
+    raw->sync();
+
+    // The title-bar grab: down on the title bar, dragged in steps, up; the primary monitor
+    // sits at the root's origin, so accessibility points are root points here.
+    SyntheticInput& input = *desktop->syntheticInput;
+    auto source = input.makeSource();
+    ASSERT_TRUE(source);
+    const Point start{outer->x() + 60, (outer->y() + client->y()) / 2};
+    const Point end{start.x + 200, start.y + 100};
+    auto post = [&](SyntheticEventType type, Point p) {
+        auto event = input.makeMouseEvent(source.get(), type, p);
+        ASSERT_TRUE(event);
+        EXPECT_EQ(event->sourceID, source->identifier());
+        input.post(*event);
+        raw->sync();
+        pumpUntil([] { return false; }, 20ms);
+    };
+    post(SyntheticEventType::mouseMoved, start);
+    post(SyntheticEventType::leftMouseDown, start);
+    for (int step = 1; step <= 10; ++step)
+        post(SyntheticEventType::leftMouseDragged, {start.x + 20 * step, start.y + 10 * step});
+    post(SyntheticEventType::leftMouseUp, end);
+    ASSERT_TRUE(pumpUntil([&] { return !seen.empty() && seen.back().type == InputEventType::leftMouseUp; }));
+    auto moved = raw->outerRect(window);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->origin, (Point{outer->x() + 200, outer->y() + 100})) << "the window manager carried the window";
+    EXPECT_EQ(moved->size, outer->size);
+    auto empty = input.makeEmptyEvent(source.get());
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->location, end) << "the pointer is where the gesture left it";
+
+    // Screen coordinates: y up from the primary's bottom (1080 high).
+    auto screen = [](Point root) { return Point{root.x, 1080 - root.y}; };
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen.front().type, InputEventType::leftMouseDown);
+    EXPECT_EQ(seen.front().location, screen(start));
+    EXPECT_EQ(seen.front().pressedButtons, kLeftMouseButton);
+    size_t drags = 0;
+    for (size_t i = 1; i + 1 < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].type, InputEventType::leftMouseDragged);
+        EXPECT_EQ(seen[i].pressedButtons, kLeftMouseButton);
+        ++drags;
+    }
+    EXPECT_GE(drags, 10u) << "each step, and the move to the release point";
+    EXPECT_EQ(seen[seen.size() - 2].location, screen(end));
+    EXPECT_EQ(seen.back().location, screen(end));
+    EXPECT_EQ(seen.back().pressedButtons, 0u);
+    EXPECT_GE(ownerSaw.size(), 12u) << "mouse events are every program's";
+
+    // A key typed while another program is in front: the modifier first, then the key with it.
+    seen.clear();
+    ownerSaw.clear();
+    raw->pressChord('a', {test::kControlL});
+    ASSERT_TRUE(pumpUntil([&] { return seen.size() >= 3; }));
+    ASSERT_EQ(seen.size(), 3u) << "the key's release is no key down; the control key's release changes the flags";
+    EXPECT_EQ(seen[0].type, InputEventType::flagsChanged);
+    EXPECT_EQ(seen[0].keyCode, 59u);
+    EXPECT_EQ(seen[0].modifierFlags, kEventFlagControl);
+    EXPECT_EQ(seen[1], (InputEvent{InputEventType::keyDown, 0, kEventFlagControl, screen(end), 0}));
+    EXPECT_EQ(seen[2].type, InputEventType::flagsChanged);
+    EXPECT_EQ(seen[2].modifierFlags, 0u);
+    EXPECT_TRUE(ownerSaw.empty()) << "keys typed into the program's own window are not global";
+
+    // A dropped monitor hears nothing more.
+    seen.clear();
+    mouseToken.reset();
+    keyToken.reset();
+    raw->pressChord('b', {});
+    post(SyntheticEventType::mouseMoved, start);
+    EXPECT_FALSE(pumpUntil([&] { return !seen.empty(); }, 200ms));
+}
+
 } // namespace
 } // namespace qb
