@@ -107,6 +107,7 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
             return env;
         }
         env.x11 = *x11;
+        env.x11->workspace->setRunLoop(runLoop);
         s.displays = env.x11->displays;
         s.workspace = env.x11->workspace;
         s.accessibility = env.x11->accessibility;

@@ -1,6 +1,7 @@
 // The X11 services against a real X server with two monitors and a window manager.
 #include "Platform/X11/RawX.h"
 #include "Platform/X11/X11Desktop.h"
+#include "Platform/Sim/SimRunLoop.h"
 #include "Platform/X11/XSession.h"
 #include "Support/GeometryPrinters.h"
 #include "Support/ScopedEnv.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -433,6 +435,66 @@ TEST_F(X11DesktopTests, AGesturePostedThroughXTestCarriesAWindowAndTheGlobalMoni
     raw->pressChord('b', {});
     post(SyntheticEventType::mouseMoved, start);
     EXPECT_FALSE(pumpUntil([&] { return !seen.empty(); }, 200ms));
+}
+
+TEST_F(X11DesktopTests, OpeningStartsTheEntrysProgramAndCompletesWithItsApplicationOnceItsWindowIsThere) {
+    auto folder = std::filesystem::temp_directory_path() / ("qb-x11-open-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    auto entry = [&](const std::string& name, const std::string& exec) {
+        auto path = folder / (name + ".desktop");
+        std::ofstream(path) << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=" << exec << "\n";
+        return path;
+    };
+    // The client names its window after the file it is given: one argument, never a shell's.
+    auto opened = entry("Opened", std::string("\"") + QB_X11_CLIENT + "\" --stay --class Opened --title %f");
+    auto missing = entry("Missing", "/nonexistent/program %f");
+    auto silent = entry("Silent", "/bin/true");
+    auto loop = std::make_shared<SimRunLoop>();
+    desktop->workspace->setRunLoop(loop);
+    std::vector<std::optional<RunningApplication>> results;
+    auto record = [&](std::optional<RunningApplication> app) { results.push_back(std::move(app)); };
+    auto pumpResults = [&](size_t count) {
+        return pumpUntil(
+            [&] {
+                loop->runPending();
+                return results.size() >= count;
+            },
+            10s);
+    };
+
+    const std::string file = (folder / "a file; $(touch pwned) 'x'.txt").string();
+    desktop->workspace->openFile(file, opened, {}, record);
+    ASSERT_TRUE(pumpResults(1));
+    ASSERT_TRUE(results[0]) << "the started program's window appeared";
+    EXPECT_EQ(results[0]->bundleIdentifier, "Opened");
+    auto windows = desktop->clients->windowsOf(results[0]->pid);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(desktop->clients->title(windows[0]), file);
+    EXPECT_FALSE(std::filesystem::exists("pwned")) << "no shell ran the name";
+
+    // Opened again, the running instance is activated and no second one starts.
+    const size_t running = desktop->workspace->runningApplications().size();
+    desktop->workspace->openApplication(opened, {}, record);
+    ASSERT_TRUE(pumpResults(2));
+    ASSERT_TRUE(results[1]);
+    EXPECT_EQ(results[1]->pid, results[0]->pid);
+    EXPECT_EQ(desktop->workspace->runningApplications().size(), running);
+
+    // A program that cannot start completes at once with none.
+    desktop->workspace->openFile(file, missing, {}, record);
+    ASSERT_TRUE(pumpResults(3));
+    EXPECT_FALSE(results[2]);
+
+    // A program that shows no window: none once the time-out passes, not before.
+    desktop->workspace->openApplication(silent, {}, record);
+    loop->advance(X11Workspace::kLaunchTimeout - 1);
+    EXPECT_EQ(results.size(), 3u);
+    loop->advance(1);
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_FALSE(results[3]);
+
+    ::kill(results[0]->pid, SIGTERM);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
