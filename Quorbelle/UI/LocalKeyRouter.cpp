@@ -8,8 +8,8 @@
 
 namespace qb {
 
-LocalKeyRouter::LocalKeyRouter(std::shared_ptr<BasicInputEvents> events, QObject* parent)
-    : QObject(parent), events_(std::move(events)) {
+LocalKeyRouter::LocalKeyRouter(std::shared_ptr<BasicInputEvents> events, KeyTaker keyPanelTakes, QObject* parent)
+    : QObject(parent), events_(std::move(events)), keyPanelTakes_(std::move(keyPanelTakes)) {
     qApp->installEventFilter(this);
 }
 
@@ -26,6 +26,7 @@ bool LocalKeyRouter::eventFilter(QObject* watched, QEvent* event) {
     if (focus ? widget != focus : !widget->isWindow()) return false;
     auto key = qtkeys::keyEvent(*static_cast<QKeyEvent*>(event));
     if (!key) return false;
+    if (keyPanelTakes_ && keyPanelTakes_(key->keyCode, key->modifierFlags)) return true;
     return events_->deliverLocal(InputEvent::keyDown(key->keyCode, key->modifierFlags));
 }
 

@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace qb {
@@ -14,7 +15,11 @@ namespace qb {
 class LocalKeyRouter : public QObject {
 public:
     // Filters the whole application's events while it lives.
-    explicit LocalKeyRouter(std::shared_ptr<BasicInputEvents> events, QObject* parent = nullptr);
+    // `keyPanelTakes`, when given, is offered each key before the monitors (the key panel's
+    // content, as on the simulated desktop); true when it took the key.
+    using KeyTaker = std::function<bool(uint32_t keyCode, uint64_t modifierFlags)>;
+    explicit LocalKeyRouter(std::shared_ptr<BasicInputEvents> events, KeyTaker keyPanelTakes = nullptr,
+                            QObject* parent = nullptr);
     ~LocalKeyRouter() override;
 
 protected:
@@ -22,6 +27,7 @@ protected:
 
 private:
     std::shared_ptr<BasicInputEvents> events_;
+    KeyTaker keyPanelTakes_;
 };
 
 } // namespace qb

@@ -27,6 +27,7 @@
 #include "Quorbelle/UI/SimDesktopView.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
 #include "Quorbelle/UI/LocalKeyRouter.h"
+#include "Quorbelle/UI/PanelWindows.h"
 #include "Quorbelle/UI/X11EventPump.h"
 #include "WindowCore/JSONFile.h"
 #include "WindowCore/Logger.h"
@@ -173,9 +174,16 @@ int runQuorbelle(int argc, char** argv) {
     {
         AppDelegate delegate(env.services);
         std::unique_ptr<SimDesktopView> view;
-        // On X11 the keys typed into the program's own windows come through Qt.
+        // On X11 the panels are windows of the desktop, and the keys typed into the
+        // program's own windows come through Qt: to the key panel first, then the monitors.
         std::unique_ptr<LocalKeyRouter> localKeys;
-        if (env.x11) localKeys = std::make_unique<LocalKeyRouter>(env.x11->inputEvents);
+        std::unique_ptr<PanelWindows> panelWindows;
+        if (env.x11) {
+            panelWindows = std::make_unique<PanelWindows>(env.panels, env.x11->connection->hasCompositingManager());
+            localKeys = std::make_unique<LocalKeyRouter>(env.x11->inputEvents, [panels = env.panels](uint32_t code, uint64_t flags) {
+                return panels->keyPanel() && panels->keyDown(uint16_t(code), flags);
+            });
+        }
         if (env.desktop) {
             // The simulated desktop, shown beside the tray icon; its menu bar holds the
             // program's item too, the way to the menu where there is no tray.
