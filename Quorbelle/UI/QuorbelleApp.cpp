@@ -28,6 +28,7 @@
 #include "Quorbelle/UI/SimulatedDesktop.h"
 #include "Quorbelle/UI/LocalKeyRouter.h"
 #include "Quorbelle/UI/PanelWindows.h"
+#include "Quorbelle/UI/StatusGridButton.h"
 #include "Quorbelle/UI/X11EventPump.h"
 #include "WindowCore/JSONFile.h"
 #include "WindowCore/Logger.h"
@@ -178,7 +179,13 @@ int runQuorbelle(int argc, char** argv) {
         // program's own windows come through Qt: to the key panel first, then the monitors.
         std::unique_ptr<LocalKeyRouter> localKeys;
         std::unique_ptr<PanelWindows> panelWindows;
+        std::unique_ptr<StatusGridButton> gridButton;
         if (env.x11) {
+            // Without a tray the grid stands on the screen in the status item's place.
+            if (!delegate.menuBarExtra().trayIcon()) {
+                gridButton = std::make_unique<StatusGridButton>(env.services.displays, delegate.menuBarExtra().menu());
+                gridButton->show();
+            }
             panelWindows = std::make_unique<PanelWindows>(env.panels, env.x11->connection->hasCompositingManager());
             localKeys = std::make_unique<LocalKeyRouter>(env.x11->inputEvents, [panels = env.panels](uint32_t code, uint64_t flags) {
                 return panels->keyPanel() && panels->keyDown(uint16_t(code), flags);

@@ -1,9 +1,12 @@
 #include "Platform/Qt/QtPanelHost.h"
 #include "Platform/Sim/SimRunLoop.h"
+#include "Platform/Sim/SimDisplays.h"
 #include "Quorbelle/UI/PanelWindows.h"
+#include "Quorbelle/UI/StatusGridButton.h"
 #include "Support/QtApp.h"
 
 #include <QGuiApplication>
+#include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
@@ -124,6 +127,39 @@ TEST_F(PanelWindowsHostTests, WithCompositingTheWholePictureShowsAndTheOpacityIs
     EXPECT_TRUE(w->testAttribute(Qt::WA_TranslucentBackground));
     overlay->setAlpha(0.5);
     EXPECT_NEAR(w->windowOpacity(), 0.5, 0.01);
+}
+
+TEST(StatusGridButtonTests, TheGridStandsAtTheTopRightOfThePrimarysWorkAreaFollowsItAndOpensTheMenu) {
+    test::ensureQtApp();
+    SimDisplay primary;
+    primary.id = 1;
+    primary.frame = Rect(0, 0, 1920, 1080);
+    primary.visibleFrame = Rect(0, 40, 1920, 1010);  // a dock below, a panel of 30 above
+    SimDisplay other;
+    other.id = 2;
+    other.frame = Rect(1920, 0, 1440, 900);
+    other.visibleFrame = other.frame;
+    auto displays = std::make_shared<SimDisplays>(std::vector<SimDisplay>{primary, other});
+    EXPECT_EQ(StatusGridButton::frameIn(displays->screens()), Rect(1920 - 32, 1050 - 32, 28, 28));
+    EXPECT_EQ(StatusGridButton::frameIn({}), std::nullopt);
+
+    QMenu menu;
+    menu.addAction(QStringLiteral("Quit Quorbelle"));
+    StatusGridButton button(displays, &menu);
+    const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(button.geometry(), desktopRect(Rect(1920 - 32, 1050 - 32, 28, 28), desktop));
+    EXPECT_TRUE(button.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(button.windowFlags() & Qt::WindowDoesNotAcceptFocus);
+
+    // The work area changes (the top panel goes): the button follows.
+    ASSERT_TRUE(displays->reshape(1, primary.frame, Rect(0, 40, 1920, 1040)));
+    displays->postScreenParametersChanged();
+    EXPECT_EQ(button.geometry(), desktopRect(Rect(1920 - 32, 1080 - 32, 28, 28), desktop));
+
+    button.show();
+    button.click();
+    EXPECT_TRUE(menu.isVisible()) << "the click opens the program's menu";
+    menu.hide();
 }
 
 } // namespace
