@@ -378,9 +378,13 @@ TEST_F(X11DesktopTests, AGesturePostedThroughXTestCarriesAWindowAndTheGlobalMoni
         auto event = input.makeMouseEvent(source.get(), type, p);
         ASSERT_TRUE(event);
         EXPECT_EQ(event->sourceID, source->identifier());
+        const size_t before = seen.size();
         input.post(*event);
         raw->sync();
-        pumpUntil([] { return false; }, 20ms);
+        // Each event handled before the next is posted, so the position asked of the server
+        // is this event's; a bare move is nobody's and only settles.
+        if (type == SyntheticEventType::mouseMoved) pumpUntil([] { return false; }, 20ms);
+        else EXPECT_TRUE(pumpUntil([&] { return seen.size() > before; }, 2s));
     };
     post(SyntheticEventType::mouseMoved, start);
     post(SyntheticEventType::leftMouseDown, start);
