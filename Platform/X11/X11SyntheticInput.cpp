@@ -56,7 +56,7 @@ std::optional<SyntheticEvent> X11SyntheticInput::makeEmptyEvent(const SyntheticE
     auto* pointer = xcb_query_pointer_reply(c, xcb_query_pointer(c, conn_->root()), nullptr);
     conn_->wakeIfOffMainThread();
     if (!pointer) return std::nullopt;
-    Point origin = displays_->rootOrigin();
+    Point origin = displays_->cachedOriginFrame().origin;
     SyntheticEvent event;
     event.type = SyntheticEventType::null;
     event.location = Point{pointer->root_x - origin.x, pointer->root_y - origin.y};
@@ -107,7 +107,7 @@ void X11SyntheticInput::fakeKeysym(uint8_t type, xcb_keysym_t keysym) {
 }
 
 void X11SyntheticInput::moveTo(Point point) {
-    Point origin = displays_->rootOrigin();
+    Point origin = displays_->cachedOriginFrame().origin;
     fake(XCB_MOTION_NOTIFY, 0, int16_t(std::lround(point.x + origin.x)), int16_t(std::lround(point.y + origin.y)));
 }
 
@@ -141,11 +141,12 @@ void X11SyntheticInput::post(const SyntheticEvent& event) {
     }
     }
     conn_->flush();
+    conn_->wakeIfOffMainThread();
 }
 
 void X11SyntheticInput::warpPointer(Point point) {
     if (conn_->isBroken()) return;
-    Point origin = displays_->rootOrigin();
+    Point origin = displays_->cachedOriginFrame().origin;
     xcb_warp_pointer(conn_->xcb(), XCB_NONE, conn_->root(), 0, 0, 0, 0, int16_t(std::lround(point.x + origin.x)),
                      int16_t(std::lround(point.y + origin.y)));
     conn_->flush();
