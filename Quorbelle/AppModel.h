@@ -16,6 +16,7 @@
 #include "Quorbelle/RadialTrigger.h"
 #include "Quorbelle/ShortcutAction.h"
 #include "Quorbelle/ShortcutStore.h"
+#include "Quorbelle/Tools/ArrangeController.h"
 #include "WindowCore/AppRules.h"
 #include "WindowCore/CorrectionStore.h"
 #include "WindowCore/Display.h"

@@ -60,15 +60,6 @@ public:
     void start();
 };
 
-// Arrange and shuffle.
-class ArrangeController {
-public:
-    explicit ArrangeController(AppModel& model) : model(model) {}
-    AppModel& model;
-    void arrange();
-    void shuffle();
-};
-
 // Opens projects; records the projects it was asked to run until it can open them.
 class ProjectRunner {
 public:

@@ -148,12 +148,12 @@ TEST_F(ActionDispatcherTests, TheOtherActionsGoToTheirToolsWithoutTheAccessCheck
     EXPECT_TRUE(model->focusModeOn);
     model->perform(A::focusMode, AppModel::Source::hotkey());
     EXPECT_FALSE(model->focusModeOn);
+    // Arrange opens the permission window itself; Shuffle answers with its guard.
     EXPECT_EQ(model->placeholderCalls.calls,
-              (std::vector<std::string>{"CursorMenu.show", "ArrangeController.arrange",
-                                        "ArrangeController.shuffle", "captureProject",
+              (std::vector<std::string>{"CursorMenu.show", "OnboardingWindow.show", "captureProject",
                                         "SpacesController.moveBy(menu, +1)", "SpacesController.moveBy(key, -1)",
                                         "FocusMode.turnOn", "FocusMode.turnOff"}));
-    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(results, (std::vector<std::optional<std::string>>{std::string("Arrange first (⌃⌥G), then ⌃⌥S shuffles")}));
     // The pointer menu takes the focused window now, whatever the source; without access
     // there is none.
     ASSERT_EQ(model->cursorMenu().shownFor.size(), 1u);
