@@ -49,7 +49,7 @@ QPainterPath capsule(const QRectF& r) { return rounded(r, r.height() / 2); }
 // The glass background of the header, the cards and the message: a translucent light
 // material, tinted when given, solid under Reduce Transparency.
 void glass(QPainter& p, const QPainterPath& shape, const PanelEnvironment& env, std::optional<QColor> tint = {}) {
-    p.fillPath(shape, env.reduceTransparency ? QColor(236, 236, 240) : QColor(246, 246, 248, 225));
+    p.fillPath(shape, env.reduceTransparency ? QColor(236, 236, 240) : QColor(246, 246, 248, 242));
     if (tint) p.fillPath(shape, *tint);
     p.strokePath(shape, QPen(QColor(255, 255, 255, 150), 1));
 }
