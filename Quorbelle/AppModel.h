@@ -17,6 +17,8 @@
 #include "Quorbelle/ShortcutAction.h"
 #include "Quorbelle/ShortcutStore.h"
 #include "Quorbelle/Tools/ArrangeController.h"
+#include "Quorbelle/Tools/SetupsController.h"
+#include "Quorbelle/Tools/SpacesController.h"
 #include "WindowCore/AppRules.h"
 #include "WindowCore/CorrectionStore.h"
 #include "WindowCore/Display.h"

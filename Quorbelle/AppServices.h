@@ -17,6 +17,8 @@
 #include "Platform/Pasteboard.h"
 #include "Platform/Pointer.h"
 #include "Platform/RunLoop.h"
+#include "Platform/Spaces.h"
+#include "Platform/SyntheticInput.h"
 #include "Platform/TextServices.h"
 #include "Platform/UIPreferences.h"
 #include "Platform/UUIDSource.h"
@@ -50,6 +52,11 @@ struct AppServices {
     std::shared_ptr<Pasteboard> pasteboard;
     std::shared_ptr<Alerts> alerts;
     std::shared_ptr<UIPreferences> uiPreferences;
+    // The window server's Spaces and the system's desktop shortcuts.
+    std::shared_ptr<SpacesServices> spaces;
+    // Mouse and key events posted as the user's, and the waits between them.
+    std::shared_ptr<SyntheticInput> syntheticInput;
+    std::shared_ptr<Sleeper> gestureSleeper;
     // Floating panels: overlays, toasts, tool panels.
     std::shared_ptr<PanelHost> panels;
     std::shared_ptr<Pointer> pointer;

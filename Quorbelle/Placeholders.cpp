@@ -42,13 +42,7 @@ void UseCaseOnboarding::show(bool firstRun) {
     model.placeholderCalls.record(std::string("UseCaseOnboarding.show(") + (firstRun ? "true" : "false") + ")");
 }
 
-void SpacesController::moveBy(bool fromMenu, int step) {
-    model.placeholderCalls.record(std::string("SpacesController.moveBy(") + (fromMenu ? "menu" : "key") + ", " +
-                                  (step > 0 ? "+1" : "-1") + ")");
-}
-
 void Toasts::start() { model.placeholderCalls.record("Toasts.start"); }
-void SetupsController::start() { model.placeholderCalls.record("SetupsController.start"); }
 
 void OnboardingWindow::show() {
     if (auto m = model.lock()) m->placeholderCalls.record("OnboardingWindow.show");

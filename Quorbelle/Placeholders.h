@@ -93,26 +93,10 @@ public:
     void show(bool firstRun);
 };
 
-// Moves windows between desktops.
-class SpacesController {
-public:
-    explicit SpacesController(AppModel& model) : model(model) {}
-    AppModel& model;
-    void moveBy(bool fromMenu, int step);
-};
-
 // Toasts.
 class Toasts {
 public:
     explicit Toasts(AppModel& model) : model(model) {}
-    AppModel& model;
-    void start();
-};
-
-// Monitor-setup hooks and prompt.
-class SetupsController {
-public:
-    explicit SetupsController(AppModel& model) : model(model) {}
     AppModel& model;
     void start();
 };

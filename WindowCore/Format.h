@@ -14,6 +14,10 @@ std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // to the same value, with at least one digit after the point ("120.0", "45.5", "-0.25").
 std::string formatDouble(double value);
 
+// A point and a rectangle in the platform's notation: "{110, 14}", "{{0, 0}, {1512, 982}}"
+// (numbers without needless decimals).
+std::string formatPoint(Point p);
+std::string formatRect(const Rect& r);
 // The texts in square brackets, each in double quotes, separated by ", " (["a", "b"]);
 // an empty list is "[]".
 std::string quotedList(const std::vector<std::string>& texts);

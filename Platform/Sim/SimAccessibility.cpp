@@ -205,7 +205,7 @@ std::vector<SimAccessibility::ListedWindow> SimAccessibility::listWindows() cons
     out.reserve(zOrder_.size());
     for (SimWindowID id : zOrder_) {
         const auto& entry = windows_.at(id);
-        out.push_back({id, entry.pid, entry.window});
+        out.push_back({id, entry.pid, entry.window, onCurrentSpace(entry.window)});
     }
     return out;
 }
@@ -222,6 +222,30 @@ AXElement SimAccessibility::windowElement(SimWindowID id) {
     auto it = windows_.find(id);
     return makeElement(kWindowKind, it == windows_.end() ? 0 : it->second.pid, id, -1);
 }
+
+std::optional<SimAccessibility::HitPart> SimAccessibility::partAt(Point point) const {
+    std::lock_guard lock(mutex_);
+    auto found = hit(float(point.x), float(point.y), std::nullopt);
+    if (!found) return std::nullopt;
+    const WindowEntry& entry = windows_.at(found->first);
+    HitPart part{found->first, entry.pid, std::nullopt, entry.window.role};
+    if (found->second >= 0) {
+        part.child = found->second;
+        part.role = entry.window.children[size_t(found->second)].role;
+    }
+    return part;
+}
+
+void SimAccessibility::setSpaceFilter(std::function<bool(uint32_t windowNumber)> filter) {
+    std::lock_guard lock(mutex_);
+    spaceFilter_ = std::move(filter);
+}
+
+bool SimAccessibility::onCurrentSpace(const SimWindow& w) const {
+    return !spaceFilter_ || !w.windowNumber || spaceFilter_(*w.windowNumber);
+}
+
+bool SimAccessibility::shown(const SimWindow& w) const { return !w.minimized && w.onScreen && onCurrentSpace(w); }
 
 // --- failures
 
@@ -534,7 +558,7 @@ std::optional<std::pair<SimWindowID, int>> SimAccessibility::hit(float x, float 
     for (SimWindowID id : zOrder_) {
         const WindowEntry& w = windows_.at(id);
         if (onlyPid && w.pid != *onlyPid) continue;
-        if (w.window.minimized || !w.window.onScreen || !w.window.frame.contains(p)) continue;
+        if (!shown(w.window) || !w.window.frame.contains(p)) continue;
         const Rect& f = w.window.frame;
         for (size_t i = 0; i < w.window.children.size(); ++i) {
             const Rect& c = w.window.children[i].frame;
@@ -670,7 +694,7 @@ std::vector<WindowListEntry> SimAccessibility::onScreenEntries() const {
     std::vector<WindowListEntry> out;
     for (SimWindowID id : zOrder_) {
         const SimWindow& w = windows_.at(id).window;
-        if (w.minimized || !w.onScreen) continue;
+        if (!shown(w)) continue;
         out.push_back({w.layer, w.windowNumber});
     }
     return out;

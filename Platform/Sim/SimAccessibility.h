@@ -116,12 +116,26 @@ public:
         SimWindowID id = 0;
         int pid = 0;
         SimWindow window;
+        bool onCurrentSpace = true;  // see setSpaceFilter
     };
     std::vector<ListedWindow> listWindows() const;
     // The application's focused window as the simulator holds it, without a logged call.
     std::optional<SimWindowID> focusedWindow(int pid) const;
     // A new element for the window, as the application would hand it out.
     AXElement windowElement(SimWindowID id);
+    // What a hit test at the point would find, without a logged call or a wait: the window
+    // and the part of it (none: the window's own surface) with that part's role.
+    struct HitPart {
+        SimWindowID window = 0;
+        int pid = 0;
+        std::optional<int> child;
+        std::string role;
+    };
+    std::optional<HitPart> partAt(Point point) const;
+    // Windows on a Space not shown now are neither hit nor listed on screen: the filter
+    // answers by window number whether a window is on a current Space (none: all are).
+    // It is called with this service's lock held, so it must not call back into it.
+    void setSpaceFilter(std::function<bool(uint32_t windowNumber)> filter);
 
     // --- failures
     // Reads and writes of the attribute on the application element (window none), on the
@@ -201,6 +215,8 @@ private:
     AXCopyResult read(const Element& e, const std::string& attribute);  // requires lock
     AXError write(const Element& e, const std::string& attribute, const AXAttributeValue& v);  // requires lock
     std::optional<std::pair<SimWindowID, int>> hit(float x, float y, std::optional<int> onlyPid) const;  // requires lock
+    bool onCurrentSpace(const SimWindow& w) const;  // requires lock
+    bool shown(const SimWindow& w) const;           // requires lock
     void raise(SimWindowID id);  // requires lock
     AXError windowNumberCall(const AXElement& e, uint32_t& number);
 
@@ -222,6 +238,7 @@ private:
     std::deque<SimAXCall> calls_;
     std::optional<size_t> callLogCapacity_;
     std::function<void(const SimAXCall&)> hook_;
+    std::function<bool(uint32_t)> spaceFilter_;
 };
 
 // The window server's list, taken from the simulated windows (front to back, minimized and

@@ -95,4 +95,41 @@ void populate(SimWorkspace& workspace, SimAccessibility& accessibility,
     }
 }
 
+std::vector<SimSpaces::DisplayEntry> defaultSpaces() {
+    return {
+        {*laptop().uuid, 1, {{1, 0}, {2, 0}, {3, 0}}},
+        {*external27().uuid, 11, {{11, 0}, {12, 0}, {13, 0}}},
+    };
+}
+
+PlistValue defaultDesktopShortcuts() {
+    constexpr int64_t kControl = 0x40000, kControlFunction = 0x840000;
+    auto shortcut = [](bool on, int64_t character, int64_t keyCode, int64_t modifiers) {
+        return PlistValue::dictionary({
+            {"enabled", on},
+            {"value", PlistValue::dictionary({{"type", "standard"},
+                                              {"parameters", PlistValue::array({character, keyCode, modifiers})}})},
+        });
+    };
+    PlistValue::Dictionary entries;
+    const int64_t digitKeys[9] = {18, 19, 20, 21, 23, 22, 26, 28, 25};
+    for (int n = 1; n <= 9; ++n)
+        entries[std::to_string(117 + n)] = shortcut(n <= 3, '0' + n, digitKeys[n - 1], kControl);
+    entries["79"] = shortcut(true, 65535, 123, kControlFunction);
+    entries["81"] = shortcut(true, 65535, 124, kControlFunction);
+    return PlistValue(std::move(entries));
+}
+
+void populateSpaces(SimSpaces& spaces, const SimAccessibility& accessibility, const std::vector<SimDisplay>& displays,
+                    const std::vector<SimSpaces::DisplayEntry>& entries) {
+    spaces.setDisplays(entries);
+    spaces.setUserDefault("com.apple.symbolichotkeys", "AppleSymbolicHotKeys", defaultDesktopShortcuts());
+    for (const auto& listed : accessibility.listWindows()) {
+        auto display = displayHolding(displays, listed.window.frame);
+        if (!display || !display->uuid || !listed.window.windowNumber) continue;
+        if (auto entry = spaces.display(*display->uuid))
+            spaces.setWindowSpaces(*listed.window.windowNumber, {entry->current});
+    }
+}
+
 } // namespace qb::SimDesktopPreset

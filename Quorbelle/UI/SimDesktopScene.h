@@ -22,6 +22,7 @@ struct SimDesktopState {
         std::string name;
         Rect frame;         // screen coordinates: origin bottom-left of the primary display, y up
         Rect visibleFrame;  // without the menu bar
+        std::optional<std::string> desktop;  // the desktop shown ("Desktop 2 of 3")
         bool operator==(const Screen&) const = default;
     };
     struct Window {
@@ -34,7 +35,7 @@ struct SimDesktopState {
     };
 
     std::vector<Screen> screens;  // in the platform's order
-    std::vector<Window> windows;  // front to back; minimized and off-screen windows left out
+    std::vector<Window> windows;  // front to back; minimized, off-screen and hidden desktops' windows left out
     std::optional<int> frontmostPid;
     std::string frontmostName;
     // The frontmost application's focused window.
@@ -62,6 +63,7 @@ public:
         std::string name;
         Rect frame;  // view pixels, y down; the primary's includes the menu bar grown upwards
         bool primary = false;
+        std::optional<std::string> desktop;  // the desktop shown
     };
     struct Window {
         SimWindowID id = 0;

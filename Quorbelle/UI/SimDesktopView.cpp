@@ -3,6 +3,7 @@
 #include "Quorbelle/UI/MenuBarExtra.h"
 #include "Quorbelle/UI/PanelLayer.h"
 #include "Quorbelle/UI/QtKeys.h"
+#include "Quorbelle/UI/SimDeskControls.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
 
 #include <QCoreApplication>
@@ -75,6 +76,10 @@ void paintDisplay(QPainter& p, const SimDesktopScene::Display& d) {
     p.setFont(uiFont(11, false));
     p.setPen(QColor(255, 255, 255, 170));
     drawLine(p, QRectF(r.x() + 8, r.bottom() - 20, r.width() - 16, 16), d.name, Qt::AlignHCenter);
+    if (d.desktop) {
+        p.setFont(uiFont(11, true));
+        drawLine(p, QRectF(r.x() + 8, r.bottom() - 36, r.width() - 16, 16), *d.desktop, Qt::AlignHCenter);
+    }
 }
 
 void paintWindow(QPainter& p, const SimDesktopScene::Window& w) {
@@ -139,6 +144,19 @@ void paintMenuBar(QPainter& p, const SimDesktopScene::MenuBar& bar, bool menuOpe
         p.setRenderHint(QPainter::Antialiasing, false);
     }
     MenuBarExtra::gridIcon().paint(&p, toQt(bar.icon).toAlignedRect());
+}
+
+// The desk's own menu: the simulated hardware, monitors to unplug or plug in.
+void openDeskMenu(const std::shared_ptr<SimulatedDesktopParts>& desktop, QWidget* parent, const QPoint& at) {
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("deskMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (auto& item : deskMenuItems(desktop)) {
+        QAction* action = menu->addAction(QString::fromStdString(item.title));
+        QObject::connect(action, &QAction::triggered, menu, [run = std::move(item.action)] { run(); });
+    }
+    if (menu->isEmpty()) menu->addAction(QStringLiteral("No monitor to connect"))->setEnabled(false);
+    menu->popup(at);
 }
 
 } // namespace
@@ -257,7 +275,12 @@ void SimDesktopView::mousePressEvent(QMouseEvent* event) {
         if (event->button() == Qt::LeftButton) openMenu();
         return;
     }
-    if (auto window = now.windowAt(point)) desktop_->focusWindow(window->pid, window->id);
+    auto window = now.windowAt(point);
+    if (!window && event->button() == Qt::RightButton) {
+        openDeskMenu(desktop_, this, event->globalPosition().toPoint());
+        return;
+    }
+    if (window) desktop_->focusWindow(window->pid, window->id);
     poll();
 }
 

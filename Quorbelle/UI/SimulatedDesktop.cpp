@@ -12,12 +12,16 @@ void SimulatedDesktopParts::fill(AppServices& services) const {
     services.windowServer = windowServer;
     services.accessibilityObservers = observers;
     services.hotKeys = hotKeys;
+    services.spaces = spaces;
+    services.syntheticInput = syntheticInput;
+    services.gestureSleeper = syntheticInput;
     services.applications = applications;
     services.inputEvents = inputEvents;
     services.pointer = pointer;
 }
 
 SimulatedDesktopParts::KeyRoute SimulatedDesktopParts::typeKey(uint32_t keyCode, uint64_t modifierFlags) {
+    if (input && input->keyDown(uint16_t(keyCode), modifierFlags)) return KeyRoute::system;
     if (hotKeys->press(keyCode, qtkeys::hotKeyModifiers(modifierFlags))) return KeyRoute::hotKey;
     InputEvent event = InputEvent::keyDown(keyCode, modifierFlags);
     auto front = workspace->frontmostApplication();
@@ -56,8 +60,28 @@ std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunL
     parts->pointer = std::make_shared<SimPointer>();
     parts->inputEvents = std::make_shared<SimInputEvents>();
     parts->applications = std::make_shared<SimApplicationLocator>();
+    parts->spaces = std::make_shared<SimSpaces>();
+    // Windows on a desktop not shown now are neither listed nor hit.
+    parts->accessibility->setSpaceFilter(
+        [spaces = parts->spaces](uint32_t number) { return spaces->isOnCurrentSpace(number); });
+    parts->input = std::make_shared<SimWindowServerInput>(parts->displays, parts->accessibility, parts->spaces,
+                                                          parts->workspace);
+    // The mouse events the window server handles are what other applications receive:
+    // the global monitors see them on the main loop, whichever thread posted them.
+    parts->input->setMouseEventObserver(
+        [weakLoop = std::weak_ptr<RunLoop>(runLoop), weakEvents = std::weak_ptr<SimInputEvents>(parts->inputEvents)](
+            const InputEvent& event) {
+            auto loop = weakLoop.lock();
+            if (!loop) return;
+            loop->async([weakEvents, event] {
+                if (auto events = weakEvents.lock()) events->deliverGlobal(event);
+            });
+        });
+    parts->syntheticInput = std::make_shared<SimSyntheticInput>(parts->input);
+    parts->plugs = std::make_shared<SimDisplayPlugs>(parts->displays, parts->accessibility, parts->spaces);
     if (!empty) {
         SimDesktopPreset::populate(*parts->workspace, *parts->accessibility);
+        SimDesktopPreset::populateSpaces(*parts->spaces, *parts->accessibility, parts->displays->displays());
         for (const auto& app : SimDesktopPreset::defaultApplications()) parts->applications->install(app.bundleID, app.name);
     }
     return parts;

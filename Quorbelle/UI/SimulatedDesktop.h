@@ -4,9 +4,13 @@
 // command runs on it, and so do the application's tests.
 #include "Platform/Sim/SimAccessibility.h"
 #include "Platform/Sim/SimAccessibilityObservers.h"
+#include "Platform/Sim/SimDisplayPlugs.h"
 #include "Platform/Sim/SimApplicationLocator.h"
 #include "Platform/Sim/SimDisplays.h"
 #include "Platform/Sim/SimGlobalHotKeys.h"
+#include "Platform/Sim/SimSpaces.h"
+#include "Platform/Sim/SimSyntheticInput.h"
+#include "Platform/Sim/SimWindowServerInput.h"
 #include "Platform/Sim/SimInputEvents.h"
 #include "Platform/Sim/SimPointer.h"
 #include "Platform/Sim/SimWorkspace.h"
@@ -25,6 +29,14 @@ struct SimulatedDesktopParts {
     std::shared_ptr<SimWindowServer> windowServer;
     std::shared_ptr<SimAccessibilityObservers> observers;
     std::shared_ptr<SimGlobalHotKeys> hotKeys;
+    // The displays' desktops (Spaces) and the system's desktop shortcuts.
+    std::shared_ptr<SimSpaces> spaces;
+    // The window server's answer to mouse and keys: title-bar drags, desktop switches.
+    std::shared_ptr<SimWindowServerInput> input;
+    // Events the program posts as the user's, and the waits between them.
+    std::shared_ptr<SimSyntheticInput> syntheticInput;
+    // Unplugging and plugging in monitors.
+    std::shared_ptr<SimDisplayPlugs> plugs;
     // The installed applications: every application of the preset, by its name.
     std::shared_ptr<SimApplicationLocator> applications;
     std::shared_ptr<SimInputEvents> inputEvents;
@@ -36,6 +48,7 @@ struct SimulatedDesktopParts {
 
     // Where a typed key went.
     enum class KeyRoute {
+        system,       // one of the window server's own shortcuts (⌃1…⌃9, ⌃← ⌃→ switch desktops)
         hotKey,       // a registered hot key took it
         program,      // this program's local monitors saw it (swallowed or not, it goes no further)
         application,  // the frontmost other application received it
@@ -59,8 +72,8 @@ struct SimulatedDesktopParts {
     // application).
     void focusWindow(int pid, SimWindowID window);
 
-    // A key typed on the desktop (a key-down event with its modifier flags): registered hot
-    // keys take it first; else, while this program has a key panel or is in front, it goes
+    // A key typed on the desktop (a key-down event with its modifier flags): the window
+    // server's own shortcuts that are on take it first, then registered hot keys; else, while this program has a key panel or is in front, it goes
     // to the program's local monitors; else the frontmost application receives it, which
     // the global monitors see.
     KeyRoute typeKey(uint32_t keyCode, uint64_t modifierFlags);

@@ -137,6 +137,7 @@ TEST_F(ActionDispatcherTests, TheOtherActionsGoToTheirToolsWithoutTheAccessCheck
     startModel();
     ax().setTrusted(false);
     model->checkTrust();  // losing access opens nothing by itself
+    model->spacesEnabled = true;
     auto& results = recordResults();
     model->perform(A::showMenu, AppModel::Source::menu());
     model->perform(A::arrange, AppModel::Source::hotkey());
@@ -151,9 +152,10 @@ TEST_F(ActionDispatcherTests, TheOtherActionsGoToTheirToolsWithoutTheAccessCheck
     // Arrange opens the permission window itself; Shuffle answers with its guard.
     EXPECT_EQ(model->placeholderCalls.calls,
               (std::vector<std::string>{"CursorMenu.show", "OnboardingWindow.show", "captureProject",
-                                        "SpacesController.moveBy(menu, +1)", "SpacesController.moveBy(key, -1)",
                                         "FocusMode.turnOn", "FocusMode.turnOff"}));
-    EXPECT_EQ(results, (std::vector<std::optional<std::string>>{std::string("Arrange first (⌃⌥G), then ⌃⌥S shuffles")}));
+    // The Spaces mover makes its own access check, and says so in its result.
+    EXPECT_EQ(results, (std::vector<std::optional<std::string>>{std::string("Arrange first (⌃⌥G), then ⌃⌥S shuffles"),
+                                                                "No window to move", "No window to move"}));
     // The pointer menu takes the focused window now, whatever the source; without access
     // there is none.
     ASSERT_EQ(model->cursorMenu().shownFor.size(), 1u);

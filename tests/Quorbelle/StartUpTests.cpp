@@ -45,7 +45,6 @@ TEST_F(StartUpTests, StartRunsItsStepsInOrder) {
     EXPECT_EQ(seen, (Calls{
                         "DragSnapController.start: focus y, hot keys 32, displays 0, restorer timer n, poll n",
                         "RadialMenuController.start: focus y, hot keys 32, displays 0, restorer timer n, poll n",
-                        "SetupsController.start: focus y, hot keys 32, displays 2, restorer timer n, poll n",
                         "Toasts.start: focus y, hot keys 32, displays 2, restorer timer n, poll n",
                         "OnboardingWindow.show: focus y, hot keys 32, displays 2, restorer timer y, poll n",
                         "runSelfTests: focus y, hot keys 32, displays 2, restorer timer y, poll y",
@@ -56,6 +55,10 @@ TEST_F(StartUpTests, StartRunsItsStepsInOrder) {
     EXPECT_TRUE(model->restorer().isEnabled);
     EXPECT_TRUE(model->restorer().onSnapshot != nullptr);
     EXPECT_TRUE(model->watcher().onBurstStart && model->watcher().onSettled);
+    // The monitor setups answer the restorer's hooks.
+    model->setups().update("k", [](SetupProfile& p) { p.policy = ConnectPolicy::ask; });
+    EXPECT_EQ(model->restorer().connectPolicy("k"), ConnectPolicy::ask);
+    EXPECT_TRUE(model->restorer().onSetupConnected != nullptr);
     // Without access there is no use-case set-up.
     loop->advance(3);
     EXPECT_EQ(model->placeholderCalls.count("UseCaseOnboarding.show(true)"), 0);
