@@ -11,7 +11,11 @@
 #include "Quorbelle/Feedback/ZoneOverlay.h"
 #include "Quorbelle/FocusTracker.h"
 #include "Quorbelle/HotKeyCenter.h"
+#include "Quorbelle/Onboarding/OnboardingWindow.h"
+#include "Quorbelle/Onboarding/UseCaseOnboarding.h"
 #include "Quorbelle/Placeholders.h"
+#include "Quorbelle/Projects/ProjectCapture.h"
+#include "Quorbelle/Projects/ProjectRunner.h"
 #include "Quorbelle/Published.h"
 #include "Quorbelle/RadialTrigger.h"
 #include "Quorbelle/ShortcutAction.h"
@@ -174,6 +178,7 @@ public:
     int applyMoves(const std::vector<BatchMove>& moves, const std::string& label);
     // The window a source means, if any.
     std::optional<FocusTracker::Entry> entry(const Source& source);
+    // Saves the windows on screen as a new project, named by the user.
     void captureProject();
 
     // ---- Remembered place and monitor names ----

@@ -5,7 +5,9 @@
 #include "Platform/Accessibility.h"
 #include "Platform/AccessibilityObservers.h"
 #include "Platform/Alerts.h"
+#include "Platform/AppWindows.h"
 #include "Platform/ApplicationLocator.h"
+#include "Platform/Bookmarks.h"
 #include "Platform/DisplayServices.h"
 #include "Platform/FileSystem.h"
 #include "Platform/GlobalHotKeys.h"
@@ -19,6 +21,7 @@
 #include "Platform/RunLoop.h"
 #include "Platform/Spaces.h"
 #include "Platform/SyntheticInput.h"
+#include "Platform/Scripting.h"
 #include "Platform/TextServices.h"
 #include "Platform/UIPreferences.h"
 #include "Platform/UUIDSource.h"
@@ -52,6 +55,8 @@ struct AppServices {
     std::shared_ptr<Pasteboard> pasteboard;
     std::shared_ptr<Alerts> alerts;
     std::shared_ptr<UIPreferences> uiPreferences;
+    // The program's own windows.
+    std::shared_ptr<AppWindowHost> windows;
     // The window server's Spaces and the system's desktop shortcuts.
     std::shared_ptr<SpacesServices> spaces;
     // Mouse and key events posted as the user's, and the waits between them.
@@ -60,6 +65,8 @@ struct AppServices {
     // Floating panels: overlays, toasts, tool panels.
     std::shared_ptr<PanelHost> panels;
     std::shared_ptr<Pointer> pointer;
+    std::shared_ptr<Bookmarks> bookmarks;
+    std::shared_ptr<Scripting> scripting;
     // Where this program itself lies, shown in the file manager when access must be
     // granted again.
     std::filesystem::path bundlePath;

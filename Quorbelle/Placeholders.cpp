@@ -24,11 +24,6 @@ void CursorMenu::show(const std::optional<FocusTracker::Entry>& target) {
 void DragSnapController::start() { model.placeholderCalls.record("DragSnapController.start"); }
 void RadialMenuController::start() { model.placeholderCalls.record("RadialMenuController.start"); }
 
-void ProjectRunner::run(const Project& project) {
-    requestedProjectIDs.push_back(project.id.text);
-    model.placeholderCalls.record("ProjectRunner.run");
-}
-
 void FocusMode::turnOn() {
     on_ = true;
     model.placeholderCalls.record("FocusMode.turnOn");
@@ -38,18 +33,7 @@ void FocusMode::turnOff() {
     model.placeholderCalls.record("FocusMode.turnOff");
 }
 
-void UseCaseOnboarding::show(bool firstRun) {
-    model.placeholderCalls.record(std::string("UseCaseOnboarding.show(") + (firstRun ? "true" : "false") + ")");
-}
-
 void Toasts::start() { model.placeholderCalls.record("Toasts.start"); }
-
-void OnboardingWindow::show() {
-    if (auto m = model.lock()) m->placeholderCalls.record("OnboardingWindow.show");
-}
-void OnboardingWindow::closeSoon() {
-    if (auto m = model.lock()) m->placeholderCalls.record("OnboardingWindow.closeSoon");
-}
 
 void DiagnosticHooks::runSelfTests() { model.placeholderCalls.record("runSelfTests"); }
 
@@ -62,7 +46,5 @@ bool DiagnosticHooks::selfTestRequested() {
     auto& defaults = *model.services().defaults;
     return std::any_of(std::begin(keys), std::end(keys), [&](const char* key) { return defaults.object(key).has_value(); });
 }
-
-void ProjectCapture::capture() { model.placeholderCalls.record("captureProject"); }
 
 } // namespace qb

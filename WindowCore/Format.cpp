@@ -65,11 +65,16 @@ std::string formatUTC(Date date, const char* pattern) {
     return text;
 }
 
-std::string quotedList(const std::vector<std::string>& texts) {
+std::string quotedList(const std::vector<std::string>& items) {
     std::string out = "[";
-    for (size_t i = 0; i < texts.size(); ++i) {
+    for (size_t i = 0; i < items.size(); ++i) {
         if (i) out += ", ";
-        out += "\"" + texts[i] + "\"";
+        out += '"';
+        for (char c : items[i]) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        out += '"';
     }
     return out + "]";
 }

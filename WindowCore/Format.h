@@ -18,9 +18,10 @@ std::string formatDouble(double value);
 // (numbers without needless decimals).
 std::string formatPoint(Point p);
 std::string formatRect(const Rect& r);
-// The texts in square brackets, each in double quotes, separated by ", " (["a", "b"]);
-// an empty list is "[]".
-std::string quotedList(const std::vector<std::string>& texts);
+// The texts in square brackets, each in double quotes, separated by ", " (["a", "b \"c\""]);
+// an empty list is "[]". A quote or backslash inside a text is escaped, so the items can be
+// told apart.
+std::string quotedList(const std::vector<std::string>& items);
 
 // The date in UTC through a strftime pattern, whole seconds (rounded down).
 std::string formatUTC(Date date, const char* pattern);

@@ -140,6 +140,10 @@ void SimAccessibility::setResponseDelay(int pid, double seconds) {
 
 SimWindowID SimAccessibility::addWindow(int pid, SimWindow window) {
     std::lock_guard lock(mutex_);
+    return insertWindow(pid, std::move(window));
+}
+
+SimWindowID SimAccessibility::insertWindow(int pid, SimWindow window) {
     SimWindowID id = nextWindow_++;
     if (!window.windowNumber) window.windowNumber = nextWindowNumber_++;
     windows_[id] = {pid, std::move(window)};
@@ -149,6 +153,35 @@ SimWindowID SimAccessibility::addWindow(int pid, SimWindow window) {
     app.main = id;
     zOrder_.insert(zOrder_.begin(), id);
     return id;
+}
+
+void SimAccessibility::addWindowAfterListings(int pid, SimWindow window, int listings) {
+    std::lock_guard lock(mutex_);
+    if (listings <= 0) {
+        insertWindow(pid, std::move(window));
+        return;
+    }
+    apps_[pid].pending.push_back({std::move(window), listings});
+}
+
+size_t SimAccessibility::pendingWindowCount(int pid) const {
+    std::lock_guard lock(mutex_);
+    auto it = apps_.find(pid);
+    return it == apps_.end() ? 0 : it->second.pending.size();
+}
+
+void SimAccessibility::countListing(int pid) {
+    auto& pending = apps_[pid].pending;
+    std::vector<SimWindow> due;
+    for (auto it = pending.begin(); it != pending.end();) {
+        if (--it->listingsLeft <= 0) {
+            due.push_back(std::move(it->window));
+            it = pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& w : due) insertWindow(pid, std::move(w));
 }
 
 void SimAccessibility::removeWindow(SimWindowID id) {
@@ -239,6 +272,11 @@ std::optional<SimAccessibility::HitPart> SimAccessibility::partAt(Point point) c
 void SimAccessibility::setSpaceFilter(std::function<bool(uint32_t windowNumber)> filter) {
     std::lock_guard lock(mutex_);
     spaceFilter_ = std::move(filter);
+}
+
+void SimAccessibility::setMoveObserver(std::function<void(SimWindowID)> observer) {
+    std::lock_guard lock(mutex_);
+    moveObserver_ = std::move(observer);
 }
 
 bool SimAccessibility::onCurrentSpace(const SimWindow& w) const {
@@ -468,8 +506,20 @@ AXCopyResult SimAccessibility::copyAttributeValue(const AXElement& element, cons
 
 AXError SimAccessibility::setAttributeValue(const AXElement& element, const std::string& attribute,
                                             const AXAttributeValue& value) {
-    return perform(element, {"set", 0, std::nullopt, attribute, describe(value), AXError::success},
-                   [&](const Element& e) { return write(e, attribute, value); });
+    std::optional<SimWindowID> moved;
+    AXError result = perform(element, {"set", 0, std::nullopt, attribute, describe(value), AXError::success},
+                             [&](const Element& e) {
+                                 AXError r = write(e, attribute, value);
+                                 if (r == AXError::success && attribute == ax::kPosition) moved = e.window;
+                                 return r;
+                             });
+    std::function<void(SimWindowID)> observer;
+    if (moved) {
+        std::lock_guard lock(mutex_);
+        observer = moveObserver_;
+    }
+    if (observer) observer(*moved);
+    return result;
 }
 
 AXSettableResult SimAccessibility::isAttributeSettable(const AXElement& element, const std::string& attribute) {
@@ -598,6 +648,7 @@ AXCopyResult SimAccessibility::read(const Element& e, const std::string& a) {
             return value(makeElement(kWindowKind, e.pid, *id, -1));
         }
         if (a == ax::kWindows) {
+            countListing(e.pid);
             std::vector<AXElement> list;
             for (SimWindowID id : app.windows) list.push_back(makeElement(kWindowKind, e.pid, id, -1));
             return value(std::move(list));

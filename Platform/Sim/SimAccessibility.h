@@ -30,6 +30,14 @@ struct SimChildElement {
     std::optional<std::string> title;
 };
 
+// The page a browser window shows in its front tab; a part that is none reads as a
+// missing value.
+struct SimPage {
+    std::optional<std::string> title;
+    std::optional<std::string> url;
+    bool operator==(const SimPage&) const = default;
+};
+
 struct SimWindow {
     std::string role = ax::kWindowRole;
     std::optional<std::string> subrole = std::string(ax::kStandardWindow);  // none: unreadable
@@ -43,6 +51,7 @@ struct SimWindow {
     bool minimized = false;
     bool fullScreen = false;
     std::optional<std::string> document;  // "AXDocument"
+    std::optional<SimPage> page;          // browsers only; read by the scripting service
     // The window server's number; none: the simulator hands out the next free one.
     std::optional<uint32_t> windowNumber;
     int64_t layer = 0;       // the window list's layer
@@ -101,6 +110,12 @@ public:
     // Opens a window in front of all others; it becomes its application's focused and main
     // window. The application is added when it is not there yet.
     SimWindowID addWindow(int pid, SimWindow window);
+    // The application opens the window once its window list ("AXWindows") has been read
+    // `listings` more times, the way a launched application shows its window only after a
+    // while; with 0 it opens at once.
+    void addWindowAfterListings(int pid, SimWindow window, int listings);
+    // Windows the application has yet to open.
+    size_t pendingWindowCount(int pid) const;
     // Closes the window: elements that designate it become invalid.
     void removeWindow(SimWindowID id);
     SimWindow window(SimWindowID id) const;
@@ -136,6 +151,8 @@ public:
     // answers by window number whether a window is on a current Space (none: all are).
     // It is called with this service's lock held, so it must not call back into it.
     void setSpaceFilter(std::function<bool(uint32_t windowNumber)> filter);
+    // Told after an accessibility write moved a window, outside this service's lock.
+    void setMoveObserver(std::function<void(SimWindowID)> observer);
 
     // --- failures
     // Reads and writes of the attribute on the application element (window none), on the
@@ -183,8 +200,13 @@ public:
 
 private:
     struct Element;
+    struct PendingWindow {
+        SimWindow window;
+        int listingsLeft = 0;
+    };
     struct App {
         std::optional<bool> enhancedUserInterface;
+        std::vector<PendingWindow> pending;
         double responseDelay = 0;
         std::vector<SimWindowID> windows;  // "AXWindows" order: opening order
         std::optional<SimWindowID> focused;
@@ -218,6 +240,9 @@ private:
     bool onCurrentSpace(const SimWindow& w) const;  // requires lock
     bool shown(const SimWindow& w) const;           // requires lock
     void raise(SimWindowID id);  // requires lock
+    SimWindowID insertWindow(int pid, SimWindow window);  // requires lock
+    // One more look at the application's window list: opens the windows that are due.
+    void countListing(int pid);  // requires lock
     AXError windowNumberCall(const AXElement& e, uint32_t& number);
 
     std::weak_ptr<RunLoop> loop_;
@@ -239,6 +264,7 @@ private:
     std::optional<size_t> callLogCapacity_;
     std::function<void(const SimAXCall&)> hook_;
     std::function<bool(uint32_t)> spaceFilter_;
+    std::function<void(SimWindowID)> moveObserver_;
 };
 
 // The window server's list, taken from the simulated windows (front to back, minimized and

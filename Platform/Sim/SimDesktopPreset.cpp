@@ -67,10 +67,17 @@ SimWindow window(const char* title, Rect frame, Size minSize = {}) {
 }
 } // namespace
 
+SimWindow browserWindow(const char* title, const char* url, Rect frame, Size minSize) {
+    SimWindow w = window(title, frame, minSize);
+    w.page = SimPage{title, url};
+    return w;
+}
+
 std::vector<PresetApplication> defaultApplications() {
     return {
         {600, "com.apple.finder", "Finder", {}},
-        {601, "com.apple.Safari", "Safari", {window("Start Page", Rect(1620, -380, 1400, 900), {500, 300})}},
+        {601, "com.apple.Safari", "Safari",
+         {browserWindow("Start Page", "https://example.com/start", Rect(1620, -380, 1400, 900), {500, 300})}},
         {602, "com.apple.Notes", "Notes", {window("Shopping List", Rect(120, 90, 700, 560), {300, 200})}},
         {603, "com.apple.Terminal", "Terminal", {window("zsh — 80×24", Rect(520, 320, 640, 420), {200, 120})}},
         {604, "com.apple.mail", "Mail", {window("Inbox", Rect(3000, -300, 900, 700), {400, 300})}},
@@ -81,12 +88,17 @@ void populate(SimWorkspace& workspace, SimAccessibility& accessibility,
               const std::vector<PresetApplication>& applications) {
     std::optional<SimWindowID> frontWindow;
     for (const auto& app : applications) {
+        workspace.install({app.bundleID, app.name, "/Applications/" + app.name + ".app"});
         accessibility.addApplication(app.pid);
         workspace.addApplication(RunningApplication{app.pid, app.bundleID, app.name});
         // Each new window opens in front and takes its application's focus, so adding them
         // back to front leaves the first listed one focused.
         std::optional<SimWindowID> first;
-        for (auto it = app.windows.rbegin(); it != app.windows.rend(); ++it) first = accessibility.addWindow(app.pid, *it);
+        for (auto it = app.windows.rbegin(); it != app.windows.rend(); ++it) {
+            first = accessibility.addWindow(app.pid, *it);
+            // The page a browser window shows keeps its title when it is opened again.
+            if (it->page && it->page->url && it->page->title) workspace.setPageTitle(*it->page->url, *it->page->title);
+        }
         if (app.pid == kFrontmostPID) frontWindow = first;
     }
     if (frontWindow) {

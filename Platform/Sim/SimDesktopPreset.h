@@ -32,14 +32,15 @@ struct PresetApplication {
     std::vector<SimWindow> windows;
 };
 
-// Finder (no windows), then a browser and a mail window on the external monitor, and a
-// notes window and a terminal on the laptop.
+// Finder (no windows), then a browser (its window shows a page) and a mail window on the
+// external monitor, and a notes window and a terminal on the laptop.
 std::vector<PresetApplication> defaultApplications();
 // The application in front when the desktop starts, with its first window focused.
 inline constexpr int kFrontmostPID = 602;
 
-// Puts the applications and their windows on the desktop: every application runs, every
-// window has focus in its own application, and the front one is kFrontmostPID's.
+// Puts the applications and their windows on the desktop: every application is installed
+// in "/Applications/NAME.app" and runs, every window has focus in its own application, and
+// the front one is kFrontmostPID's.
 void populate(SimWorkspace& workspace, SimAccessibility& accessibility,
               const std::vector<PresetApplication>& applications = defaultApplications());
 

@@ -159,4 +159,24 @@ void X11Workspace::activeChanged(std::optional<xcb_window_t> window) {
     if (auto app = application(*pid)) activated_.post(*app);
 }
 
+std::optional<std::filesystem::path> X11Workspace::applicationLocation(const std::string& bundleID) {
+    auto location = LinuxApplicationLocator().location(bundleID);
+    if (!location) return std::nullopt;
+    return std::filesystem::path(*location);
+}
+
+void X11Workspace::openApplication(const std::filesystem::path&, const OpenConfiguration&, OpenCompletion completion) {
+    if (completion) completion(std::nullopt);
+}
+
+void X11Workspace::openFile(const std::filesystem::path&, const std::filesystem::path&, const OpenConfiguration&,
+                            OpenCompletion completion) {
+    if (completion) completion(std::nullopt);
+}
+
+void X11Workspace::openAddress(const std::string&, const std::filesystem::path&, const OpenConfiguration&,
+                               OpenCompletion completion) {
+    if (completion) completion(std::nullopt);
+}
+
 } // namespace qb

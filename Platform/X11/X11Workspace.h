@@ -34,6 +34,14 @@ public:
     SubscriptionToken observe(WorkspaceEvent event, std::function<void()> handler) override;
     SubscriptionToken observeDidLaunchApplication(std::function<void(const RunningApplication&)> handler) override;
     SubscriptionToken observeDidActivateApplication(std::function<void(const RunningApplication&)> handler) override;
+    std::optional<std::filesystem::path> applicationLocation(const std::string& bundleID) override;
+    // Starting programs is not done here yet: each request answers none.
+    void openApplication(const std::filesystem::path& location, const OpenConfiguration& configuration,
+                         OpenCompletion completion) override;
+    void openFile(const std::filesystem::path& file, const std::filesystem::path& application,
+                  const OpenConfiguration& configuration, OpenCompletion completion) override;
+    void openAddress(const std::string& address, const std::filesystem::path& application,
+                     const OpenConfiguration& configuration, OpenCompletion completion) override;
 
 private:
     // The application of one process from its windows (in mapping order); none without any.

@@ -1,6 +1,7 @@
 #include "Quorbelle/Tools/SetupsController.h"
 
 #include "Quorbelle/AppModel.h"
+#include "Quorbelle/Tools/SetupPromptView.h"
 #include "WindowCore/Format.h"
 #include "WindowCore/Logger.h"
 #include "WindowCore/MonitorRegistry.h"
@@ -62,6 +63,19 @@ void SetupsController::showPrompt(const std::string& key, const std::string& dis
     prompt_.ignore = [weak] {
         if (auto self = weak.lock()) (*self)->hide();
     };
+    auto& services = model_.services();
+    if (!panel_ && services.panels) {
+        panel_ = services.panels->makePanel(panelSpec());
+        panel_->setContent(std::make_shared<SetupPromptView>(prompt_));
+    }
+    if (panel_) {
+        // A show while it is up puts it back at the top and fades it in again.
+        panel_->setFrame(promptFrame());
+        panel_->setAlpha(0);
+        panel_->orderFrontRegardless();
+        bool reduceMotion = services.uiPreferences && services.uiPreferences->reduceMotion();
+        panel_->fadeAlpha(1, reduceMotion ? 0 : kFadeIn);
+    }
     // Every show restarts the time the prompt stays up.
     if (hideTask_) hideTask_->cancel();
     hideTask_ = model_.services().runLoop->asyncAfter(kHideDelay, [weak] {
@@ -71,6 +85,18 @@ void SetupsController::showPrompt(const std::string& key, const std::string& dis
 
 void SetupsController::hide() {
     if (hideTask_) hideTask_->cancel();
+    if (panel_) panel_->orderOut();  // at once, no fade
+}
+
+PanelSpec SetupsController::panelSpec() {
+    PanelSpec spec;
+    spec.level = PanelLevel::status;
+    spec.nonActivating = true;
+    spec.collectionBehavior =
+        PanelCollection::canJoinAllSpaces | PanelCollection::transient | PanelCollection::fullScreenAuxiliary;
+    spec.clear = true;
+    spec.hasShadow = false;
+    return spec;
 }
 
 void SetupsController::applySaved(const std::string& key) {

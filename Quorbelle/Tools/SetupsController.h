@@ -4,6 +4,7 @@
 // connected; it logs the connection, asks the user through a small floating prompt when the
 // setup's policy says so, and opens the setup's project a little later. It also serves the
 // "setuptest" diagnostic. Everything runs on the main loop.
+#include "Platform/PanelHost.h"
 #include "Platform/RunLoop.h"
 #include "Platform/Types.h"
 #include "Quorbelle/Published.h"
@@ -66,15 +67,22 @@ public:
     void runTest();
 
     SetupPromptState& prompt() { return prompt_; }
+    // The prompt's panel: made at the first show, then kept.
+    const std::shared_ptr<Panel>& panel() const { return panel_; }
     // The pending hide of the prompt: cancelled by each show and each hide, never cleared.
     const CancellableHandle& hideTask() const { return hideTask_; }
+    // The prompt's panel: level 25, never activating this program, on every desktop,
+    // transient, beside full-screen applications; clear, without a shadow.
+    static PanelSpec panelSpec();
     // Where the prompt goes, in screen coordinates.
     Rect promptFrame() const;
 
 private:
     AppModel& model_;
-    CancellableHandle hideTask_;
+    // The state outlives the panel, whose content shows it.
     SetupPromptState prompt_;
+    std::shared_ptr<Panel> panel_;
+    CancellableHandle hideTask_;
     std::shared_ptr<SetupsController*> self_ = std::make_shared<SetupsController*>(this);
 };
 

@@ -2,6 +2,8 @@
 
 #include "Platform/Linux/FileUserDefaults.h"
 #include "Platform/Linux/LinuxApplicationLocator.h"
+#include "Platform/Linux/LinuxBookmarks.h"
+#include "Platform/Linux/LinuxScripting.h"
 #include "Platform/Linux/LinuxFileSystem.h"
 #include "Platform/Linux/LinuxKeyboardLayout.h"
 #include "Platform/Linux/LinuxLogSink.h"
@@ -9,6 +11,7 @@
 #include "Platform/Linux/LinuxUUIDSource.h"
 #include "Platform/Linux/ThreadSleeper.h"
 #include "Platform/Qt/QtAlerts.h"
+#include "Platform/Qt/QtAppWindows.h"
 #include "Platform/Qt/QtMenuTracking.h"
 #include "Platform/Qt/QtOpener.h"
 #include "Platform/Qt/QtPanelHost.h"
@@ -19,6 +22,7 @@
 #include "Quorbelle/KeyCombo.h"
 #include "Quorbelle/UI/AppDelegate.h"
 #include "Quorbelle/UI/MenuBarExtra.h"
+#include "Quorbelle/UI/Onboarding/OnboardingWindows.h"
 #include "Quorbelle/UI/PanelPainters.h"
 #include "Quorbelle/UI/SimDesktopView.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
@@ -70,10 +74,10 @@ bool wantsX11(const std::vector<std::string>& arguments) {
     return std::find(arguments.begin(), arguments.end(), kX11Option) != arguments.end();
 }
 
-AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments) {
+AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std::shared_ptr<RunLoop> runLoop) {
     AppEnvironment env;
     auto& s = env.services;
-    auto runLoop = std::make_shared<QtRunLoop>();
+    if (!runLoop) runLoop = std::make_shared<QtRunLoop>();
     s.runLoop = runLoop;
     s.fileSystem = std::make_shared<LinuxFileSystem>();
     s.uuids = std::make_shared<LinuxUUIDSource>();
@@ -89,6 +93,10 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments) {
     s.pasteboard = std::make_shared<QtPasteboard>();
     s.alerts = std::make_shared<QtAlerts>();
     s.uiPreferences = std::make_shared<QtUIPreferences>();
+    s.bookmarks = std::make_shared<LinuxBookmarks>();
+    auto windows = std::make_shared<QtAppWindowHost>();
+    teachOnboardingWindows(*windows);
+    s.windows = windows;
     std::error_code error;
     s.bundlePath = std::filesystem::read_symlink("/proc/self/exe", error);
     if (wantsX11(arguments)) {
@@ -108,11 +116,17 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments) {
         s.inputEvents = env.x11->inputEvents;
         s.pointer = env.x11->pointer;
         s.applications = std::make_shared<LinuxApplicationLocator>();
+        // No program here answers scripts: pages open through the workspace.
+        s.scripting = std::make_shared<LinuxScripting>();
         env.x11Events = std::make_shared<X11EventPump>(env.x11->connection);
         log::info("x11: managing the windows of " + env.x11->connection->displayName() + " (window manager " +
                   (env.x11->windowManager.empty() ? std::string("without a name") : env.x11->windowManager) + ")");
     } else {
         env.desktop = makeSimulatedDesktop(runLoop);
+        if (!env.desktop->applyStartOptions(arguments))
+            log::error("The simulated desktop's --access is one of missing, stale or granted");
+        // Settings pages are the simulated system's, shown in the desktop's own window.
+        s.opener = std::make_shared<SimSystemOpener>(s.opener, env.desktop->systemSettings);
         // Nothing here reads the simulator's record of calls, and the program runs for as
         // long as the user likes: keep none.
         env.desktop->accessibility->setCallLogCapacity(0);

@@ -34,7 +34,10 @@ struct AppEnvironment {
     // Why the program cannot run (one line for the user); the services are then incomplete.
     std::optional<std::string> startError;
 };
-AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments);
+// Tests may hand in their own run loop (the simulated clock); the start command's is Qt's.
+// The desktop's start options (see SimulatedDesktopParts::applyStartOptions) are taken from
+// the arguments too.
+AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std::shared_ptr<RunLoop> runLoop = nullptr);
 
 // Runs the program until it quits (the menu's Quit, or SIGINT/SIGTERM; closing the view of
 // the simulated desktop too where there is no system tray); returns the exit code.

@@ -94,6 +94,7 @@ SimDesktopScene::SimDesktopScene(const SimDesktopState& state, Size viewport) {
             const double itemWidth = side + 16;
             bar.item = Rect(bar.frame.maxX() - 8 - itemWidth, bar.frame.y(), itemWidth, bar.frame.height());
             bar.icon = Rect(std::round(bar.item.midX() - side / 2), std::round(bar.item.midY() - side / 2), side, side);
+            bar.system = Rect(bar.item.x() - itemWidth, bar.frame.y(), itemWidth, bar.frame.height());
             bar.appName = state.frontmostName;
             menuBar_ = bar;
         }
@@ -149,5 +150,6 @@ std::optional<SimDesktopScene::Window> SimDesktopScene::windowAt(Point p) const 
 }
 
 bool SimDesktopScene::isOnMenuItem(Point p) const { return menuBar_ && menuBar_->item.contains(p); }
+bool SimDesktopScene::isOnSystemItem(Point p) const { return menuBar_ && menuBar_->system.contains(p); }
 
 } // namespace qb

@@ -78,6 +78,7 @@ public:
         Rect frame;     // across the top of the primary display
         Rect item;      // the program's item: the part of the bar a click opens the menu from
         Rect icon;      // the grid icon, centred in the item
+        Rect system;    // the simulated system's item, left of the program's
         std::string appName;  // the frontmost application, at the left as the platform shows it
     };
 
@@ -102,6 +103,7 @@ public:
     // every window) or on the empty desk.
     std::optional<Window> windowAt(Point p) const;
     bool isOnMenuItem(Point p) const;
+    bool isOnSystemItem(Point p) const;
 
 private:
     double scale_ = 0;

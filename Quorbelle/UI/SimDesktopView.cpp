@@ -3,6 +3,7 @@
 #include "Quorbelle/UI/MenuBarExtra.h"
 #include "Quorbelle/UI/PanelLayer.h"
 #include "Quorbelle/UI/QtKeys.h"
+#include "Quorbelle/UI/SimSystemMenu.h"
 #include "Quorbelle/UI/SimDeskControls.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
 
@@ -146,6 +147,21 @@ void paintMenuBar(QPainter& p, const SimDesktopScene::MenuBar& bar, bool menuOpe
     MenuBarExtra::gridIcon().paint(&p, toQt(bar.icon).toAlignedRect());
 }
 
+// The simulated system's item: a small switch, on (green) while the program has access.
+void paintSystemItem(QPainter& p, const SimDesktopScene::MenuBar& bar, bool accessAllowed) {
+    const QRectF item = toQt(bar.system);
+    const double h = std::clamp(item.height() * 0.5, 8.0, 12.0), w = h * 1.8;
+    const QRectF track(item.center().x() - w / 2, item.center().y() - h / 2, w, h);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(accessAllowed ? QColor(52, 199, 89) : QColor(160, 160, 166));
+    p.drawRoundedRect(track, h / 2, h / 2);
+    p.setBrush(Qt::white);
+    const double knob = h - 2;
+    p.drawEllipse(QRectF(accessAllowed ? track.right() - 1 - knob : track.left() + 1, track.top() + 1, knob, knob));
+    p.setRenderHint(QPainter::Antialiasing, false);
+}
+
 // The desk's own menu: the simulated hardware, monitors to unplug or plug in.
 void openDeskMenu(const std::shared_ptr<SimulatedDesktopParts>& desktop, QWidget* parent, const QPoint& at) {
     auto* menu = new QMenu(parent);
@@ -170,12 +186,22 @@ SimDesktopView::SimDesktopView(std::shared_ptr<SimulatedDesktopParts> desktop, Q
     setMinimumSize(320, 160);
     resize(1280, 560);
     if (menu_) connect(menu_, &QMenu::aboutToHide, this, [this] { update(); });
+    systemMenu_ = new SimSystemMenu(desktop_->systemSettings, this);
+    connect(systemMenu_, &QMenu::aboutToHide, this, [this] { update(); });
+    // A settings page the program opens shows up here, on the simulated desktop.
+    QPointer<SimDesktopView> self(this);
+    desktop_->systemSettings->setOnOpen([self](const std::string&) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self] {
+            if (self && self->isVisible()) self->openSystemMenu();
+        }, Qt::QueuedConnection);
+    });
     timer_ = new QTimer(this);
     connect(timer_, &QTimer::timeout, this, &SimDesktopView::poll);
     timer_->start(kPollMilliseconds);
 }
 
 SimDesktopView::~SimDesktopView() {
+    desktop_->systemSettings->setOnOpen(nullptr);
     if (followsWrites_) desktop_->accessibility->setCallHook(nullptr);
     if (panels_) {
         desktop_->hasKeyPanel = nullptr;
@@ -234,6 +260,13 @@ void SimDesktopView::openMenu() {
 
 bool SimDesktopView::isMenuOpen() const { return menu_ && menu_->isVisible(); }
 
+void SimDesktopView::openSystemMenu() {
+    auto bar = scene().menuBar();
+    if (!bar) return;
+    systemMenu_->popup(mapToGlobal(QPoint(int(bar->system.x()), int(bar->system.maxY()))));
+    update();
+}
+
 void SimDesktopView::paintEvent(QPaintEvent*) {
     painted_ = SimDesktopState::read(*desktop_);
     SimDesktopScene scene(painted_, Size{double(width()), double(height())});
@@ -244,7 +277,10 @@ void SimDesktopView::paintEvent(QPaintEvent*) {
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) paintWindow(p, *it);
     if (panels_) panels_->paint(p, scene, /*overMenuBar=*/false);
     // The menu bar stays in front of every window, as the platform's does.
-    if (scene.menuBar()) paintMenuBar(p, *scene.menuBar(), isMenuOpen());
+    if (scene.menuBar()) {
+        paintMenuBar(p, *scene.menuBar(), isMenuOpen());
+        paintSystemItem(p, *scene.menuBar(), desktop_->systemSettings->accessAllowed());
+    }
     if (panels_) panels_->paint(p, scene, /*overMenuBar=*/true);
 }
 
@@ -273,6 +309,10 @@ void SimDesktopView::mousePressEvent(QMouseEvent* event) {
     if (panels_ && panels_->mousePress(now, point)) return;
     if (now.isOnMenuItem(point)) {
         if (event->button() == Qt::LeftButton) openMenu();
+        return;
+    }
+    if (now.isOnSystemItem(point)) {
+        if (event->button() == Qt::LeftButton) openSystemMenu();
         return;
     }
     auto window = now.windowAt(point);

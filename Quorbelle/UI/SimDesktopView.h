@@ -45,6 +45,9 @@ public:
     // Opens the program's menu under its item in the menu bar.
     void openMenu();
     bool isMenuOpen() const;
+    // Opens the simulated system's menu under its item; the desktop's settings pages open it.
+    void openSystemMenu();
+    QMenu* systemMenu() const { return systemMenu_; }
 
 signals:
     void closed();
@@ -65,6 +68,7 @@ private:
 
     std::shared_ptr<SimulatedDesktopParts> desktop_;
     QPointer<QMenu> menu_;
+    QMenu* systemMenu_ = nullptr;
     QTimer* timer_ = nullptr;
     SimDesktopState painted_;  // what the last painting showed
     bool followsWrites_ = false;

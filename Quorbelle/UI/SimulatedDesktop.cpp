@@ -18,6 +18,7 @@ void SimulatedDesktopParts::fill(AppServices& services) const {
     services.applications = applications;
     services.inputEvents = inputEvents;
     services.pointer = pointer;
+    services.scripting = scripting;
 }
 
 SimulatedDesktopParts::KeyRoute SimulatedDesktopParts::typeKey(uint32_t keyCode, uint64_t modifierFlags) {
@@ -49,6 +50,26 @@ void SimulatedDesktopParts::focusWindow(int pid, SimWindowID window) {
     }
 }
 
+bool SimulatedDesktopParts::applyStartOptions(const std::vector<std::string>& arguments) {
+    static const std::string option = "--access=";
+    bool known = true;
+    for (const auto& argument : arguments) {
+        if (argument.rfind(option, 0) != 0) continue;
+        const std::string value = argument.substr(option.size());
+        if (value == "missing") {
+            accessibility->setTrusted(false);
+        } else if (value == "stale") {
+            accessibility->setStaleGrant(true);
+        } else if (value == "granted") {
+            accessibility->setStaleGrant(false);
+            accessibility->setTrusted(true);
+        } else {
+            known = false;
+        }
+    }
+    return known;
+}
+
 std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunLoop> runLoop, bool empty) {
     auto parts = std::make_shared<SimulatedDesktopParts>();
     parts->displays = std::make_shared<SimDisplays>(empty ? std::vector<SimDisplay>{} : SimDesktopPreset::defaultDisplays());
@@ -57,6 +78,7 @@ std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunL
     parts->windowServer = std::make_shared<SimWindowServer>(parts->accessibility);
     parts->observers = std::make_shared<SimAccessibilityObservers>();
     parts->hotKeys = std::make_shared<SimGlobalHotKeys>();
+    parts->systemSettings = std::make_shared<SimSystemSettings>(parts->accessibility);
     parts->pointer = std::make_shared<SimPointer>();
     parts->inputEvents = std::make_shared<SimInputEvents>();
     parts->applications = std::make_shared<SimApplicationLocator>();
@@ -77,8 +99,14 @@ std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunL
                 if (auto events = weakEvents.lock()) events->deliverGlobal(event);
             });
         });
+    // A window the program moves onto another display lands on the desktop shown there.
+    parts->accessibility->setMoveObserver([weakInput = std::weak_ptr<SimWindowServerInput>(parts->input)](SimWindowID id) {
+        if (auto input = weakInput.lock()) input->settleOnDisplay(id);
+    });
     parts->syntheticInput = std::make_shared<SimSyntheticInput>(parts->input);
     parts->plugs = std::make_shared<SimDisplayPlugs>(parts->displays, parts->accessibility, parts->spaces);
+    parts->workspace->connectDesktop(runLoop, parts->accessibility);
+    parts->scripting = std::make_shared<SimScripting>(parts->workspace, parts->accessibility);
     if (!empty) {
         SimDesktopPreset::populate(*parts->workspace, *parts->accessibility);
         SimDesktopPreset::populateSpaces(*parts->spaces, *parts->accessibility, parts->displays->displays());

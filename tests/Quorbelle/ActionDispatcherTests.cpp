@@ -127,12 +127,13 @@ TEST_F(ActionDispatcherTests, WithoutAccessTheWindowGroupOnlyAsksForThePermissio
     // ⌃⌥1, ⌃⌥2, ⌃⌥3 and ⌃⌥C typed on the simulated desktop.
     for (uint32_t key : {18u, 19u, 20u, 8u}) ASSERT_TRUE(desktop->hotKeys->press(key, 0x1800));
     EXPECT_TRUE(results.empty());
-    EXPECT_EQ(model->placeholderCalls.count("OnboardingWindow.show"), 4);
+    EXPECT_EQ(permissionShows(), 4);
     EXPECT_EQ(ax().frame(windowTitled("Shopping List")), before);
     EXPECT_FALSE(model->restorer().snapshotInFlight());
     EXPECT_TRUE(moveLog().empty());
 }
 
+// Capture makes its own access check: the permission window is its answer.
 TEST_F(ActionDispatcherTests, TheOtherActionsGoToTheirToolsWithoutTheAccessCheck) {
     startModel();
     ax().setTrusted(false);
@@ -149,10 +150,10 @@ TEST_F(ActionDispatcherTests, TheOtherActionsGoToTheirToolsWithoutTheAccessCheck
     EXPECT_TRUE(model->focusModeOn);
     model->perform(A::focusMode, AppModel::Source::hotkey());
     EXPECT_FALSE(model->focusModeOn);
-    // Arrange opens the permission window itself; Shuffle answers with its guard.
     EXPECT_EQ(model->placeholderCalls.calls,
-              (std::vector<std::string>{"CursorMenu.show", "OnboardingWindow.show", "captureProject",
-                                        "FocusMode.turnOn", "FocusMode.turnOff"}));
+              (std::vector<std::string>{"CursorMenu.show", "FocusMode.turnOn", "FocusMode.turnOff"}));
+    // Arrange and capture open the permission window themselves; Shuffle answers with its guard.
+    EXPECT_EQ(permissionShows(), 2);
     // The Spaces mover makes its own access check, and says so in its result.
     EXPECT_EQ(results, (std::vector<std::optional<std::string>>{std::string("Arrange first (⌃⌥G), then ⌃⌥S shuffles"),
                                                                 "No window to move", "No window to move"}));
@@ -279,7 +280,7 @@ TEST_F(ActionDispatcherTests, MoveToZoneBeyondTheNinthMovesTheCapturedWindowWith
     model->checkTrust();
     model->moveToZone(0, AppModel::Source::capturedEntry(entry));
     model->moveToZone(9, AppModel::Source::capturedEntry(entry));
-    EXPECT_EQ(model->placeholderCalls.count("OnboardingWindow.show"), 2);
+    EXPECT_EQ(permissionShows(), 2);
     EXPECT_TRUE(moveLogged("Zone 10 on Terminal → notTrusted"));
     EXPECT_FALSE(moveLogged("Zone 1 on Terminal"));
     EXPECT_EQ(model->lastResult.get(), "Zone 10 → Terminal");

@@ -2,6 +2,8 @@
 // An application model on the simulated desktop, driven by the virtual clock.
 #include "Platform/Sim/SimAccessibility.h"
 #include "Platform/Sim/SimAlerts.h"
+#include "Platform/Sim/SimBookmarks.h"
+#include "Platform/Sim/SimAppWindows.h"
 #include "Platform/Sim/SimFileSystem.h"
 #include "Platform/Sim/SimKeyboardLayout.h"
 #include "Platform/Sim/SimMenuTracking.h"
@@ -41,12 +43,20 @@ protected:
         s.pasteboard = pasteboard;
         s.alerts = alerts;
         s.uiPreferences = uiPreferences;
+        s.windows = windows;
         s.panels = panelHost ? panelHost : panels;
+        s.bookmarks = bookmarks;
         s.bundlePath = "/Applications/Quorbelle.app";
         desktop->fill(s);
         return s;
     }
     std::shared_ptr<AppModel> makeModel() { return AppModel::make(services()); }
+
+    // How often the permission window was brought to the front.
+    int permissionShows() {
+        auto window = windows->latest(OnboardingWindow::kTitle);
+        return window ? window->orderFrontCount : 0;
+    }
 
     LogCapture logs;
     std::shared_ptr<SimRunLoop> loop = std::make_shared<SimRunLoop>();
@@ -59,9 +69,11 @@ protected:
     std::shared_ptr<SimPasteboard> pasteboard = std::make_shared<SimPasteboard>();
     std::shared_ptr<SimAlerts> alerts = std::make_shared<SimAlerts>();
     std::shared_ptr<SimUIPreferences> uiPreferences = std::make_shared<SimUIPreferences>();
+    std::shared_ptr<SimAppWindowHost> windows = std::make_shared<SimAppWindowHost>();
     // The recording panel host, unless a test sets another one (the Qt host, to draw).
     std::shared_ptr<SimPanelHost> panels = std::make_shared<SimPanelHost>(loop);
     std::shared_ptr<PanelHost> panelHost;
+    std::shared_ptr<SimBookmarks> bookmarks = std::make_shared<SimBookmarks>();
     std::shared_ptr<SimulatedDesktopParts> desktop = makeSimulatedDesktop(loop, /*empty=*/true);
 };
 

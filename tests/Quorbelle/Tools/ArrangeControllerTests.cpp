@@ -203,7 +203,7 @@ TEST_F(ArrangeTests, WithoutAccessArrangeOnlyOpensThePermissionWindow) {
     model->isTrusted = false;
     auto& results = recordResults();
     arranger().arrange();
-    EXPECT_EQ(model->placeholderCalls.calls, std::vector<std::string>{"OnboardingWindow.show"});
+    EXPECT_EQ(permissionShows(), 1);
     EXPECT_FALSE(panel());
     EXPECT_TRUE(results.empty());
     EXPECT_FALSE(arranger().focusedApp);
@@ -510,14 +510,14 @@ TEST_F(ArrangeTests, APickAfterAccessWasWithdrawnOpensThePermissionWindowAndKeep
 
     openWith({thirdsFor({2, 1, 0})});
     ax().setTrusted(false);  // the model has not polled yet
-    model->placeholderCalls.calls.clear();
     auto& results = recordResults();
     results.clear();
+    const int shownBefore = permissionShows();
     EXPECT_TRUE(press(kKey1));
     EXPECT_FALSE(panelOpen());
     EXPECT_EQ(screenFrame(notes), thirdFrame(0));  // where the earlier arrangement left it
     EXPECT_TRUE(results.empty());
-    EXPECT_EQ(model->placeholderCalls.count("OnboardingWindow.show"), 1);
+    EXPECT_EQ(permissionShows(), shownBefore + 1);
     EXPECT_EQ(arranger().plan->area, earlier.area);
     EXPECT_EQ(arranger().plan->shown.front().app.pid, earlier.shown.front().app.pid);
     EXPECT_EQ(arranger().watchUntil, watchEnd);  // not restarted

@@ -1,6 +1,7 @@
 // The monitor setups' hooks on the restorer, a setup's connection (its log line, the prompt
 // for `ask`, the project 5.5 s later), the prompt's answers and the "setuptest" diagnostic.
 #include "Platform/Sim/SimDesktopPreset.h"
+#include "Quorbelle/Tools/SetupPromptView.h"
 #include "Support/AppModelFixture.h"
 #include "WindowCore/MonitorRegistry.h"
 
@@ -33,7 +34,12 @@ protected:
         model->projects().upsert(p);
         return p;
     }
-    long projectRuns() { return model->placeholderCalls.count("ProjectRunner.run"); }
+    // How many projects the runner began to open (its first log line of each).
+    long projectRuns() {
+        long n = 0;
+        for (const auto& line : logs.infos()) n += line.rfind("project: opening ", 0) == 0;
+        return n;
+    }
 };
 
 TEST_F(SetupsControllerTests, TheHooksAnswerFromTheSetupStore) {
@@ -113,8 +119,7 @@ TEST_F(SetupsControllerTests, TheSetupsProjectOpensFiveAndAHalfSecondsAfterTheCo
     const std::string key = currentKey();
     for (ConnectPolicy policy : {ConnectPolicy::nothing, ConnectPolicy::restoreLast, ConnectPolicy::ask}) {
         SCOPED_TRACE(ConnectPolicies::rawValue(policy));
-        model->placeholderCalls.calls.clear();
-        model->projectRunner().requestedProjectIDs.clear();
+        logs.clear();
         Project project = addProject("Writing");
         profile(key, policy, false, project.id);
         setups().handleConnect(key, policy, std::nullopt);
@@ -126,14 +131,16 @@ TEST_F(SetupsControllerTests, TheSetupsProjectOpensFiveAndAHalfSecondsAfterTheCo
         EXPECT_EQ(projectRuns(), 0);
         loop->advance(0.001);
         EXPECT_EQ(projectRuns(), 1);
-        EXPECT_EQ(model->projectRunner().requestedProjectIDs, (Lines{project.id.text}));
+        // The project as it was at the connection: its old name.
+        const auto infos = logs.infos();
+        EXPECT_EQ(std::count(infos.begin(), infos.end(), "project: opening Writing (0 items)"), 1);
         // A prompt answered meanwhile does not stop it either.
         setups().hide();
         loop->advance(20);
         EXPECT_EQ(projectRuns(), 1);
     }
     // A project that no longer exists is skipped without a word.
-    model->placeholderCalls.calls.clear();
+    logs.clear();
     profile(key, ConnectPolicy::nothing, false, UUID::make(*uuids));
     setups().handleConnect(key, ConnectPolicy::nothing, std::nullopt);
     loop->advance(10);
@@ -202,8 +209,10 @@ TEST_F(SetupsControllerTests, TheDiagnosticLogsEveryKnownSetupAndShowsThePromptF
     EXPECT_FALSE(setups().prompt().hasLayout);
     loop->advance(2.999);
     EXPECT_TRUE(setups().hideTask()->isValid());
+    EXPECT_TRUE(setups().panel()->isVisible());
     loop->advance(0.001);
     EXPECT_FALSE(setups().hideTask()->isValid());
+    EXPECT_FALSE(setups().panel()->isVisible());
 }
 
 // Unplugging the external monitor and plugging it back in, with the policy "ask" for the
@@ -239,6 +248,100 @@ TEST_F(SetupsControllerTests, ReplugWithAskPromptsAndRestoreLastPutsTheWindowsBa
     EXPECT_EQ(ax().frame(windowTitled("Start Page")), safari);
     EXPECT_EQ(ax().frame(windowTitled("Inbox")), mail);
     EXPECT_FALSE(setups().hideTask()->isValid());
+    // Put back on the external monitor, they are on the desktop it shows, not the laptop's.
+    EXPECT_EQ(desktop->spaces->windowSpaces(*ax().window(windowTitled("Inbox")).windowNumber),
+              (std::vector<uint64_t>{11}));
+}
+
+// ---- The prompt's panel ----
+
+TEST_F(SetupsControllerTests, ThePromptFloatsAtTheTopOfThePrimaryDisplayAndFadesIn) {
+    startModel();
+    panels->clearCalls();
+    setups().showPrompt(currentKey(), "Desk", true, std::nullopt);
+    // Centred 16 points below the top of the laptop's visible frame (0, 0, 1512, 958).
+    EXPECT_EQ(panels->callsOf(1),
+              (Lines{"make level=25 nonActivating=1 canBecomeKey=0 ignoresMouse=0 collection=0x109 clear=1 shadow=0",
+                     "setContent", "setFrame (496, 846, 520, 96)", "setAlpha 0", "orderFront", "fade 1 0.15"}));
+    ASSERT_TRUE(setups().panel());
+    EXPECT_TRUE(setups().panel()->isVisible());
+    loop->advance(0.075);
+    EXPECT_NEAR(setups().panel()->alpha(), 0.5, 1e-9);
+    loop->advance(0.075);
+    EXPECT_EQ(setups().panel()->alpha(), 1);
+
+    // Under Reduce Motion it is there at once; a show while shown starts from alpha 0 again.
+    uiPreferences->reduceMotionOn = true;
+    panels->clearCalls();
+    setups().showPrompt(currentKey(), "Desk", false, std::nullopt);
+    EXPECT_EQ(panels->callsOf(1), (Lines{"setFrame (496, 846, 520, 96)", "setAlpha 0", "orderFront", "fade 1 0"}));
+}
+
+TEST_F(SetupsControllerTests, WithoutAPrimaryDisplayThePromptGoesToTheMainScreenElseToTheOrigin) {
+    startModel();
+    const Display external = model->displays->at(1);
+    // No display at the origin: the main screen's visible frame (the platform's first screen).
+    model->displays = std::vector<Display>{external};
+    desktop->displays->setDisplays({SimDesktopPreset::external27()});
+    EXPECT_EQ(setups().promptFrame(), Rect(1512 + 1280 - 260, 1416 - 112, 520, 96));
+    // No screen at all: at (−260, −112), and still shown.
+    model->displays = std::vector<Display>{};
+    desktop->displays->setDisplays({});
+    EXPECT_EQ(setups().promptFrame(), Rect(-260, -112, 520, 96));
+    setups().showPrompt("k", "Desk", false, std::nullopt);
+    EXPECT_EQ(setups().panel()->frame(), Rect(-260, -112, 520, 96));
+    EXPECT_TRUE(setups().panel()->isVisible());
+}
+
+TEST_F(SetupsControllerTests, AnUnansweredPromptGoesAfterFifteenSecondsAndEachShowRestartsThat) {
+    startModel();
+    setups().showPrompt(currentKey(), "Desk", false, std::nullopt);
+    loop->advance(14.999);
+    EXPECT_TRUE(setups().panel()->isVisible());
+    loop->advance(0.001);
+    EXPECT_FALSE(setups().panel()->isVisible());
+
+    // Two connections within 15 s: the second replaces the title and the hide time.
+    panels->clearCalls();
+    profile(currentKey(), ConnectPolicy::ask, false);
+    setups().handleConnect(currentKey(), ConnectPolicy::ask, std::nullopt);
+    loop->advance(10);
+    model->setups().update(currentKey(), [](SetupProfile& p) { p.name = "Desk"; });
+    setups().handleConnect(currentKey(), ConnectPolicy::ask, std::nullopt);
+    EXPECT_EQ(setups().prompt().title.get(), "Desk connected");
+    loop->advance(14.999);
+    EXPECT_TRUE(setups().panel()->isVisible());
+    loop->advance(0.001);
+    EXPECT_FALSE(setups().panel()->isVisible());
+    Lines calls = panels->callsOf(1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "orderOut"), 1);
+    EXPECT_EQ(calls.back(), "orderOut");  // at once, no fade
+    // Nothing was restored meanwhile.
+    EXPECT_FALSE(model->restoreStatus->lastRestore.has_value());
+}
+
+TEST_F(SetupsControllerTests, AClickOnAButtonAnswersAndHidesThePrompt) {
+    startModel();
+    const std::string key = currentKey();
+    Rect notes = ax().frame(windowTitled("Shopping List"));
+    profile(key, ConnectPolicy::ask, true);
+    ax().updateWindow(windowTitled("Shopping List"), [](SimWindow& w) { w.frame.origin = {300, 300}; });
+    setups().handleConnect(key, ConnectPolicy::ask, std::nullopt);
+    auto view = std::dynamic_pointer_cast<SetupPromptView>(setups().panel()->content());
+    ASSERT_TRUE(view);
+    auto layout = view->layout();
+    ASSERT_EQ(layout.buttons.size(), 3u);
+    ASSERT_EQ(layout.buttons[0].title, "Saved Layout");
+    Point onSaved = layout.buttons[0].frame.center();
+    // A press that leaves the button before the release does nothing.
+    view->mouseDown(onSaved);
+    EXPECT_EQ(view->pressed(), SetupPromptLayout::Answer::apply);
+    view->mouseUp(Point{5, 5});
+    EXPECT_TRUE(setups().panel()->isVisible());
+    view->mouseDown(onSaved);
+    view->mouseUp(onSaved);
+    EXPECT_EQ(ax().frame(windowTitled("Shopping List")), notes);
+    EXPECT_FALSE(setups().panel()->isVisible());
 }
 
 } // namespace
