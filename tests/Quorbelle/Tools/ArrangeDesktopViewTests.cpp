@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <unistd.h>
+
 namespace qb {
 namespace {
 
@@ -156,6 +159,30 @@ TEST_F(ArrangeDesktopViewTests, KeysReachThePanelAndEscapeOrAClickElsewhereClose
         EXPECT_EQ(desktop->receivedKeys.size(), 1u);
         desktop->workspace->activate(SimDesktopPreset::kFrontmostPID);
     }
+}
+
+// The diagnostic picture: the panel drawn offscreen at its size into "arrange.png", then the
+// panel closes; a missing folder gives no file and no complaint.
+TEST_F(ArrangeDesktopViewTests, ThePanelPictureIsWrittenAtThePanelsSize) {
+    const auto folder = std::filesystem::temp_directory_path() / ("arrange-png-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    model->arranger().snapshotTest(folder.string());
+    ASSERT_TRUE(panelOpen());
+    const Rect frame = model->arranger().panel->frame();
+    loop->advance(0.8);
+    EXPECT_FALSE(panelOpen());
+    QImage picture(QString::fromStdString((folder / "arrange.png").string()));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.width(), int(std::lround(frame.width())));
+    EXPECT_EQ(picture.height(), int(std::lround(frame.height())));
+    // The header's glass is drawn; the corner outside it stays clear.
+    EXPECT_GT(qAlpha(picture.pixel(picture.width() / 2, 12)), 200);
+    EXPECT_EQ(qAlpha(picture.pixel(0, picture.height() - 1)), 0);
+    std::filesystem::remove_all(folder);
+
+    model->arranger().snapshotTest((folder / "missing").string());
+    loop->advance(0.8);
+    EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 } // namespace
