@@ -33,7 +33,7 @@ constexpr uint32_t kReturn = 36, kTab = 48, kRight = 124, kLeft = 123, kEscape =
 
 ArrangeController::ArrangeController(AppModel& model)
     : model(model),
-      state(std::make_shared<ArrangeState>(model.services().runLoop, model.services().uiPreferences)),
+      state(std::make_shared<ArrangeState>(model.services().runLoop, model.services().uiPreferences, &model.highlight())),
       watchUntil{kDistantPast},
       self_(std::make_shared<ArrangeController*>(this)) {}
 

@@ -4,8 +4,9 @@
 
 namespace qb {
 
-ArrangeState::ArrangeState(std::shared_ptr<RunLoop> runLoop, std::shared_ptr<UIPreferences> preferences)
-    : runLoop_(std::move(runLoop)), preferences_(std::move(preferences)), lastSelected_(selected) {
+ArrangeState::ArrangeState(std::shared_ptr<RunLoop> runLoop, std::shared_ptr<UIPreferences> preferences,
+                           const HighlightSettings* highlight)
+    : runLoop_(std::move(runLoop)), preferences_(std::move(preferences)), highlight_(highlight), lastSelected_(selected) {
     // The selection is noted before the redraw that the change notification brings.
     selection_ = selected.subscribe([this](const int& now) { selectionChanged(now); });
     redraw_ = changed.subscribe([this] { notifyChanged(); });

@@ -7,6 +7,7 @@
 #include "Platform/PanelHost.h"
 #include "Platform/RunLoop.h"
 #include "Platform/UIPreferences.h"
+#include "Quorbelle/Feedback/HighlightSettings.h"
 #include "Quorbelle/Feedback/Spring.h"
 #include "Quorbelle/Published.h"
 #include "WindowCore/LayoutSuggester.h"
@@ -25,8 +26,10 @@ public:
     static constexpr Spring kSelectionSpring{0.25, 0.7};
     static constexpr double kFrameInterval = 1.0 / 60;
 
-    // Without a run loop the selection changes at once.
-    explicit ArrangeState(std::shared_ptr<RunLoop> runLoop = nullptr, std::shared_ptr<UIPreferences> preferences = nullptr);
+    // Without a run loop the selection changes at once; without a highlight look the selected
+    // card's edge takes the default look.
+    explicit ArrangeState(std::shared_ptr<RunLoop> runLoop = nullptr, std::shared_ptr<UIPreferences> preferences = nullptr,
+                          const HighlightSettings* highlight = nullptr);
     ~ArrangeState() override;
 
     ChangeNotifier changed;
@@ -48,6 +51,9 @@ public:
     // A card was clicked; the pointer entered a card.
     std::function<void(int)> onPick = [](int) {};
     std::function<void(int)> onHover = [](int) {};
+
+    // The look of lit edges (the selected card's), the program's one.
+    const HighlightSettings* highlight() const { return highlight_; }
 
     // How far the selection has come to the selected card: 0 right after a change, 1 once the
     // spring has settled (a little past 1 on the way, as springs overshoot).
@@ -73,6 +79,7 @@ private:
     };
     std::shared_ptr<RunLoop> runLoop_;
     std::shared_ptr<UIPreferences> preferences_;
+    const HighlightSettings* highlight_;
     int lastSelected_ = 0;
     std::optional<Motion> motion_;
     CancellableHandle ticker_;

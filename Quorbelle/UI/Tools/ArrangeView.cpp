@@ -2,6 +2,8 @@
 
 #include "Quorbelle/Settings/AppIcon.h"
 #include "Quorbelle/Tools/ArrangeLayout.h"
+#include "Quorbelle/Feedback/GlassViews.h"
+#include "Quorbelle/UI/Feedback/GlassPainter.h"
 #include "Quorbelle/UI/Settings/AppIconView.h"
 #include "Quorbelle/UI/Symbols.h"
 
@@ -24,34 +26,22 @@ constexpr double kTitle2 = 17, kTitle3 = 15, kCallout = 12, kCaption = 10, kCapt
 
 QRectF toQt(const Rect& r) { return QRectF(r.x(), r.y(), r.width(), r.height()); }
 
-QColor colour(const Color& c, double opacity = 1) {
-    return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha * opacity));
-}
+QColor colour(const Color& c, double opacity = 1) { return glass::toQColor(c, opacity); }
 
-const QColor kPrimary(29, 29, 31);
-const QColor kSecondary(96, 96, 102);
+// The foreground of the program's dark glass.
+QColor primary(double opacity = 1) { return QColor::fromRgbF(1, 1, 1, float(opacity)); }
+QColor secondary(double opacity = 1) { return primary(0.6 * opacity); }
 
-QFont font(double size, QFont::Weight weight = QFont::Normal) {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(std::max(1, int(std::lround(size))));
-    f.setWeight(weight);
-    return f;
-}
+QFont font(double size, QFont::Weight weight = QFont::Normal) { return glass::font(size, weight); }
 
-QPainterPath rounded(const QRectF& r, double radius) {
-    QPainterPath path;
-    path.addRoundedRect(r, radius, radius);
-    return path;
-}
+QPainterPath rounded(const QRectF& r, double radius) { return glass::edgeShape(r, radius); }
 
 QPainterPath capsule(const QRectF& r) { return rounded(r, r.height() / 2); }
 
-// The glass background of the header, the cards and the message: a translucent light
-// material, tinted when given, solid under Reduce Transparency.
-void glass(QPainter& p, const QPainterPath& shape, const PanelEnvironment& env, std::optional<QColor> tint = {}) {
-    p.fillPath(shape, env.reduceTransparency ? QColor(236, 236, 240) : QColor(246, 246, 248, 242));
-    if (tint) p.fillPath(shape, *tint);
-    p.strokePath(shape, QPen(QColor(255, 255, 255, 150), 1));
+// The glass background of the header, the cards and the message.
+void glassBehind(QPainter& p, const QPainterPath& shape, const PanelEnvironment& env, std::optional<Color> tint = {},
+                 bool interactive = false) {
+    glass::paintGlass(p, shape, LiquidGlass{tint, interactive}, env.reduceTransparency);
 }
 
 // One line of text, shortened with an ellipsis to fit.
@@ -65,7 +55,7 @@ void miniature(QPainter& p, const ArrangeState& state, const LayoutSuggester::Su
                const PanelEnvironment& env) {
     const Rect m = L::miniature(offered, state.aspect);
     const QRectF mq = toQt(m);
-    p.fillPath(rounded(mq, 8), QColor(0, 0, 0, int(255 * 0.08)));
+    p.fillPath(rounded(mq, 8), primary(0.08));
     for (const auto& tile : L::tiles(s, m.size)) {
         const QRectF t = toQt(tile.frame).translated(mq.topLeft());
         const QPainterPath shape = rounded(t.adjusted(0.375, 0.375, -0.375, -0.375), 4);
@@ -73,7 +63,7 @@ void miniature(QPainter& p, const ArrangeState& state, const LayoutSuggester::Su
             p.fillPath(shape, colour(env.accent, 0.18));
             p.strokePath(shape, QPen(colour(env.accent, 0.7), 0.75));
         } else {
-            QPen dashed(QColor(kSecondary.red(), kSecondary.green(), kSecondary.blue(), int(255 * 0.35)), 0.75);
+            QPen dashed(secondary(0.35), 0.75);
             dashed.setDashPattern({3 / 0.75, 3 / 0.75});
             p.strokePath(shape, dashed);
         }
@@ -87,9 +77,9 @@ void miniature(QPainter& p, const ArrangeState& state, const LayoutSuggester::Su
         QPixmap picture;
         if (state.icons[owner]) picture = AppIconView::resolve(*state.icons[owner], icon.size().toSize(), p.device()->devicePixelRatioF());
         if (!picture.isNull()) p.drawPixmap(icon, picture, QRectF(picture.rect()));
-        else symbols::draw(p, AppIcon::kMissingSymbol, icon, kSecondary);
+        else symbols::draw(p, AppIcon::kMissingSymbol, icon, secondary());
         if (named) {
-            p.setPen(kPrimary);
+            p.setPen(primary());
             p.setFont(font(kTileName));
             line(p, QRectF(t.x() + 2, icon.bottom() + 2, t.width() - 4, nameHeight), state.names[owner], Qt::AlignHCenter);
         }
@@ -104,7 +94,7 @@ struct CardLook {
 };
 
 void card(QPainter& p, const L::Card& c, const CardLook& look, const PanelEnvironment& env,
-          const std::function<void()>& content) {
+          const HighlightSettings* highlight, const std::function<void()>& content) {
     p.save();
     // The selected card grows by 2 % about its centre, unless motion is reduced.
     const double grow = env.reduceMotion ? 1 : 1 + (L::kSelectedScale - 1) * look.selected;
@@ -113,9 +103,12 @@ void card(QPainter& p, const L::Card& c, const CardLook& look, const PanelEnviro
     p.scale(grow, grow);
     p.translate(-centre);
     const QPainterPath shape = rounded(toQt(c.frame), 20);
-    std::optional<QColor> tint;
-    if (look.selected > 0) tint = colour(env.accent, 0.35 * std::clamp(look.selected, 0.0, 1.0));
-    glass(p, shape, env, tint);
+    std::optional<Color> tint;
+    if (look.selected > 0) {
+        tint = env.accent;
+        tint->alpha *= 0.35 * std::clamp(look.selected, 0.0, 1.0);
+    }
+    glassBehind(p, shape, env, tint, /*interactive=*/true);
     content();
 
     const QRectF row = toQt(c.titleRow);
@@ -126,7 +119,7 @@ void card(QPainter& p, const L::Card& c, const CardLook& look, const PanelEnviro
         p.setPen(Qt::NoPen);
         p.setBrush(colour(env.accent, 0.2));
         p.drawEllipse(badge);
-        p.setPen(kPrimary);
+        p.setPen(primary());
         p.setFont(font(kCaption, QFont::Bold));
         p.drawText(badge, Qt::AlignCenter, QString::number(c.index + 1));
         x = badge.right() + 6;
@@ -140,7 +133,7 @@ void card(QPainter& p, const L::Card& c, const CardLook& look, const PanelEnviro
     }
     const double titleWidth = std::min(titleMetrics.horizontalAdvance(QString::fromStdString(look.title)),
                                        std::max(0.0, row.right() - x - (look.tag ? tagWidth + 6 : 0)));
-    p.setPen(kPrimary);
+    p.setPen(primary());
     line(p, QRectF(x, row.y(), titleWidth + 1, row.height()), look.title, Qt::AlignLeft);
     x += titleWidth + 6;
     if (look.tag) {
@@ -150,16 +143,17 @@ void card(QPainter& p, const L::Card& c, const CardLook& look, const PanelEnviro
         p.setFont(font(kCaption2, QFont::DemiBold));
         p.drawText(tag, Qt::AlignCenter, QString::fromStdString(*look.tag));
     }
-    p.setPen(kSecondary);
+    p.setPen(secondary());
     p.setFont(font(kCaption));
     line(p, toQt(c.subtitle), look.subtitle, Qt::AlignLeft);
 
     if (look.selected > 0) {
-        // The lit edge of the selected card: a glow around a bright line in the accent colour.
-        const double lit = std::clamp(look.selected, 0.0, 1.0);
-        for (int i = 3; i >= 1; --i)
-            p.strokePath(shape, QPen(colour(env.accent, 0.12 * lit), 2.0 * i + 1));
-        p.strokePath(shape, QPen(colour(env.accent, 0.95 * lit), 1.5));
+        // The selected card's lit edge, in the program's highlight look.
+        const HighlightSettings::Values values = highlight ? highlight->v.get() : HighlightSettings::Values{};
+        const Color lit = highlight ? highlight->color() : env.accent;
+        p.setOpacity(p.opacity() * std::clamp(look.selected, 0.0, 1.0));
+        glass::paintEdge(p, toQt(c.frame), 20,
+                         GlassEdgeHighlight{20, 18, 0}.drawing(values, lit, env.reduceTransparency, env.displayScale));
     }
     p.restore();
 }
@@ -176,16 +170,16 @@ void paintArrangePanel(QPainter& p, const ArrangeState& state, const PanelEnviro
     p.scale(s, s);
 
     const QRectF header = toQt(L::header());
-    glass(p, capsule(header), env);
+    glassBehind(p, capsule(header), env);
     const QRectF symbol(header.x() + 20, header.center().y() - 11, 22, 22);
     symbols::draw(p, "square.grid.3x2.fill", symbol, colour(env.accent));
     const QString hint = QStringLiteral("1–3 or ← → · ↩ apply · ⎋ cancel");
     p.setFont(font(kCallout));
     const double hintWidth = QFontMetricsF(p.font()).horizontalAdvance(hint);
-    p.setPen(kSecondary);
+    p.setPen(secondary());
     p.drawText(QRectF(header.right() - 20 - hintWidth, header.y(), hintWidth, header.height()),
                int(Qt::AlignRight | Qt::AlignVCenter), hint);
-    p.setPen(kPrimary);
+    p.setPen(primary());
     p.setFont(font(kTitle3, QFont::DemiBold));
     line(p, QRectF(symbol.right() + 14, header.y(), header.right() - 20 - hintWidth - 14 - symbol.right() - 14,
                    header.height()),
@@ -209,18 +203,18 @@ void paintArrangePanel(QPainter& p, const ArrangeState& state, const PanelEnviro
             look.title = sg.grid.name;
             if (c.index == 0) look.tag = "Best fit";
             look.subtitle = suggestionSubtitle(sg, state);
-            card(p, c, look, env, [&] { miniature(p, state, sg, c.content, env); });
+            card(p, c, look, env, state.highlight(), [&] { miniature(p, state, sg, c.content, env); });
         } else {
             look.title = "Keep as is";
             look.subtitle = "Nothing moves";
-            card(p, c, look, env, [&] {
+            card(p, c, look, env, state.highlight(), [&] {
                 const QRectF area = toQt(c.content);
-                QPen dashed(QColor(kSecondary.red(), kSecondary.green(), kSecondary.blue(), int(255 * 0.5)), 1);
+                QPen dashed(secondary(0.5), 1);
                 dashed.setDashPattern({4, 3});
                 p.strokePath(rounded(area.adjusted(0.5, 0.5, -0.5, -0.5), 8), dashed);
                 const double side = kTitle2 * 1.6;
                 symbols::draw(p, "arrow.uturn.backward",
-                              QRectF(area.center().x() - side / 2, area.center().y() - side / 2, side, side), kSecondary);
+                              QRectF(area.center().x() - side / 2, area.center().y() - side / 2, side, side), secondary());
             });
         }
     }
@@ -231,8 +225,8 @@ void paintArrangePanel(QPainter& p, const ArrangeState& state, const PanelEnviro
         const Rect m = L::message();
         const double width = QFontMetricsF(p.font()).horizontalAdvance(text) + 32;
         const QRectF box(m.x(), m.y(), std::min(width, m.width()), m.height());
-        glass(p, capsule(box), env);
-        p.setPen(kPrimary);
+        glassBehind(p, capsule(box), env);
+        p.setPen(primary());
         p.drawText(box.adjusted(16, 0, -16, 0), int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine, text);
     }
     p.restore();

@@ -176,7 +176,7 @@ TEST_F(ArrangeDesktopViewTests, ThePanelPictureIsWrittenAtThePanelsSize) {
     EXPECT_EQ(picture.width(), int(std::lround(frame.width())));
     EXPECT_EQ(picture.height(), int(std::lround(frame.height())));
     // The header's glass is drawn; the corner outside it stays clear.
-    EXPECT_GT(qAlpha(picture.pixel(picture.width() / 2, 12)), 200);
+    EXPECT_GT(qAlpha(picture.pixel(picture.width() / 2, 12)), 150);
     EXPECT_EQ(qAlpha(picture.pixel(0, picture.height() - 1)), 0);
     std::filesystem::remove_all(folder);
 

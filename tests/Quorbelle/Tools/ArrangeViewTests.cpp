@@ -42,7 +42,7 @@ LayoutSuggester::Suggestion thirdsWithAnEmptyPiece() {
     return s;
 }
 
-QImage render(const ArrangeState& state, bool reduceMotion = false) {
+QImage render(const ArrangeState& state, bool reduceMotion = false, bool reduceTransparency = false) {
     const double s = state.scale;
     QImage image(int(std::lround(960 * s)), int(std::lround(400 * s)), QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(58, 84, 128));  // the simulated wallpaper behind the clear panel
@@ -50,6 +50,7 @@ QImage render(const ArrangeState& state, bool reduceMotion = false) {
     PanelEnvironment env;
     env.accent = kAccent;
     env.reduceMotion = reduceMotion;
+    env.reduceTransparency = reduceTransparency;
     paintArrangePanel(p, state, env, QSizeF(image.width(), image.height()));
     p.end();
     if (const char* dir = std::getenv("QB_ARRANGE_PNG")) image.save(QString(dir) + "/arrange-view.png");
@@ -66,18 +67,6 @@ double blueness(const QImage& image, QRectF r) {
             sum += c.blue() - c.red();
         }
     return all ? sum / all : 0;
-}
-
-// The share of pixels in the rectangle whose colour is close to the accent's hue.
-double accentShare(const QImage& image, QRectF r) {
-    int hits = 0, all = 0;
-    for (int y = int(r.top()); y < int(r.bottom()); ++y)
-        for (int x = int(r.left()); x < int(r.right()); ++x) {
-            QColor c = image.pixelColor(x, y);
-            ++all;
-            if (c.blue() > c.red() + 60 && c.blue() > 150) ++hits;
-        }
-    return all ? double(hits) / all : 0;
 }
 
 class ArrangeViewTests : public ::testing::Test {
@@ -98,12 +87,12 @@ TEST_F(ArrangeViewTests, TheSelectedCardIsTintedAndOccupiedTilesCarryTheAccent) 
     state.aspect = 16.0 / 9.0;
     const QImage image = render(state, /*reduceMotion=*/true);
     const auto cards = L::cards(2);
-    auto titleStrip = [](const L::Card& c) {
-        return QRectF(c.frame.x() + 4, c.titleRow.y(), c.frame.width() - 8, c.titleRow.height());
+    // The card's bare glass under its subtitle: tinted on the selected card only.
+    auto bottomStrip = [](const L::Card& c) {
+        return QRectF(c.frame.x() + 24, c.frame.maxY() - 9, c.frame.width() - 48, 4);
     };
-    // The title rows lie on the card's glass: tinted on the selected card only.
-    EXPECT_GT(accentShare(image, titleStrip(cards[1])), accentShare(image, titleStrip(cards[0])) + 0.2);
-    EXPECT_LT(accentShare(image, titleStrip(cards[2])), 0.1);  // keep as is
+    EXPECT_GT(blueness(image, bottomStrip(cards[1])), blueness(image, bottomStrip(cards[0])) + 15);
+    EXPECT_NEAR(blueness(image, bottomStrip(cards[2])), blueness(image, bottomStrip(cards[0])), 3);  // keep as is
 
     // The miniature of the first card: the empty right third shows the background only.
     const Rect m = L::miniature(cards[0].content, state.aspect);
@@ -123,8 +112,11 @@ TEST_F(ArrangeViewTests, WithoutSuggestionsOnlyKeepAsIsAndTheMessageAreDrawnAtTh
     const QImage image = render(state);
     EXPECT_EQ(image.size(), QSize(1440, 600));
     const auto keep = L::cards(0).front();
-    // The keep-as-is card is selected (tinted) at 1.5 times its layout place.
-    EXPECT_GT(accentShare(image, QRectF(keep.frame.x() * 1.5 + 12, keep.subtitle.maxY() * 1.5 + 2, 100, 6)), 0.5);
+    // The keep-as-is card is selected (tinted, bluer than the header's untinted glass) at 1.5
+    // times its layout place.
+    const QRectF below(keep.frame.x() * 1.5 + 12, keep.subtitle.maxY() * 1.5 + 2, 100, 6);
+    const QRectF header(300 * 1.5, L::header().midY() * 1.5 - 3, 100, 6);
+    EXPECT_GT(blueness(image, below), blueness(image, header) + 15);
     // Beyond the card the row is empty wallpaper.
     const QColor wallpaper = image.pixelColor(int(800 * 1.5), int(200 * 1.5));
     EXPECT_EQ(wallpaper, QColor(58, 84, 128));
@@ -171,16 +163,16 @@ TEST_F(ArrangeViewTests, TheSelectedCardIsEnlargedOnlyWithMotion) {
     state.selected = 0;
     state.total = 2;
     const auto card = L::cards(2)[0];
-    // The card is 387 wide: grown, its edge moves 3.9 points out, and its glow (3.5 points
-    // each side of the edge) with it. 5.5 points out, half way down, only the grown card's
-    // glow reaches (the gap to the next card is 14).
-    const QPoint outside(int(card.frame.maxX() + 5.5), int(card.frame.midY()));
+    // The card is 387 wide: grown, its edge moves 3.9 points out. Solid glass and edges
+    // (Reduce Transparency) draw no glow, so 2.5 points out, half way down, only the grown
+    // card reaches.
+    const QPoint outside(int(card.frame.maxX() + 2.5), int(card.frame.midY()));
     const QColor wallpaper(58, 84, 128);
-    EXPECT_NE(render(state, /*reduceMotion=*/false).pixelColor(outside), wallpaper);
-    EXPECT_EQ(render(state, /*reduceMotion=*/true).pixelColor(outside), wallpaper);
+    EXPECT_NE(render(state, /*reduceMotion=*/false, /*reduceTransparency=*/true).pixelColor(outside), wallpaper);
+    EXPECT_EQ(render(state, /*reduceMotion=*/true, /*reduceTransparency=*/true).pixelColor(outside), wallpaper);
     // The second card is not selected: never enlarged.
     const auto second = L::cards(2)[1];
-    EXPECT_EQ(render(state, false).pixelColor(int(second.frame.maxX() + 5.5), int(second.frame.midY())), wallpaper);
+    EXPECT_EQ(render(state, false, true).pixelColor(int(second.frame.maxX() + 2.5), int(second.frame.midY())), wallpaper);
 }
 
 } // namespace
