@@ -36,13 +36,6 @@ public:
     std::vector<std::optional<FocusTracker::Entry>> shownFor;
 };
 
-// Settings window.
-class SettingsWindow {
-public:
-    explicit SettingsWindow(AppModel& model) : model(model) {}
-    AppModel& model;
-};
-
 // Drag to snap.
 class DragSnapController {
 public:
@@ -73,13 +66,6 @@ public:
 
 private:
     bool on_ = false;
-};
-
-// Grid editor window.
-class GridEditorWindow {
-public:
-    explicit GridEditorWindow(AppModel& model) : model(model) {}
-    AppModel& model;
 };
 
 // The diagnostic hooks that start-up runs.
