@@ -23,6 +23,7 @@
 #include "Quorbelle/ShortcutAction.h"
 #include "Quorbelle/ShortcutStore.h"
 #include "Quorbelle/Settings/SettingsWindow.h"
+#include "Quorbelle/Tools/ArrangeController.h"
 #include "Quorbelle/Tools/SetupsController.h"
 #include "Quorbelle/Tools/SpacesController.h"
 #include "WindowCore/AppRules.h"

@@ -52,15 +52,6 @@ public:
     void start();
 };
 
-// Arrange and shuffle.
-class ArrangeController {
-public:
-    explicit ArrangeController(AppModel& model) : model(model) {}
-    AppModel& model;
-    void arrange();
-    void shuffle();
-};
-
 // Focus mode: only remembers whether it was turned on.
 class FocusMode {
 public:

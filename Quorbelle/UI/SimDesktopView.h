@@ -4,6 +4,7 @@
 // the focused one marked, and the platform's menu bar with the program's item, whose click
 // opens the program's menu (the way to the menu where no system tray exists). Keys typed
 // into it are the desktop's global keys; a click into a window focuses it.
+#include "Platform/Subscription.h"
 #include "Quorbelle/UI/SimDesktopScene.h"
 
 #include <QPointer>
@@ -77,6 +78,7 @@ private:
     SimDesktopState painted_;  // what the last painting showed
     bool followsWrites_ = false;
     std::unique_ptr<PanelLayer> panels_;
+    SubscriptionToken activations_;  // another application in front takes the key panel's keys
 };
 
 } // namespace qb

@@ -52,6 +52,12 @@ protected:
     }
     std::shared_ptr<AppModel> makeModel() { return AppModel::make(services()); }
 
+    // How often the permission window was brought to the front.
+    int permissionShows() {
+        auto window = windows->latest(OnboardingWindow::kTitle);
+        return window ? window->orderFrontCount : 0;
+    }
+
     LogCapture logs;
     std::shared_ptr<SimRunLoop> loop = std::make_shared<SimRunLoop>();
     std::shared_ptr<SimFileSystem> fs = std::make_shared<SimFileSystem>();
@@ -104,12 +110,6 @@ protected:
     std::vector<std::optional<std::string>>& recordResults() {
         resultsToken = model->lastResult.subscribe([this](const std::optional<std::string>& r) { results.push_back(r); });
         return results;
-    }
-
-    // How often the permission window was brought to the front.
-    int permissionShows() {
-        auto window = windows->latest(OnboardingWindow::kTitle);
-        return window ? window->orderFrontCount : 0;
     }
 
     static constexpr int kSafari = 601, kNotes = 602, kTerminal = 603, kMail = 604;
