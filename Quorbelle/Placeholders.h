@@ -43,14 +43,6 @@ public:
     AppModel& model;
 };
 
-// Drag to snap.
-class DragSnapController {
-public:
-    explicit DragSnapController(AppModel& model) : model(model) {}
-    AppModel& model;
-    void start();
-};
-
 // Radial menu.
 class RadialMenuController {
 public:
