@@ -21,6 +21,7 @@
 #include "Quorbelle/ShortcutAction.h"
 #include "Quorbelle/ShortcutStore.h"
 #include "Quorbelle/Tools/DragSnapController.h"
+#include "Quorbelle/Tools/RadialMenuController.h"
 #include "Quorbelle/Tools/SetupsController.h"
 #include "Quorbelle/Tools/SpacesController.h"
 #include "WindowCore/AppRules.h"

@@ -21,7 +21,6 @@ void CursorMenu::show(const std::optional<FocusTracker::Entry>& target) {
     model.placeholderCalls.record("CursorMenu.show");
 }
 
-void RadialMenuController::start() { model.placeholderCalls.record("RadialMenuController.start"); }
 void ArrangeController::arrange() { model.placeholderCalls.record("ArrangeController.arrange"); }
 void ArrangeController::shuffle() { model.placeholderCalls.record("ArrangeController.shuffle"); }
 

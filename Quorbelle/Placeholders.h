@@ -43,14 +43,6 @@ public:
     AppModel& model;
 };
 
-// Radial menu.
-class RadialMenuController {
-public:
-    explicit RadialMenuController(AppModel& model) : model(model) {}
-    AppModel& model;
-    void start();
-};
-
 // Arrange and shuffle.
 class ArrangeController {
 public:

@@ -50,7 +50,6 @@ TEST_F(StartUpTests, StartRunsItsStepsInOrder) {
     windows->onMake = [&](const SimAppWindow& window) { record("window " + window.spec.title); };
     model->start();
     EXPECT_EQ(seen, (Calls{
-                        "RadialMenuController.start: focus y, hot keys 32, displays 0, restorer timer n, poll n",
                         "Toasts.start: focus y, hot keys 32, displays 2, restorer timer n, poll n",
                         "window Welcome to Quorbelle: focus y, hot keys 32, displays 2, restorer timer y, poll n",
                         "runSelfTests: focus y, hot keys 32, displays 2, restorer timer y, poll y",
