@@ -1,11 +1,16 @@
 #include "Quorbelle/UI/PanelPainters.h"
 
 #include "Platform/Qt/QtPanelHost.h"
+#include "Quorbelle/Tools/RadialState.h"
 #include "Quorbelle/Tools/SetupPromptView.h"
+#include "Quorbelle/UI/Tools/RadialRingPainter.h"
 #include "Quorbelle/UI/Tools/SetupPromptPainter.h"
 
 namespace qb {
 
-void installPanelPainters(QtPanelHost& host) { host.setPainter<SetupPromptView>(paintSetupPrompt); }
+void installPanelPainters(QtPanelHost& host) {
+    host.setPainter<SetupPromptView>(paintSetupPrompt);
+    host.setPainter<RadialState>(paintRadialRing);
+}
 
 } // namespace qb
