@@ -15,7 +15,7 @@ namespace qb {
 
 class AppModel;
 
-// The calls the stand-ins got, in order ("Toasts.start", "ProjectRunner.run").
+// The calls the stand-ins got, in order ("ArrangeController.arrange", "FocusMode.turnOn").
 struct PlaceholderCalls {
     std::vector<std::string> calls;
     // Run after each call is recorded; tests look at the rest of the model there.
@@ -34,13 +34,6 @@ public:
     // Opens the menu at the pointer for the window (none: the menu without a target).
     void show(const std::optional<FocusTracker::Entry>& target);
     std::vector<std::optional<FocusTracker::Entry>> shownFor;
-};
-
-// Settings window.
-class SettingsWindow {
-public:
-    explicit SettingsWindow(AppModel& model) : model(model) {}
-    AppModel& model;
 };
 
 // Arrange and shuffle.
@@ -66,21 +59,6 @@ public:
 
 private:
     bool on_ = false;
-};
-
-// Toasts.
-class Toasts {
-public:
-    explicit Toasts(AppModel& model) : model(model) {}
-    AppModel& model;
-    void start();
-};
-
-// Grid editor window.
-class GridEditorWindow {
-public:
-    explicit GridEditorWindow(AppModel& model) : model(model) {}
-    AppModel& model;
 };
 
 // The diagnostic hooks that start-up runs.

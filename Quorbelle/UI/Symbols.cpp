@@ -1,9 +1,12 @@
 #include "Quorbelle/UI/Symbols.h"
 
+#include "Quorbelle/UI/Feedback/CutOutSymbols.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -371,16 +374,20 @@ const std::map<std::string, Drawing>& catalog() {
 
 } // namespace
 
-bool known(const std::string& name) { return catalog().count(name) > 0; }
+bool known(const std::string& name) { return catalog().count(name) > 0 || cutout::has(name); }
 
 std::vector<std::string> names() {
     std::vector<std::string> out;
     for (const auto& [name, drawing] : catalog()) out.push_back(name);
+    for (const auto& name : cutout::names())
+        if (!catalog().count(name)) out.push_back(name);
+    std::sort(out.begin(), out.end());
     return out;
 }
 
 bool draw(QPainter& painter, const std::string& name, const QRectF& rect, const QColor& colour) {
     auto it = catalog().find(name);
+    if (it == catalog().end()) return cutout::paint(painter, name, rect, colour);
     if (it == catalog().end() || rect.width() <= 0 || rect.height() <= 0) return it != catalog().end();
     const double side = std::min(rect.width(), rect.height());
     painter.save();
@@ -401,9 +408,12 @@ QPixmap pixmap(const std::string& name, int side, const QColor& colour, double d
     return image;
 }
 
-QIcon icon(const std::string& name, const QColor& colour) {
+QIcon icon(const std::string& name, const QColor& colour, const QColor& selected) {
     QIcon result;
-    for (int side : {16, 22, 32, 48, 64}) result.addPixmap(pixmap(name, side, colour));
+    for (int side : {16, 22, 32, 48, 64}) {
+        result.addPixmap(pixmap(name, side, colour), QIcon::Normal);
+        result.addPixmap(pixmap(name, side, selected), QIcon::Selected);
+    }
     return result;
 }
 

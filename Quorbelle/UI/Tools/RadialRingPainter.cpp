@@ -1,5 +1,6 @@
 #include "Quorbelle/UI/Tools/RadialRingPainter.h"
 
+#include "Quorbelle/Feedback/GlassViews.h"
 #include "Quorbelle/Tools/RadialRing.h"
 #include "Quorbelle/Tools/RadialState.h"
 #include "WindowCore/BuiltinGrids.h"
@@ -201,6 +202,11 @@ std::shared_ptr<RadialState> sample(const std::string& gridID, size_t slot, doub
 
 void renderImage(const std::string& path) {
     constexpr double kScale = 2;
+    // Glass draws its plain form into the image; the flag is cleared on every way out.
+    struct SolidGlass {
+        SolidGlass() { solidGlass = true; }
+        ~SolidGlass() { solidGlass = false; }
+    } solid;
     QImage image(int(RadialRing::kView.width * kScale), int(RadialRing::kView.height * 2 * kScale),
                  QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return;

@@ -1,6 +1,7 @@
 // The ring drawn with Qt, and the diagnostic image.
 #include "Quorbelle/UI/Tools/RadialRingPainter.h"
 
+#include "Quorbelle/Feedback/GlassViews.h"
 #include "Quorbelle/Tools/RadialRing.h"
 #include "Support/Grids.h"
 #include "Support/QtApp.h"
@@ -39,6 +40,7 @@ TEST(RadialRingPainterTests, TheDiagnosticImageHoldsTwoRingsAtScaleTwo) {
     QTemporaryDir dir;
     const std::string path = dir.filePath("radial.png").toStdString();
     radialring::renderImage(path);
+    EXPECT_FALSE(solidGlass.load());
     QImage image(QString::fromStdString(path));
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(1400, 1680));
@@ -50,6 +52,7 @@ TEST(RadialRingPainterTests, TheDiagnosticImageHoldsTwoRingsAtScaleTwo) {
     // A path in a missing folder writes nothing and does not fail loudly.
     radialring::renderImage(dir.filePath("missing/radial.png").toStdString());
     EXPECT_FALSE(QFile::exists(dir.filePath("missing/radial.png")));
+    EXPECT_FALSE(solidGlass.load());
 }
 
 } // namespace
