@@ -183,6 +183,13 @@ TEST_F(RadialTests, TabAndLeftWrapAroundTheMonitors) {
     EXPECT_TRUE(radial().isOpen());
 }
 
+TEST_F(RadialTests, StartInstallsOneGlobalAndOneLocalMonitorOnce) {
+    radial().start();  // start-up started it already
+    const auto global = desktop->inputEvents->globalMasks();
+    EXPECT_EQ(std::count(global.begin(), global.end(), RadialMenuController::kGlobalMask), 1);
+    EXPECT_EQ(desktop->inputEvents->localMasks(), (std::vector<InputEventMask>{RadialMenuController::kLocalMask}));
+}
+
 TEST_F(RadialTests, OffReactsToNothingAndSwallowsNothing) {
     model->radialTrigger = RadialTrigger::off;
     holdTrigger();
