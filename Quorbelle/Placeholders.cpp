@@ -35,16 +35,17 @@ void FocusMode::turnOff() {
     model.placeholderCalls.record("FocusMode.turnOff");
 }
 
-void DiagnosticHooks::runSelfTests() { model.placeholderCalls.record("runSelfTests"); }
+void RadialMenuController::renderImage(const std::string&) { model.placeholderCalls.record("RadialMenuController.renderImage"); }
+void RadialMenuController::snapshotTest(const std::string&) {
+    model.placeholderCalls.record("RadialMenuController.snapshotTest");
+}
+void RadialMenuController::logTest(double) { model.placeholderCalls.record("RadialMenuController.logTest"); }
+void ArrangeController::runTest(double) { model.placeholderCalls.record("ArrangeController.runTest"); }
+void ArrangeController::snapshotTest(const std::string&) { model.placeholderCalls.record("ArrangeController.snapshotTest"); }
 
-bool DiagnosticHooks::selfTestRequested() {
-    static const char* const keys[] = {"restoretest", "dragtest",   "ruletest",   "shapetest",      "arrangetest",
-                                       "animtest",    "projecttest", "focustest", "setuptest",      "usecasetest",
-                                       "radialsnap",  "stylesnap",  "uisnap",     "spacesmove",     "spacestest",
-                                       "listgrids",   "radialtest", "openGridEditor", "selftest"};
-    model.placeholderCalls.record("selfTestRequested");
-    auto& defaults = *model.services().defaults;
-    return std::any_of(std::begin(keys), std::end(keys), [&](const char* key) { return defaults.object(key).has_value(); });
+void GridEditorWindow::show(const Display& display) {
+    shownOn.push_back(display.monitorID);
+    model.placeholderCalls.record("GridEditorWindow.show");
 }
 
 } // namespace qb

@@ -4,6 +4,7 @@
 // model's `placeholderCalls`, so that the order of start-up can be checked. Every one is
 // replaced by the real controller, panel or window of the same role.
 #include "Quorbelle/FocusTracker.h"
+#include "WindowCore/Display.h"
 
 #include <functional>
 #include <memory>
@@ -57,6 +58,11 @@ public:
     explicit RadialMenuController(AppModel& model) : model(model) {}
     AppModel& model;
     void start();
+    // Diagnostics: the ring into a PNG file, the ring's picture into the folder, and a
+    // logged run of the ring for some seconds.
+    void renderImage(const std::string& path);
+    void snapshotTest(const std::string& folder);
+    void logTest(double seconds);
 };
 
 // Arrange and shuffle.
@@ -66,6 +72,9 @@ public:
     AppModel& model;
     void arrange();
     void shuffle();
+    // Diagnostics: a timed run, and the panel's picture into the folder.
+    void runTest(double delay);
+    void snapshotTest(const std::string& folder);
 };
 
 // Focus mode: only remembers whether it was turned on.
@@ -89,17 +98,9 @@ class GridEditorWindow {
 public:
     explicit GridEditorWindow(AppModel& model) : model(model) {}
     AppModel& model;
-};
-
-// The diagnostic hooks that start-up runs.
-class DiagnosticHooks {
-public:
-    explicit DiagnosticHooks(AppModel& model) : model(model) {}
-    AppModel& model;
-    // Schedules the hooks set in user defaults; for now only recorded.
-    void runSelfTests();
-    // True when user defaults hold any value for any of the nineteen hook keys.
-    bool selfTestRequested();
+    // Opens the editor on the display; records the display's monitor.
+    void show(const Display& display);
+    std::vector<std::string> shownOn;
 };
 
 } // namespace qb
