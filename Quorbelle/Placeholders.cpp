@@ -43,9 +43,4 @@ void RadialMenuController::logTest(double) { model.placeholderCalls.record("Radi
 void ArrangeController::runTest(double) { model.placeholderCalls.record("ArrangeController.runTest"); }
 void ArrangeController::snapshotTest(const std::string&) { model.placeholderCalls.record("ArrangeController.snapshotTest"); }
 
-void GridEditorWindow::show(const Display& display) {
-    shownOn.push_back(display.monitorID);
-    model.placeholderCalls.record("GridEditorWindow.show");
-}
-
 } // namespace qb

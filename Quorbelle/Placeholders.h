@@ -4,7 +4,6 @@
 // model's `placeholderCalls`, so that the order of start-up can be checked. Every one is
 // replaced by the real controller, panel or window of the same role.
 #include "Quorbelle/FocusTracker.h"
-#include "WindowCore/Display.h"
 
 #include <functional>
 #include <memory>
@@ -35,13 +34,6 @@ public:
     // Opens the menu at the pointer for the window (none: the menu without a target).
     void show(const std::optional<FocusTracker::Entry>& target);
     std::vector<std::optional<FocusTracker::Entry>> shownFor;
-};
-
-// Settings window.
-class SettingsWindow {
-public:
-    explicit SettingsWindow(AppModel& model) : model(model) {}
-    AppModel& model;
 };
 
 // Drag to snap.
@@ -91,16 +83,6 @@ public:
 
 private:
     bool on_ = false;
-};
-
-// Grid editor window.
-class GridEditorWindow {
-public:
-    explicit GridEditorWindow(AppModel& model) : model(model) {}
-    AppModel& model;
-    // Opens the editor on the display; records the display's monitor.
-    void show(const Display& display);
-    std::vector<std::string> shownOn;
 };
 
 } // namespace qb

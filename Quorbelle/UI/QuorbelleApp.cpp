@@ -23,11 +23,14 @@
 #include "Quorbelle/UI/Diagnostics/HighlightGallery.h"
 #include "Quorbelle/UI/AppDelegate.h"
 #include "Quorbelle/UI/MenuBarExtra.h"
+#include "Quorbelle/UI/Editor/EditorWindows.h"
 #include "Quorbelle/UI/Onboarding/OnboardingWindows.h"
+#include "Quorbelle/UI/Settings/SettingsWindows.h"
 #include "Quorbelle/UI/PanelPainters.h"
 #include "Quorbelle/UI/SimDesktopView.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
 #include "Quorbelle/UI/X11EventPump.h"
+#include "WindowCore/Geometry.h"
 #include "WindowCore/JSONFile.h"
 #include "WindowCore/Logger.h"
 
@@ -35,6 +38,7 @@
 #include <QSocketNotifier>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -95,9 +99,12 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
     s.alerts = std::make_shared<QtAlerts>();
     s.uiPreferences = std::make_shared<QtUIPreferences>();
     s.bookmarks = std::make_shared<LinuxBookmarks>();
-    auto windows = std::make_shared<QtAppWindowHost>();
-    teachOnboardingWindows(*windows);
-    s.windows = windows;
+    env.windows = std::make_shared<QtAppWindowHost>();
+    env.windows->setDefaults(s.defaults);
+    teachOnboardingWindows(*env.windows);
+    teachSettingsWindow(*env.windows);
+    teachGridEditorWindow(*env.windows);
+    s.windows = env.windows;
     std::error_code error;
     s.bundlePath = std::filesystem::read_symlink("/proc/self/exe", error);
     if (wantsX11(arguments)) {
@@ -117,6 +124,12 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
         s.inputEvents = env.x11->inputEvents;
         s.pointer = env.x11->pointer;
         s.applications = std::make_shared<LinuxApplicationLocator>();
+        // The displays' screen coordinates are the root window's turned upright: a window
+        // placed on a display goes there on the X screen.
+        env.windows->setLocator([displays = s.displays](Point p) -> std::optional<QPoint> {
+            const double height = Geometry::primaryHeight(DisplayProvider::displays(*displays));
+            return QPoint(int(std::lround(p.x)), int(std::lround(height - p.y)));
+        });
         // No program here answers scripts: pages open through the workspace.
         s.scripting = std::make_shared<LinuxScripting>();
         env.x11Events = std::make_shared<X11EventPump>(env.x11->connection);
@@ -181,6 +194,7 @@ int runQuorbelle(int argc, char** argv) {
             view = std::make_unique<SimDesktopView>(env.desktop, delegate.menuBarExtra().menu());
             view->followWindowWrites();
             view->showPanels(env.panels);
+            env.windows->setLocator([v = view.get()](Point p) { return v->globalPosition(p); });
             if (!delegate.menuBarExtra().trayIcon())
                 QObject::connect(view.get(), &SimDesktopView::closed, &app, &QCoreApplication::quit);
             view->show();

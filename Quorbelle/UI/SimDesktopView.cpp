@@ -244,6 +244,14 @@ void SimDesktopView::showPanels(std::shared_ptr<QtPanelHost> host) {
     update();
 }
 
+std::optional<QPoint> SimDesktopView::globalPosition(Point screen) const {
+    if (!isVisible()) return std::nullopt;
+    const SimDesktopScene now = scene();
+    if (now.displays().empty()) return std::nullopt;
+    const Rect at = now.fromScreen(Rect(screen.x, screen.y, 0, 0));
+    return mapToGlobal(QPoint(int(std::lround(at.minX())), int(std::lround(at.minY()))));
+}
+
 void SimDesktopView::openMenu() {
     if (!menu_) return;
     auto bar = scene().menuBar();

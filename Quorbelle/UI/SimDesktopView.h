@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QMenu;
 class QTimer;
@@ -40,6 +41,10 @@ public:
     // Paints the program's panels over the desktop and lets them take the pointer and the
     // keys first (see PanelLayer).
     void showPanels(std::shared_ptr<QtPanelHost> host);
+
+    // Where a point of the displays (screen coordinates) is on the screen while the view is
+    // shown; none while it is hidden or shows no display.
+    std::optional<QPoint> globalPosition(Point screen) const;
 
     // Opens the program's menu under its item in the menu bar.
     void openMenu();

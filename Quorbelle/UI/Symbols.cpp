@@ -408,9 +408,12 @@ QPixmap pixmap(const std::string& name, int side, const QColor& colour, double d
     return image;
 }
 
-QIcon icon(const std::string& name, const QColor& colour) {
+QIcon icon(const std::string& name, const QColor& colour, const QColor& selected) {
     QIcon result;
-    for (int side : {16, 22, 32, 48, 64}) result.addPixmap(pixmap(name, side, colour));
+    for (int side : {16, 22, 32, 48, 64}) {
+        result.addPixmap(pixmap(name, side, colour), QIcon::Normal);
+        result.addPixmap(pixmap(name, side, selected), QIcon::Selected);
+    }
     return result;
 }
 

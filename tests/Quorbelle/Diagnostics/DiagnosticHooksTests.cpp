@@ -39,6 +39,7 @@ protected:
     size_t effects() {
         size_t n = logs.texts().size() + model->placeholderCalls.calls.size() + results.size() + size_t(gallery);
         if (auto panel = model->overlay().panel(mainDisplay().monitorID)) n += panel->isVisible();
+        n += windows->madeCount();
         return n;
     }
     Display mainDisplay() { return model->displays.get().front(); }
@@ -374,7 +375,8 @@ TEST_F(DiagnosticHooksTests, ProjectTestRunsTheTwoItemTestProjectWithoutStoringI
 TEST_F(DiagnosticHooksTests, OpenGridEditorOpensOnTheMainDisplay) {
     startModel();
     hooks().openGridEditor();
-    EXPECT_EQ(model->gridEditor().shownOn, Lines{model->displays.get()[0].monitorID});
+    std::string title = GridEditorWindow::kTitlePrefix + model->monitorName(model->displays.get()[0]);
+    EXPECT_EQ(windows->windowsTitled(title).size(), 1u);
 }
 
 TEST_F(DiagnosticHooksTests, StyleSnapHandsThePathToTheGallery) {
