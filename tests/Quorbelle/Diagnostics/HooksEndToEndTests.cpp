@@ -1,6 +1,7 @@
 // The built program started with hook arguments, as a developer would from the command
 // line, on Qt's offscreen platform: the pictures land in the folder, the log lines reach
 // standard error, and the program quits when asked to stop.
+#include "Support/ChildProcess.h"
 #include "Support/QtApp.h"
 
 #include <QImage>
@@ -52,28 +53,13 @@ TEST(HooksEndToEndTests, TheProgramWritesThePicturesAndLinesOfItsHooksAndQuitsOn
     }
     // The toast's picture is the last, about six seconds after start.
     int status = 0;
-    pid_t done = 0;
-    for (int i = 0; i < 200 && done == 0 && !fs::exists(shots / "toast.png"); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        done = ::waitpid(child, &status, WNOHANG);
-    }
-    EXPECT_EQ(done, 0) << "the program ended by itself";
-    if (done == 0) {
+    bool running = test::keepsRunning(child, status, 20, [&] { return fs::exists(shots / "toast.png"); });
+    EXPECT_TRUE(running) << "the program ended by itself";
+    if (running) {
         // Let the file be written completely before stopping.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ::kill(child, SIGTERM);
-        for (int i = 0; i < 100 && done == 0; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            done = ::waitpid(child, &status, WNOHANG);
-        }
-        if (done == 0) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            ADD_FAILURE() << "the program did not quit within 10 s";
-        }
+        test::expectQuitsOnSIGTERM(child);
     }
-    EXPECT_TRUE(WIFEXITED(status)) << "the program crashed";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
 
     // The overlay at the main display's size, the toast's panel,
     // the gallery's column.
