@@ -29,6 +29,9 @@
 #include "Quorbelle/UI/PanelPainters.h"
 #include "Quorbelle/UI/SimDesktopView.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
+#include "Quorbelle/UI/LocalKeyRouter.h"
+#include "Quorbelle/UI/PanelWindows.h"
+#include "Quorbelle/UI/StatusGridButton.h"
 #include "Quorbelle/UI/X11EventPump.h"
 #include "WindowCore/Geometry.h"
 #include "WindowCore/JSONFile.h"
@@ -114,6 +117,7 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
             return env;
         }
         env.x11 = *x11;
+        env.x11->workspace->setRunLoop(runLoop);
         s.displays = env.x11->displays;
         s.workspace = env.x11->workspace;
         s.accessibility = env.x11->accessibility;
@@ -123,6 +127,8 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
         s.keyboardLayout = env.x11->keyboardLayout;
         s.inputEvents = env.x11->inputEvents;
         s.pointer = env.x11->pointer;
+        s.syntheticInput = env.x11->syntheticInput;
+        s.gestureSleeper = std::make_shared<ThreadSleeper>();
         s.applications = std::make_shared<LinuxApplicationLocator>();
         // The displays' screen coordinates are the root window's turned upright: a window
         // placed on a display goes there on the X screen.
@@ -188,6 +194,22 @@ int runQuorbelle(int argc, char** argv) {
     {
         AppDelegate delegate(env.services);
         std::unique_ptr<SimDesktopView> view;
+        // On X11 the panels are windows of the desktop, and the keys typed into the
+        // program's own windows come through Qt: to the key panel first, then the monitors.
+        std::unique_ptr<LocalKeyRouter> localKeys;
+        std::unique_ptr<PanelWindows> panelWindows;
+        std::unique_ptr<StatusGridButton> gridButton;
+        if (env.x11) {
+            // Without a tray the grid stands on the screen in the status item's place.
+            if (!delegate.menuBarExtra().trayIcon()) {
+                gridButton = std::make_unique<StatusGridButton>(env.services.displays, delegate.menuBarExtra().menu());
+                gridButton->show();
+            }
+            panelWindows = std::make_unique<PanelWindows>(env.panels, env.x11->connection->hasCompositingManager());
+            localKeys = std::make_unique<LocalKeyRouter>(env.x11->inputEvents, [panels = env.panels](uint32_t code, uint64_t flags) {
+                return panels->keyPanel() && panels->keyDown(uint16_t(code), flags);
+            });
+        }
         if (env.desktop) {
             // The simulated desktop, shown beside the tray icon; its menu bar holds the
             // program's item too, the way to the menu where there is no tray.
