@@ -6,6 +6,7 @@
 #include "Platform/RunLoop.h"
 #include "Quorbelle/AppRulesController.h"
 #include "Quorbelle/AppServices.h"
+#include "Quorbelle/Diagnostics/DiagnosticHooks.h"
 #include "Quorbelle/DragKey.h"
 #include "Quorbelle/Feedback/HighlightSettings.h"
 #include "Quorbelle/Feedback/Toasts.h"
@@ -158,7 +159,7 @@ public:
     // The model's part of a settled display change.
     void displaysChanged(const DisplayWatcher::Event& event);
     void showUseCaseOnboarding();
-    // Diagnostic hooks (see Placeholders.h).
+    // Diagnostic hooks: scheduled from the launch arguments; see DiagnosticHooks.
     void runSelfTests();
     bool selfTestRequested();
 

@@ -30,9 +30,12 @@
 #include "Platform/Workspace.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace qb {
+
+class HighlightSettings;
 
 struct AppServices {
     std::shared_ptr<RunLoop> runLoop;
@@ -70,6 +73,12 @@ struct AppServices {
     // Where this program itself lies, shown in the file manager when access must be
     // granted again.
     std::filesystem::path bundlePath;
+    // Draws the highlight gallery (every highlight style side by side) into a PNG file at
+    // the path; the drawing side fills it in. Without it the gallery hook does nothing.
+    std::function<void(HighlightSettings&, const std::string& path)> writeHighlightGallery;
+    // Draws the radial ring's diagnostic picture into a PNG file at the path; the drawing
+    // side fills it in. Without it the picture is not written.
+    std::function<void(const std::string& path)> writeRadialImage;
 };
 
 } // namespace qb

@@ -31,16 +31,5 @@ void FocusMode::turnOff() {
     model.placeholderCalls.record("FocusMode.turnOff");
 }
 
-void DiagnosticHooks::runSelfTests() { model.placeholderCalls.record("runSelfTests"); }
-
-bool DiagnosticHooks::selfTestRequested() {
-    static const char* const keys[] = {"restoretest", "dragtest",   "ruletest",   "shapetest",      "arrangetest",
-                                       "animtest",    "projecttest", "focustest", "setuptest",      "usecasetest",
-                                       "radialsnap",  "stylesnap",  "uisnap",     "spacesmove",     "spacestest",
-                                       "listgrids",   "radialtest", "openGridEditor", "selftest"};
-    model.placeholderCalls.record("selfTestRequested");
-    auto& defaults = *model.services().defaults;
-    return std::any_of(std::begin(keys), std::end(keys), [&](const char* key) { return defaults.object(key).has_value(); });
-}
 
 } // namespace qb

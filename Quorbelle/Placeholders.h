@@ -52,15 +52,4 @@ private:
     bool on_ = false;
 };
 
-// The diagnostic hooks that start-up runs.
-class DiagnosticHooks {
-public:
-    explicit DiagnosticHooks(AppModel& model) : model(model) {}
-    AppModel& model;
-    // Schedules the hooks set in user defaults; for now only recorded.
-    void runSelfTests();
-    // True when user defaults hold any value for any of the nineteen hook keys.
-    bool selfTestRequested();
-};
-
 } // namespace qb

@@ -294,6 +294,10 @@ void RadialMenuController::snapshotTest(const std::string& folder) {
     });
 }
 
+void RadialMenuController::renderImage(const std::string& path) {
+    if (const auto& write = model_.services().writeRadialImage) write(path);
+}
+
 void RadialMenuController::logTest(double seconds) {
     open();
     const auto& s = *state_;

@@ -64,6 +64,8 @@ public:
     // folder 0.8 s later; opens it and logs what it shows, closing after `seconds`.
     void snapshotTest(const std::string& folder);
     void logTest(double seconds);
+    // Diagnostics: two sample rings on a gradient into a PNG file (drawn by the Qt side).
+    void renderImage(const std::string& path);
 
     const std::shared_ptr<RadialState>& state() const { return state_; }
     const std::shared_ptr<Panel>& panel() const { return panel_; }

@@ -20,12 +20,14 @@
 #include "Platform/Qt/QtUIPreferences.h"
 #include "Platform/X11/X11Desktop.h"
 #include "Quorbelle/KeyCombo.h"
+#include "Quorbelle/UI/Diagnostics/HighlightGallery.h"
 #include "Quorbelle/UI/AppDelegate.h"
 #include "Quorbelle/UI/MenuBarExtra.h"
 #include "Quorbelle/UI/Editor/EditorWindows.h"
 #include "Quorbelle/UI/Onboarding/OnboardingWindows.h"
 #include "Quorbelle/UI/Settings/SettingsWindows.h"
 #include "Quorbelle/UI/PanelPainters.h"
+#include "Quorbelle/UI/Tools/RadialRingPainter.h"
 #include "Quorbelle/UI/SimDesktopView.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
 #include "Quorbelle/UI/LocalKeyRouter.h"
@@ -158,6 +160,12 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
     env.panels = std::make_shared<QtPanelHost>(runLoop, s.displays, s.uiPreferences);
     installPanelPainters(*env.panels);
     s.panels = env.panels;
+    std::weak_ptr<UIPreferences> preferences = s.uiPreferences;
+    s.writeHighlightGallery = [preferences](HighlightSettings& settings, const std::string& path) {
+        auto prefs = preferences.lock();
+        gallery::writeHighlightGallery(settings, path, prefs && prefs->reduceTransparency());
+    };
+    s.writeRadialImage = [](const std::string& path) { radialring::renderImage(path); };
     return env;
 }
 

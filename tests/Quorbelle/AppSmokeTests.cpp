@@ -6,6 +6,7 @@
 #include "Quorbelle/UI/MenuBarExtra.h"
 #include "Quorbelle/UI/QuorbelleApp.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
+#include "Support/ChildProcess.h"
 #include "Support/QtApp.h"
 #include "Support/ScopedEnv.h"
 
@@ -48,26 +49,9 @@ TEST(AppSmokeTests, TheStartCommandsProgramStartsAndQuitsCleanlyOffscreen) {
     }
     // Let it start: it must still be running after a second and a half.
     int status = 0;
-    pid_t done = 0;
-    for (int i = 0; i < 15 && done == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        done = ::waitpid(child, &status, WNOHANG);
-    }
-    EXPECT_EQ(done, 0) << "the program ended by itself";
-    if (done == 0) {
-        ::kill(child, SIGTERM);
-        for (int i = 0; i < 100 && done == 0; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            done = ::waitpid(child, &status, WNOHANG);
-        }
-        if (done == 0) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            ADD_FAILURE() << "the program did not quit within 10 s";
-        }
-    }
-    EXPECT_TRUE(WIFEXITED(status)) << "the program crashed";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    bool running = test::keepsRunning(child, status, 1.5);
+    EXPECT_TRUE(running) << "the program ended by itself";
+    if (running) test::expectQuitsOnSIGTERM(child);
     std::ifstream in(logFile);
     std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(log.find("error "), std::string::npos) << log;

@@ -33,8 +33,16 @@ protected:
     Calls timed;
 };
 
+// Hands every log line to a callback.
+struct CallbackSink : LogSink {
+    std::function<void(const std::string&)> onLine;
+    void write(LogLevel, const std::string&, const std::string&, const std::string& text) override { onLine(text); }
+};
+
 TEST_F(StartUpTests, StartRunsItsStepsInOrder) {
     desktop->accessibility->setTrusted(false);
+    // The hooks' "listgrids" runs inside runSelfTests: its first line marks that step.
+    defaults->setArgument("listgrids", "YES");
     model = makeModel();
     // What is already done when each stand-in is called.
     Calls seen;
@@ -49,7 +57,15 @@ TEST_F(StartUpTests, StartRunsItsStepsInOrder) {
     };
     model->placeholderCalls.onCall = record;
     windows->onMake = [&](const SimAppWindow& window) { record("window " + window.spec.title); };
+    auto sink = std::make_shared<CallbackSink>();
+    bool listed = false;
+    sink->onLine = [&](const std::string& line) {
+        if (line.rfind("listgrids: ", 0) == 0 && !std::exchange(listed, true)) record("runSelfTests");
+    };
+    auto previous = log::sink();
+    log::setSink(sink);
     model->start();
+    log::setSink(previous);
     EXPECT_EQ(seen, (Calls{
                         "window Welcome to Quorbelle: focus y, hot keys 32, displays 2, restorer timer y, poll n, toasts y",
                         "runSelfTests: focus y, hot keys 32, displays 2, restorer timer y, poll y, toasts y",
