@@ -1,5 +1,6 @@
 #include "Quorbelle/UI/Settings/PaneDetail.h"
 
+#include "Quorbelle/UI/Settings/GridsPaneWidget.h"
 #include "Quorbelle/UI/Styles.h"
 
 #include <QLabel>
@@ -7,8 +8,9 @@
 
 namespace qb {
 
-// Stand-in for the panes themselves: each shows its title until its own view exists.
-QWidget* makePaneDetail(Pane pane, AppModel&, QWidget* parent) {
+// The panes without a view of their own yet show their title.
+QWidget* makePaneDetail(Pane pane, AppModel& model, QWidget* parent) {
+    if (pane == Pane::grids) return new GridsPaneWidget(model, parent);
     auto* detail = new QWidget(parent);
     detail->setObjectName(QStringLiteral("paneDetail"));
     auto* layout = new QVBoxLayout(detail);
