@@ -28,6 +28,10 @@ public:
     // ---- InputEvents ----
     SubscriptionToken addLocalMonitor(InputEventMask mask, LocalInputMonitor handler) override;
     SubscriptionToken addGlobalMonitor(InputEventMask mask, GlobalInputMonitor handler) override;
+    void beep() override { ++beeps; }
+
+    // How often the alert sound played.
+    int beeps = 0;
 
 private:
     template <class Handler>

@@ -10,6 +10,8 @@ class X11InputEvents : public InputEvents {
 public:
     SubscriptionToken addLocalMonitor(InputEventMask, LocalInputMonitor) override { return nullptr; }
     SubscriptionToken addGlobalMonitor(InputEventMask, GlobalInputMonitor) override { return nullptr; }
+    // Only a local monitor's handler beeps, and none is ever added here.
+    void beep() override {}
 };
 
 } // namespace qb
