@@ -1,6 +1,7 @@
 #include "Quorbelle/UI/Settings/GridsPaneWidget.h"
 
 #include "Quorbelle/AppModel.h"
+#include "Quorbelle/UI/Settings/PaneDetail.h"
 #include "Quorbelle/UI/Styles.h"
 
 #include <QComboBox>
@@ -103,22 +104,8 @@ void GridPreviewView::paintEvent(QPaintEvent*) {
 }
 
 GridsPaneWidget::GridsPaneWidget(AppModel& model, QWidget* parent) : QWidget(parent), pane_(model) {
-    setObjectName(QStringLiteral("paneDetail"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    form_ = new QVBoxLayout(content);
-    form_->setContentsMargins(20, 20, 20, 20);
-    auto* title = new QLabel(QString::fromUtf8(GridsPane::kTitle), content);
-    title->setObjectName(QStringLiteral("paneTitle"));
-    title->setFont(styles::font(styles::TextStyle::title2, true));
-    form_->addWidget(title);
+    form_ = makePaneForm(this, GridsPane::kTitle);
     form_->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
     token_ = model.changed.subscribe([this] { refresh(); });
     refresh();
 }

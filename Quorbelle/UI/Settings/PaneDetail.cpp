@@ -5,6 +5,7 @@
 #include "Quorbelle/UI/Styles.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace qb {
@@ -23,6 +24,25 @@ QWidget* makePaneDetail(Pane pane, AppModel& model, QWidget* parent) {
     layout->addWidget(title);
     layout->addStretch(1);
     return detail;
+}
+
+QVBoxLayout* makePaneForm(QWidget* pane, const char* title) {
+    pane->setObjectName(QStringLiteral("paneDetail"));
+    auto* outer = new QVBoxLayout(pane);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(pane);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    auto* form = new QVBoxLayout(content);
+    form->setContentsMargins(20, 20, 20, 20);
+    auto* label = new QLabel(QString::fromUtf8(title), content);
+    label->setObjectName(QStringLiteral("paneTitle"));
+    label->setFont(styles::font(styles::TextStyle::title2, true));
+    form->addWidget(label);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    return form;
 }
 
 } // namespace qb

@@ -1,6 +1,7 @@
 #include "Quorbelle/UI/Settings/ShortcutsPaneWidget.h"
 
 #include "Quorbelle/AppModel.h"
+#include "Quorbelle/UI/Settings/PaneDetail.h"
 #include "Quorbelle/UI/Settings/RecorderView.h"
 #include "Quorbelle/UI/Styles.h"
 
@@ -17,19 +18,8 @@
 namespace qb {
 
 ShortcutsPaneWidget::ShortcutsPaneWidget(AppModel& model, QWidget* parent) : QWidget(parent), pane_(model) {
-    setObjectName(QStringLiteral("paneDetail"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    auto* form = new QVBoxLayout(content);
-    form->setContentsMargins(20, 20, 20, 20);
-    auto* title = new QLabel(QString::fromUtf8(ShortcutsPane::kTitle), content);
-    title->setObjectName(QStringLiteral("paneTitle"));
-    title->setFont(styles::font(styles::TextStyle::title2, true));
-    form->addWidget(title);
+    QVBoxLayout* form = makePaneForm(this, ShortcutsPane::kTitle);
+    QWidget* content = form->parentWidget();
 
     warningBox_ = new QGroupBox(content);
     auto* warningLayout = new QVBoxLayout(warningBox_);
@@ -69,8 +59,6 @@ ShortcutsPaneWidget::ShortcutsPaneWidget(AppModel& model, QWidget* parent) : QWi
     form->addWidget(resetBox);
     form->addWidget(footer);
     form->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
     token_ = model.changed.subscribe([this] { refresh(); });
     refresh();
 }
