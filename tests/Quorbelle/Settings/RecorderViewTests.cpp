@@ -38,6 +38,8 @@ TEST_F(RecorderViewTest, RecordsTypedKeysIntoTheRowAndRemoves) {
     view->show();
     EXPECT_EQ(view->labelButton()->text(), "⌃⌥1");
     EXPECT_FALSE(view->removeButton()->isHidden());
+    EXPECT_FALSE(view->removeButton()->icon().isNull());
+    EXPECT_EQ(view->removeButton()->toolTip(), "Remove shortcut");
     view->labelButton()->click();
     EXPECT_EQ(view->labelButton()->text(), "Type shortcut…");
     EXPECT_TRUE(view->removeButton()->isHidden());
