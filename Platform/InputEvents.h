@@ -75,6 +75,8 @@ public:
     // while it runs. None when the platform refuses the monitor.
     virtual SubscriptionToken addLocalMonitor(InputEventMask mask, LocalInputMonitor handler) = 0;
     virtual SubscriptionToken addGlobalMonitor(InputEventMask mask, GlobalInputMonitor handler) = 0;
+    // The system's alert sound: a key a local monitor refused.
+    virtual void beep() = 0;
 };
 
 } // namespace qb

@@ -6,6 +6,11 @@
 
 namespace qb {
 
-class SimInputEvents : public BasicInputEvents {};
+class SimInputEvents : public BasicInputEvents {
+public:
+    void beep() override { ++beeps; }
+    // How often the alert sound played.
+    int beeps = 0;
+};
 
 } // namespace qb

@@ -36,6 +36,8 @@ public:
     // Whether the server speaks XInput 2.1 or later (raw events reach the root window);
     // without it global monitors are refused.
     bool hasRawEvents() const { return opcode_.has_value(); }
+    // The server's bell.
+    void beep() override;
 
 private:
     void handle(const xcb_generic_event_t& event);

@@ -212,6 +212,20 @@ const std::map<std::string, Drawing>& catalog() {
              stroker.setJoinStyle(Qt::RoundJoin);
              fill(p, c, circle.subtracted(stroker.createStroke(checkmark(12, 12, 10))));
          }},
+        {"xmark.circle.fill",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath circle;
+             circle.addEllipse(QPointF(12, 12), 10, 10);
+             QPainterPath cross;
+             cross.moveTo(8.5, 8.5);
+             cross.lineTo(15.5, 15.5);
+             cross.moveTo(15.5, 8.5);
+             cross.lineTo(8.5, 15.5);
+             QPainterPathStroker stroker;
+             stroker.setWidth(2.4);
+             stroker.setCapStyle(Qt::RoundCap);
+             fill(p, c, circle.subtracted(stroker.createStroke(cross)));
+         }},
         {"plus.rectangle.on.rectangle",
          [](QPainter& p, const QColor& c) {
              QPainterPath front = roundedRect(6.5, 7.5, 15, 13, 2);

@@ -1,14 +1,19 @@
 #include "Quorbelle/UI/Settings/PaneDetail.h"
 
+#include "Quorbelle/UI/Settings/GridsPaneWidget.h"
+#include "Quorbelle/UI/Settings/ShortcutsPaneWidget.h"
 #include "Quorbelle/UI/Styles.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace qb {
 
-// Stand-in for the panes themselves: each shows its title until its own view exists.
-QWidget* makePaneDetail(Pane pane, AppModel&, QWidget* parent) {
+// The panes without a view of their own yet show their title.
+QWidget* makePaneDetail(Pane pane, AppModel& model, QWidget* parent) {
+    if (pane == Pane::grids) return new GridsPaneWidget(model, parent);
+    if (pane == Pane::shortcuts) return new ShortcutsPaneWidget(model, parent);
     auto* detail = new QWidget(parent);
     detail->setObjectName(QStringLiteral("paneDetail"));
     auto* layout = new QVBoxLayout(detail);
@@ -19,6 +24,25 @@ QWidget* makePaneDetail(Pane pane, AppModel&, QWidget* parent) {
     layout->addWidget(title);
     layout->addStretch(1);
     return detail;
+}
+
+QVBoxLayout* makePaneForm(QWidget* pane, const char* title) {
+    pane->setObjectName(QStringLiteral("paneDetail"));
+    auto* outer = new QVBoxLayout(pane);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(pane);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    auto* form = new QVBoxLayout(content);
+    form->setContentsMargins(20, 20, 20, 20);
+    auto* label = new QLabel(QString::fromUtf8(title), content);
+    label->setObjectName(QStringLiteral("paneTitle"));
+    label->setFont(styles::font(styles::TextStyle::title2, true));
+    form->addWidget(label);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    return form;
 }
 
 } // namespace qb

@@ -3,11 +3,16 @@
 #include "Quorbelle/Settings/SettingsWindow.h"
 
 class QWidget;
+class QVBoxLayout;
 
 namespace qb {
 
 class AppModel;
 
 QWidget* makePaneDetail(Pane pane, AppModel& model, QWidget* parent);
+
+// Gives a pane its scrolling form with the title on top; answers the form's column, into
+// which the pane adds its groups.
+QVBoxLayout* makePaneForm(QWidget* pane, const char* title);
 
 } // namespace qb

@@ -3,6 +3,7 @@
 #include "Quorbelle/Tools/ArrangeLayout.h"
 #include "WindowCore/Format.h"
 #include "WindowCore/MonitorRegistry.h"
+#include "Support/KeyMonitors.h"
 #include "Support/GeometryPrinters.h"
 #include "Quorbelle/Tools/ArrangeFixture.h"
 
@@ -14,13 +15,6 @@
 
 namespace qb {
 namespace {
-
-// The local monitors of key-down events alone: the panel's (the radial menu keeps one of its
-// own for modifier keys).
-inline size_t keyDownMonitors(const SimInputEvents& events) {
-    const auto masks = events.localMasks();
-    return size_t(std::count(masks.begin(), masks.end(), kKeyDownMask));
-}
 
 
 using test::ArrangeFixture;
@@ -118,7 +112,7 @@ TEST_F(ArrangeTests, ArrangeOffersTheSuggestionsOfTheFocusedWindowsScreenAndPrev
     const double s = ArrangeController::panelScale(laptop());
     EXPECT_EQ(panel()->frame(), ArrangeController::panelFrame(laptop(), s));
     EXPECT_DOUBLE_EQ(state().scale, s);
-    EXPECT_EQ(keyDownMonitors(*desktop->inputEvents), 1u);  // the panel's key monitor (mask 0x400)
+    EXPECT_EQ(test::keyDownMonitors(*desktop->inputEvents), 1u);  // the panel's key monitor (mask 0x400)
     // The program was not brought forward: Notes is still the active application.
     EXPECT_EQ(desktop->workspace->frontmostApplication()->pid, 703);
 
@@ -157,7 +151,7 @@ TEST_F(ArrangeTests, ArrangeOffersTheSuggestionsOfTheFocusedWindowsScreenAndPrev
     EXPECT_TRUE(press(kReturn));
     EXPECT_FALSE(panelOpen());
     EXPECT_FALSE(overlayOn(laptop()));
-    EXPECT_EQ(keyDownMonitors(*desktop->inputEvents), 0u);
+    EXPECT_EQ(test::keyDownMonitors(*desktop->inputEvents), 0u);
     const SimWindowID ids[] = {notes, terminal, mail};
     for (auto [w, frame] : first.frames) EXPECT_EQ(screenFrame(ids[w]), frame) << "window " << w;
     std::string expected = "Arranged " + std::to_string(first.frames.size()) + " windows · " + first.grid.name;
@@ -317,7 +311,7 @@ TEST_F(ArrangeTests, EscapeAndLosingKeyCloseWithoutMovesOrText) {
         else panels->mouseDown({3000, 900});  // a click outside the panel
         EXPECT_FALSE(panelOpen());
         EXPECT_FALSE(overlayOn(laptop()));
-        EXPECT_EQ(keyDownMonitors(*desktop->inputEvents), 0u);
+        EXPECT_EQ(test::keyDownMonitors(*desktop->inputEvents), 0u);
         EXPECT_EQ(screenFrame(notes), before);
         EXPECT_TRUE(results.empty());
         // The program was not active: nothing was activated.
@@ -464,9 +458,9 @@ TEST_F(ArrangeTests, ArrangeWhileOpenLeavesOneKeyMonitorAndClosingRemovesIt) {
     startModel();
     arranger().arrange();
     arranger().arrange();
-    EXPECT_EQ(keyDownMonitors(*desktop->inputEvents), 1u);
+    EXPECT_EQ(test::keyDownMonitors(*desktop->inputEvents), 1u);
     EXPECT_TRUE(press(kEscape));
-    EXPECT_EQ(keyDownMonitors(*desktop->inputEvents), 0u);
+    EXPECT_EQ(test::keyDownMonitors(*desktop->inputEvents), 0u);
     const Rect before = screenFrame(notes);
     EXPECT_FALSE(press(kKey1));
     EXPECT_FALSE(press(kReturn));
@@ -489,7 +483,7 @@ TEST_F(ArrangeTests, AnEmptyArrangeWhileOpenClosesThePanelAndOldCardsMoveNothing
     EXPECT_TRUE(arranger().items.empty());
     EXPECT_FALSE(panelOpen());
     EXPECT_FALSE(overlayOn(laptop()));
-    EXPECT_EQ(keyDownMonitors(*desktop->inputEvents), 0u);
+    EXPECT_EQ(test::keyDownMonitors(*desktop->inputEvents), 0u);
 
     // A click on a card still on screen, a digit, Return: nothing moves, nothing breaks.
     const Rect before = ax().frame(notes);

@@ -8,6 +8,7 @@
 #include "Quorbelle/UI/MenuBarExtra.h"
 #include "Quorbelle/UI/PanelPainters.h"
 #include "Quorbelle/UI/SimDesktopView.h"
+#include "Support/KeyMonitors.h"
 #include "Support/AppModelFixture.h"
 #include "Support/QtApp.h"
 #include "WindowCore/Geometry.h"
@@ -25,13 +26,6 @@
 
 namespace qb {
 namespace {
-
-// The local monitors of key-down events alone: the panel's (the radial menu keeps one of its
-// own for modifier keys).
-inline size_t keyDownMonitors(const SimInputEvents& events) {
-    const auto masks = events.localMasks();
-    return size_t(std::count(masks.begin(), masks.end(), kKeyDownMask));
-}
 
 
 class ArrangeDesktopViewTests : public test::AppModelFixture {
@@ -161,7 +155,7 @@ TEST_F(ArrangeDesktopViewTests, KeysReachThePanelAndEscapeOrAClickElsewhereClose
         EXPECT_TRUE(desktop->receivedKeys.empty());
         c.close();
         EXPECT_FALSE(panelOpen());
-        EXPECT_EQ(keyDownMonitors(*desktop->inputEvents), 0u);
+        EXPECT_EQ(test::keyDownMonitors(*desktop->inputEvents), 0u);
         EXPECT_EQ(desktop->accessibility->frame(windowTitled("Shopping List")), notesBefore);
         // With the panel closed keys go to the front application again.
         type(Qt::Key_1);

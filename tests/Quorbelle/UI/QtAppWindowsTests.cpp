@@ -4,6 +4,9 @@
 #include "Quorbelle/UI/Editor/EditorWindows.h"
 #include "Quorbelle/UI/Settings/SettingsWindows.h"
 #include "Quorbelle/UI/Settings/SettingsWindowWidget.h"
+#include "Quorbelle/UI/Settings/RecorderView.h"
+#include "Quorbelle/UI/Settings/ShortcutsPaneWidget.h"
+#include "Support/KeyMonitors.h"
 #include "Support/GridEditorFixture.h"
 #include "Support/QtApp.h"
 #include "Support/ZoneListProbe.h"
@@ -218,6 +221,39 @@ TEST(FrameAutosaveText, RoundTripsWholeFramesAndRefusesAnythingElse) {
     EXPECT_EQ(parseFrameAutosaveText("120 -31 760 560"), Rect(120, -31, 760, 560));
     for (const char* bad : {"", "1 2 3", "1 2 3 4 5", "1 2 0 4", "1 2 3 -4", "a b c d", "1 2 nan 4", "1 2 inf 4"})
         EXPECT_FALSE(parseFrameAutosaveText(bad)) << bad;
+}
+
+} // namespace
+} // namespace qb
+
+namespace qb {
+namespace {
+
+// A pane switch and a closed (hidden) settings window each end a recording in the
+// Shortcuts pane: no key monitor is left and the hot keys fire again.
+TEST_F(QtWindowsTest, LeavingTheShortcutsPaneOrClosingTheWindowEndsRecording) {
+    model->requestedPane = std::string("Shortcuts");
+    model->settings().show();
+    auto* settings = content<SettingsWindowWidget>(model->settings().window());
+    ASSERT_NE(settings, nullptr);
+    auto record = [&] {
+        QApplication::processEvents();  // the new detail shows once the loop runs
+        auto* pane = qobject_cast<ShortcutsPaneWidget*>(settings->detail());
+        ASSERT_NE(pane, nullptr);
+        pane->rowOf(ShortcutAction::zone1)->labelButton()->click();
+        ASSERT_EQ(test::keyDownMonitors(*desktop->inputEvents), 1u);
+        ASSERT_FALSE(desktop->hotKeys->press(19, 0x1800));
+    };
+    record();
+    settings->sidebar()->setCurrentRow(0);
+    EXPECT_EQ(test::keyDownMonitors(*desktop->inputEvents), 0u);
+    EXPECT_TRUE(desktop->hotKeys->press(19, 0x1800));
+
+    settings->sidebar()->setCurrentRow(6);
+    record();
+    frameOf(model->settings().window())->close();
+    EXPECT_EQ(test::keyDownMonitors(*desktop->inputEvents), 0u);
+    EXPECT_TRUE(desktop->hotKeys->press(19, 0x1800));
 }
 
 } // namespace

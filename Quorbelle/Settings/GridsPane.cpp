@@ -1,0 +1,79 @@
+#include "Quorbelle/Settings/GridsPane.h"
+
+#include "Quorbelle/AppModel.h"
+#include "Quorbelle/Editor/GridEditorWindow.h"
+#include "Quorbelle/Feedback/ZoneOverlay.h"
+#include "WindowCore/GridStore.h"
+
+#include <algorithm>
+
+namespace qb {
+
+double GridPreview::heightFor(double aspect) { return aspect > kWideAspect ? kWideHeight : kHeight; }
+
+GridPreview::Layout GridPreview::layout(Size offered) const {
+    Layout out;
+    const double width = std::min(offered.height * aspect, offered.width);
+    const double height = aspect > 0 ? width / aspect : 0;
+    out.bounds = Rect((offered.width - width) / 2, 0, width, height);
+    // The miniature keeps the grid's proportions by scaling its spacing with its width.
+    out.scale = width / 2000 * 3;
+    out.drawn = spec;
+    out.drawn.gap = spec.gap * out.scale;
+    out.drawn.margin = spec.margin * out.scale;
+    const Rect area(0, 0, width, height);
+    const auto zones = out.drawn.zones();
+    for (size_t i = 0; i < zones.size(); ++i) {
+        const Rect r = GridLayout::frame(zones[i], out.drawn, area);
+        Tile tile;
+        // The frame has y up with row 0 on top; the miniature has y down.
+        tile.frame = Rect(r.minX(), height - r.maxY(), r.width(), r.height());
+        tile.fillOpacity = i == 0 ? kFirstTileOpacity : kTileOpacity;
+        tile.number = std::to_string(i + 1);
+        tile.name = zones[i].name;
+        out.tiles.push_back(std::move(tile));
+    }
+    return out;
+}
+
+std::vector<GridsPane::Section> GridsPane::sections() const {
+    std::vector<Section> out;
+    GridStore& store = model_.grids();
+    for (const Display& display : model_.displays.get()) {
+        Section section;
+        section.display = display;
+        section.title = model_.monitorName(display);
+        const GridSpec grid = store.grid(display);
+        section.selection = grid.id;
+        const auto offered = store.grids(display);
+        std::vector<std::string> seen;
+        for (const std::string& family : store.families(display)) {
+            if (std::find(seen.begin(), seen.end(), family) != seen.end()) continue;
+            seen.push_back(family);
+            Group group{model_.gridFamilyLabel(family, display), {}};
+            for (const GridSpec& g : offered)
+                if (g.family == family) group.options.push_back({g.name, g.id});
+            section.groups.push_back(std::move(group));
+        }
+        section.preview.spec = grid;
+        section.preview.aspect = display.frame.width() / std::max(1.0, display.frame.height());
+        section.previewHeight = GridPreview::heightFor(section.preview.aspect);
+        out.push_back(std::move(section));
+    }
+    return out;
+}
+
+void GridsPane::chooseTemplate(const std::string& gridID, const Display& display) {
+    model_.grids().assign(gridID, display.monitorID);
+    model_.changed.notify();
+    showOnScreen(display);
+}
+
+void GridsPane::editGrid(const Display& display) { model_.gridEditor().show(display); }
+
+void GridsPane::showOnScreen(const Display& display) {
+    model_.overlay().flash(ZoneOverlay::Content::of(model_.grids().grid(display)), display,
+                           ZoneOverlay::kFlashSeconds);
+}
+
+} // namespace qb

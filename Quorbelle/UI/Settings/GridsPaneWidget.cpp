@@ -1,0 +1,198 @@
+#include "Quorbelle/UI/Settings/GridsPaneWidget.h"
+
+#include "Quorbelle/AppModel.h"
+#include "Quorbelle/UI/Settings/PaneDetail.h"
+#include "Quorbelle/UI/Styles.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+namespace qb {
+
+namespace {
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+QColor withAlpha(QColor c, double opacity) {
+    c.setAlphaF(float(c.alphaF() * opacity));
+    return c;
+}
+
+// Family headers are shown but cannot be chosen.
+void fillPicker(QComboBox* picker, const GridsPane::Section& section) {
+    QSignalBlocker blocker(picker);
+    picker->clear();
+    auto* items = qobject_cast<QStandardItemModel*>(picker->model());
+    int selected = -1;
+    for (const auto& group : section.groups) {
+        picker->addItem(text(group.header));
+        if (items) {
+            QStandardItem* header = items->item(picker->count() - 1);
+            header->setFlags(Qt::NoItemFlags);
+            QFont f = header->font();
+            f.setBold(true);
+            header->setFont(f);
+        }
+        for (const auto& option : group.options) {
+            picker->addItem(QStringLiteral("   ") + text(option.label), text(option.value));
+            if (option.value == section.selection && selected < 0) selected = picker->count() - 1;
+        }
+    }
+    picker->setCurrentIndex(selected);
+}
+
+} // namespace
+
+GridPreviewView::GridPreviewView(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void GridPreviewView::setPreview(GridPreview preview) {
+    if (preview.spec == preview_.spec && preview.aspect == preview_.aspect) return;
+    preview_ = std::move(preview);
+    update();
+}
+
+void GridPreviewView::paintEvent(QPaintEvent*) {
+    const auto layout = preview_.layout(Size{double(width()), double(height())});
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(layout.bounds.minX(), layout.bounds.minY());
+    const QRectF whole(0, 0, layout.bounds.width(), layout.bounds.height());
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(styles::quaternary(this), 0.5));
+    p.drawRoundedRect(whole, GridPreview::kCornerRadius, GridPreview::kCornerRadius);
+    const QColor accent = styles::accent(this);
+    QFont number = styles::font(styles::TextStyle::caption, true);
+    QFont name = styles::font(styles::TextStyle::caption);
+    name.setPointSizeF(name.pointSizeF() * 0.9);
+    const QFontMetricsF numberMetrics(number), nameMetrics(name);
+    for (const auto& tile : layout.tiles) {
+        const QRectF r(tile.frame.minX(), tile.frame.minY(), tile.frame.width(), tile.frame.height());
+        p.setPen(Qt::NoPen);
+        p.setBrush(withAlpha(accent, tile.fillOpacity));
+        p.drawRoundedRect(r, GridPreview::kTileCornerRadius, GridPreview::kTileCornerRadius);
+        // The border lies within the edge.
+        const double inset = GridPreview::kBorderWidth / 2;
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(withAlpha(accent, GridPreview::kBorderOpacity), GridPreview::kBorderWidth));
+        p.drawRoundedRect(r.adjusted(inset, inset, -inset, -inset), GridPreview::kTileCornerRadius - inset,
+                          GridPreview::kTileCornerRadius - inset);
+        // The number above the name, centred, padded by 2.
+        const QRectF inside = r.adjusted(2, 2, -2, -2);
+        const double total = numberMetrics.height() + 1 + nameMetrics.height();
+        const double top = inside.center().y() - total / 2;
+        p.setFont(number);
+        p.setPen(styles::primary(this));
+        p.drawText(QRectF(inside.left(), top, inside.width(), numberMetrics.height()), Qt::AlignCenter,
+                   text(tile.number));
+        p.setFont(name);
+        p.setPen(styles::secondary(this));
+        const QString elided = nameMetrics.elidedText(text(tile.name), Qt::ElideRight, inside.width());
+        p.drawText(QRectF(inside.left(), top + numberMetrics.height() + 1, inside.width(), nameMetrics.height()),
+                   Qt::AlignCenter, elided);
+    }
+}
+
+GridsPaneWidget::GridsPaneWidget(AppModel& model, QWidget* parent) : QWidget(parent), pane_(model) {
+    form_ = makePaneForm(this, GridsPane::kTitle);
+    form_->addStretch(1);
+    token_ = model.changed.subscribe([this] { refresh(); });
+    refresh();
+}
+
+void GridsPaneWidget::refresh() {
+    const auto sections = pane_.sections();
+    bool sameDisplays = sections.size() == sections_.size();
+    for (size_t i = 0; sameDisplays && i < sections.size(); ++i)
+        sameDisplays = sections[i].display.monitorID == sections_[i].monitorID;
+    if (!sameDisplays) {
+        rebuild(sections);
+        return;
+    }
+    for (size_t i = 0; i < sections.size(); ++i) {
+        const auto& s = sections[i];
+        const auto& w = sections_[i];
+        const auto& old = shown_[i];
+        {
+            QSignalBlocker blocker(w.box);
+            w.box->setTitle(text(s.title));
+        }
+        if (s.groups != old.groups || s.selection != old.selection) fillPicker(w.picker, s);
+        w.preview->setFixedHeight(int(s.previewHeight));
+        w.preview->setPreview(s.preview);
+    }
+    shown_ = sections;
+}
+
+void GridsPaneWidget::rebuild(const std::vector<GridsPane::Section>& sections) {
+    for (auto& w : sections_) {
+        form_->removeWidget(w.box);
+        delete w.box;
+    }
+    sections_.clear();
+    QWidget* content = form_->parentWidget();
+    int at = 1;  // after the title
+    for (const auto& s : sections) {
+        SectionWidgets w;
+        w.monitorID = s.display.monitorID;
+        w.box = new QGroupBox(text(s.title), content);
+        auto* layout = new QFormLayout(w.box);
+        w.picker = new QComboBox(w.box);
+        w.picker->setObjectName(QStringLiteral("gridPicker"));
+        fillPicker(w.picker, s);
+        layout->addRow(QString::fromUtf8(GridsPane::kPickerLabel), w.picker);
+        w.preview = new GridPreviewView(w.box);
+        w.preview->setObjectName(QStringLiteral("gridPreview"));
+        w.preview->setFixedHeight(int(s.previewHeight));
+        w.preview->setPreview(s.preview);
+        layout->addRow(w.preview);
+        auto* row = new QHBoxLayout;
+        w.edit = new QPushButton(QString::fromUtf8(GridsPane::kEditGrid), w.box);
+        w.show = new QPushButton(QString::fromUtf8(GridsPane::kShowOnScreen), w.box);
+        auto* note = new QLabel(QString::fromUtf8(GridsPane::kFootnote), w.box);
+        note->setFont(styles::font(styles::TextStyle::caption));
+        QPalette palette = note->palette();
+        palette.setColor(QPalette::WindowText, styles::secondary(note));
+        note->setPalette(palette);
+        row->addWidget(w.edit);
+        row->addWidget(w.show);
+        row->addStretch(1);
+        row->addWidget(note);
+        layout->addRow(row);
+        const std::string id = s.display.monitorID;
+        // Each control finds its display again when used: the section may be stale by then.
+        auto displayOf = [this, id]() -> std::optional<Display> {
+            for (const auto& d : pane_.model().displays.get())
+                if (d.monitorID == id) return d;
+            return std::nullopt;
+        };
+        QComboBox* picker = w.picker;
+        connect(picker, &QComboBox::activated, this, [this, picker, displayOf](int index) {
+            const QVariant value = picker->itemData(index);
+            auto display = displayOf();
+            if (!value.isValid() || !display) return;
+            pane_.chooseTemplate(value.toString().toStdString(), *display);
+        });
+        connect(w.edit, &QPushButton::clicked, this, [this, displayOf] {
+            if (auto d = displayOf()) pane_.editGrid(*d);
+        });
+        connect(w.show, &QPushButton::clicked, this, [this, displayOf] {
+            if (auto d = displayOf()) pane_.showOnScreen(*d);
+        });
+        form_->insertWidget(at++, w.box);
+        sections_.push_back(w);
+    }
+    shown_ = sections;
+}
+
+} // namespace qb

@@ -1,0 +1,72 @@
+#include "Quorbelle/UI/Settings/RecorderView.h"
+
+#include "Quorbelle/AppModel.h"
+#include "Quorbelle/UI/QtKeys.h"
+#include "Quorbelle/UI/Styles.h"
+#include "Quorbelle/UI/Symbols.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace qb {
+
+RecorderView::RecorderView(AppModel& model, Source source, QWidget* parent)
+    : QWidget(parent), source_(std::move(source)), label_(new QPushButton(this)), remove_(new QToolButton(this)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    label_->setObjectName(QStringLiteral("recorderLabel"));
+    label_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    label_->setMinimumWidth(int(RecorderCore::kMinimumLabelWidth));
+    label_->installEventFilter(this);
+    remove_->setObjectName(QStringLiteral("recorderRemove"));
+    remove_->setAutoRaise(true);
+    remove_->setIcon(symbols::icon(RecorderCore::kRemoveSymbol, styles::secondary(this, 0.6)));
+    remove_->setToolTip(QString::fromUtf8(RecorderCore::kRemoveHelp));
+    row->addWidget(label_);
+    row->addWidget(remove_);
+    row->addStretch(1);
+    connect(label_, &QPushButton::clicked, this, [this] {
+        source_.core->toggle();
+        if (source_.core->recording()) label_->setFocus();
+    });
+    connect(remove_, &QToolButton::clicked, this, [this] { source_.remove(); });
+    coreToken_ = source_.core->changed.subscribe([this] { refresh(); });
+    modelToken_ = model.changed.subscribe([this] { refresh(); });
+    refresh();
+}
+
+RecorderView::~RecorderView() { source_.core->stop(); }
+
+void RecorderView::refresh() {
+    label_->setText(QString::fromStdString(source_.label()));
+    // Tinted with the accent while recording, no tint of its own otherwise.
+    QPalette palette = this->palette();
+    if (source_.core->recording()) {
+        palette.setColor(QPalette::Button, styles::accent(this));
+        palette.setColor(QPalette::ButtonText, Qt::white);
+    }
+    label_->setPalette(palette);
+    label_->setAutoFillBackground(source_.core->recording());
+    remove_->setVisible(source_.showsRemove());
+}
+
+// Keys typed into the row while it records are the recorder's, and go no further.
+bool RecorderView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == label_ && event->type() == QEvent::KeyPress && source_.core->recording()) {
+        if (auto key = qtkeys::keyEvent(*static_cast<QKeyEvent*>(event)))
+            source_.core->handleKey(InputEvent::keyDown(key->keyCode, key->modifierFlags));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RecorderView::hideEvent(QHideEvent* event) {
+    source_.core->stop();
+    QWidget::hideEvent(event);
+}
+
+} // namespace qb

@@ -1,0 +1,47 @@
+#pragma once
+// The row of a shortcut recorder: the label button and, while a combination is shown and
+// nothing records, the remove button. While recording, the keys typed into the row go to
+// the recorder; the row's going away stops it.
+#include "Platform/Subscription.h"
+#include "Quorbelle/Settings/ShortcutRecorder.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QPushButton;
+class QToolButton;
+
+namespace qb {
+
+class RecorderView : public QWidget {
+    Q_OBJECT
+public:
+    // The recorder's core, its label text, whether the remove button shows, and the remove
+    // action; the model tells when the shown combination may have changed. The core must
+    // outlive the row.
+    struct Source {
+        RecorderCore* core = nullptr;
+        std::function<std::string()> label;
+        std::function<bool()> showsRemove;
+        std::function<void()> remove;
+    };
+    RecorderView(AppModel& model, Source source, QWidget* parent = nullptr);
+    ~RecorderView() override;
+
+    QPushButton* labelButton() const { return label_; }
+    QToolButton* removeButton() const { return remove_; }
+    void refresh();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    Source source_;
+    QPushButton* label_;
+    QToolButton* remove_;
+    SubscriptionToken coreToken_, modelToken_;
+};
+
+} // namespace qb

@@ -1,0 +1,90 @@
+#include "Quorbelle/UI/Settings/ShortcutsPaneWidget.h"
+
+#include "Quorbelle/AppModel.h"
+#include "Quorbelle/UI/Settings/PaneDetail.h"
+#include "Quorbelle/UI/Settings/RecorderView.h"
+#include "Quorbelle/UI/Styles.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace qb {
+
+ShortcutsPaneWidget::ShortcutsPaneWidget(AppModel& model, QWidget* parent) : QWidget(parent), pane_(model) {
+    QVBoxLayout* form = makePaneForm(this, ShortcutsPane::kTitle);
+    QWidget* content = form->parentWidget();
+
+    warningBox_ = new QGroupBox(content);
+    auto* warningLayout = new QVBoxLayout(warningBox_);
+    warning_ = new QLabel(warningBox_);
+    warning_->setWordWrap(true);
+    warning_->setTextFormat(Qt::PlainText);
+    QPalette orange = warning_->palette();
+    orange.setColor(QPalette::WindowText, QColor(255, 149, 0));
+    warning_->setPalette(orange);
+    warningLayout->addWidget(warning_);
+    form->addWidget(warningBox_);
+
+    for (const std::string& group : ShortcutsPane::groupTitles()) {
+        auto* box = new QGroupBox(QString::fromStdString(group), content);
+        auto* rows = new QFormLayout(box);
+        for (ShortcutAction action : ShortcutsPane::actionsInGroup(group)) {
+            recorders_.push_back(std::make_unique<ShortcutRecorder>(action, model));
+            ShortcutRecorder* r = recorders_.back().get();
+            auto* row = new RecorderView(model,
+                                         {&r->core(), [r] { return r->labelText(); },
+                                          [r] { return r->showsRemove(); }, [r] { r->remove(); }},
+                                         box);
+            rows_.push_back(row);
+            rows->addRow(QString::fromStdString(shortcutaction::title(action)), row);
+        }
+        form->addWidget(box);
+    }
+
+    auto* resetBox = new QGroupBox(content);
+    auto* resetLayout = new QVBoxLayout(resetBox);
+    reset_ = new QPushButton(QString::fromUtf8(ShortcutsPane::kReset), resetBox);
+    connect(reset_, &QPushButton::clicked, this, [this] { pane_.resetAll(); });
+    resetLayout->addWidget(reset_, 0, Qt::AlignLeft);
+    auto* footer = new QLabel(QString::fromUtf8(ShortcutsPane::kFooter), content);
+    footer->setWordWrap(true);
+    footer->setFont(styles::font(styles::TextStyle::caption));
+    form->addWidget(resetBox);
+    form->addWidget(footer);
+    form->addStretch(1);
+    token_ = model.changed.subscribe([this] { refresh(); });
+    refresh();
+}
+
+// The rows go first (each stops its recorder), then the recorders.
+ShortcutsPaneWidget::~ShortcutsPaneWidget() {
+    for (auto* row : rows_) delete row;
+    rows_.clear();
+}
+
+RecorderView* ShortcutsPaneWidget::rowOf(ShortcutAction action) const {
+    for (size_t i = 0; i < recorders_.size(); ++i)
+        if (recorders_[i]->action() == action) return rows_[i];
+    return nullptr;
+}
+
+ShortcutRecorder& ShortcutsPaneWidget::recorderOf(ShortcutAction action) const {
+    auto it = std::find_if(recorders_.begin(), recorders_.end(), [&](auto& r) { return r->action() == action; });
+    return **it;
+}
+
+void ShortcutsPaneWidget::refresh() {
+    const auto text = pane_.conflictRow();
+    QSignalBlocker blocker(warning_);
+    warning_->setText(QString::fromStdString(text.value_or("")));
+    warningBox_->setVisible(bool(text));
+}
+
+} // namespace qb

@@ -1,0 +1,78 @@
+#include "Quorbelle/Settings/ShortcutRecorder.h"
+#include "Quorbelle/ShortcutStore.h"
+#include "Quorbelle/UI/Settings/RecorderView.h"
+#include "Quorbelle/UI/Styles.h"
+#include "Support/KeyMonitors.h"
+#include "Support/AppModelFixture.h"
+#include "Support/QtApp.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace qb {
+namespace {
+
+class RecorderViewTest : public test::DesktopModelFixture {
+protected:
+    void SetUp() override {
+        test::ensureQtApp();
+        startModel();
+    }
+    std::unique_ptr<RecorderView> viewOf(ShortcutRecorder& r) {
+        return std::make_unique<RecorderView>(
+            *model, RecorderView::Source{&r.core(), [&r] { return r.labelText(); }, [&r] { return r.showsRemove(); },
+                                         [&r] { r.remove(); }});
+    }
+    void press(QWidget* w, int key, Qt::KeyboardModifiers mods) {
+        QKeyEvent event(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(w, &event);
+    }
+};
+
+TEST_F(RecorderViewTest, RecordsTypedKeysIntoTheRowAndRemoves) {
+    ShortcutRecorder recorder(ShortcutAction::zone1, *model);
+    auto view = viewOf(recorder);
+    view->show();
+    EXPECT_EQ(view->labelButton()->text(), "⌃⌥1");
+    EXPECT_FALSE(view->removeButton()->isHidden());
+    EXPECT_FALSE(view->removeButton()->icon().isNull());
+    EXPECT_EQ(view->removeButton()->toolTip(), "Remove shortcut");
+    view->labelButton()->click();
+    EXPECT_EQ(view->labelButton()->text(), "Type shortcut…");
+    EXPECT_TRUE(view->removeButton()->isHidden());
+    EXPECT_EQ(view->labelButton()->palette().color(QPalette::Button), styles::accent(view.get()));
+    press(view->labelButton(), Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(recorder.core().recording());
+    EXPECT_EQ(view->labelButton()->text(), "⌃⌥J");
+    EXPECT_EQ(test::keyDownMonitors(*desktop->inputEvents), 0u);
+    EXPECT_TRUE(desktop->hotKeys->press(38, 0x1800));
+    EXPECT_FALSE(desktop->hotKeys->press(18, 0x1800));
+    view->removeButton()->click();
+    EXPECT_EQ(view->labelButton()->text(), "None");
+    EXPECT_TRUE(view->removeButton()->isHidden());
+}
+
+TEST_F(RecorderViewTest, HidingOrDestroyingTheRowStopsRecording) {
+    ShortcutRecorder recorder(ShortcutAction::zone1, *model);
+    auto view = viewOf(recorder);
+    view->show();
+    view->labelButton()->click();
+    ASSERT_TRUE(recorder.core().recording());
+    view->hide();
+    EXPECT_FALSE(recorder.core().recording());
+    EXPECT_EQ(test::keyDownMonitors(*desktop->inputEvents), 0u);
+    EXPECT_TRUE(desktop->hotKeys->press(19, 0x1800));
+    view->show();
+    view->labelButton()->click();
+    ASSERT_TRUE(recorder.core().recording());
+    view.reset();
+    EXPECT_FALSE(recorder.core().recording());
+    EXPECT_EQ(test::keyDownMonitors(*desktop->inputEvents), 0u);
+}
+
+} // namespace
+} // namespace qb

@@ -1,0 +1,184 @@
+#include "Quorbelle/Settings/ShortcutRecorder.h"
+#include "Quorbelle/ShortcutStore.h"
+#include "Support/KeyMonitors.h"
+#include "Support/AppModelFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qb {
+namespace {
+
+using A = ShortcutAction;
+
+constexpr uint64_t kCtrl = kEventFlagControl, kOpt = kEventFlagOption, kCmd = kEventFlagCommand,
+                   kShift = kEventFlagShift;
+constexpr uint32_t kKey1 = 18, kKey2 = 19, kKeyJ = 38, kKeyA = 0, kF5 = 96, kEscape = 53, kDelete = 51;
+constexpr uint32_t kCtrlOptMask = 0x1800;
+
+class ShortcutRecorderTest : public test::DesktopModelFixture {
+protected:
+    void SetUp() override { startModel(); }
+    SimInputEvents& input() { return *desktop->inputEvents; }
+    SimGlobalHotKeys& hotKeys() { return *desktop->hotKeys; }
+    std::string storedFile() { return fs->contents(fs->settingsFolder() / "shortcuts.json").value_or(""); }
+    // A key typed while the program is in front.
+    bool type(uint32_t key, uint64_t flags) { return input().deliverLocal(InputEvent::keyDown(key, flags)); }
+    // Idle: no monitor left, the hot keys registered again.
+    void expectIdle(const RecorderCore& core) {
+        EXPECT_FALSE(core.recording());
+        EXPECT_FALSE(core.hasMonitor());
+        EXPECT_EQ(test::keyDownMonitors(input()), 0u);
+        EXPECT_FALSE(hotKeys().registered().empty());
+    }
+};
+
+TEST_F(ShortcutRecorderTest, KeyEventsWhileRecording) {
+    enum class Outcome { cancelled, removed, stored, beeped };
+    const struct Case {
+        const char* what;
+        uint32_t key;
+        uint64_t flags;
+        Outcome outcome;
+        std::optional<KeyCombo> zone5;  // afterwards
+    } cases[] = {
+        {"Escape", kEscape, 0, Outcome::cancelled, KeyCombo{23, kCtrlOptMask}},
+        {"Escape with modifiers", kEscape, kCtrl | kOpt | kCmd, Outcome::cancelled, KeyCombo{23, kCtrlOptMask}},
+        {"Delete alone", kDelete, 0, Outcome::removed, std::nullopt},
+        {"Command-Delete", kDelete, kCmd, Outcome::stored, KeyCombo{kDelete, 0x100}},
+        {"Shift-A", kKeyA, kShift, Outcome::beeped, KeyCombo{23, kCtrlOptMask}},
+        {"A alone", kKeyA, 0, Outcome::beeped, KeyCombo{23, kCtrlOptMask}},
+        {"F5 alone", kF5, 0, Outcome::stored, KeyCombo{kF5, 0}},
+        {"Control-Option-J", kKeyJ, kCtrl | kOpt, Outcome::stored, KeyCombo{kKeyJ, kCtrlOptMask}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        model->shortcuts().resetAll();
+        model->registerHotkeys();
+        input().beeps = 0;
+        ShortcutRecorder recorder(A::zone5, *model);
+        ASSERT_EQ(recorder.shown(), (KeyCombo{23, kCtrlOptMask}));
+        recorder.core().toggle();
+        ASSERT_TRUE(recorder.core().recording());
+        EXPECT_EQ(recorder.labelText(), "Type shortcut…");
+        EXPECT_FALSE(recorder.showsRemove());
+        EXPECT_TRUE(type(c.key, c.flags));  // always swallowed
+        EXPECT_EQ(model->shortcuts().effectiveCombo(A::zone5), c.zone5);
+        if (c.outcome == Outcome::beeped) {
+            EXPECT_EQ(input().beeps, 1);
+            EXPECT_TRUE(recorder.core().recording());
+            EXPECT_EQ(test::keyDownMonitors(input()), 1u);
+            EXPECT_EQ(recorder.labelText(), "Type shortcut…");
+            recorder.core().toggle();  // the label button again cancels
+        } else {
+            EXPECT_EQ(input().beeps, 0);
+        }
+        expectIdle(recorder.core());
+        if (c.outcome == Outcome::removed) {
+            EXPECT_EQ(recorder.labelText(), "None");
+            EXPECT_FALSE(recorder.showsRemove());
+            EXPECT_TRUE(model->shortcuts().overrides().count("zone5"));
+        } else {
+            EXPECT_EQ(recorder.labelText(), c.zone5->displayText());
+            EXPECT_TRUE(recorder.showsRemove());
+        }
+        if (c.outcome == Outcome::cancelled || c.outcome == Outcome::beeped) {
+            EXPECT_TRUE(model->shortcuts().overrides().empty());
+        }
+    }
+}
+
+TEST_F(ShortcutRecorderTest, TakingAnotherActionsCombinationLeavesItWithNone) {
+    ShortcutRecorder zone5(A::zone5, *model), zone1(A::zone1, *model);
+    zone5.core().start();
+    type(kKey1, kCtrl | kOpt);
+    EXPECT_EQ(zone5.shown(), (KeyCombo{kKey1, kCtrlOptMask}));
+    EXPECT_EQ(zone1.shown(), std::nullopt);
+    EXPECT_EQ(zone1.labelText(), "None");
+    const std::string file = storedFile();
+    EXPECT_NE(file.find("\"zone1\": null"), std::string::npos) << file;
+    EXPECT_NE(file.find("\"zone5\""), std::string::npos) << file;
+    // The new combination fires zone 5's hot key now.
+    EXPECT_TRUE(hotKeys().press(kKey1, kCtrlOptMask));
+}
+
+TEST_F(ShortcutRecorderTest, NoHotKeyFiresWhileRecordingAndAllDoAgainAfterEscape) {
+    ShortcutRecorder recorder(A::zone1, *model);
+    ASSERT_TRUE(hotKeys().press(kKey2, kCtrlOptMask));
+    recorder.core().start();
+    EXPECT_TRUE(hotKeys().registered().empty());
+    EXPECT_FALSE(hotKeys().press(kKey2, kCtrlOptMask));
+    type(kEscape, 0);
+    EXPECT_TRUE(hotKeys().press(kKey2, kCtrlOptMask));
+}
+
+TEST_F(ShortcutRecorderTest, RemoveStoresANullOverrideAndResetBringsTheDefaultBack) {
+    ShortcutRecorder recorder(A::zone1, *model);
+    int notified = 0;
+    auto token = model->changed.subscribe([&] { ++notified; });
+    recorder.remove();
+    loop->runPending();
+    EXPECT_GE(notified, 1);
+    EXPECT_EQ(recorder.labelText(), "None");
+    EXPECT_NE(storedFile().find("\"zone1\": null"), std::string::npos);
+    EXPECT_FALSE(hotKeys().press(kKey1, kCtrlOptMask));
+    model->shortcuts().resetAll();
+    model->registerHotkeys();
+    EXPECT_EQ(recorder.labelText(), "⌃⌥1");
+    EXPECT_TRUE(hotKeys().press(kKey1, kCtrlOptMask));
+}
+
+TEST_F(ShortcutRecorderTest, EveryOtherWayOutEndsRecordingCleanly) {
+    // Destroyed while recording (its row or pane went away).
+    {
+        auto recorder = std::make_unique<ShortcutRecorder>(A::zone1, *model);
+        recorder->core().start();
+        ASSERT_EQ(test::keyDownMonitors(input()), 1u);
+        recorder.reset();
+        EXPECT_EQ(test::keyDownMonitors(input()), 0u);
+        EXPECT_TRUE(hotKeys().press(kKey2, kCtrlOptMask));
+    }
+    // A second recorder starts: the first stops, and only one monitor is left.
+    ShortcutRecorder first(A::zone1, *model), second(A::zone2, *model);
+    first.core().start();
+    second.core().start();
+    EXPECT_FALSE(first.core().recording());
+    EXPECT_FALSE(first.core().hasMonitor());
+    EXPECT_TRUE(second.core().recording());
+    EXPECT_EQ(test::keyDownMonitors(input()), 1u);
+    EXPECT_TRUE(hotKeys().registered().empty());
+    second.core().stop();
+    expectIdle(second.core());
+    // Stop when idle does nothing.
+    const auto registered = hotKeys().registered().size();
+    second.core().stop();
+    EXPECT_EQ(hotKeys().registered().size(), registered);
+}
+
+TEST_F(ShortcutRecorderTest, KeyRecorderHandsTheCombinationToItsOwnerAndStoresNothing) {
+    std::vector<std::optional<KeyCombo>> handed;
+    KeyRecorder recorder(std::nullopt, [&](std::optional<KeyCombo> c) { handed.push_back(c); }, *model);
+    EXPECT_EQ(recorder.labelText(), "None");
+    EXPECT_FALSE(recorder.showsRemove());
+    const std::string before = storedFile();
+    recorder.core().start();
+    type(kKeyJ, kCtrl | kOpt);
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0], (KeyCombo{kKeyJ, kCtrlOptMask}));
+    expectIdle(recorder.core());
+    recorder.setCombo(handed[0]);
+    EXPECT_EQ(recorder.labelText(), "⌃⌥J");
+    EXPECT_TRUE(recorder.showsRemove());
+    recorder.core().start();
+    type(kDelete, 0);
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_EQ(handed[1], std::nullopt);
+    recorder.remove();
+    EXPECT_EQ(handed.size(), 3u);
+    EXPECT_EQ(storedFile(), before);
+    EXPECT_TRUE(model->shortcuts().overrides().empty());
+}
+
+} // namespace
+} // namespace qb

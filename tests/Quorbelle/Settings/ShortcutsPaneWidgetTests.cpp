@@ -1,0 +1,74 @@
+#include "Quorbelle/ShortcutStore.h"
+#include "Quorbelle/UI/Settings/RecorderView.h"
+#include "Quorbelle/UI/Settings/ShortcutsPaneWidget.h"
+#include "Support/KeyMonitors.h"
+#include "Support/AppModelFixture.h"
+#include "Support/QtApp.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace qb {
+namespace {
+
+class ShortcutsPaneWidgetTest : public test::DesktopModelFixture {
+protected:
+    void SetUp() override {
+        test::ensureQtApp();
+        startModel();
+    }
+};
+
+// Recording ⌃⌥J for Zone 1 through the row: the hot key moves to it, and Reset brings ⌃⌥1 back.
+TEST_F(ShortcutsPaneWidgetTest, RecordThroughTheRowThenReset) {
+    auto w = std::make_unique<ShortcutsPaneWidget>(*model);
+    w->show();
+    EXPECT_TRUE(w->warningBox()->isHidden());
+    RecorderView* row = w->rowOf(ShortcutAction::zone1);
+    ASSERT_TRUE(row);
+    row->labelButton()->click();
+    EXPECT_EQ(row->labelButton()->text(), "Type shortcut…");
+    QKeyEvent j(QEvent::KeyPress, Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
+    QApplication::sendEvent(row->labelButton(), &j);
+    loop->runPending();
+    EXPECT_EQ(row->labelButton()->text(), "⌃⌥J");
+    EXPECT_TRUE(desktop->hotKeys->press(38, 0x1800));
+    EXPECT_FALSE(desktop->hotKeys->press(18, 0x1800));
+    w->resetButton()->click();
+    loop->runPending();
+    EXPECT_EQ(row->labelButton()->text(), "⌃⌥1");
+    EXPECT_TRUE(desktop->hotKeys->press(18, 0x1800));
+}
+
+TEST_F(ShortcutsPaneWidgetTest, TheWarningFollowsTheRegistration) {
+    desktop->hotKeys->takeByAnotherProgram(18, 0x1800);
+    model->registerHotkeys();
+    auto w = std::make_unique<ShortcutsPaneWidget>(*model);
+    w->show();
+    EXPECT_FALSE(w->warningBox()->isHidden());
+    EXPECT_EQ(w->warning()->text(), "Taken by another app or macOS: Zone 1. Pick other keys.");
+    // Giving Zone 1 other keys clears the refusal.
+    w->recorderOf(ShortcutAction::zone1).core().start();
+    desktop->inputEvents->deliverLocal(InputEvent::keyDown(38, kEventFlagControl | kEventFlagOption));
+    loop->runPending();
+    EXPECT_TRUE(w->warningBox()->isHidden());
+}
+
+TEST_F(ShortcutsPaneWidgetTest, LeavingThePaneWhileRecordingRestoresTheHotKeys) {
+    auto w = std::make_unique<ShortcutsPaneWidget>(*model);
+    w->show();
+    w->rowOf(ShortcutAction::zone3)->labelButton()->click();
+    ASSERT_EQ(test::keyDownMonitors(*desktop->inputEvents), 1u);
+    ASSERT_FALSE(desktop->hotKeys->press(19, 0x1800));
+    w.reset();
+    EXPECT_EQ(test::keyDownMonitors(*desktop->inputEvents), 0u);
+    EXPECT_TRUE(desktop->hotKeys->press(19, 0x1800));
+}
+
+} // namespace
+} // namespace qb
