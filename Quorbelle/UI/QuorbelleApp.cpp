@@ -4,6 +4,7 @@
 #include "Platform/Linux/LinuxFileSystem.h"
 #include "Platform/Linux/LinuxKeyboardLayout.h"
 #include "Platform/Linux/LinuxLogSink.h"
+#include "Platform/Linux/LinuxTextServices.h"
 #include "Platform/Linux/LinuxUIPreferences.h"
 #include "Platform/Linux/LinuxUUIDSource.h"
 #include "Platform/Qt/QtAlerts.h"
@@ -57,13 +58,14 @@ void quitOnSignals(QApplication& app) {
 }
 } // namespace
 
-AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments) {
+AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std::shared_ptr<RunLoop> runLoop) {
     AppEnvironment env;
     auto& s = env.services;
-    auto runLoop = std::make_shared<QtRunLoop>();
+    if (!runLoop) runLoop = std::make_shared<QtRunLoop>();
     s.runLoop = runLoop;
     s.fileSystem = std::make_shared<LinuxFileSystem>();
     s.uuids = std::make_shared<LinuxUUIDSource>();
+    s.text = std::make_shared<LinuxTextServices>();
     s.defaults = std::make_shared<FileUserDefaults>(s.fileSystem, jsonfile::folder(*s.fileSystem) / "defaults.json",
                                                     arguments);
     s.keyboardLayout = std::make_shared<LinuxKeyboardLayout>();

@@ -11,14 +11,17 @@ namespace qb {
 
 struct SimulatedDesktopParts;
 
-// The services of the start command: Qt's run loop and menus, this machine's files, log
-// and user defaults (with the launch arguments), and the simulated desktop's displays,
-// applications, windows and global keys. Needs a QApplication.
+// The services of the start command: Qt's run loop and menus, this machine's files, text
+// services and user defaults (with the launch arguments), and the simulated desktop's
+// displays, applications, windows and global keys. Every member of the services is set.
+// Needs a QApplication. A test may hand in a run loop on a virtual clock in place of Qt's,
+// so that timers and restore passes run without waiting; everything else is the program's.
 struct AppEnvironment {
     AppServices services;
     std::shared_ptr<SimulatedDesktopParts> desktop;
 };
-AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments);
+AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments,
+                                  std::shared_ptr<RunLoop> runLoop = nullptr);
 
 // Runs the program until it quits (the menu's Quit, or SIGINT/SIGTERM; closing the view of
 // the simulated desktop too where there is no system tray); returns the exit code.
