@@ -1,6 +1,6 @@
 #include "Quorbelle/UI/QuorbelleApp.h"
 
-#include "Platform/Linux/FileUserDefaults.h"
+#include "WindowCore/FileUserDefaults.h"
 #include "Platform/Linux/LinuxFileSystem.h"
 #include "Platform/Linux/LinuxKeyboardLayout.h"
 #include "Platform/Linux/LinuxLogSink.h"
