@@ -112,14 +112,19 @@ void SimAccessibility::addApplication(int pid, std::optional<bool> enhancedUserI
 }
 
 void SimAccessibility::removeApplication(int pid) {
-    std::lock_guard lock(mutex_);
-    auto it = apps_.find(pid);
-    if (it == apps_.end()) return;
-    for (SimWindowID id : it->second.windows) {
-        windows_.erase(id);
-        std::erase(zOrder_, id);
+    bool hadWindows = false;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = apps_.find(pid);
+        if (it == apps_.end()) return;
+        hadWindows = !it->second.windows.empty();
+        for (SimWindowID id : it->second.windows) {
+            windows_.erase(id);
+            std::erase(zOrder_, id);
+        }
+        apps_.erase(it);
     }
-    apps_.erase(it);
+    if (hadWindows) changes_.post();
 }
 
 void SimAccessibility::setEnhancedUserInterface(int pid, std::optional<bool> value) {
@@ -139,28 +144,35 @@ void SimAccessibility::setResponseDelay(int pid, double seconds) {
 }
 
 SimWindowID SimAccessibility::addWindow(int pid, SimWindow window) {
-    std::lock_guard lock(mutex_);
-    SimWindowID id = nextWindow_++;
-    if (!window.windowNumber) window.windowNumber = nextWindowNumber_++;
-    windows_[id] = {pid, std::move(window)};
-    App& app = apps_[pid];
-    app.windows.push_back(id);
-    app.focused = id;
-    app.main = id;
-    zOrder_.insert(zOrder_.begin(), id);
+    SimWindowID id;
+    {
+        std::lock_guard lock(mutex_);
+        id = nextWindow_++;
+        if (!window.windowNumber) window.windowNumber = nextWindowNumber_++;
+        windows_[id] = {pid, std::move(window)};
+        App& app = apps_[pid];
+        app.windows.push_back(id);
+        app.focused = id;
+        app.main = id;
+        zOrder_.insert(zOrder_.begin(), id);
+    }
+    changes_.post();
     return id;
 }
 
 void SimAccessibility::removeWindow(SimWindowID id) {
-    std::lock_guard lock(mutex_);
-    auto it = windows_.find(id);
-    if (it == windows_.end()) return;
-    App& app = apps_[it->second.pid];
-    std::erase(app.windows, id);
-    if (app.focused == id) app.focused.reset();
-    if (app.main == id) app.main.reset();
-    std::erase(zOrder_, id);
-    windows_.erase(it);
+    {
+        std::lock_guard lock(mutex_);
+        auto it = windows_.find(id);
+        if (it == windows_.end()) return;
+        App& app = apps_[it->second.pid];
+        std::erase(app.windows, id);
+        if (app.focused == id) app.focused.reset();
+        if (app.main == id) app.main.reset();
+        std::erase(zOrder_, id);
+        windows_.erase(it);
+    }
+    changes_.post();
 }
 
 SimWindow SimAccessibility::window(SimWindowID id) const {
@@ -169,8 +181,11 @@ SimWindow SimAccessibility::window(SimWindowID id) const {
 }
 
 void SimAccessibility::updateWindow(SimWindowID id, const std::function<void(SimWindow&)>& change) {
-    std::lock_guard lock(mutex_);
-    change(windows_.at(id).window);
+    {
+        std::lock_guard lock(mutex_);
+        change(windows_.at(id).window);
+    }
+    changes_.post();
 }
 
 Rect SimAccessibility::frame(SimWindowID id) const {
@@ -179,19 +194,33 @@ Rect SimAccessibility::frame(SimWindowID id) const {
 }
 
 void SimAccessibility::setFocusedWindow(int pid, std::optional<SimWindowID> id) {
-    std::lock_guard lock(mutex_);
-    apps_[pid].focused = id;
+    {
+        std::lock_guard lock(mutex_);
+        auto& focused = apps_[pid].focused;
+        if (focused == id) return;
+        focused = id;
+    }
+    changes_.post();
 }
 
 void SimAccessibility::setMainWindow(int pid, std::optional<SimWindowID> id) {
-    std::lock_guard lock(mutex_);
-    apps_[pid].main = id;
+    {
+        std::lock_guard lock(mutex_);
+        auto& main = apps_[pid].main;
+        if (main == id) return;
+        main = id;
+    }
+    changes_.post();
 }
 
 void SimAccessibility::bringToFront(SimWindowID id) {
-    std::lock_guard lock(mutex_);
-    std::erase(zOrder_, id);
-    zOrder_.insert(zOrder_.begin(), id);
+    {
+        std::lock_guard lock(mutex_);
+        if (!zOrder_.empty() && zOrder_.front() == id) return;
+        std::erase(zOrder_, id);
+        zOrder_.insert(zOrder_.begin(), id);
+    }
+    changes_.post();
 }
 
 std::vector<SimWindowID> SimAccessibility::windowsFrontToBack() const {
@@ -276,6 +305,10 @@ void SimAccessibility::clearCalls() {
 void SimAccessibility::setCallHook(std::function<void(const SimAXCall&)> hook) {
     std::lock_guard lock(mutex_);
     hook_ = std::move(hook);
+}
+
+SubscriptionToken SimAccessibility::observeChanges(std::function<void()> handler) {
+    return changes_.add(std::move(handler));
 }
 
 double SimAccessibility::defaultMessagingTimeout() const {
@@ -444,8 +477,11 @@ AXCopyResult SimAccessibility::copyAttributeValue(const AXElement& element, cons
 
 AXError SimAccessibility::setAttributeValue(const AXElement& element, const std::string& attribute,
                                             const AXAttributeValue& value) {
-    return perform(element, {"set", 0, std::nullopt, attribute, describe(value), AXError::success},
-                   [&](const Element& e) { return write(e, attribute, value); });
+    bool changed = false;
+    AXError result = perform(element, {"set", 0, std::nullopt, attribute, describe(value), AXError::success},
+                             [&](const Element& e) { return write(e, attribute, value, changed); });
+    if (changed) changes_.post();
+    return result;
 }
 
 AXSettableResult SimAccessibility::isAttributeSettable(const AXElement& element, const std::string& attribute) {
@@ -473,11 +509,15 @@ AXSettableResult SimAccessibility::isAttributeSettable(const AXElement& element,
 }
 
 AXError SimAccessibility::performAction(const AXElement& element, const std::string& action) {
-    return perform(element, {"action", 0, std::nullopt, action, "", AXError::success}, [&](const Element& e) {
-        if (e.kind != kWindowKind || action != ax::kRaise) return AXError::actionUnsupported;
-        raise(e.window);
-        return AXError::success;
-    });
+    bool changed = false;
+    AXError result =
+        perform(element, {"action", 0, std::nullopt, action, "", AXError::success}, [&](const Element& e) {
+            if (e.kind != kWindowKind || action != ax::kRaise) return AXError::actionUnsupported;
+            changed = raise(e.window);
+            return AXError::success;
+        });
+    if (changed) changes_.post();
+    return result;
 }
 
 AXHitResult SimAccessibility::copyElementAtPosition(const AXElement& element, float x, float y) {
@@ -546,12 +586,14 @@ std::optional<std::pair<SimWindowID, int>> SimAccessibility::hit(float x, float 
     return std::nullopt;
 }
 
-void SimAccessibility::raise(SimWindowID id) {
+bool SimAccessibility::raise(SimWindowID id) {
+    App& app = apps_[windows_.at(id).pid];
+    const bool changed = zOrder_.front() != id || app.main != id || app.focused != id;
     std::erase(zOrder_, id);
     zOrder_.insert(zOrder_.begin(), id);
-    App& app = apps_[windows_.at(id).pid];
     app.main = id;
     app.focused = id;
+    return changed;
 }
 
 AXCopyResult SimAccessibility::read(const Element& e, const std::string& a) {
@@ -612,7 +654,7 @@ AXCopyResult SimAccessibility::read(const Element& e, const std::string& a) {
     return unsupported;
 }
 
-AXError SimAccessibility::write(const Element& e, const std::string& a, const AXAttributeValue& v) {
+AXError SimAccessibility::write(const Element& e, const std::string& a, const AXAttributeValue& v, bool& changed) {
     if (e.kind == kApplication) {
         App& app = apps_.at(e.pid);
         if (a != ax::kEnhancedUserInterface || !app.enhancedUserInterface) return AXError::attributeUnsupported;
@@ -625,6 +667,7 @@ AXError SimAccessibility::write(const Element& e, const std::string& a, const AX
     if (a == ax::kPosition) {
         if (!w.positionSettable) return AXError::attributeUnsupported;
         if (!std::holds_alternative<Point>(v)) return AXError::illegalArgument;
+        changed = w.frame.origin != std::get<Point>(v);
         w.frame.origin = std::get<Point>(v);
         return AXError::success;
     }
@@ -632,13 +675,16 @@ AXError SimAccessibility::write(const Element& e, const std::string& a, const AX
         if (!w.sizeSettable) return AXError::attributeUnsupported;
         if (!std::holds_alternative<Size>(v)) return AXError::illegalArgument;
         Size s = std::get<Size>(v);
+        const Size before = w.frame.size;
         // Applications keep their windows within their own limits.
         w.frame.size.width = std::clamp(s.width, w.minSize.width, std::max(w.minSize.width, w.maxSize.width));
         w.frame.size.height = std::clamp(s.height, w.minSize.height, std::max(w.minSize.height, w.maxSize.height));
+        changed = w.frame.size != before;
         return AXError::success;
     }
     if (a == ax::kMinimized) {
         if (!std::holds_alternative<bool>(v)) return AXError::illegalArgument;
+        changed = w.minimized != std::get<bool>(v);
         w.minimized = std::get<bool>(v);
         return AXError::success;
     }

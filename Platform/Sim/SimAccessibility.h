@@ -6,6 +6,7 @@
 // from several threads.
 #include "Platform/Accessibility.h"
 #include "Platform/RunLoop.h"
+#include "Platform/Support/ObserverList.h"
 #include "Platform/WindowServer.h"
 
 #include <deque>
@@ -145,6 +146,12 @@ public:
     // Runs after every call is logged, outside the simulator's lock, so a test can change
     // the desktop in the middle of a sequence of calls.
     void setCallHook(std::function<void(const SimAXCall&)> hook);
+    // Called after every change of what the desktop shows: a window opened or closed, moved
+    // or resized, minimized or restored, focused or made main, brought to the front, or an
+    // application with windows removed; by a test's control or by a write or action of the
+    // program. Reads, refused calls and writes of the value already there change nothing.
+    // Runs on the changing thread, outside the simulator's lock.
+    SubscriptionToken observeChanges(std::function<void()> handler);
     double defaultMessagingTimeout() const;
 
     // --- Accessibility
@@ -199,9 +206,11 @@ private:
     const Element* asSim(const AXElement& e) const;
     bool alive(const Element& e) const;  // requires lock
     AXCopyResult read(const Element& e, const std::string& attribute);  // requires lock
-    AXError write(const Element& e, const std::string& attribute, const AXAttributeValue& v);  // requires lock
+    // Sets `changed` when the window's state is different afterwards.
+    AXError write(const Element& e, const std::string& attribute, const AXAttributeValue& v,
+                  bool& changed);  // requires lock
     std::optional<std::pair<SimWindowID, int>> hit(float x, float y, std::optional<int> onlyPid) const;  // requires lock
-    void raise(SimWindowID id);  // requires lock
+    bool raise(SimWindowID id);  // requires lock; true when anything changed
     AXError windowNumberCall(const AXElement& e, uint32_t& number);
 
     std::weak_ptr<RunLoop> loop_;
@@ -222,6 +231,7 @@ private:
     std::deque<SimAXCall> calls_;
     std::optional<size_t> callLogCapacity_;
     std::function<void(const SimAXCall&)> hook_;
+    ObserverList<> changes_;
 };
 
 // The window server's list, taken from the simulated windows (front to back, minimized and

@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -150,36 +149,38 @@ SimDesktopView::SimDesktopView(std::shared_ptr<SimulatedDesktopParts> desktop, Q
     setMinimumSize(320, 160);
     resize(1280, 560);
     if (menu_) connect(menu_, &QMenu::aboutToHide, this, [this] { update(); });
-    timer_ = new QTimer(this);
-    connect(timer_, &QTimer::timeout, this, &SimDesktopView::poll);
-    timer_->start(kPollMilliseconds);
+    QPointer<SimDesktopView> self(this);
+    auto changed = [self] {
+        auto* app = QCoreApplication::instance();
+        if (!app) return;
+        if (QThread::currentThread() == app->thread()) {
+            if (self) self->desktopChanged();
+            return;
+        }
+        QMetaObject::invokeMethod(app, [self] { if (self) self->desktopChanged(); }, Qt::QueuedConnection);
+    };
+    observers_.push_back(desktop_->accessibility->observeChanges(changed));
+    observers_.push_back(desktop_->displays->observeScreenParameters(changed));
+    observers_.push_back(desktop_->workspace->observeDidActivateApplication([changed](const RunningApplication&) { changed(); }));
+    observers_.push_back(desktop_->workspace->observeDidLaunchApplication([changed](const RunningApplication&) { changed(); }));
 }
 
-SimDesktopView::~SimDesktopView() {
-    if (followsWrites_) desktop_->accessibility->setCallHook(nullptr);
-}
+SimDesktopView::~SimDesktopView() = default;
 
 SimDesktopScene SimDesktopView::scene() const {
     return SimDesktopScene(SimDesktopState::read(*desktop_), Size{double(width()), double(height())});
 }
 
-void SimDesktopView::poll() {
-    if (SimDesktopState::read(*desktop_) != painted_) update();
+void SimDesktopView::desktopChanged() {
+    if (followsWrites_) repaintIfChanged();
+    else update();
 }
 
 void SimDesktopView::repaintIfChanged() {
     if (isVisible() && SimDesktopState::read(*desktop_) != painted_) repaint();
 }
 
-void SimDesktopView::followWindowWrites() {
-    followsWrites_ = true;
-    QPointer<SimDesktopView> self(this);
-    desktop_->accessibility->setCallHook([self](const SimAXCall& call) {
-        // Only the main thread paints; window listings on other threads pass unseen.
-        if (call.op != "set" || QThread::currentThread() != QCoreApplication::instance()->thread()) return;
-        if (self) self->repaintIfChanged();
-    });
-}
+void SimDesktopView::followWindowWrites() { followsWrites_ = true; }
 
 void SimDesktopView::openMenu() {
     if (!menu_) return;
@@ -216,7 +217,6 @@ void SimDesktopView::keyPressEvent(QKeyEvent* event) {
     }
     event->accept();
     desktop_->hotKeys->press(key->keyCode, qtkeys::hotKeyModifiers(key->modifierFlags));
-    poll();
 }
 
 void SimDesktopView::mousePressEvent(QMouseEvent* event) {
@@ -229,7 +229,6 @@ void SimDesktopView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (auto window = now.windowAt(point)) desktop_->focusWindow(window->pid, window->id);
-    poll();
 }
 
 void SimDesktopView::closeEvent(QCloseEvent* event) {

@@ -4,6 +4,7 @@
 // the focused one marked, and the platform's menu bar with the program's item, whose click
 // opens the program's menu (the way to the menu where no system tray exists). Keys typed
 // into it are the desktop's global keys; a click into a window focuses it.
+#include "Platform/Subscription.h"
 #include "Quorbelle/UI/SimDesktopScene.h"
 
 #include <QPointer>
@@ -12,7 +13,6 @@
 #include <memory>
 
 class QMenu;
-class QTimer;
 
 namespace qb {
 
@@ -21,10 +21,9 @@ struct SimulatedDesktopParts;
 class SimDesktopView : public QWidget {
     Q_OBJECT
 public:
-    // How often the view looks for changes of the desktop.
-    static constexpr int kPollMilliseconds = 33;
-
-    // The menu is the program's menu-bar menu; the view does not own it.
+    // The menu is the program's menu-bar menu; the view does not own it. The view repaints
+    // when the desktop reports a change (windows, focus, the front application, displays);
+    // it never looks by itself, so an idle desktop leaves it asleep.
     SimDesktopView(std::shared_ptr<SimulatedDesktopParts> desktop, QMenu* menu, QWidget* parent = nullptr);
     ~SimDesktopView() override;
 
@@ -33,7 +32,8 @@ public:
     // Repaints at once when the desktop changed since the last painting, without running
     // the event loop: a window move that waits between its frames stays visible.
     void repaintIfChanged();
-    // Shows every write to a window as it happens (the frames of an animated move).
+    // Shows every change on the main thread as it happens, without waiting for the event
+    // loop (the frames of an animated move, which waits between frames on that thread).
     void followWindowWrites();
 
     // Opens the program's menu under its item in the menu bar.
@@ -52,13 +52,14 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void poll();
+    // A change of the desktop reported on any thread.
+    void desktopChanged();
 
     std::shared_ptr<SimulatedDesktopParts> desktop_;
     QPointer<QMenu> menu_;
-    QTimer* timer_ = nullptr;
     SimDesktopState painted_;  // what the last painting showed
     bool followsWrites_ = false;
+    std::vector<SubscriptionToken> observers_;
 };
 
 } // namespace qb

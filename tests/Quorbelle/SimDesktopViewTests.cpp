@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -177,8 +178,25 @@ TEST(SimDesktopSceneTests, AClickHitsTheFrontWindowButNeverThroughTheMenuBar) {
 
 // ---- The view on the simulated desktop ------------------------------------------------
 
+// Counts the paintings of the widget it filters.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
 class SimDesktopViewTests : public ::testing::Test {
 protected:
+    // Shows the view and lets it be exposed and painted once.
+    void showPainted() {
+        view.resize(800, 400);
+        view.show();
+        for (int i = 0; i < 100 && !(view.windowHandle() && view.windowHandle()->isExposed()); ++i)
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
     SimWindowID windowTitled(const std::string& title) const {
         for (const auto& w : desktop->accessibility->listWindows())
             if (w.window.title == title) return w.id;
@@ -313,19 +331,8 @@ TEST_F(SimDesktopViewTests, AClickOnTheProgramsItemInTheMenuBarOpensItsMenu) {
 // every write that changes the desktop repaints at once; reads and writes that change
 // nothing do not.
 TEST_F(SimDesktopViewTests, FollowingWindowWritesRepaintsOnEachChange) {
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) ++paints;
-            return false;
-        }
-    } counter;
-    view.resize(800, 400);
-    view.show();
-    // The window is exposed and painted once.
-    for (int i = 0; i < 100 && !(view.windowHandle() && view.windowHandle()->isExposed()); ++i)
-        QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    PaintCounter counter;
+    showPainted();
     view.installEventFilter(&counter);
     view.followWindowWrites();
 
@@ -341,6 +348,49 @@ TEST_F(SimDesktopViewTests, FollowingWindowWritesRepaintsOnEachChange) {
     ax.setAttributeValue(element, ax::kPosition, AXAttributeValue(Point{340, 220}));
     EXPECT_EQ(counter.paints, 2);
     EXPECT_EQ(sceneWindow(notes)->frame, view.scene().fromAccessibility(Rect(340, 220, 700, 560)));
+    view.removeEventFilter(&counter);
+    view.hide();
+}
+
+// The view keeps no timer, so an idle desktop never wakes the program for it; every change
+// the desktop reports is painted with the next turn of the event loop.
+TEST_F(SimDesktopViewTests, RepaintsOnEachReportedChangeAndKeepsNoTimer) {
+    showPainted();
+    for (const QTimer* timer : view.findChildren<QTimer*>()) EXPECT_FALSE(timer->isActive());
+    PaintCounter counter;
+    view.installEventFilter(&counter);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0) << "painted without a change";
+
+    auto& ax = *desktop->accessibility;
+    const SimWindowID notes = windowTitled("Shopping List");
+    const SimWindowID terminal = windowTitled("zsh — 80×24");
+    SimWindowID opened = -1;
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"the program moves a window",
+         [&] { ax.setAttributeValue(ax.windowElement(notes), ax::kPosition, AXAttributeValue(Point{300, 200})); }},
+        {"a window changes", [&] { ax.updateWindow(notes, [](SimWindow& w) { w.title = "Groceries"; }); }},
+        {"a window opens", [&] { opened = ax.addWindow(603, SimWindow{}); }},
+        {"a window closes", [&] { ax.removeWindow(opened); }},
+        {"a click focuses a window", [&] { desktop->focusWindow(603, terminal); }},
+        {"another application comes to the front", [&] { desktop->workspace->activate(601); }},
+        {"the displays change", [&] {
+             desktop->displays->reshape(SimDesktopPreset::kExternalID, Rect(1512, 0, 1920, 1080),
+                                        Rect(1512, 0, 1920, 1056));
+             desktop->displays->postScreenParametersChanged();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        counter.paints = 0;
+        c.change();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.paints, 1);
+    }
     view.removeEventFilter(&counter);
     view.hide();
 }
