@@ -46,6 +46,9 @@ struct ScaleCase {
     Rect main, side;  // expected view rectangles; main's holds its menu bar
 };
 
+// A failing case names itself in the test list and the failure, not as raw bytes.
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
+
 class SceneScaling : public ::testing::TestWithParam<ScaleCase> {};
 
 // The arrangement is scaled to fit, centred, and turned upside down: a display whose
@@ -85,6 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Height limits: 0.5, and the 750-pixel-wide arrangement is centred in 2000.
         ScaleCase{"wide", {2000, 400 + 2 * M}, 0.5, Rect(625, M + 90, 500, 260), Rect(1125, M, 250, 400)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SimDesktopSceneTests, AScalingCasePrintsAsItsName) {
+    EXPECT_EQ(::testing::PrintToString(ScaleCase{"narrow", {1, 1}, 1, Rect(), Rect()}), "narrow");
+}
 
 TEST(SimDesktopSceneTests, LabelsAndTheFocusMark) {
     auto state = twoScreens();
