@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -198,27 +199,34 @@ TEST_F(ProgramWiringTests, TheProgramSurvivesEveryHotKeySleepAndMonitorChanges) 
     EXPECT_EQ(linesStarting("restore pass 3/3 (displays woke): ").size(), 1u);
     EXPECT_FALSE(model.restorer().isFrozen());
 
-    // The external monitor goes: the model names it, and the restore of the new setup runs.
-    logs.clear();
-    displays.remove(SimDesktopPreset::kExternalID);
-    displays.postScreenParametersChanged();
-    loop->advance(7);
-    ASSERT_TRUE(model.lastMonitorChange.get());
-    EXPECT_EQ(model.lastMonitorChange.get()->rfind("Studio 27 disconnected · ", 0), 0u) << *model.lastMonitorChange.get();
-    EXPECT_EQ(model.displays->size(), 1u);
-    EXPECT_EQ(linesStarting("restore pass ").size(), 3u);
-    EXPECT_FALSE(model.restorer().isFrozen());
-
-    // And comes back.
-    logs.clear();
-    displays.add(SimDesktopPreset::external27());
-    displays.postScreenParametersChanged();
-    loop->advance(7);
-    ASSERT_TRUE(model.lastMonitorChange.get());
-    EXPECT_EQ(model.lastMonitorChange.get()->rfind("Studio 27 connected · ", 0), 0u) << *model.lastMonitorChange.get();
-    EXPECT_EQ(model.displays->size(), 2u);
-    EXPECT_EQ(linesStarting("restore pass 3/3 (monitors changed): ").size(), 1u);
-    EXPECT_FALSE(model.restorer().isFrozen());
+    // The external monitor goes and comes back: each time the model names it, and the three
+    // passes of the new setup's restore run.
+    struct MonitorChange {
+        const char* name;
+        std::function<void()> change;
+        std::string text;
+        size_t displays;
+    };
+    const std::vector<MonitorChange> changes = {
+        {"unplugged", [&] { displays.remove(SimDesktopPreset::kExternalID); }, "Studio 27 disconnected · ", 1},
+        {"plugged in again", [&] { displays.add(SimDesktopPreset::external27()); }, "Studio 27 connected · ", 2},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        logs.clear();
+        c.change();
+        displays.postScreenParametersChanged();
+        loop->advance(7);
+        const auto text = model.lastMonitorChange.get();
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->rfind(c.text, 0), 0u) << *text;
+        EXPECT_EQ(model.displays->size(), c.displays);
+        // Three passes restore the new setup (the laptop alone has no snapshot yet).
+        const auto passes = linesStarting("restore pass ");
+        ASSERT_EQ(passes.size(), 3u);
+        EXPECT_NE(passes.back().find(" (monitors changed): "), std::string::npos) << passes.back();
+        EXPECT_FALSE(model.restorer().isFrozen());
+    }
 
     // A second rule: the rule store keeps its rules sorted by name.
     results.clear();
