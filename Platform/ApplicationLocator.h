@@ -1,8 +1,24 @@
 #pragma once
-// Which applications are installed, by bundle identifier.
+// Installed applications by bundle identifier: whether one exists, where it lies, its
+// icon and the name it shows. Icons stay descriptions here; the UI layer turns them into
+// pixels.
+#include <optional>
 #include <string>
 
 namespace qb {
+
+// An application's icon as the platform describes it.
+struct IconReference {
+    enum class Kind {
+        file,       // `name` is the path of an image file
+        themed,     // `name` is an icon name of the desktop's icon theme
+        generated,  // drawn for the application: `name` is its name, `seed` picks the colour
+    };
+    Kind kind = Kind::themed;
+    std::string name;
+    std::string seed;
+    bool operator==(const IconReference&) const = default;
+};
 
 class ApplicationLocator {
 public:
@@ -10,6 +26,12 @@ public:
 
     // True when an application with exactly this bundle identifier can be found.
     virtual bool isInstalled(const std::string& bundleID) = 0;
+    // Where the application lies; none when it cannot be found.
+    virtual std::optional<std::string> location(const std::string& bundleID) = 0;
+    // The icon of the application at a location that `location` gave.
+    virtual IconReference icon(const std::string& location) = 0;
+    // The name the application shows for itself; none when the location holds none.
+    virtual std::optional<std::string> displayName(const std::string& location) = 0;
 };
 
 } // namespace qb

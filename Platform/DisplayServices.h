@@ -47,6 +47,8 @@ public:
     virtual std::optional<std::vector<DisplayMode>> allDisplayModes(uint32_t displayID) = 0;
     virtual int64_t pixelsWide(uint32_t displayID) = 0;
     virtual int64_t pixelsHigh(uint32_t displayID) = 0;
+    // Device pixels per point (2 on a high-density panel); 0 for an unknown display.
+    virtual double backingScaleFactor(uint32_t displayID) = 0;
 
     // Called on the main loop whenever the screen parameters change.
     virtual SubscriptionToken observeScreenParameters(std::function<void()> handler) = 0;

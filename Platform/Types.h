@@ -59,6 +59,12 @@ struct Rect {
     }
 };
 
+// An sRGB colour with its opacity, components 0 to 1.
+struct Color {
+    double red = 0, green = 0, blue = 0, alpha = 1;
+    bool operator==(const Color&) const = default;
+};
+
 // A point in time: seconds since 1970-01-01T00:00:00Z.
 struct Date {
     double secondsSince1970 = 0;

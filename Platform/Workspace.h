@@ -37,6 +37,11 @@ public:
     virtual std::optional<RunningApplication> application(int pid) = 0;
     // This program's own process identifier.
     virtual int currentProcessIdentifier() = 0;
+    // Brings the application to the front and makes it the active one, with no options;
+    // false when no running application has the process identifier.
+    virtual bool activate(int pid) = 0;
+    // Whether this program is the active application.
+    virtual bool isCurrentApplicationActive() = 0;
 
     // Handlers run on the main loop, in registration order.
     virtual SubscriptionToken observe(WorkspaceEvent event, std::function<void()> handler) = 0;

@@ -29,7 +29,8 @@ AppModel::AppModel(AppServices services) : services_(std::move(services)) {
     shortcuts_ = std::make_unique<ShortcutStore>(s.fileSystem);
     hotkeys_ = std::make_unique<HotKeyCenter>(s.hotKeys);
     // 9.
-    overlay_ = std::make_unique<ZoneOverlay>();
+    highlight_ = std::make_unique<HighlightSettings>(s.defaults, s.uiPreferences);
+    overlay_ = std::make_unique<ZoneOverlay>(s.panels, s.runLoop, s.uiPreferences, *highlight_);
     // 10. Each store reads its file once, here.
     rules_ = std::make_unique<AppRuleStore>(JSONFile<std::vector<AppRule>>(s.fileSystem, "rules.json"), s.text);
     shapes_ = std::make_unique<ShapeStore>(JSONFile<ShapeStore::Data>(s.fileSystem, "shapes.json"));

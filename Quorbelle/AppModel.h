@@ -7,6 +7,8 @@
 #include "Quorbelle/AppRulesController.h"
 #include "Quorbelle/AppServices.h"
 #include "Quorbelle/DragKey.h"
+#include "Quorbelle/Feedback/HighlightSettings.h"
+#include "Quorbelle/Feedback/ZoneOverlay.h"
 #include "Quorbelle/FocusTracker.h"
 #include "Quorbelle/HotKeyCenter.h"
 #include "Quorbelle/Placeholders.h"
@@ -82,6 +84,8 @@ public:
     CursorMenu& cursorMenu();
     SettingsWindow& settings();
     ZoneOverlay& overlay() { return *overlay_; }
+    // The look of every lit zone edge; one for the process.
+    HighlightSettings& highlight() { return *highlight_; }
     DragSnapController& dragSnap();
     RadialMenuController& radial();
     AppRuleStore& rules() { return *rules_; }
@@ -161,8 +165,10 @@ public:
     void moveToZone(int index, Source source);
     // A frame chosen by drag to snap or the radial menu.
     void snap(const std::shared_ptr<AXWindow>& window, const Rect& frame);
-    // Several windows at once: one log line each and one snapshot; no result text.
-    void applyMoves(const std::vector<BatchMove>& moves, const std::string& label);
+    // Several windows at once: one log line each and one snapshot; no result text. Answers
+    // how many moves produced an outcome (none without access), so that the caller does not
+    // report a batch that moved nothing.
+    int applyMoves(const std::vector<BatchMove>& moves, const std::string& label);
     // The window a source means, if any.
     std::optional<FocusTracker::Entry> entry(const Source& source);
     void captureProject();
@@ -221,6 +227,7 @@ private:
     std::unique_ptr<GridStore> grids_;
     std::unique_ptr<ShortcutStore> shortcuts_;
     std::unique_ptr<HotKeyCenter> hotkeys_;
+    std::unique_ptr<HighlightSettings> highlight_;
     std::unique_ptr<ZoneOverlay> overlay_;
     std::unique_ptr<AppRuleStore> rules_;
     std::unique_ptr<ShapeStore> shapes_;

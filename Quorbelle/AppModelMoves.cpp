@@ -225,8 +225,8 @@ void AppModel::snap(const std::shared_ptr<AXWindow>& window, const Rect& frame) 
     moveWindow("Snap", FocusTracker::Entry{window, *app, services_.runLoop->now()}, frame);
 }
 
-void AppModel::applyMoves(const std::vector<BatchMove>& moves, const std::string& label) {
-    if (moves.empty()) return;
+int AppModel::applyMoves(const std::vector<BatchMove>& moves, const std::string& label) {
+    if (moves.empty()) return 0;
     std::vector<WindowMove> pairs;
     pairs.reserve(moves.size());
     for (const auto& m : moves) pairs.push_back({m.window, m.target});
@@ -235,6 +235,7 @@ void AppModel::applyMoves(const std::vector<BatchMove>& moves, const std::string
         log::info(format("%s on %s → exact=%s", label.c_str(), moves[i].app.localizedName.value_or("").c_str(),
                          outcomes[i].isExact() ? "true" : "false"));
     restorer().takeSnapshot("after " + label);
+    return int(std::min(outcomes.size(), moves.size()));
 }
 
 void AppModel::captureProject() {

@@ -6,13 +6,17 @@
 #include "Platform/Accessibility.h"
 #include "Platform/AccessibilityObservers.h"
 #include "Platform/Alerts.h"
+#include "Platform/ApplicationLocator.h"
 #include "Platform/DisplayServices.h"
 #include "Platform/FileSystem.h"
 #include "Platform/GlobalHotKeys.h"
+#include "Platform/InputEvents.h"
 #include "Platform/KeyboardLayout.h"
 #include "Platform/MenuTracking.h"
 #include "Platform/Opener.h"
+#include "Platform/PanelHost.h"
 #include "Platform/Pasteboard.h"
+#include "Platform/Pointer.h"
 #include "Platform/RunLoop.h"
 #include "Platform/TextServices.h"
 #include "Platform/UIPreferences.h"
@@ -33,17 +37,23 @@ struct AppServices {
     std::shared_ptr<TextServices> text;
     std::shared_ptr<DisplayServices> displays;
     std::shared_ptr<Workspace> workspace;
+    // Installed applications: where they lie, their icons and names.
+    std::shared_ptr<ApplicationLocator> applications;
     std::shared_ptr<Accessibility> accessibility;
     std::shared_ptr<AccessibilityObservers> accessibilityObservers;
     std::shared_ptr<WindowServer> windowServer;
     std::shared_ptr<UserDefaults> defaults;
     std::shared_ptr<GlobalHotKeys> hotKeys;
+    std::shared_ptr<InputEvents> inputEvents;
     std::shared_ptr<KeyboardLayout> keyboardLayout;
     std::shared_ptr<MenuTracking> menuTracking;
     std::shared_ptr<Opener> opener;
     std::shared_ptr<Pasteboard> pasteboard;
     std::shared_ptr<Alerts> alerts;
     std::shared_ptr<UIPreferences> uiPreferences;
+    // Floating panels: overlays, toasts, tool panels.
+    std::shared_ptr<PanelHost> panels;
+    std::shared_ptr<Pointer> pointer;
     // Where this program itself lies, shown in the file manager when access must be
     // granted again.
     std::filesystem::path bundlePath;

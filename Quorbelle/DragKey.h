@@ -1,5 +1,7 @@
 #pragma once
 // The modifier key held while dragging a window to snap it, stored by its case name.
+#include "Platform/InputEvents.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -8,13 +10,6 @@
 namespace qb {
 
 enum class DragKey { shift, option, control, command };
-
-// Modifier flags of input events (the key families, not the sides).
-inline constexpr uint64_t kEventFlagShift = 0x20000;
-inline constexpr uint64_t kEventFlagControl = 0x40000;
-inline constexpr uint64_t kEventFlagOption = 0x80000;
-inline constexpr uint64_t kEventFlagCommand = 0x100000;
-inline constexpr uint64_t kEventFlagFunction = 0x800000;
 
 namespace dragkey {
 inline constexpr std::array<DragKey, 4> allCases{DragKey::shift, DragKey::option, DragKey::control, DragKey::command};

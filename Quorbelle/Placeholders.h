@@ -27,12 +27,6 @@ struct PlaceholderCalls {
     long count(const std::string& call) const;
 };
 
-// Per-display zone overlay (constant of the model).
-class ZoneOverlay {
-public:
-    ZoneOverlay() = default;
-};
-
 // Menu at the pointer.
 class CursorMenu {
 public:

@@ -5,20 +5,6 @@
 
 namespace qb {
 
-namespace {
-
-// ["a", "b"]; an empty list is "[]".
-std::string bracketed(const std::vector<std::string>& ids) {
-    std::string out = "[";
-    for (size_t i = 0; i < ids.size(); ++i) {
-        if (i) out += ", ";
-        out += "\"" + ids[i] + "\"";
-    }
-    return out + "]";
-}
-
-} // namespace
-
 DisplayWatcher::DisplayWatcher(std::shared_ptr<MonitorRegistry> registry, double settleDelay,
                                std::shared_ptr<RunLoop> runLoop, std::shared_ptr<DisplayServices> displayServices,
                                std::shared_ptr<Workspace> workspace)
@@ -89,8 +75,8 @@ void DisplayWatcher::settle() {
 void DisplayWatcher::logLine(const char* word, const MonitorChange& change) const {
     auto names = registry_->describe(MonitorConfiguration(displays_).monitorIDs);
     log::info(format("monitors %s: config=%s added=%s removed=%s reshaped=%s", word, names.c_str(),
-                     bracketed(change.added).c_str(), bracketed(change.removed).c_str(),
-                     bracketed(change.reshaped).c_str()));
+                     quotedList(change.added).c_str(), quotedList(change.removed).c_str(),
+                     quotedList(change.reshaped).c_str()));
 }
 
 } // namespace qb

@@ -50,4 +50,13 @@ std::string formatUTC(Date date, const char* pattern) {
     return text;
 }
 
+std::string quotedList(const std::vector<std::string>& texts) {
+    std::string out = "[";
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i) out += ", ";
+        out += "\"" + texts[i] + "\"";
+    }
+    return out + "]";
+}
+
 } // namespace qb

@@ -3,6 +3,7 @@
 #include "Platform/Types.h"
 
 #include <string>
+#include <vector>
 
 namespace qb {
 
@@ -12,6 +13,10 @@ std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // A double written the way the log lines show numbers: the shortest text that reads back
 // to the same value, with at least one digit after the point ("120.0", "45.5", "-0.25").
 std::string formatDouble(double value);
+
+// The texts in square brackets, each in double quotes, separated by ", " (["a", "b"]);
+// an empty list is "[]".
+std::string quotedList(const std::vector<std::string>& texts);
 
 // The date in UTC through a strftime pattern, whole seconds (rounded down).
 std::string formatUTC(Date date, const char* pattern);

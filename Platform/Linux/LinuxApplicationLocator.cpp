@@ -1,7 +1,9 @@
 #include "Platform/Linux/LinuxApplicationLocator.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -25,16 +27,103 @@ std::vector<std::filesystem::path> applicationFolders() {
     return out;
 }
 
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return {};
+    size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+
+// The escapes a desktop entry's string values may hold.
+std::string unescape(const std::string& value) {
+    std::string out;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            out += value[i];
+            continue;
+        }
+        switch (char c = value[++i]) {
+        case 's': out += ' '; break;
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case 'r': out += '\r'; break;
+        case '\\': out += '\\'; break;
+        default: out += '\\', out += c;
+        }
+    }
+    return out;
+}
+
+// Entries are small; a file far beyond any desktop entry is not read.
+constexpr std::uintmax_t kMaxEntryBytes = 1 << 20;
+
+std::optional<std::map<std::string, std::string>> readEntry(const std::string& location) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(location, ec) || std::filesystem::file_size(location, ec) > kMaxEntryBytes)
+        return std::nullopt;
+    std::ifstream in(location, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    return LinuxApplicationLocator::desktopEntryKeys(text.str());
+}
+
 } // namespace
 
-bool LinuxApplicationLocator::isInstalled(const std::string& bundleID) {
+std::map<std::string, std::string> LinuxApplicationLocator::desktopEntryKeys(const std::string& text) {
+    std::map<std::string, std::string> keys;
+    std::stringstream in(text);
+    std::string line;
+    bool inGroup = false;
+    while (std::getline(in, line)) {
+        std::string t = trim(line);
+        if (t.empty() || t[0] == '#') continue;
+        if (t[0] == '[') {
+            inGroup = t == "[Desktop Entry]";
+            continue;
+        }
+        if (!inGroup) continue;
+        size_t eq = t.find('=');
+        if (eq == std::string::npos) continue;
+        std::string key = trim(t.substr(0, eq));
+        // The first occurrence counts, as in every reader of these files.
+        if (!key.empty()) keys.emplace(key, unescape(trim(t.substr(eq + 1))));
+    }
+    return keys;
+}
+
+bool LinuxApplicationLocator::isInstalled(const std::string& bundleID) { return location(bundleID).has_value(); }
+
+std::optional<std::string> LinuxApplicationLocator::location(const std::string& bundleID) {
     // A bundle identifier is a reverse-DNS name; anything with a path separator is not one.
     if (bundleID.empty() || bundleID.find('/') != std::string::npos || bundleID == "." || bundleID == "..")
-        return false;
+        return std::nullopt;
     std::error_code ec;
-    for (const auto& folder : applicationFolders())
-        if (std::filesystem::is_regular_file(folder / (bundleID + ".desktop"), ec)) return true;
-    return false;
+    for (const auto& folder : applicationFolders()) {
+        auto path = folder / (bundleID + ".desktop");
+        if (std::filesystem::is_regular_file(path, ec)) return path.string();
+    }
+    return std::nullopt;
+}
+
+IconReference LinuxApplicationLocator::icon(const std::string& location) {
+    auto keys = readEntry(location);
+    if (keys) {
+        auto it = keys->find("Icon");
+        if (it != keys->end() && !it->second.empty()) {
+            if (it->second.front() == '/') return {IconReference::Kind::file, it->second, {}};
+            return {IconReference::Kind::themed, it->second, {}};
+        }
+    }
+    return {IconReference::Kind::themed, kGenericIcon, {}};
+}
+
+std::optional<std::string> LinuxApplicationLocator::displayName(const std::string& location) {
+    auto keys = readEntry(location);
+    if (!keys) return std::nullopt;
+    auto it = keys->find("Name");
+    if (it == keys->end() || it->second.empty()) return std::nullopt;
+    return it->second;
 }
 
 } // namespace qb

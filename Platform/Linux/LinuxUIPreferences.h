@@ -1,7 +1,7 @@
 #pragma once
 // The desktop's motion preference on this platform: the toolkit setting
 // "gtk-enable-animations" in the user's GTK 3 and GTK 4 settings files. Animations
-// switched off there count as Reduce Motion.
+// switched off there count as Reduce Motion. There is no Reduce Transparency here.
 #include "Platform/UIPreferences.h"
 
 #include <filesystem>
@@ -19,6 +19,10 @@ public:
     explicit LinuxUIPreferences(std::vector<std::filesystem::path> settingsFiles);
 
     bool reduceMotion() override;
+    // This desktop has no such setting.
+    bool reduceTransparency() override { return false; }
+    // Without a toolkit to ask: the usual blue. The Qt layer answers its palette's highlight.
+    Color accentColor() override { return Color{0.0, 0.478, 1.0, 1.0}; }
 
     // The value of "gtk-enable-animations" in the [Settings] group of a settings file's
     // text; none when the file does not set it.

@@ -1,7 +1,10 @@
 #pragma once
-// The installed applications of the simulated desktop: a set that tests fill.
+// The installed applications of the simulated desktop, which tests fill: each lies at
+// "/Applications/<name>.app" and has an icon drawn for it, coloured by its bundle
+// identifier.
 #include "Platform/ApplicationLocator.h"
 
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -11,24 +14,52 @@ namespace qb {
 class SimApplicationLocator : public ApplicationLocator {
 public:
     SimApplicationLocator() = default;
-    explicit SimApplicationLocator(std::set<std::string> installed) : installed_(std::move(installed)) {}
-
-    bool isInstalled(const std::string& bundleID) override {
-        std::lock_guard lock(mutex_);
-        return installed_.count(bundleID) > 0;
+    // Each named by its bundle identifier.
+    explicit SimApplicationLocator(const std::set<std::string>& installed) {
+        for (const auto& id : installed) names_[id] = id;
     }
-    void install(const std::string& bundleID) {
+
+    // ---- Test controls ----
+    // Installs (or renames) the application; without a name it shows its bundle identifier.
+    void install(const std::string& bundleID, const std::string& name = {}) {
         std::lock_guard lock(mutex_);
-        installed_.insert(bundleID);
+        names_[bundleID] = name.empty() ? bundleID : name;
     }
     void uninstall(const std::string& bundleID) {
         std::lock_guard lock(mutex_);
-        installed_.erase(bundleID);
+        names_.erase(bundleID);
+    }
+
+    // ---- ApplicationLocator ----
+    bool isInstalled(const std::string& bundleID) override {
+        std::lock_guard lock(mutex_);
+        return names_.count(bundleID) > 0;
+    }
+    std::optional<std::string> location(const std::string& bundleID) override {
+        std::lock_guard lock(mutex_);
+        auto it = names_.find(bundleID);
+        if (it == names_.end()) return std::nullopt;
+        return path(it->second);
+    }
+    IconReference icon(const std::string& location) override {
+        std::lock_guard lock(mutex_);
+        for (const auto& [id, name] : names_)
+            if (path(name) == location) return {IconReference::Kind::generated, name, id};
+        // Whatever lies there, it is no application the desktop knows: the generic icon.
+        return {IconReference::Kind::themed, "application-x-executable", {}};
+    }
+    std::optional<std::string> displayName(const std::string& location) override {
+        std::lock_guard lock(mutex_);
+        for (const auto& [id, name] : names_)
+            if (path(name) == location) return name;
+        return std::nullopt;
     }
 
 private:
+    static std::string path(const std::string& name) { return "/Applications/" + name + ".app"; }
+
     std::mutex mutex_;
-    std::set<std::string> installed_;
+    std::map<std::string, std::string> names_;  // bundle identifier → name
 };
 
 } // namespace qb

@@ -28,6 +28,7 @@ SimDisplay laptop() {
     // The current mode's size as the platform reports it for a 2× mode.
     d.pixelsWide = 1512;
     d.pixelsHigh = 982;
+    d.backingScale = 2;
     return d;
 }
 

@@ -85,6 +85,7 @@ std::optional<std::vector<DisplayMode>> SimDisplays::allDisplayModes(uint32_t id
 }
 int64_t SimDisplays::pixelsWide(uint32_t id) { return fieldOf(find(id), &SimDisplay::pixelsWide); }
 int64_t SimDisplays::pixelsHigh(uint32_t id) { return fieldOf(find(id), &SimDisplay::pixelsHigh); }
+double SimDisplays::backingScaleFactor(uint32_t id) { return fieldOf(find(id), &SimDisplay::backingScale); }
 
 SubscriptionToken SimDisplays::observeScreenParameters(std::function<void()> handler) {
     return observers_.add(std::move(handler));

@@ -28,6 +28,7 @@ struct SimDisplay {
     std::optional<std::vector<DisplayMode>> modes;  // none: the mode list cannot be read
     int64_t pixelsWide = 0;
     int64_t pixelsHigh = 0;
+    double backingScale = 1;                 // device pixels per point
 
     bool operator==(const SimDisplay&) const = default;
 };
@@ -62,6 +63,7 @@ public:
     std::optional<std::vector<DisplayMode>> allDisplayModes(uint32_t displayID) override;
     int64_t pixelsWide(uint32_t displayID) override;
     int64_t pixelsHigh(uint32_t displayID) override;
+    double backingScaleFactor(uint32_t displayID) override;
     SubscriptionToken observeScreenParameters(std::function<void()> handler) override;
 
 private:

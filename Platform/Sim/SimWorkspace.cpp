@@ -56,6 +56,13 @@ bool SimWorkspace::activate(int pid) {
     return true;
 }
 
+bool SimWorkspace::isCurrentApplicationActive() {
+    std::lock_guard lock(mutex_);
+    for (auto& a : apps_)
+        if (a.isActive) return a.pid == currentPid_;
+    return false;
+}
+
 bool SimWorkspace::setFrontmost(int pid) {
     std::lock_guard lock(mutex_);
     return makeActive(pid);

@@ -22,8 +22,6 @@ public:
     bool removeApplication(int pid);
     // The application quits: it leaves the running list, and handles to it read as terminated.
     bool terminate(int pid);
-    // Makes the application the active one and posts the activation notification.
-    bool activate(int pid);
     // Makes the application the active one without a notification.
     bool setFrontmost(int pid);
     void setCurrentProcessIdentifier(int pid);
@@ -36,6 +34,10 @@ public:
     std::optional<RunningApplication> frontmostApplication() override;
     std::optional<RunningApplication> application(int pid) override;
     int currentProcessIdentifier() override;
+    // Makes the application the active one and posts the activation notification.
+    bool activate(int pid) override;
+    // True when this program is listed (a test adds it) and active.
+    bool isCurrentApplicationActive() override;
     SubscriptionToken observe(WorkspaceEvent event, std::function<void()> handler) override;
     SubscriptionToken observeDidLaunchApplication(std::function<void(const RunningApplication&)> handler) override;
     SubscriptionToken observeDidActivateApplication(std::function<void(const RunningApplication&)> handler) override;

@@ -5,16 +5,18 @@
 #include "Platform/Linux/LinuxKeyboardLayout.h"
 #include "Platform/Linux/LinuxLogSink.h"
 #include "Platform/Linux/LinuxTextServices.h"
-#include "Platform/Linux/LinuxUIPreferences.h"
 #include "Platform/Linux/LinuxUUIDSource.h"
 #include "Platform/Qt/QtAlerts.h"
 #include "Platform/Qt/QtMenuTracking.h"
 #include "Platform/Qt/QtOpener.h"
+#include "Platform/Qt/QtPanelHost.h"
 #include "Platform/Qt/QtPasteboard.h"
 #include "Platform/Qt/QtRunLoop.h"
+#include "Platform/Qt/QtUIPreferences.h"
 #include "Quorbelle/KeyCombo.h"
 #include "Quorbelle/UI/AppDelegate.h"
 #include "Quorbelle/UI/MenuBarExtra.h"
+#include "Quorbelle/UI/PanelPainters.h"
 #include "Quorbelle/UI/SimDesktopView.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
 #include "WindowCore/JSONFile.h"
@@ -73,7 +75,7 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
     s.opener = std::make_shared<QtOpener>();
     s.pasteboard = std::make_shared<QtPasteboard>();
     s.alerts = std::make_shared<QtAlerts>();
-    s.uiPreferences = std::make_shared<LinuxUIPreferences>();
+    s.uiPreferences = std::make_shared<QtUIPreferences>();
     std::error_code error;
     s.bundlePath = std::filesystem::read_symlink("/proc/self/exe", error);
     env.desktop = makeSimulatedDesktop(runLoop);
@@ -81,6 +83,9 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
     // as the user likes: keep none.
     env.desktop->accessibility->setCallLogCapacity(0);
     env.desktop->fill(s);
+    env.panels = std::make_shared<QtPanelHost>(runLoop, s.displays, s.uiPreferences);
+    installPanelPainters(*env.panels);
+    s.panels = env.panels;
     return env;
 }
 
@@ -102,6 +107,7 @@ int runQuorbelle(int argc, char** argv) {
         // program's item too, the way to the menu where there is no tray.
         SimDesktopView view(env.desktop, delegate.menuBarExtra().menu());
         view.followWindowWrites();
+        view.showPanels(env.panels);
         if (!delegate.menuBarExtra().trayIcon())
             QObject::connect(&view, &SimDesktopView::closed, &app, &QCoreApplication::quit);
         view.show();

@@ -10,6 +10,7 @@
 namespace qb {
 
 struct SimulatedDesktopParts;
+class QtPanelHost;
 
 // The services of the start command: Qt's run loop and menus, this machine's files, text
 // services and user defaults (with the launch arguments), and the simulated desktop's
@@ -19,6 +20,8 @@ struct SimulatedDesktopParts;
 struct AppEnvironment {
     AppServices services;
     std::shared_ptr<SimulatedDesktopParts> desktop;
+    // The panels, drawn into the view of the simulated desktop (also in services.panels).
+    std::shared_ptr<QtPanelHost> panels;
 };
 AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments,
                                   std::shared_ptr<RunLoop> runLoop = nullptr);

@@ -130,6 +130,11 @@ Rect SimDesktopScene::fromScreen(const Rect& r) const {
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
+Point SimDesktopScene::toScreen(Point p) const {
+    if (scale_ <= 0) return {};
+    return {left_ + (p.x - originX_) / scale_, top_ - (p.y - originY_) / scale_};
+}
+
 Rect SimDesktopScene::fromAccessibility(const Rect& r) const {
     return fromScreen(Rect(r.minX(), primaryHeight_ - r.maxY(), r.width(), r.height()));
 }

@@ -93,6 +93,8 @@ public:
     // the primary display's top), in view pixels; edges are rounded to whole pixels.
     Rect fromScreen(const Rect& r) const;
     Rect fromAccessibility(const Rect& r) const;
+    // The screen point (y up) under a view point, unrounded; the origin without a display.
+    Point toScreen(Point p) const;
 
     // The front-most window under a view point; none on the menu bar (it is in front of
     // every window) or on the empty desk.

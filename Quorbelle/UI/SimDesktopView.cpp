@@ -1,6 +1,7 @@
 #include "Quorbelle/UI/SimDesktopView.h"
 
 #include "Quorbelle/UI/MenuBarExtra.h"
+#include "Quorbelle/UI/PanelLayer.h"
 #include "Quorbelle/UI/QtKeys.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
 
@@ -145,6 +146,7 @@ SimDesktopView::SimDesktopView(std::shared_ptr<SimulatedDesktopParts> desktop, Q
     : QWidget(parent), desktop_(std::move(desktop)), menu_(menu) {
     setWindowTitle(QStringLiteral("Simulated Desktop"));
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);  // the desktop's pointer follows the mouse
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(320, 160);
     resize(1280, 560);
@@ -165,7 +167,12 @@ SimDesktopView::SimDesktopView(std::shared_ptr<SimulatedDesktopParts> desktop, Q
     observers_.push_back(desktop_->workspace->observeDidLaunchApplication([changed](const RunningApplication&) { changed(); }));
 }
 
-SimDesktopView::~SimDesktopView() = default;
+SimDesktopView::~SimDesktopView() {
+    if (panels_) {
+        desktop_->hasKeyPanel = nullptr;
+        desktop_->keyPanelTakes = nullptr;
+    }
+}
 
 SimDesktopScene SimDesktopView::scene() const {
     return SimDesktopScene(SimDesktopState::read(*desktop_), Size{double(width()), double(height())});
@@ -181,6 +188,19 @@ void SimDesktopView::repaintIfChanged() {
 }
 
 void SimDesktopView::followWindowWrites() { followsWrites_ = true; }
+
+void SimDesktopView::showPanels(std::shared_ptr<QtPanelHost> host) {
+    panels_ = host ? std::make_unique<PanelLayer>(std::move(host), this) : nullptr;
+    if (panels_) {
+        auto* layer = panels_.get();
+        desktop_->hasKeyPanel = [layer] { return layer->hasKeyPanel(); };
+        desktop_->keyPanelTakes = [layer](uint32_t code, uint64_t flags) { return layer->keyPress(uint16_t(code), flags); };
+    } else {
+        desktop_->hasKeyPanel = nullptr;
+        desktop_->keyPanelTakes = nullptr;
+    }
+    update();
+}
 
 void SimDesktopView::openMenu() {
     if (!menu_) return;
@@ -200,8 +220,10 @@ void SimDesktopView::paintEvent(QPaintEvent*) {
     for (const auto& d : scene.displays()) paintDisplay(p, d);
     const auto& windows = scene.windows();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) paintWindow(p, *it);
+    if (panels_) panels_->paint(p, scene, /*overMenuBar=*/false);
     // The menu bar stays in front of every window, as the platform's does.
     if (scene.menuBar()) paintMenuBar(p, *scene.menuBar(), isMenuOpen());
+    if (panels_) panels_->paint(p, scene, /*overMenuBar=*/true);
 }
 
 void SimDesktopView::keyPressEvent(QKeyEvent* event) {
@@ -216,7 +238,7 @@ void SimDesktopView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->accept();
-    desktop_->hotKeys->press(key->keyCode, qtkeys::hotKeyModifiers(key->modifierFlags));
+    desktop_->typeKey(key->keyCode, key->modifierFlags);
 }
 
 void SimDesktopView::mousePressEvent(QMouseEvent* event) {
@@ -224,11 +246,27 @@ void SimDesktopView::mousePressEvent(QMouseEvent* event) {
     const SimDesktopScene now = scene();
     const Point point{at.x(), at.y()};
     event->accept();
+    if (now.scale() > 0) desktop_->pointer->setLocation(now.toScreen(point));
+    if (panels_ && panels_->mousePress(now, point)) return;
     if (now.isOnMenuItem(point)) {
         if (event->button() == Qt::LeftButton) openMenu();
         return;
     }
     if (auto window = now.windowAt(point)) desktop_->focusWindow(window->pid, window->id);
+}
+
+void SimDesktopView::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF at = event->position();
+    const SimDesktopScene now = scene();
+    if (now.scale() > 0) desktop_->pointer->setLocation(now.toScreen({at.x(), at.y()}));
+    if (panels_) panels_->mouseMove(now, {at.x(), at.y()});
+    event->accept();
+}
+
+void SimDesktopView::mouseReleaseEvent(QMouseEvent* event) {
+    const QPointF at = event->position();
+    if (panels_) panels_->mouseRelease(scene(), {at.x(), at.y()});
+    event->accept();
 }
 
 void SimDesktopView::closeEvent(QCloseEvent* event) {

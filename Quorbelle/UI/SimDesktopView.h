@@ -17,6 +17,8 @@ class QMenu;
 namespace qb {
 
 struct SimulatedDesktopParts;
+class PanelLayer;
+class QtPanelHost;
 
 class SimDesktopView : public QWidget {
     Q_OBJECT
@@ -35,6 +37,9 @@ public:
     // Shows every change on the main thread as it happens, without waiting for the event
     // loop (the frames of an animated move, which waits between frames on that thread).
     void followWindowWrites();
+    // Paints the program's panels over the desktop and lets them take the pointer and the
+    // keys first (see PanelLayer).
+    void showPanels(std::shared_ptr<QtPanelHost> host);
 
     // Opens the program's menu under its item in the menu bar.
     void openMenu();
@@ -47,6 +52,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // The desktop's pointer follows the mouse over the view.
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Tab and Backtab are keys for the desktop, not focus moves inside the view.
     bool focusNextPrevChild(bool next) override;
@@ -59,6 +67,7 @@ private:
     QPointer<QMenu> menu_;
     SimDesktopState painted_;  // what the last painting showed
     bool followsWrites_ = false;
+    std::unique_ptr<PanelLayer> panels_;
     std::vector<SubscriptionToken> observers_;
 };
 

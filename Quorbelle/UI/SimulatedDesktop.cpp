@@ -1,6 +1,7 @@
 #include "Quorbelle/UI/SimulatedDesktop.h"
 
 #include "Platform/Sim/SimDesktopPreset.h"
+#include "Quorbelle/UI/QtKeys.h"
 
 namespace qb {
 
@@ -11,6 +12,24 @@ void SimulatedDesktopParts::fill(AppServices& services) const {
     services.windowServer = windowServer;
     services.accessibilityObservers = observers;
     services.hotKeys = hotKeys;
+    services.applications = applications;
+    services.inputEvents = inputEvents;
+    services.pointer = pointer;
+}
+
+SimulatedDesktopParts::KeyRoute SimulatedDesktopParts::typeKey(uint32_t keyCode, uint64_t modifierFlags) {
+    if (hotKeys->press(keyCode, qtkeys::hotKeyModifiers(modifierFlags))) return KeyRoute::hotKey;
+    InputEvent event = InputEvent::keyDown(keyCode, modifierFlags);
+    auto front = workspace->frontmostApplication();
+    if ((hasKeyPanel && hasKeyPanel()) || (front && front->pid == workspace->currentProcessIdentifier())) {
+        if (keyPanelTakes && keyPanelTakes(keyCode, modifierFlags)) return KeyRoute::program;
+        inputEvents->deliverLocal(event);
+        return KeyRoute::program;
+    }
+    if (!front) return KeyRoute::nowhere;
+    receivedKeys.push_back({front->pid, event});
+    inputEvents->deliverGlobal(event);
+    return KeyRoute::application;
 }
 
 void SimulatedDesktopParts::focusWindow(int pid, SimWindowID window) {
@@ -34,7 +53,13 @@ std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunL
     parts->windowServer = std::make_shared<SimWindowServer>(parts->accessibility);
     parts->observers = std::make_shared<SimAccessibilityObservers>();
     parts->hotKeys = std::make_shared<SimGlobalHotKeys>();
-    if (!empty) SimDesktopPreset::populate(*parts->workspace, *parts->accessibility);
+    parts->pointer = std::make_shared<SimPointer>();
+    parts->inputEvents = std::make_shared<SimInputEvents>();
+    parts->applications = std::make_shared<SimApplicationLocator>();
+    if (!empty) {
+        SimDesktopPreset::populate(*parts->workspace, *parts->accessibility);
+        for (const auto& app : SimDesktopPreset::defaultApplications()) parts->applications->install(app.bundleID, app.name);
+    }
     return parts;
 }
 

@@ -45,5 +45,82 @@ TEST(LinuxApplicationLocator, FindsDesktopEntriesNamedAfterTheBundle) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(SimApplicationLocator, EachApplicationHasALocationAGeneratedIconAndItsName) {
+    SimApplicationLocator apps;
+    apps.install("com.apple.Safari", "Safari");
+    apps.install("com.example.bare");
+    auto safari = apps.location("com.apple.Safari");
+    ASSERT_TRUE(safari);
+    EXPECT_EQ(*safari, "/Applications/Safari.app");
+    EXPECT_EQ(apps.icon(*safari), (IconReference{IconReference::Kind::generated, "Safari", "com.apple.Safari"}));
+    EXPECT_EQ(apps.displayName(*safari), "Safari");
+    // Without a name, the bundle identifier stands in.
+    EXPECT_EQ(apps.displayName(*apps.location("com.example.bare")), "com.example.bare");
+    EXPECT_FALSE(apps.location("com.apple.safari"));
+
+    apps.uninstall("com.apple.Safari");
+    EXPECT_FALSE(apps.location("com.apple.Safari"));
+    // A location that no longer holds an application: the generic icon, no name.
+    EXPECT_EQ(apps.icon(*safari).kind, IconReference::Kind::themed);
+    EXPECT_FALSE(apps.displayName(*safari));
+}
+
+TEST(LinuxApplicationLocator, DesktopEntryKeysComeFromTheirGroupUnescaped) {
+    struct Case {
+        const char* text;
+        const char* key;
+        std::optional<std::string> value;
+    };
+    const Case cases[] = {
+        {"[Desktop Entry]\nName=Firefox\n", "Name", "Firefox"},
+        {"[Desktop Entry]\nName = Web Browser \n", "Name", "Web Browser"},
+        {"[Desktop Entry]\nName=A\\sB\\\\C\n", "Name", "A B\\C"},
+        {"# comment\n[Desktop Entry]\n# Name=Hidden\nName=Shown\n", "Name", "Shown"},
+        // Keys of other groups (actions) do not count; the first occurrence wins.
+        {"[Desktop Action new]\nName=New Window\n[Desktop Entry]\nName=Files\nName=Later\n", "Name", "Files"},
+        {"[Desktop Entry]\nName[de]=Dateien\n", "Name", std::nullopt},
+        {"Name=Outside\n", "Name", std::nullopt},
+        {"[Desktop Entry]\r\nIcon=firefox\r\n", "Icon", "firefox"},
+    };
+    for (const auto& c : cases) {
+        auto keys = LinuxApplicationLocator::desktopEntryKeys(c.text);
+        auto it = keys.find(c.key);
+        std::optional<std::string> got = it == keys.end() ? std::nullopt : std::optional(it->second);
+        EXPECT_EQ(got, c.value) << c.text;
+    }
+}
+
+TEST(LinuxApplicationLocator, LocationIconAndNameFromTheDesktopEntry) {
+    char dir[] = "/tmp/qb-apps-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::filesystem::path apps = std::filesystem::path(dir) / "applications";
+    std::filesystem::create_directories(apps);
+    std::ofstream(apps / "org.example.Themed.desktop") << "[Desktop Entry]\nName=Themed App\nIcon=org.example.Themed\n";
+    std::ofstream(apps / "org.example.File.desktop") << "[Desktop Entry]\nName=File App\nIcon=/opt/file/icon.png\n";
+    std::ofstream(apps / "org.example.Bare.desktop") << "[Desktop Entry]\nExec=bare\n";
+    ScopedEnv dataHome("XDG_DATA_HOME", std::string(dir));
+    ScopedEnv dataDirs("XDG_DATA_DIRS", "/nonexistent");
+
+    LinuxApplicationLocator locator;
+    auto themed = locator.location("org.example.Themed");
+    ASSERT_TRUE(themed);
+    EXPECT_EQ(*themed, (apps / "org.example.Themed.desktop").string());
+    EXPECT_EQ(locator.icon(*themed), (IconReference{IconReference::Kind::themed, "org.example.Themed", {}}));
+    EXPECT_EQ(locator.displayName(*themed), "Themed App");
+
+    auto file = locator.location("org.example.File");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(locator.icon(*file), (IconReference{IconReference::Kind::file, "/opt/file/icon.png", {}}));
+
+    auto bare = locator.location("org.example.Bare");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(locator.icon(*bare), (IconReference{IconReference::Kind::themed, LinuxApplicationLocator::kGenericIcon, {}}));
+    EXPECT_FALSE(locator.displayName(*bare));
+
+    EXPECT_FALSE(locator.location("org.example.Missing"));
+    EXPECT_FALSE(locator.displayName((apps / "gone.desktop").string()));
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace
 } // namespace qb

@@ -47,6 +47,25 @@ TEST(SimWorkspace, LaunchActivateAndTerminateReachObserversInOrder) {
     EXPECT_EQ(ws.application(11), std::nullopt);
 }
 
+// This program counts as active only while it is the frontmost application.
+TEST(SimWorkspace, ThisProgramIsActiveOnlyWhileItIsFrontmost) {
+    SimWorkspace ws;
+    ws.setCurrentProcessIdentifier(500);
+    ws.addApplication(app(10, "com.example.mail"));
+    EXPECT_FALSE(ws.isCurrentApplicationActive());  // nothing in front
+    EXPECT_FALSE(ws.activate(500));                 // not listed: cannot be activated
+    RunningApplication self = app(500, "com.example.self");
+    self.activationPolicy = ActivationPolicy::accessory;
+    ws.addApplication(self);
+    EXPECT_TRUE(ws.activate(500));
+    EXPECT_TRUE(ws.isCurrentApplicationActive());
+    EXPECT_TRUE(ws.activate(10));
+    EXPECT_FALSE(ws.isCurrentApplicationActive());
+    Workspace& seam = ws;  // the same through the interface
+    EXPECT_TRUE(seam.activate(500));
+    EXPECT_EQ(ws.frontmostApplication()->pid, 500);
+}
+
 TEST(SimWorkspace, EachEventReachesOnlyItsObservers) {
     SimWorkspace ws;
     ws.setCurrentProcessIdentifier(4242);

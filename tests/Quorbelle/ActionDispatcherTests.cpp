@@ -306,17 +306,25 @@ TEST_F(ActionDispatcherTests, SnapAndWindowActionsReportUnderTheirOwnTitles) {
 TEST_F(ActionDispatcherTests, ABatchMoveLogsEachWindowTakesOneSnapshotAndSetsNoText) {
     startModel();
     auto& results = recordResults();
-    model->applyMoves({}, "Swap");
+    EXPECT_EQ(model->applyMoves({}, "Swap"), 0);
     EXPECT_TRUE(moveLog().empty());
     EXPECT_FALSE(model->restorer().snapshotInFlight());
 
     auto notes = entryOf(kNotes, "Shopping List"), mail = entryOf(kMail, "Inbox");
     ax().updateWindow(windowTitled("Inbox"), [](SimWindow& w) { w.minSize = Size{1200, 300}; });
-    model->applyMoves({{notes.window, notes.app, Rect(0, 0, 700, 500)}, {mail.window, mail.app, Rect(1600, 0, 900, 700)}},
-                      "Swap");
+    // A window that moved only partly still produced an outcome.
+    EXPECT_EQ(model->applyMoves({{notes.window, notes.app, Rect(0, 0, 700, 500)},
+                                 {mail.window, mail.app, Rect(1600, 0, 900, 700)}},
+                                "Swap"),
+              2);
     EXPECT_EQ(moveLog(), (std::vector<std::string>{"Swap on Notes → exact=true", "Swap on Mail → exact=false"}));
     EXPECT_TRUE(model->restorer().snapshotInFlight());
     EXPECT_TRUE(results.empty());
+    EXPECT_EQ(ax().frame(windowTitled("Shopping List")), Geometry::flipped(Rect(0, 0, 700, 500), 982));
+
+    // Without access nothing moves, and the answer says so.
+    ax().setTrusted(false);
+    EXPECT_EQ(model->applyMoves({{notes.window, notes.app, Rect(100, 0, 700, 500)}}, "Swap"), 0);
     EXPECT_EQ(ax().frame(windowTitled("Shopping List")), Geometry::flipped(Rect(0, 0, 700, 500), 982));
 }
 

@@ -60,9 +60,9 @@ protected:
 // until it is checked too.
 TEST_F(ProgramWiringTests, TheProgramsWiringLeavesNoServiceEmpty) {
     auto env = makeAppEnvironment({});
-    const auto& [runLoop, fileSystem, uuids, text, displays, workspace, accessibility, accessibilityObservers,
-                 windowServer, defaults, hotKeys, keyboardLayout, menuTracking, opener, pasteboard, alerts,
-                 uiPreferences, bundlePath] = env.services;
+    const auto& [runLoop, fileSystem, uuids, text, displays, workspace, applications, accessibility,
+                 accessibilityObservers, windowServer, defaults, hotKeys, inputEvents, keyboardLayout, menuTracking,
+                 opener, pasteboard, alerts, uiPreferences, panels, pointer, bundlePath] = env.services;
     const std::map<std::string, bool> present = {
         {"runLoop", runLoop != nullptr},
         {"fileSystem", fileSystem != nullptr},
@@ -70,17 +70,21 @@ TEST_F(ProgramWiringTests, TheProgramsWiringLeavesNoServiceEmpty) {
         {"text", text != nullptr},
         {"displays", displays != nullptr},
         {"workspace", workspace != nullptr},
+        {"applications", applications != nullptr},
         {"accessibility", accessibility != nullptr},
         {"accessibilityObservers", accessibilityObservers != nullptr},
         {"windowServer", windowServer != nullptr},
         {"defaults", defaults != nullptr},
         {"hotKeys", hotKeys != nullptr},
+        {"inputEvents", inputEvents != nullptr},
         {"keyboardLayout", keyboardLayout != nullptr},
         {"menuTracking", menuTracking != nullptr},
         {"opener", opener != nullptr},
         {"pasteboard", pasteboard != nullptr},
         {"alerts", alerts != nullptr},
         {"uiPreferences", uiPreferences != nullptr},
+        {"panels", panels != nullptr},
+        {"pointer", pointer != nullptr},
         {"bundlePath", !bundlePath.empty()},
     };
     for (const auto& [name, set] : present) EXPECT_TRUE(set) << name << " is empty";
@@ -148,6 +152,7 @@ TEST_F(ProgramWiringTests, TheProgramSurvivesEveryHotKeySleepAndMonitorChanges) 
     AppDelegate delegate(env.services);
     SimDesktopView view(env.desktop, delegate.menuBarExtra().menu());
     view.followWindowWrites();
+    view.showPanels(env.panels);
     view.show();
     delegate.applicationDidFinishLaunching();
     loop->advance(2);  // the first snapshot, and the use-case set-up offered 1 s after start

@@ -311,6 +311,52 @@ TEST_F(SimDesktopViewTests, TypedKeysReachTheRegisteredHotKeysOfTheDesktop) {
     }
 }
 
+// A typed key goes to the first of: a registered hot key; this program's local monitors
+// while it has a key panel (a key they pass goes nowhere); the frontmost application, which
+// the global monitors see.
+TEST_F(SimDesktopViewTests, TypedKeysGoToHotKeysThenAKeyPanelsMonitorsThenTheFrontApplication) {
+    std::vector<uint32_t> fired;
+    desktop->hotKeys->installHandler([&](HotKeyID id) { fired.push_back(id.id); });
+    desktop->hotKeys->registerHotKey(5, kControlKey | kOptionKey, {1, 9});  // ⌃⌥G
+    std::vector<InputEvent> local, global;
+    auto localMonitor = desktop->inputEvents->addLocalMonitor(kKeyDownMask, [&](const InputEvent& e) {
+        local.push_back(e);
+        return e.keyCode != 40;  // K passes on
+    });
+    auto globalMonitor = desktop->inputEvents->addGlobalMonitor(kKeyDownMask, [&](const InputEvent& e) { global.push_back(e); });
+    bool keyPanel = false;
+    desktop->hasKeyPanel = [&] { return keyPanel; };
+    const int front = desktop->workspace->frontmostApplication()->pid;
+
+    // No key panel: the front application receives the key; the hot key fires either way.
+    type(Qt::Key_1, Qt::NoModifier);
+    type(Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(fired, std::vector<uint32_t>{9});
+    EXPECT_TRUE(local.empty());
+    ASSERT_EQ(global.size(), 1u);
+    EXPECT_EQ(global[0].keyCode, 18u);
+    ASSERT_EQ(desktop->receivedKeys.size(), 1u);
+    EXPECT_EQ(desktop->receivedKeys[0].pid, front);
+
+    // A key panel: keys, keypad ones with their own codes, reach the local monitors only.
+    keyPanel = true;
+    global.clear();
+    desktop->receivedKeys.clear();
+    type(Qt::Key_3, Qt::KeypadModifier);
+    type(Qt::Key_Enter, Qt::KeypadModifier);
+    type(Qt::Key_0, Qt::KeypadModifier);
+    type(Qt::Key_K, Qt::ShiftModifier);  // not swallowed, and still nobody else's
+    type(Qt::Key_Escape, Qt::NoModifier);
+    type(Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);  // hot keys stay first
+    std::vector<uint32_t> codes;
+    for (const auto& e : local) codes.push_back(e.keyCode);
+    EXPECT_EQ(codes, (std::vector<uint32_t>{85, 76, 82, 40, 53}));
+    EXPECT_EQ(local[3].modifierFlags, kEventFlagShift);
+    EXPECT_EQ(fired, (std::vector<uint32_t>{9, 9}));
+    EXPECT_TRUE(global.empty());
+    EXPECT_TRUE(desktop->receivedKeys.empty());
+}
+
 TEST_F(SimDesktopViewTests, AClickOnTheProgramsItemInTheMenuBarOpensItsMenu) {
     view.resize(1280, 560);
     view.show();

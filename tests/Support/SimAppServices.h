@@ -7,6 +7,7 @@
 #include "Platform/Sim/SimKeyboardLayout.h"
 #include "Platform/Sim/SimMenuTracking.h"
 #include "Platform/Sim/SimOpener.h"
+#include "Platform/Sim/SimPanelHost.h"
 #include "Platform/Sim/SimPasteboard.h"
 #include "Platform/Sim/SimRunLoop.h"
 #include "Platform/Sim/SimTextServices.h"
@@ -35,6 +36,7 @@ struct SimAppServices {
         s.pasteboard = pasteboard;
         s.alerts = alerts;
         s.uiPreferences = uiPreferences;
+        s.panels = panelHost ? panelHost : panels;
         s.bundlePath = "/Applications/Quorbelle.app";
         desktop.fill(s);
         return s;
@@ -50,6 +52,9 @@ struct SimAppServices {
     std::shared_ptr<SimPasteboard> pasteboard = std::make_shared<SimPasteboard>();
     std::shared_ptr<SimAlerts> alerts = std::make_shared<SimAlerts>();
     std::shared_ptr<SimUIPreferences> uiPreferences = std::make_shared<SimUIPreferences>();
+    // The recording panel host, unless another one is set (the Qt host, to draw).
+    std::shared_ptr<SimPanelHost> panels = std::make_shared<SimPanelHost>(loop);
+    std::shared_ptr<PanelHost> panelHost;
 };
 
 } // namespace qb::test

@@ -30,6 +30,7 @@ public:
     MOCK_METHOD(std::optional<std::vector<DisplayMode>>, allDisplayModes, (uint32_t), (override));
     MOCK_METHOD(int64_t, pixelsWide, (uint32_t), (override));
     MOCK_METHOD(int64_t, pixelsHigh, (uint32_t), (override));
+    MOCK_METHOD(double, backingScaleFactor, (uint32_t), (override));
     MOCK_METHOD(SubscriptionToken, observeScreenParameters, (std::function<void()>), (override));
 };
 

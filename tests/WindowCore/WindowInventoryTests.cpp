@@ -50,6 +50,8 @@ public:
     std::optional<RunningApplication> frontmostApplication() override { return std::nullopt; }
     std::optional<RunningApplication> application(int) override { return std::nullopt; }
     int currentProcessIdentifier() override { return 1; }
+    bool activate(int) override { return false; }
+    bool isCurrentApplicationActive() override { return false; }
     SubscriptionToken observe(WorkspaceEvent, std::function<void()>) override { return nullptr; }
     SubscriptionToken observeDidLaunchApplication(std::function<void(const RunningApplication&)>) override {
         return nullptr;

@@ -1,0 +1,76 @@
+#include "Platform/Qt/QtPanelHost.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace qb {
+
+QtPanelHost::QtPanelHost(std::shared_ptr<RunLoop> runLoop, std::shared_ptr<DisplayServices> displays,
+                         std::shared_ptr<UIPreferences> preferences)
+    : BasicPanelHost(std::move(runLoop)), displays_(std::move(displays)), preferences_(std::move(preferences)) {
+    setFrameInterval(1.0 / kFramesPerSecond);
+}
+
+bool QtPanelHost::hasPainter(const PanelContent& content) const {
+    return painters_.count(std::type_index(typeid(content))) > 0;
+}
+
+PanelEnvironment QtPanelHost::environment(const Rect& frame) const {
+    PanelEnvironment env;
+    if (preferences_) {
+        env.reduceMotion = preferences_->reduceMotion();
+        env.reduceTransparency = preferences_->reduceTransparency();
+        env.accent = preferences_->accentColor();
+    }
+    if (!displays_) return env;
+    std::optional<uint32_t> under, overlapping;
+    double most = 0;
+    for (const auto& screen : displays_->screens()) {
+        if (!screen.screenNumber) continue;
+        if (!under && screen.frame.contains(frame.center())) under = screen.screenNumber;
+        const Rect common = screen.frame.intersection(frame);
+        if (common.width() * common.height() > most) {
+            most = common.width() * common.height();
+            overlapping = screen.screenNumber;
+        }
+    }
+    if (auto id = under ? under : overlapping) env.displayScale = std::max(1.0, displays_->backingScaleFactor(*id));
+    return env;
+}
+
+bool QtPanelHost::paintContent(QPainter& painter, const BasicPanel& panel) const {
+    auto content = panel.content();
+    if (!content) return false;
+    auto it = painters_.find(std::type_index(typeid(*content)));
+    if (it == painters_.end()) return false;
+    const Rect frame = panel.frame();
+    it->second(painter, *content, environment(frame), QSizeF(frame.width(), frame.height()));
+    return true;
+}
+
+QImage QtPanelHost::render(const BasicPanel& panel) const {
+    const Rect frame = panel.frame();
+    const int w = int(std::lround(frame.width())), h = int(std::lround(frame.height()));
+    if (w <= 0 || h <= 0 || !panel.content() || !hasPainter(*panel.content())) return {};
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintContent(painter, panel);
+    painter.end();
+    return image;
+}
+
+bool QtPanelHost::renderPNG(const BasicPanel& panel, const std::string& path) {
+    // QImage would not create the folder either; the check keeps the failure explicit.
+    std::error_code error;
+    const auto folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error)) return false;
+    const QImage image = render(panel);
+    if (image.isNull()) return false;
+    return image.save(QString::fromStdString(path), "PNG");
+}
+
+} // namespace qb

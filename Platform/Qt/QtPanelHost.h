@@ -1,0 +1,65 @@
+#pragma once
+// Panels drawn with Qt's painter. The host keeps the panels' state (shared with the
+// simulated host), posts a change on every frame of a running fade so a view can repaint,
+// and draws each panel's content with the painter registered for its kind. The desktop's
+// view paints the visible panels over the displays; PNG pictures are rendered offscreen.
+#include "Platform/DisplayServices.h"
+#include "Platform/Support/BasicPanelHost.h"
+#include "Platform/UIPreferences.h"
+
+#include <QImage>
+#include <QSizeF>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+
+class QPainter;
+
+namespace qb {
+
+class QtPanelHost : public BasicPanelHost {
+public:
+    // Draws a content in panel points: origin at the panel's top-left, y down, `size` the
+    // panel's size in points.
+    using Painter = std::function<void(QPainter&, const PanelContent&, const PanelEnvironment&, QSizeF size)>;
+
+    // Repaint notifications while a fade runs, per second.
+    static constexpr double kFramesPerSecond = 60;
+
+    QtPanelHost(std::shared_ptr<RunLoop> runLoop, std::shared_ptr<DisplayServices> displays,
+                std::shared_ptr<UIPreferences> preferences);
+
+    // The painter of one kind of content (its dynamic type).
+    template <class Content>
+    void setPainter(std::function<void(QPainter&, const Content&, const PanelEnvironment&, QSizeF)> painter) {
+        painters_[std::type_index(typeid(Content))] = [painter](QPainter& p, const PanelContent& c,
+                                                                const PanelEnvironment& env, QSizeF size) {
+            painter(p, static_cast<const Content&>(c), env, size);
+        };
+    }
+    bool hasPainter(const PanelContent& content) const;
+
+    // The environment a panel at this frame draws in: the backing scale of the display under
+    // the frame's centre (else the one it overlaps most; 1 off every display), and the
+    // preferences as they are now.
+    PanelEnvironment environment(const Rect& frame) const;
+    // Draws the panel's content into the painter at the origin, in points; false when it
+    // has no content or no painter for its kind.
+    bool paintContent(QPainter& painter, const BasicPanel& panel) const;
+    // The content drawn at the panel's size in points, with its transparency; a null image
+    // when there is nothing to draw.
+    QImage render(const BasicPanel& panel) const;
+
+protected:
+    bool renderPNG(const BasicPanel& panel, const std::string& path) override;
+
+private:
+    std::shared_ptr<DisplayServices> displays_;
+    std::shared_ptr<UIPreferences> preferences_;
+    std::map<std::type_index, Painter> painters_;
+};
+
+} // namespace qb

@@ -1,0 +1,293 @@
+#include "Quorbelle/UI/Symbols.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <numbers>
+
+namespace qb::symbols {
+
+namespace {
+
+// Every drawing works in a 24 × 24 box; `draw` scales it into the caller's square.
+constexpr double kBox = 24;
+constexpr double kLine = 1.8;
+
+QPen line(const QColor& c, double width = kLine) {
+    QPen pen(c, width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+void stroke(QPainter& p, const QColor& c, const QPainterPath& path, double width = kLine) {
+    p.setPen(line(c, width));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+}
+
+void fill(QPainter& p, const QColor& c, const QPainterPath& path) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawPath(path);
+}
+
+QPainterPath roundedRect(double x, double y, double w, double h, double r) {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(x, y, w, h), r, r);
+    return path;
+}
+
+// An arrow from a to b with an open head at b.
+QPainterPath arrow(QPointF a, QPointF b, double head = 5) {
+    QPainterPath path(a);
+    path.lineTo(b);
+    const double angle = std::atan2(b.y() - a.y(), b.x() - a.x());
+    for (double side : {-1.0, 1.0}) {
+        const double t = angle + std::numbers::pi + side * std::numbers::pi / 4;
+        path.moveTo(b);
+        path.lineTo(b + QPointF(std::cos(t) * head, std::sin(t) * head));
+    }
+    return path;
+}
+
+// The open heads of a double-headed arrow between a and b.
+QPainterPath doubleArrow(QPointF a, QPointF b, double head = 5) {
+    QPainterPath path = arrow(a, b, head);
+    path.addPath(arrow(b, a, head));
+    return path;
+}
+
+QPainterPath checkmark(double cx, double cy, double size) {
+    QPainterPath path(QPointF(cx - size * 0.5, cy + size * 0.02));
+    path.lineTo(cx - size * 0.12, cy + size * 0.38);
+    path.lineTo(cx + size * 0.52, cy - size * 0.4);
+    return path;
+}
+
+using Drawing = std::function<void(QPainter&, const QColor&)>;
+
+const std::map<std::string, Drawing>& catalog() {
+    static const std::map<std::string, Drawing> drawings = {
+        {"app.dashed",
+         [](QPainter& p, const QColor& c) {
+             QPen pen = line(c);
+             pen.setDashPattern({2.0, 1.6});
+             p.setPen(pen);
+             p.setBrush(Qt::NoBrush);
+             p.drawPath(roundedRect(3, 3, 18, 18, 5));
+         }},
+        {"gearshape",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath gear;
+             const int teeth = 8;
+             for (int i = 0; i < teeth * 2; ++i) {
+                 const double r = i % 2 == 0 ? 10.5 : 8;
+                 for (double k : {-0.5, 0.5}) {
+                     const double t = (i + k) * std::numbers::pi / teeth;
+                     QPointF pt(12 + r * std::cos(t), 12 + r * std::sin(t));
+                     if (gear.elementCount() == 0) gear.moveTo(pt);
+                     else gear.lineTo(pt);
+                 }
+             }
+             gear.closeSubpath();
+             QPainterPath hole;
+             hole.addEllipse(QPointF(12, 12), 3.4, 3.4);
+             fill(p, c, gear.subtracted(hole));
+         }},
+        {"square.grid.3x2",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath cells;
+             for (int row = 0; row < 2; ++row)
+                 for (int col = 0; col < 3; ++col) cells.addPath(roundedRect(2.5 + col * 6.7, 6 + row * 6.5, 5.6, 5.4, 1.4));
+             fill(p, c, cells);
+         }},
+        {"display.2",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath back = roundedRect(8, 3, 14, 10, 1.5);
+             QPainterPath front = roundedRect(2, 7, 14, 10, 1.5);
+             QPainterPath stand(QPointF(9, 17));
+             stand.lineTo(9, 20.5);
+             stand.moveTo(5.5, 20.5);
+             stand.lineTo(12.5, 20.5);
+             stroke(p, c, back.subtracted(front.united(roundedRect(1, 6, 16, 12, 2))));
+             stroke(p, c, front);
+             stroke(p, c, stand);
+         }},
+        {"square.stack.3d.up",
+         [](QPainter& p, const QColor& c) {
+             for (int i = 2; i >= 0; --i) {
+                 QPainterPath layer;
+                 const double y = 5 + i * 4.5;
+                 layer.moveTo(12, y);
+                 layer.lineTo(21, y + 4);
+                 layer.lineTo(12, y + 8);
+                 layer.lineTo(3, y + 4);
+                 layer.closeSubpath();
+                 if (i == 0) fill(p, c, layer);
+                 else stroke(p, c, layer);
+             }
+         }},
+        {"app.badge.checkmark",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath badge;
+             badge.addEllipse(QPointF(18, 6), 5.5, 5.5);
+             QPainterPath ring;
+             ring.addEllipse(QPointF(18, 6), 7, 7);
+             stroke(p, c, roundedRect(2.5, 5.5, 15, 15, 4).subtracted(ring));
+             QPainterPathStroker stroker;
+             stroker.setWidth(1.6);
+             stroker.setCapStyle(Qt::RoundCap);
+             stroker.setJoinStyle(Qt::RoundJoin);
+             fill(p, c, badge.subtracted(stroker.createStroke(checkmark(18, 6, 5.5))));
+         }},
+        {"rectangle.3.group",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c, roundedRect(2.5, 4, 9, 16, 2));
+             stroke(p, c, roundedRect(13.5, 4, 8, 7, 2));
+             stroke(p, c, roundedRect(13.5, 13, 8, 7, 2));
+         }},
+        {"keyboard",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c, roundedRect(1.5, 6, 21, 13, 2.5));
+             QPainterPath keys;
+             for (int row = 0; row < 2; ++row)
+                 for (int col = 0; col < 5; ++col) keys.addRect(QRectF(4.3 + col * 3.4, 8.6 + row * 3.1, 1.8, 1.6));
+             keys.addRect(QRectF(7.5, 15, 9, 1.7));
+             fill(p, c, keys);
+         }},
+        {"square.split.2x2",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath path = roundedRect(3, 3, 18, 18, 3);
+             path.moveTo(12, 3);
+             path.lineTo(12, 21);
+             path.moveTo(3, 12);
+             path.lineTo(21, 12);
+             stroke(p, c, path);
+         }},
+        {"rectangle.stack",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath back(QPointF(5.5, 5));
+             back.lineTo(18.5, 5);
+             QPainterPath middle(QPointF(4, 8));
+             middle.lineTo(20, 8);
+             stroke(p, c, back);
+             stroke(p, c, middle);
+             stroke(p, c, roundedRect(2.5, 11, 19, 10, 2));
+         }},
+        {"arrow.right", [](QPainter& p, const QColor& c) { stroke(p, c, arrow({4, 12}, {20, 12}, 6)); }},
+        {"arrow.up", [](QPainter& p, const QColor& c) { stroke(p, c, arrow({12, 20}, {12, 4}, 6)); }},
+        {"arrow.down", [](QPainter& p, const QColor& c) { stroke(p, c, arrow({12, 4}, {12, 20}, 6)); }},
+        {"arrow.left.and.right",
+         [](QPainter& p, const QColor& c) { stroke(p, c, doubleArrow({3, 12}, {21, 12}), 2.4); }},
+        {"arrow.up.and.down",
+         [](QPainter& p, const QColor& c) { stroke(p, c, doubleArrow({12, 3}, {12, 21}), 2.4); }},
+        {"checkmark.circle.fill",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath circle;
+             circle.addEllipse(QPointF(12, 12), 10, 10);
+             QPainterPathStroker stroker;
+             stroker.setWidth(2.4);
+             stroker.setCapStyle(Qt::RoundCap);
+             stroker.setJoinStyle(Qt::RoundJoin);
+             fill(p, c, circle.subtracted(stroker.createStroke(checkmark(12, 12, 10))));
+         }},
+        {"plus.rectangle.on.rectangle",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath front = roundedRect(6.5, 7.5, 15, 13, 2);
+             QPainterPath back = roundedRect(2.5, 3.5, 15, 13, 2);
+             stroke(p, c, back.subtracted(roundedRect(5.5, 6.5, 17, 15, 2.5)));
+             stroke(p, c, front);
+             QPainterPath plus(QPointF(14, 10.5));
+             plus.lineTo(14, 17.5);
+             plus.moveTo(10.5, 14);
+             plus.lineTo(17.5, 14);
+             stroke(p, c, plus);
+         }},
+        {"arrow.triangle.2.circlepath",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath upper;
+             upper.arcMoveTo(QRectF(4, 4, 16, 16), 200);
+             upper.arcTo(QRectF(4, 4, 16, 16), 200, -170);
+             QPainterPath lower;
+             lower.arcMoveTo(QRectF(4, 4, 16, 16), 20);
+             lower.arcTo(QRectF(4, 4, 16, 16), 20, -170);
+             stroke(p, c, upper);
+             stroke(p, c, lower);
+             // A filled triangle at the end of each arc.
+             QPainterPath heads;
+             heads.moveTo(19.9, 7.4);
+             heads.lineTo(21.6, 13.4);
+             heads.lineTo(16.4, 11.6);
+             heads.closeSubpath();
+             heads.moveTo(4.1, 16.6);
+             heads.lineTo(2.4, 10.6);
+             heads.lineTo(7.6, 12.4);
+             heads.closeSubpath();
+             fill(p, c, heads);
+         }},
+        {"trash",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath path(QPointF(3.5, 6.5));
+             path.lineTo(20.5, 6.5);
+             path.moveTo(9, 6.5);
+             path.lineTo(9.5, 3.5);
+             path.lineTo(14.5, 3.5);
+             path.lineTo(15, 6.5);
+             path.moveTo(5.5, 6.5);
+             path.lineTo(6.8, 20.5);
+             path.lineTo(17.2, 20.5);
+             path.lineTo(18.5, 6.5);
+             path.moveTo(10, 10);
+             path.lineTo(10.3, 17);
+             path.moveTo(14, 10);
+             path.lineTo(13.7, 17);
+             stroke(p, c, path);
+         }},
+    };
+    return drawings;
+}
+
+} // namespace
+
+bool known(const std::string& name) { return catalog().count(name) > 0; }
+
+std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (const auto& [name, drawing] : catalog()) out.push_back(name);
+    return out;
+}
+
+bool draw(QPainter& painter, const std::string& name, const QRectF& rect, const QColor& colour) {
+    auto it = catalog().find(name);
+    if (it == catalog().end() || rect.width() <= 0 || rect.height() <= 0) return it != catalog().end();
+    const double side = std::min(rect.width(), rect.height());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
+    painter.scale(side / kBox, side / kBox);
+    it->second(painter, colour);
+    painter.restore();
+    return true;
+}
+
+QPixmap pixmap(const std::string& name, int side, const QColor& colour, double devicePixelRatio) {
+    QPixmap image(QSize(side, side) * devicePixelRatio);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    draw(painter, name, QRectF(0, 0, side, side), colour);
+    return image;
+}
+
+QIcon icon(const std::string& name, const QColor& colour) {
+    QIcon result;
+    for (int side : {16, 22, 32, 48, 64}) result.addPixmap(pixmap(name, side, colour));
+    return result;
+}
+
+} // namespace qb::symbols
