@@ -9,6 +9,10 @@ namespace qb {
 
 inline constexpr const char* kAXFocusedWindowChangedNotification = "AXFocusedWindowChanged";
 inline constexpr const char* kAXMainWindowChangedNotification = "AXMainWindowChanged";
+inline constexpr const char* kAXWindowCreatedNotification = "AXWindowCreated";
+inline constexpr const char* kAXWindowMovedNotification = "AXWindowMoved";
+inline constexpr const char* kAXWindowResizedNotification = "AXWindowResized";
+inline constexpr const char* kAXUIElementDestroyedNotification = "AXUIElementDestroyed";
 
 class AccessibilityObserver {
 public:

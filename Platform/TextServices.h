@@ -20,6 +20,10 @@ public:
     // Text that is not valid UTF-8 comes back unchanged.
     virtual std::string normalizedNFC(const std::string& text) = 0;
 
+    // Every letter in its lower-case form, the same in every locale; text that is not valid
+    // UTF-8 comes back unchanged.
+    virtual std::string lowercased(const std::string& text) = 0;
+
     // The time of day of the date in the locale's short time style, without a date
     // ("14:05", or "2:05 PM").
     virtual std::string shortTime(Date date) = 0;

@@ -1,7 +1,9 @@
 #pragma once
-// The workspace: running applications and the notifications about them, sleep and wake.
+// The workspace: running applications and the notifications about them, sleep and wake,
+// and opening applications, documents and web addresses.
 #include "Platform/Subscription.h"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +30,16 @@ enum class WorkspaceEvent {
     screensDidWake,   // the displays woke
 };
 
+// How an application is opened: the default configuration hands it no arguments and uses
+// the instance that already runs, if any.
+struct OpenConfiguration {
+    std::vector<std::string> arguments;  // command-line arguments of a newly started instance
+    bool createsNewApplicationInstance = false;
+    bool operator==(const OpenConfiguration&) const = default;
+};
+
+using OpenCompletion = std::function<void(std::optional<RunningApplication>)>;
+
 class Workspace {
 public:
     virtual ~Workspace() = default;
@@ -47,6 +59,22 @@ public:
     virtual SubscriptionToken observe(WorkspaceEvent event, std::function<void()> handler) = 0;
     virtual SubscriptionToken observeDidLaunchApplication(std::function<void(const RunningApplication&)> handler) = 0;
     virtual SubscriptionToken observeDidActivateApplication(std::function<void(const RunningApplication&)> handler) = 0;
+
+    // ---- Opening applications, documents and addresses ----
+    // Where the application with exactly this bundle identifier is installed; none when it
+    // is not.
+    virtual std::optional<std::filesystem::path> applicationLocation(const std::string& bundleID) = 0;
+    // Each request answers later through its completion, with the application that runs
+    // for it, or none when the request failed. The completion may run on any thread: it
+    // should only hand its result to the main loop.
+    virtual void openApplication(const std::filesystem::path& location, const OpenConfiguration& configuration,
+                                 OpenCompletion completion) = 0;
+    // Opens the document with the application installed at `application`.
+    virtual void openFile(const std::filesystem::path& file, const std::filesystem::path& application,
+                          const OpenConfiguration& configuration, OpenCompletion completion) = 0;
+    // Opens the web address with the application installed at `application`.
+    virtual void openAddress(const std::string& address, const std::filesystem::path& application,
+                             const OpenConfiguration& configuration, OpenCompletion completion) = 0;
 };
 
 } // namespace qb

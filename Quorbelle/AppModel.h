@@ -11,11 +11,17 @@
 #include "Quorbelle/Feedback/ZoneOverlay.h"
 #include "Quorbelle/FocusTracker.h"
 #include "Quorbelle/HotKeyCenter.h"
+#include "Quorbelle/Onboarding/OnboardingWindow.h"
+#include "Quorbelle/Onboarding/UseCaseOnboarding.h"
 #include "Quorbelle/Placeholders.h"
+#include "Quorbelle/Projects/ProjectCapture.h"
+#include "Quorbelle/Projects/ProjectRunner.h"
 #include "Quorbelle/Published.h"
 #include "Quorbelle/RadialTrigger.h"
 #include "Quorbelle/ShortcutAction.h"
 #include "Quorbelle/ShortcutStore.h"
+#include "Quorbelle/Tools/SetupsController.h"
+#include "Quorbelle/Tools/SpacesController.h"
 #include "WindowCore/AppRules.h"
 #include "WindowCore/CorrectionStore.h"
 #include "WindowCore/Display.h"
@@ -171,6 +177,7 @@ public:
     int applyMoves(const std::vector<BatchMove>& moves, const std::string& label);
     // The window a source means, if any.
     std::optional<FocusTracker::Entry> entry(const Source& source);
+    // Saves the windows on screen as a new project, named by the user.
     void captureProject();
 
     // ---- Remembered place and monitor names ----

@@ -16,18 +16,6 @@ namespace qb {
 
 namespace {
 
-// A number as the platform writes it inside a rectangle: no needless decimals.
-std::string plainNumber(double v) {
-    std::string text = formatDouble(v);
-    if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
-    return text;
-}
-
-std::string rectString(const Rect& r) {
-    return "{{" + plainNumber(r.origin.x) + ", " + plainNumber(r.origin.y) + "}, {" + plainNumber(r.size.width) +
-           ", " + plainNumber(r.size.height) + "}}";
-}
-
 std::string whole(double v) { return std::to_string(static_cast<long long>(v)); }
 
 } // namespace
@@ -193,7 +181,7 @@ std::string AppModel::monitorLine(const Display& display) {
     const auto& f = display.fingerprint;
     return monitorName(display) + " | id " + display.monitorID + " | uuid " + display.uuid + " | vendor " +
            std::to_string(f.vendor) + " model " + std::to_string(f.model) + " serial " + std::to_string(f.serial) +
-           " | " + displaySummary(display) + " | frame " + rectString(display.frame);
+           " | " + displaySummary(display) + " | frame " + formatRect(display.frame);
 }
 
 void AppModel::copyMonitorInfo() {

@@ -6,7 +6,9 @@
 #include "Platform/Accessibility.h"
 #include "Platform/AccessibilityObservers.h"
 #include "Platform/Alerts.h"
+#include "Platform/AppWindows.h"
 #include "Platform/ApplicationLocator.h"
+#include "Platform/Bookmarks.h"
 #include "Platform/DisplayServices.h"
 #include "Platform/FileSystem.h"
 #include "Platform/GlobalHotKeys.h"
@@ -18,6 +20,9 @@
 #include "Platform/Pasteboard.h"
 #include "Platform/Pointer.h"
 #include "Platform/RunLoop.h"
+#include "Platform/Spaces.h"
+#include "Platform/SyntheticInput.h"
+#include "Platform/Scripting.h"
 #include "Platform/TextServices.h"
 #include "Platform/UIPreferences.h"
 #include "Platform/UUIDSource.h"
@@ -51,9 +56,18 @@ struct AppServices {
     std::shared_ptr<Pasteboard> pasteboard;
     std::shared_ptr<Alerts> alerts;
     std::shared_ptr<UIPreferences> uiPreferences;
+    // The program's own windows.
+    std::shared_ptr<AppWindowHost> windows;
+    // The window server's Spaces and the system's desktop shortcuts.
+    std::shared_ptr<SpacesServices> spaces;
+    // Mouse and key events posted as the user's, and the waits between them.
+    std::shared_ptr<SyntheticInput> syntheticInput;
+    std::shared_ptr<Sleeper> gestureSleeper;
     // Floating panels: overlays, toasts, tool panels.
     std::shared_ptr<PanelHost> panels;
     std::shared_ptr<Pointer> pointer;
+    std::shared_ptr<Bookmarks> bookmarks;
+    std::shared_ptr<Scripting> scripting;
     // Where this program itself lies, shown in the file manager when access must be
     // granted again.
     std::filesystem::path bundlePath;

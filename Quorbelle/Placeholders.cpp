@@ -26,11 +26,6 @@ void RadialMenuController::start() { model.placeholderCalls.record("RadialMenuCo
 void ArrangeController::arrange() { model.placeholderCalls.record("ArrangeController.arrange"); }
 void ArrangeController::shuffle() { model.placeholderCalls.record("ArrangeController.shuffle"); }
 
-void ProjectRunner::run(const Project& project) {
-    requestedProjectIDs.push_back(project.id.text);
-    model.placeholderCalls.record("ProjectRunner.run");
-}
-
 void FocusMode::turnOn() {
     on_ = true;
     model.placeholderCalls.record("FocusMode.turnOn");
@@ -40,24 +35,7 @@ void FocusMode::turnOff() {
     model.placeholderCalls.record("FocusMode.turnOff");
 }
 
-void UseCaseOnboarding::show(bool firstRun) {
-    model.placeholderCalls.record(std::string("UseCaseOnboarding.show(") + (firstRun ? "true" : "false") + ")");
-}
-
-void SpacesController::moveBy(bool fromMenu, int step) {
-    model.placeholderCalls.record(std::string("SpacesController.moveBy(") + (fromMenu ? "menu" : "key") + ", " +
-                                  (step > 0 ? "+1" : "-1") + ")");
-}
-
 void Toasts::start() { model.placeholderCalls.record("Toasts.start"); }
-void SetupsController::start() { model.placeholderCalls.record("SetupsController.start"); }
-
-void OnboardingWindow::show() {
-    if (auto m = model.lock()) m->placeholderCalls.record("OnboardingWindow.show");
-}
-void OnboardingWindow::closeSoon() {
-    if (auto m = model.lock()) m->placeholderCalls.record("OnboardingWindow.closeSoon");
-}
 
 void DiagnosticHooks::runSelfTests() { model.placeholderCalls.record("runSelfTests"); }
 
@@ -70,7 +48,5 @@ bool DiagnosticHooks::selfTestRequested() {
     auto& defaults = *model.services().defaults;
     return std::any_of(std::begin(keys), std::end(keys), [&](const char* key) { return defaults.object(key).has_value(); });
 }
-
-void ProjectCapture::capture() { model.placeholderCalls.record("captureProject"); }
 
 } // namespace qb

@@ -4,7 +4,6 @@
 // model's `placeholderCalls`, so that the order of start-up can be checked. Every one is
 // replaced by the real controller, panel or window of the same role.
 #include "Quorbelle/FocusTracker.h"
-#include "WindowCore/Projects.h"
 
 #include <functional>
 #include <memory>
@@ -16,7 +15,7 @@ namespace qb {
 
 class AppModel;
 
-// The calls the stand-ins got, in order ("Toasts.start", "UseCaseOnboarding.show(true)").
+// The calls the stand-ins got, in order ("Toasts.start", "ProjectRunner.run").
 struct PlaceholderCalls {
     std::vector<std::string> calls;
     // Run after each call is recorded; tests look at the rest of the model there.
@@ -69,15 +68,6 @@ public:
     void shuffle();
 };
 
-// Opens projects; records the projects it was asked to run until it can open them.
-class ProjectRunner {
-public:
-    explicit ProjectRunner(AppModel& model) : model(model) {}
-    AppModel& model;
-    void run(const Project& project);
-    std::vector<std::string> requestedProjectIDs;
-};
-
 // Focus mode: only remembers whether it was turned on.
 class FocusMode {
 public:
@@ -94,34 +84,10 @@ private:
     bool on_ = false;
 };
 
-// Use-case onboarding window.
-class UseCaseOnboarding {
-public:
-    explicit UseCaseOnboarding(AppModel& model) : model(model) {}
-    AppModel& model;
-    void show(bool firstRun);
-};
-
-// Moves windows between desktops.
-class SpacesController {
-public:
-    explicit SpacesController(AppModel& model) : model(model) {}
-    AppModel& model;
-    void moveBy(bool fromMenu, int step);
-};
-
 // Toasts.
 class Toasts {
 public:
     explicit Toasts(AppModel& model) : model(model) {}
-    AppModel& model;
-    void start();
-};
-
-// Monitor-setup hooks and prompt.
-class SetupsController {
-public:
-    explicit SetupsController(AppModel& model) : model(model) {}
     AppModel& model;
     void start();
 };
@@ -133,15 +99,6 @@ public:
     AppModel& model;
 };
 
-// Accessibility-permission window; holds the model weakly.
-class OnboardingWindow {
-public:
-    explicit OnboardingWindow(std::weak_ptr<AppModel> model) : model(std::move(model)) {}
-    std::weak_ptr<AppModel> model;
-    void show();
-    void closeSoon();
-};
-
 // The diagnostic hooks that start-up runs.
 class DiagnosticHooks {
 public:
@@ -151,14 +108,6 @@ public:
     void runSelfTests();
     // True when user defaults hold any value for any of the nineteen hook keys.
     bool selfTestRequested();
-};
-
-// Project capture.
-class ProjectCapture {
-public:
-    explicit ProjectCapture(AppModel& model) : model(model) {}
-    AppModel& model;
-    void capture();
 };
 
 } // namespace qb

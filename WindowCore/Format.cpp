@@ -41,6 +41,21 @@ std::string formatDouble(double value) {
     return s;
 }
 
+namespace {
+// A number as the platform writes it inside a point or rectangle: no needless decimals.
+std::string plainNumber(double v) {
+    std::string text = formatDouble(v);
+    if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
+    return text;
+}
+} // namespace
+
+std::string formatPoint(Point p) { return "{" + plainNumber(p.x) + ", " + plainNumber(p.y) + "}"; }
+
+std::string formatRect(const Rect& r) {
+    return "{" + formatPoint(r.origin) + ", {" + plainNumber(r.size.width) + ", " + plainNumber(r.size.height) + "}}";
+}
+
 std::string formatUTC(Date date, const char* pattern) {
     auto seconds = static_cast<std::time_t>(std::floor(date.secondsSince1970));
     std::tm tm{};
@@ -50,11 +65,16 @@ std::string formatUTC(Date date, const char* pattern) {
     return text;
 }
 
-std::string quotedList(const std::vector<std::string>& texts) {
+std::string quotedList(const std::vector<std::string>& items) {
     std::string out = "[";
-    for (size_t i = 0; i < texts.size(); ++i) {
+    for (size_t i = 0; i < items.size(); ++i) {
         if (i) out += ", ";
-        out += "\"" + texts[i] + "\"";
+        out += '"';
+        for (char c : items[i]) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        out += '"';
     }
     return out + "]";
 }

@@ -1,5 +1,7 @@
 #include "WindowCore/WebAddress.h"
 
+#include <cctype>
+
 namespace qb {
 
 namespace {
@@ -64,6 +66,26 @@ std::optional<WebAddress> WebAddress::parse(const std::string& text) {
         if (!decoded->empty()) out.host = *decoded;
     }
     return out;
+}
+
+std::optional<std::string> WebAddress::filePath(const std::string& fileURL) {
+    auto address = parse(fileURL);
+    if (!address) return std::nullopt;
+    std::string scheme = address->scheme;
+    for (char& c : scheme) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != "file" || (address->host && *address->host != "localhost")) return std::nullopt;
+    std::string rest = fileURL.substr(address->scheme.size() + 1);
+    if (rest.rfind("//", 0) == 0) {
+        auto slash = rest.find('/', 2);
+        rest = slash == std::string::npos ? "" : rest.substr(slash);
+    }
+    // A query or fragment is no part of the path.
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    if (rest.empty() || rest[0] != '/') return std::nullopt;
+    auto path = percentDecoded(rest);
+    // A decoded NUL would cut the path short wherever it is used.
+    if (!path || path->find('\0') != std::string::npos) return std::nullopt;
+    return path;
 }
 
 } // namespace qb

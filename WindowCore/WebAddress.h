@@ -13,6 +13,11 @@ struct WebAddress {
     // a colon, and no blanks or control characters anywhere. None for anything else,
     // so an address can never be mistaken for a command-line switch.
     static std::optional<WebAddress> parse(const std::string& text);
+
+    // The path a "file" URL names, percent-decoded ("file:///Users/a/My%20Doc.txt" gives
+    // "/Users/a/My Doc.txt"); none for another scheme, a host other than "localhost", or a
+    // path that is not absolute or does not decode.
+    static std::optional<std::string> filePath(const std::string& fileURL);
 };
 
 } // namespace qb

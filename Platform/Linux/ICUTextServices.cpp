@@ -6,6 +6,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/simpletz.h>
 #include <unicode/timezone.h>
+#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 #include <cstdint>
@@ -95,6 +96,16 @@ std::string ICUTextServices::normalizedNFC(const std::string& text) {
     icu::StringByteSink<std::string> sink(&out, static_cast<int32_t>(text.size()));
     nfc->normalizeUTF8(0, piece, sink, nullptr, status);
     return U_SUCCESS(status) ? out : text;
+}
+
+std::string ICUTextServices::lowercased(const std::string& text) {
+    if (!isValidUTF8(text) || text.size() > static_cast<size_t>(INT32_MAX)) return text;
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    // The root locale: the same letters lower-case alike whatever the user's language.
+    u.toLower(icu::Locale::getRoot());
+    std::string out;
+    u.toUTF8String(out);
+    return out;
 }
 
 std::string ICUTextServices::shortTime(Date date) {

@@ -22,6 +22,7 @@ public:
 
     std::weak_ordering localizedCaseInsensitiveCompare(const std::string& a, const std::string& b) override;
     std::string normalizedNFC(const std::string& text) override;
+    std::string lowercased(const std::string& text) override;
     std::string shortTime(Date date) override;
 
 protected:

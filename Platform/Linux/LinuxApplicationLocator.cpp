@@ -10,8 +10,6 @@
 
 namespace qb {
 
-namespace {
-
 std::vector<std::filesystem::path> applicationFolders() {
     std::vector<std::filesystem::path> out;
     const char* home = std::getenv("HOME");
@@ -26,6 +24,8 @@ std::vector<std::filesystem::path> applicationFolders() {
         if (!item.empty()) out.emplace_back(std::filesystem::path(item) / "applications");
     return out;
 }
+
+namespace {
 
 std::string trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t");

@@ -6,10 +6,15 @@
 // the icon theme).
 #include "Platform/ApplicationLocator.h"
 
+#include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace qb {
+
+// The user's application folder first, then the system's, in the XDG order.
+std::vector<std::filesystem::path> applicationFolders();
 
 class LinuxApplicationLocator : public ApplicationLocator {
 public:

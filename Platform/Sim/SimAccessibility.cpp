@@ -112,19 +112,16 @@ void SimAccessibility::addApplication(int pid, std::optional<bool> enhancedUserI
 }
 
 void SimAccessibility::removeApplication(int pid) {
-    bool hadWindows = false;
-    {
-        std::lock_guard lock(mutex_);
-        auto it = apps_.find(pid);
-        if (it == apps_.end()) return;
-        hadWindows = !it->second.windows.empty();
-        for (SimWindowID id : it->second.windows) {
-            windows_.erase(id);
-            std::erase(zOrder_, id);
-        }
-        apps_.erase(it);
+    ChangeReport report{*this};
+    std::lock_guard lock(mutex_);
+    auto it = apps_.find(pid);
+    if (it == apps_.end()) return;
+    if (!it->second.windows.empty()) changed_ = true;
+    for (SimWindowID id : it->second.windows) {
+        windows_.erase(id);
+        std::erase(zOrder_, id);
     }
-    if (hadWindows) changes_.post();
+    apps_.erase(it);
 }
 
 void SimAccessibility::setEnhancedUserInterface(int pid, std::optional<bool> value) {
@@ -144,35 +141,66 @@ void SimAccessibility::setResponseDelay(int pid, double seconds) {
 }
 
 SimWindowID SimAccessibility::addWindow(int pid, SimWindow window) {
-    SimWindowID id;
-    {
-        std::lock_guard lock(mutex_);
-        id = nextWindow_++;
-        if (!window.windowNumber) window.windowNumber = nextWindowNumber_++;
-        windows_[id] = {pid, std::move(window)};
-        App& app = apps_[pid];
-        app.windows.push_back(id);
-        app.focused = id;
-        app.main = id;
-        zOrder_.insert(zOrder_.begin(), id);
-    }
-    changes_.post();
+    ChangeReport report{*this};
+    std::lock_guard lock(mutex_);
+    return insertWindow(pid, std::move(window));
+}
+
+SimWindowID SimAccessibility::insertWindow(int pid, SimWindow window) {
+    SimWindowID id = nextWindow_++;
+    if (!window.windowNumber) window.windowNumber = nextWindowNumber_++;
+    windows_[id] = {pid, std::move(window)};
+    App& app = apps_[pid];
+    app.windows.push_back(id);
+    app.focused = id;
+    app.main = id;
+    zOrder_.insert(zOrder_.begin(), id);
+    changed_ = true;
     return id;
 }
 
-void SimAccessibility::removeWindow(SimWindowID id) {
-    {
-        std::lock_guard lock(mutex_);
-        auto it = windows_.find(id);
-        if (it == windows_.end()) return;
-        App& app = apps_[it->second.pid];
-        std::erase(app.windows, id);
-        if (app.focused == id) app.focused.reset();
-        if (app.main == id) app.main.reset();
-        std::erase(zOrder_, id);
-        windows_.erase(it);
+void SimAccessibility::addWindowAfterListings(int pid, SimWindow window, int listings) {
+    ChangeReport report{*this};
+    std::lock_guard lock(mutex_);
+    if (listings <= 0) {
+        insertWindow(pid, std::move(window));
+        return;
     }
-    changes_.post();
+    apps_[pid].pending.push_back({std::move(window), listings});
+}
+
+size_t SimAccessibility::pendingWindowCount(int pid) const {
+    std::lock_guard lock(mutex_);
+    auto it = apps_.find(pid);
+    return it == apps_.end() ? 0 : it->second.pending.size();
+}
+
+void SimAccessibility::countListing(int pid) {
+    auto& pending = apps_[pid].pending;
+    std::vector<SimWindow> due;
+    for (auto it = pending.begin(); it != pending.end();) {
+        if (--it->listingsLeft <= 0) {
+            due.push_back(std::move(it->window));
+            it = pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& w : due) insertWindow(pid, std::move(w));
+}
+
+void SimAccessibility::removeWindow(SimWindowID id) {
+    ChangeReport report{*this};
+    std::lock_guard lock(mutex_);
+    auto it = windows_.find(id);
+    if (it == windows_.end()) return;
+    changed_ = true;
+    App& app = apps_[it->second.pid];
+    std::erase(app.windows, id);
+    if (app.focused == id) app.focused.reset();
+    if (app.main == id) app.main.reset();
+    std::erase(zOrder_, id);
+    windows_.erase(it);
 }
 
 SimWindow SimAccessibility::window(SimWindowID id) const {
@@ -181,11 +209,10 @@ SimWindow SimAccessibility::window(SimWindowID id) const {
 }
 
 void SimAccessibility::updateWindow(SimWindowID id, const std::function<void(SimWindow&)>& change) {
-    {
-        std::lock_guard lock(mutex_);
-        change(windows_.at(id).window);
-    }
-    changes_.post();
+    ChangeReport report{*this};
+    std::lock_guard lock(mutex_);
+    change(windows_.at(id).window);
+    changed_ = true;
 }
 
 Rect SimAccessibility::frame(SimWindowID id) const {
@@ -194,33 +221,27 @@ Rect SimAccessibility::frame(SimWindowID id) const {
 }
 
 void SimAccessibility::setFocusedWindow(int pid, std::optional<SimWindowID> id) {
-    {
-        std::lock_guard lock(mutex_);
-        auto& focused = apps_[pid].focused;
-        if (focused == id) return;
-        focused = id;
-    }
-    changes_.post();
+    ChangeReport report{*this};
+    std::lock_guard lock(mutex_);
+    auto& focused = apps_[pid].focused;
+    changed_ = changed_ || focused != id;
+    focused = id;
 }
 
 void SimAccessibility::setMainWindow(int pid, std::optional<SimWindowID> id) {
-    {
-        std::lock_guard lock(mutex_);
-        auto& main = apps_[pid].main;
-        if (main == id) return;
-        main = id;
-    }
-    changes_.post();
+    ChangeReport report{*this};
+    std::lock_guard lock(mutex_);
+    auto& main = apps_[pid].main;
+    changed_ = changed_ || main != id;
+    main = id;
 }
 
 void SimAccessibility::bringToFront(SimWindowID id) {
-    {
-        std::lock_guard lock(mutex_);
-        if (!zOrder_.empty() && zOrder_.front() == id) return;
-        std::erase(zOrder_, id);
-        zOrder_.insert(zOrder_.begin(), id);
-    }
-    changes_.post();
+    ChangeReport report{*this};
+    std::lock_guard lock(mutex_);
+    changed_ = changed_ || zOrder_.empty() || zOrder_.front() != id;
+    std::erase(zOrder_, id);
+    zOrder_.insert(zOrder_.begin(), id);
 }
 
 std::vector<SimWindowID> SimAccessibility::windowsFrontToBack() const {
@@ -234,7 +255,7 @@ std::vector<SimAccessibility::ListedWindow> SimAccessibility::listWindows() cons
     out.reserve(zOrder_.size());
     for (SimWindowID id : zOrder_) {
         const auto& entry = windows_.at(id);
-        out.push_back({id, entry.pid, entry.window});
+        out.push_back({id, entry.pid, entry.window, onCurrentSpace(entry.window)});
     }
     return out;
 }
@@ -251,6 +272,37 @@ AXElement SimAccessibility::windowElement(SimWindowID id) {
     auto it = windows_.find(id);
     return makeElement(kWindowKind, it == windows_.end() ? 0 : it->second.pid, id, -1);
 }
+
+std::optional<SimAccessibility::HitPart> SimAccessibility::partAt(Point point) const {
+    std::lock_guard lock(mutex_);
+    auto found = hit(float(point.x), float(point.y), std::nullopt);
+    if (!found) return std::nullopt;
+    const WindowEntry& entry = windows_.at(found->first);
+    HitPart part{found->first, entry.pid, std::nullopt, entry.window.role};
+    if (found->second >= 0) {
+        part.child = found->second;
+        part.role = entry.window.children[size_t(found->second)].role;
+    }
+    return part;
+}
+
+void SimAccessibility::setSpaceFilter(std::function<bool(uint32_t windowNumber)> filter) {
+    ChangeReport report{*this};
+    std::lock_guard lock(mutex_);
+    changed_ = true;  // other windows may show now
+    spaceFilter_ = std::move(filter);
+}
+
+void SimAccessibility::setMoveObserver(std::function<void(SimWindowID)> observer) {
+    std::lock_guard lock(mutex_);
+    moveObserver_ = std::move(observer);
+}
+
+bool SimAccessibility::onCurrentSpace(const SimWindow& w) const {
+    return !spaceFilter_ || !w.windowNumber || spaceFilter_(*w.windowNumber);
+}
+
+bool SimAccessibility::shown(const SimWindow& w) const { return !w.minimized && w.onScreen && onCurrentSpace(w); }
 
 // --- failures
 
@@ -309,6 +361,15 @@ void SimAccessibility::setCallHook(std::function<void(const SimAXCall&)> hook) {
 
 SubscriptionToken SimAccessibility::observeChanges(std::function<void()> handler) {
     return changes_.add(std::move(handler));
+}
+
+void SimAccessibility::reportChanges() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!changed_) return;
+        changed_ = false;
+    }
+    changes_.post();
 }
 
 double SimAccessibility::defaultMessagingTimeout() const {
@@ -465,6 +526,7 @@ AXError SimAccessibility::perform(const AXElement& handle, SimAXCall call,
 }
 
 AXCopyResult SimAccessibility::copyAttributeValue(const AXElement& element, const std::string& attribute) {
+    ChangeReport report{*this};  // reading a window list may open the windows due
     AXCopyResult out;
     out.error = perform(element, {"copy", 0, std::nullopt, attribute, "", AXError::success},
                         [&](const Element& e) {
@@ -477,10 +539,20 @@ AXCopyResult SimAccessibility::copyAttributeValue(const AXElement& element, cons
 
 AXError SimAccessibility::setAttributeValue(const AXElement& element, const std::string& attribute,
                                             const AXAttributeValue& value) {
-    bool changed = false;
+    ChangeReport report{*this};
+    std::optional<SimWindowID> moved;
     AXError result = perform(element, {"set", 0, std::nullopt, attribute, describe(value), AXError::success},
-                             [&](const Element& e) { return write(e, attribute, value, changed); });
-    if (changed) changes_.post();
+                             [&](const Element& e) {
+                                 AXError r = write(e, attribute, value);
+                                 if (r == AXError::success && attribute == ax::kPosition) moved = e.window;
+                                 return r;
+                             });
+    std::function<void(SimWindowID)> observer;
+    if (moved) {
+        std::lock_guard lock(mutex_);
+        observer = moveObserver_;
+    }
+    if (observer) observer(*moved);
     return result;
 }
 
@@ -509,15 +581,12 @@ AXSettableResult SimAccessibility::isAttributeSettable(const AXElement& element,
 }
 
 AXError SimAccessibility::performAction(const AXElement& element, const std::string& action) {
-    bool changed = false;
-    AXError result =
-        perform(element, {"action", 0, std::nullopt, action, "", AXError::success}, [&](const Element& e) {
-            if (e.kind != kWindowKind || action != ax::kRaise) return AXError::actionUnsupported;
-            changed = raise(e.window);
-            return AXError::success;
-        });
-    if (changed) changes_.post();
-    return result;
+    ChangeReport report{*this};
+    return perform(element, {"action", 0, std::nullopt, action, "", AXError::success}, [&](const Element& e) {
+        if (e.kind != kWindowKind || action != ax::kRaise) return AXError::actionUnsupported;
+        raise(e.window);
+        return AXError::success;
+    });
 }
 
 AXHitResult SimAccessibility::copyElementAtPosition(const AXElement& element, float x, float y) {
@@ -574,7 +643,7 @@ std::optional<std::pair<SimWindowID, int>> SimAccessibility::hit(float x, float 
     for (SimWindowID id : zOrder_) {
         const WindowEntry& w = windows_.at(id);
         if (onlyPid && w.pid != *onlyPid) continue;
-        if (w.window.minimized || !w.window.onScreen || !w.window.frame.contains(p)) continue;
+        if (!shown(w.window) || !w.window.frame.contains(p)) continue;
         const Rect& f = w.window.frame;
         for (size_t i = 0; i < w.window.children.size(); ++i) {
             const Rect& c = w.window.children[i].frame;
@@ -586,14 +655,13 @@ std::optional<std::pair<SimWindowID, int>> SimAccessibility::hit(float x, float 
     return std::nullopt;
 }
 
-bool SimAccessibility::raise(SimWindowID id) {
+void SimAccessibility::raise(SimWindowID id) {
     App& app = apps_[windows_.at(id).pid];
-    const bool changed = zOrder_.front() != id || app.main != id || app.focused != id;
+    changed_ = changed_ || zOrder_.front() != id || app.main != id || app.focused != id;
     std::erase(zOrder_, id);
     zOrder_.insert(zOrder_.begin(), id);
     app.main = id;
     app.focused = id;
-    return changed;
 }
 
 AXCopyResult SimAccessibility::read(const Element& e, const std::string& a) {
@@ -616,6 +684,7 @@ AXCopyResult SimAccessibility::read(const Element& e, const std::string& a) {
             return value(makeElement(kWindowKind, e.pid, *id, -1));
         }
         if (a == ax::kWindows) {
+            countListing(e.pid);
             std::vector<AXElement> list;
             for (SimWindowID id : app.windows) list.push_back(makeElement(kWindowKind, e.pid, id, -1));
             return value(std::move(list));
@@ -654,7 +723,7 @@ AXCopyResult SimAccessibility::read(const Element& e, const std::string& a) {
     return unsupported;
 }
 
-AXError SimAccessibility::write(const Element& e, const std::string& a, const AXAttributeValue& v, bool& changed) {
+AXError SimAccessibility::write(const Element& e, const std::string& a, const AXAttributeValue& v) {
     if (e.kind == kApplication) {
         App& app = apps_.at(e.pid);
         if (a != ax::kEnhancedUserInterface || !app.enhancedUserInterface) return AXError::attributeUnsupported;
@@ -667,7 +736,7 @@ AXError SimAccessibility::write(const Element& e, const std::string& a, const AX
     if (a == ax::kPosition) {
         if (!w.positionSettable) return AXError::attributeUnsupported;
         if (!std::holds_alternative<Point>(v)) return AXError::illegalArgument;
-        changed = w.frame.origin != std::get<Point>(v);
+        changed_ = changed_ || w.frame.origin != std::get<Point>(v);
         w.frame.origin = std::get<Point>(v);
         return AXError::success;
     }
@@ -679,12 +748,12 @@ AXError SimAccessibility::write(const Element& e, const std::string& a, const AX
         // Applications keep their windows within their own limits.
         w.frame.size.width = std::clamp(s.width, w.minSize.width, std::max(w.minSize.width, w.maxSize.width));
         w.frame.size.height = std::clamp(s.height, w.minSize.height, std::max(w.minSize.height, w.maxSize.height));
-        changed = w.frame.size != before;
+        changed_ = changed_ || w.frame.size != before;
         return AXError::success;
     }
     if (a == ax::kMinimized) {
         if (!std::holds_alternative<bool>(v)) return AXError::illegalArgument;
-        changed = w.minimized != std::get<bool>(v);
+        changed_ = changed_ || w.minimized != std::get<bool>(v);
         w.minimized = std::get<bool>(v);
         return AXError::success;
     }
@@ -716,7 +785,7 @@ std::vector<WindowListEntry> SimAccessibility::onScreenEntries() const {
     std::vector<WindowListEntry> out;
     for (SimWindowID id : zOrder_) {
         const SimWindow& w = windows_.at(id).window;
-        if (w.minimized || !w.onScreen) continue;
+        if (!shown(w)) continue;
         out.push_back({w.layer, w.windowNumber});
     }
     return out;

@@ -31,6 +31,14 @@ struct SimChildElement {
     std::optional<std::string> title;
 };
 
+// The page a browser window shows in its front tab; a part that is none reads as a
+// missing value.
+struct SimPage {
+    std::optional<std::string> title;
+    std::optional<std::string> url;
+    bool operator==(const SimPage&) const = default;
+};
+
 struct SimWindow {
     std::string role = ax::kWindowRole;
     std::optional<std::string> subrole = std::string(ax::kStandardWindow);  // none: unreadable
@@ -44,6 +52,7 @@ struct SimWindow {
     bool minimized = false;
     bool fullScreen = false;
     std::optional<std::string> document;  // "AXDocument"
+    std::optional<SimPage> page;          // browsers only; read by the scripting service
     // The window server's number; none: the simulator hands out the next free one.
     std::optional<uint32_t> windowNumber;
     int64_t layer = 0;       // the window list's layer
@@ -102,6 +111,12 @@ public:
     // Opens a window in front of all others; it becomes its application's focused and main
     // window. The application is added when it is not there yet.
     SimWindowID addWindow(int pid, SimWindow window);
+    // The application opens the window once its window list ("AXWindows") has been read
+    // `listings` more times, the way a launched application shows its window only after a
+    // while; with 0 it opens at once.
+    void addWindowAfterListings(int pid, SimWindow window, int listings);
+    // Windows the application has yet to open.
+    size_t pendingWindowCount(int pid) const;
     // Closes the window: elements that designate it become invalid.
     void removeWindow(SimWindowID id);
     SimWindow window(SimWindowID id) const;
@@ -117,12 +132,28 @@ public:
         SimWindowID id = 0;
         int pid = 0;
         SimWindow window;
+        bool onCurrentSpace = true;  // see setSpaceFilter
     };
     std::vector<ListedWindow> listWindows() const;
     // The application's focused window as the simulator holds it, without a logged call.
     std::optional<SimWindowID> focusedWindow(int pid) const;
     // A new element for the window, as the application would hand it out.
     AXElement windowElement(SimWindowID id);
+    // What a hit test at the point would find, without a logged call or a wait: the window
+    // and the part of it (none: the window's own surface) with that part's role.
+    struct HitPart {
+        SimWindowID window = 0;
+        int pid = 0;
+        std::optional<int> child;
+        std::string role;
+    };
+    std::optional<HitPart> partAt(Point point) const;
+    // Windows on a Space not shown now are neither hit nor listed on screen: the filter
+    // answers by window number whether a window is on a current Space (none: all are).
+    // It is called with this service's lock held, so it must not call back into it.
+    void setSpaceFilter(std::function<bool(uint32_t windowNumber)> filter);
+    // Told after an accessibility write moved a window, outside this service's lock.
+    void setMoveObserver(std::function<void(SimWindowID)> observer);
 
     // --- failures
     // Reads and writes of the attribute on the application element (window none), on the
@@ -146,11 +177,12 @@ public:
     // Runs after every call is logged, outside the simulator's lock, so a test can change
     // the desktop in the middle of a sequence of calls.
     void setCallHook(std::function<void(const SimAXCall&)> hook);
-    // Called after every change of what the desktop shows: a window opened or closed, moved
-    // or resized, minimized or restored, focused or made main, brought to the front, or an
-    // application with windows removed; by a test's control or by a write or action of the
-    // program. Reads, refused calls and writes of the value already there change nothing.
-    // Runs on the changing thread, outside the simulator's lock.
+    // Called after every change of what the desktop shows: a window opened (also one an
+    // application opens after listings) or closed, moved or resized, minimized or restored,
+    // focused or made main, brought to the front, an application with windows removed, or a
+    // new Space filter; by a test's control or by a write or action of the program. Reads,
+    // refused calls and writes of the value already there change nothing. Runs on the
+    // changing thread, outside the simulator's lock.
     SubscriptionToken observeChanges(std::function<void()> handler);
     double defaultMessagingTimeout() const;
 
@@ -176,8 +208,13 @@ public:
 
 private:
     struct Element;
+    struct PendingWindow {
+        SimWindow window;
+        int listingsLeft = 0;
+    };
     struct App {
         std::optional<bool> enhancedUserInterface;
+        std::vector<PendingWindow> pending;
         double responseDelay = 0;
         std::vector<SimWindowID> windows;  // "AXWindows" order: opening order
         std::optional<SimWindowID> focused;
@@ -206,11 +243,21 @@ private:
     const Element* asSim(const AXElement& e) const;
     bool alive(const Element& e) const;  // requires lock
     AXCopyResult read(const Element& e, const std::string& attribute);  // requires lock
-    // Sets `changed` when the window's state is different afterwards.
-    AXError write(const Element& e, const std::string& attribute, const AXAttributeValue& v,
-                  bool& changed);  // requires lock
+    AXError write(const Element& e, const std::string& attribute, const AXAttributeValue& v);  // requires lock
     std::optional<std::pair<SimWindowID, int>> hit(float x, float y, std::optional<int> onlyPid) const;  // requires lock
-    bool raise(SimWindowID id);  // requires lock; true when anything changed
+    bool onCurrentSpace(const SimWindow& w) const;  // requires lock
+    bool shown(const SimWindow& w) const;           // requires lock
+    void raise(SimWindowID id);  // requires lock
+    SimWindowID insertWindow(int pid, SimWindow window);  // requires lock
+    // One more look at the application's window list: opens the windows that are due.
+    void countListing(int pid);  // requires lock
+    // Tells the change observers when anything changed since the last report; call without
+    // the lock. A ChangeReport made before taking the lock does it when the operation ends.
+    void reportChanges();
+    struct ChangeReport {
+        SimAccessibility& service;
+        ~ChangeReport() { service.reportChanges(); }
+    };
     AXError windowNumberCall(const AXElement& e, uint32_t& number);
 
     std::weak_ptr<RunLoop> loop_;
@@ -231,6 +278,9 @@ private:
     std::deque<SimAXCall> calls_;
     std::optional<size_t> callLogCapacity_;
     std::function<void(const SimAXCall&)> hook_;
+    std::function<bool(uint32_t)> spaceFilter_;
+    std::function<void(SimWindowID)> moveObserver_;
+    bool changed_ = false;  // a change not reported yet
     ObserverList<> changes_;
 };
 

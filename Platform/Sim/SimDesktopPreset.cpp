@@ -67,10 +67,17 @@ SimWindow window(const char* title, Rect frame, Size minSize = {}) {
 }
 } // namespace
 
+SimWindow browserWindow(const char* title, const char* url, Rect frame, Size minSize) {
+    SimWindow w = window(title, frame, minSize);
+    w.page = SimPage{title, url};
+    return w;
+}
+
 std::vector<PresetApplication> defaultApplications() {
     return {
         {600, "com.apple.finder", "Finder", {}},
-        {601, "com.apple.Safari", "Safari", {window("Start Page", Rect(1620, -380, 1400, 900), {500, 300})}},
+        {601, "com.apple.Safari", "Safari",
+         {browserWindow("Start Page", "https://example.com/start", Rect(1620, -380, 1400, 900), {500, 300})}},
         {602, "com.apple.Notes", "Notes", {window("Shopping List", Rect(120, 90, 700, 560), {300, 200})}},
         {603, "com.apple.Terminal", "Terminal", {window("zsh — 80×24", Rect(520, 320, 640, 420), {200, 120})}},
         {604, "com.apple.mail", "Mail", {window("Inbox", Rect(3000, -300, 900, 700), {400, 300})}},
@@ -81,17 +88,59 @@ void populate(SimWorkspace& workspace, SimAccessibility& accessibility,
               const std::vector<PresetApplication>& applications) {
     std::optional<SimWindowID> frontWindow;
     for (const auto& app : applications) {
+        workspace.install({app.bundleID, app.name, "/Applications/" + app.name + ".app"});
         accessibility.addApplication(app.pid);
         workspace.addApplication(RunningApplication{app.pid, app.bundleID, app.name});
         // Each new window opens in front and takes its application's focus, so adding them
         // back to front leaves the first listed one focused.
         std::optional<SimWindowID> first;
-        for (auto it = app.windows.rbegin(); it != app.windows.rend(); ++it) first = accessibility.addWindow(app.pid, *it);
+        for (auto it = app.windows.rbegin(); it != app.windows.rend(); ++it) {
+            first = accessibility.addWindow(app.pid, *it);
+            // The page a browser window shows keeps its title when it is opened again.
+            if (it->page && it->page->url && it->page->title) workspace.setPageTitle(*it->page->url, *it->page->title);
+        }
         if (app.pid == kFrontmostPID) frontWindow = first;
     }
     if (frontWindow) {
         accessibility.bringToFront(*frontWindow);
         workspace.setFrontmost(kFrontmostPID);
+    }
+}
+
+std::vector<SimSpaces::DisplayEntry> defaultSpaces() {
+    return {
+        {*laptop().uuid, 1, {{1, 0}, {2, 0}, {3, 0}}},
+        {*external27().uuid, 11, {{11, 0}, {12, 0}, {13, 0}}},
+    };
+}
+
+PlistValue defaultDesktopShortcuts() {
+    constexpr int64_t kControl = 0x40000, kControlFunction = 0x840000;
+    auto shortcut = [](bool on, int64_t character, int64_t keyCode, int64_t modifiers) {
+        return PlistValue::dictionary({
+            {"enabled", on},
+            {"value", PlistValue::dictionary({{"type", "standard"},
+                                              {"parameters", PlistValue::array({character, keyCode, modifiers})}})},
+        });
+    };
+    PlistValue::Dictionary entries;
+    const int64_t digitKeys[9] = {18, 19, 20, 21, 23, 22, 26, 28, 25};
+    for (int n = 1; n <= 9; ++n)
+        entries[std::to_string(117 + n)] = shortcut(n <= 3, '0' + n, digitKeys[n - 1], kControl);
+    entries["79"] = shortcut(true, 65535, 123, kControlFunction);
+    entries["81"] = shortcut(true, 65535, 124, kControlFunction);
+    return PlistValue(std::move(entries));
+}
+
+void populateSpaces(SimSpaces& spaces, const SimAccessibility& accessibility, const std::vector<SimDisplay>& displays,
+                    const std::vector<SimSpaces::DisplayEntry>& entries) {
+    spaces.setDisplays(entries);
+    spaces.setUserDefault("com.apple.symbolichotkeys", "AppleSymbolicHotKeys", defaultDesktopShortcuts());
+    for (const auto& listed : accessibility.listWindows()) {
+        auto display = displayHolding(displays, listed.window.frame);
+        if (!display || !display->uuid || !listed.window.windowNumber) continue;
+        if (auto entry = spaces.display(*display->uuid))
+            spaces.setWindowSpaces(*listed.window.windowNumber, {entry->current});
     }
 }
 

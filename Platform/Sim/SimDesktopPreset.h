@@ -3,6 +3,7 @@
 // menu bar, and an external 27-inch monitor to its right, bottom edges aligned.
 #include "Platform/Sim/SimAccessibility.h"
 #include "Platform/Sim/SimDisplays.h"
+#include "Platform/Sim/SimSpaces.h"
 #include "Platform/Sim/SimWorkspace.h"
 
 #include <string>
@@ -31,15 +32,27 @@ struct PresetApplication {
     std::vector<SimWindow> windows;
 };
 
-// Finder (no windows), then a browser and a mail window on the external monitor, and a
-// notes window and a terminal on the laptop.
+// Finder (no windows), then a browser (its window shows a page) and a mail window on the
+// external monitor, and a notes window and a terminal on the laptop.
 std::vector<PresetApplication> defaultApplications();
 // The application in front when the desktop starts, with its first window focused.
 inline constexpr int kFrontmostPID = 602;
 
-// Puts the applications and their windows on the desktop: every application runs, every
-// window has focus in its own application, and the front one is kFrontmostPID's.
+// Puts the applications and their windows on the desktop: every application is installed
+// in "/Applications/NAME.app" and runs, every window has focus in its own application, and
+// the front one is kFrontmostPID's.
 void populate(SimWorkspace& workspace, SimAccessibility& accessibility,
               const std::vector<PresetApplication>& applications = defaultApplications());
+
+// Three desktops on each display, the first shown: Spaces 1, 2 and 3 on the laptop panel,
+// 11, 12 and 13 on the external monitor.
+std::vector<SimSpaces::DisplayEntry> defaultSpaces();
+// The system's desktop shortcuts as "com.apple.symbolichotkeys" keeps them: ⌃1, ⌃2, ⌃3
+// and ⌃← ⌃→ on, ⌃4 to ⌃9 off.
+PlistValue defaultDesktopShortcuts();
+// Puts the Spaces and the shortcuts on the desktop, and every window on the shown desktop
+// of the display that holds it.
+void populateSpaces(SimSpaces& spaces, const SimAccessibility& accessibility, const std::vector<SimDisplay>& displays,
+                    const std::vector<SimSpaces::DisplayEntry>& entries = defaultSpaces());
 
 } // namespace qb::SimDesktopPreset

@@ -1,8 +1,48 @@
 #include "Platform/Sim/SimDisplays.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qb {
+
+namespace {
+double primaryHeight(const std::vector<SimDisplay>& displays) {
+    for (const auto& d : displays)
+        if (d.frame.x() == 0 && d.frame.y() == 0) return d.frame.height();
+    return displays.empty() ? 0 : displays.front().frame.height();
+}
+} // namespace
+
+Rect accessibilityFrame(const std::vector<SimDisplay>& displays, const Rect& screenFrame) {
+    return Rect(screenFrame.minX(), primaryHeight(displays) - screenFrame.maxY(), screenFrame.width(),
+                screenFrame.height());
+}
+
+std::optional<SimDisplay> displayHolding(const std::vector<SimDisplay>& displays, const Rect& frame) {
+    const SimDisplay* best = nullptr;
+    double bestArea = 0;
+    for (const auto& d : displays) {
+        Rect overlap = accessibilityFrame(displays, d.frame).intersection(frame);
+        double area = overlap.width() * overlap.height();
+        if (area > bestArea) {
+            bestArea = area;
+            best = &d;
+        }
+    }
+    if (!best) {
+        double bestDistance = 0;
+        for (const auto& d : displays) {
+            Point c = accessibilityFrame(displays, d.frame).center();
+            double distance = std::hypot(c.x - frame.midX(), c.y - frame.midY());
+            if (!best || distance < bestDistance) {
+                best = &d;
+                bestDistance = distance;
+            }
+        }
+    }
+    if (!best) return std::nullopt;
+    return *best;
+}
 
 void SimDisplays::add(SimDisplay display) {
     std::lock_guard lock(mutex_);

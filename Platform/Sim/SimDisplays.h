@@ -33,6 +33,13 @@ struct SimDisplay {
     bool operator==(const SimDisplay&) const = default;
 };
 
+// The display holding a window frame given in accessibility coordinates (origin at the top
+// left of the primary display, y down): the largest overlap, else the nearest centre;
+// the primary is the display whose frame starts at the origin, else the first.
+std::optional<SimDisplay> displayHolding(const std::vector<SimDisplay>& displays, const Rect& accessibilityFrame);
+// A display's frame in accessibility coordinates.
+Rect accessibilityFrame(const std::vector<SimDisplay>& displays, const Rect& screenFrame);
+
 class SimDisplays : public DisplayServices {
 public:
     SimDisplays() = default;

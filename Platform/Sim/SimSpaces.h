@@ -2,9 +2,16 @@
 // The simulated window server's Spaces and user preferences: displays' Spaces, the Spaces
 // each window is on, the private functions by name (any of which a test can leave out),
 // and user-defaults values.
+//
+// The Spaces are live state: a display's current Space changes when the user switches
+// desktops, and a window held while switching moves to the new Space. A window that was
+// never put on a Space shows on every Space. Safe to call from several threads.
 #include "Platform/Spaces.h"
+#include "Platform/Subscription.h"
+#include "Platform/Support/ObserverList.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,7 +51,7 @@ public:
 
     // ---- What the functions report ----
     // Sets the displays' Spaces; the managed-display-spaces function returns them in the
-    // window server's dictionary form.
+    // window server's dictionary form (and no longer a result set below).
     void setDisplays(const std::vector<DisplayEntry>& displays);
     // Replaces that function's result by any value, or by nothing.
     void setManagedDisplaySpacesResult(std::optional<PlistValue> result);
@@ -52,6 +59,26 @@ public:
     void setWindowSpaces(uint32_t windowNumber, std::vector<uint64_t> spaces);
     // Replaces the Spaces-of-windows result by any value, or by nothing.
     void setSpacesForWindowsResult(std::optional<PlistValue> result);
+
+    // ---- Live state ----
+    std::vector<DisplayEntry> displays() const;
+    std::optional<DisplayEntry> display(const std::string& identifier) const;
+    // Shows the Space on its display; false when no display has that Space.
+    bool switchTo(uint64_t space);
+    // A display comes and goes with its Spaces (the monitor plugged in or out); removing
+    // gives the entry that was there.
+    void addDisplay(DisplayEntry display);
+    std::optional<DisplayEntry> removeDisplay(const std::string& identifier);
+    // The Spaces a window was put on; none when it never was.
+    std::optional<std::vector<uint64_t>> windowSpaces(uint32_t windowNumber) const;
+    // Whether the window shows now: it was never put on a Space, or one of its Spaces is
+    // current on some display.
+    bool isOnCurrentSpace(uint32_t windowNumber) const;
+    // Called after the live state changed: the displays' Spaces set, one shown, a display's
+    // Spaces added or removed, a window put on Spaces. On the changing thread, no lock held.
+    SubscriptionToken observeChanges(std::function<void()> handler);
+    // The desktops (Spaces of type 0) of a display, in order; empty for an unknown display.
+    std::vector<uint64_t> desktops(const std::string& identifier) const;
 
     // ---- User defaults ----
     void setUserDefault(const std::string& suite, const std::string& key, std::optional<PlistValue> value);
@@ -77,6 +104,7 @@ public:
 
 private:
     std::shared_ptr<State> state_;
+    ObserverList<> changes_;
 };
 
 } // namespace qb

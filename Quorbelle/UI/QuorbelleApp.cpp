@@ -1,31 +1,41 @@
 #include "Quorbelle/UI/QuorbelleApp.h"
 
-#include "WindowCore/FileUserDefaults.h"
+#include "Platform/Linux/LinuxApplicationLocator.h"
+#include "Platform/Linux/LinuxBookmarks.h"
+#include "Platform/Linux/LinuxScripting.h"
 #include "Platform/Linux/LinuxFileSystem.h"
 #include "Platform/Linux/LinuxKeyboardLayout.h"
 #include "Platform/Linux/LinuxLogSink.h"
 #include "Platform/Linux/LinuxTextServices.h"
 #include "Platform/Linux/LinuxUUIDSource.h"
+#include "Platform/Linux/ThreadSleeper.h"
 #include "Platform/Qt/QtAlerts.h"
+#include "Platform/Qt/QtAppWindows.h"
 #include "Platform/Qt/QtMenuTracking.h"
 #include "Platform/Qt/QtOpener.h"
 #include "Platform/Qt/QtPanelHost.h"
 #include "Platform/Qt/QtPasteboard.h"
 #include "Platform/Qt/QtRunLoop.h"
 #include "Platform/Qt/QtUIPreferences.h"
+#include "Platform/X11/X11Desktop.h"
 #include "Quorbelle/KeyCombo.h"
 #include "Quorbelle/UI/AppDelegate.h"
 #include "Quorbelle/UI/MenuBarExtra.h"
+#include "Quorbelle/UI/Onboarding/OnboardingWindows.h"
 #include "Quorbelle/UI/PanelPainters.h"
 #include "Quorbelle/UI/SimDesktopView.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
+#include "Quorbelle/UI/X11EventPump.h"
+#include "WindowCore/FileUserDefaults.h"
 #include "WindowCore/JSONFile.h"
 #include "WindowCore/Logger.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -60,6 +70,10 @@ void quitOnSignals(QApplication& app) {
 }
 } // namespace
 
+bool wantsX11(const std::vector<std::string>& arguments) {
+    return std::find(arguments.begin(), arguments.end(), kX11Option) != arguments.end();
+}
+
 AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std::shared_ptr<RunLoop> runLoop) {
     AppEnvironment env;
     auto& s = env.services;
@@ -68,21 +82,60 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
     s.fileSystem = std::make_shared<LinuxFileSystem>();
     s.uuids = std::make_shared<LinuxUUIDSource>();
     s.text = std::make_shared<LinuxTextServices>();
+    // The start option is not a user default ("-key value").
+    std::vector<std::string> defaultsArguments = arguments;
+    std::erase(defaultsArguments, std::string(kX11Option));
     s.defaults = std::make_shared<FileUserDefaults>(s.fileSystem, jsonfile::folder(*s.fileSystem) / "defaults.json",
-                                                    arguments);
+                                                    defaultsArguments);
     s.keyboardLayout = std::make_shared<LinuxKeyboardLayout>();
     s.menuTracking = std::make_shared<QtMenuTracking>();
     s.opener = std::make_shared<QtOpener>();
     s.pasteboard = std::make_shared<QtPasteboard>();
     s.alerts = std::make_shared<QtAlerts>();
     s.uiPreferences = std::make_shared<QtUIPreferences>();
+    s.bookmarks = std::make_shared<LinuxBookmarks>();
+    auto windows = std::make_shared<QtAppWindowHost>();
+    teachOnboardingWindows(*windows);
+    s.windows = windows;
     std::error_code error;
     s.bundlePath = std::filesystem::read_symlink("/proc/self/exe", error);
-    env.desktop = makeSimulatedDesktop(runLoop);
-    // Nothing here reads the simulator's record of calls, and the program runs for as long
-    // as the user likes: keep none.
-    env.desktop->accessibility->setCallLogCapacity(0);
-    env.desktop->fill(s);
+    if (wantsX11(arguments)) {
+        auto x11 = X11Desktop::open();
+        if (!x11) {
+            env.startError = x11.error().description;
+            return env;
+        }
+        env.x11 = *x11;
+        s.displays = env.x11->displays;
+        s.workspace = env.x11->workspace;
+        s.accessibility = env.x11->accessibility;
+        s.windowServer = env.x11->windowServer;
+        s.accessibilityObservers = env.x11->observers;
+        s.hotKeys = env.x11->hotKeys;
+        s.keyboardLayout = env.x11->keyboardLayout;
+        s.inputEvents = env.x11->inputEvents;
+        s.pointer = env.x11->pointer;
+        s.applications = std::make_shared<LinuxApplicationLocator>();
+        // No program here answers scripts: pages open through the workspace.
+        s.scripting = std::make_shared<LinuxScripting>();
+        env.x11Events = std::make_shared<X11EventPump>(env.x11->connection);
+        log::info("x11: managing the windows of " + env.x11->connection->displayName() + " (window manager " +
+                  (env.x11->windowManager.empty() ? std::string("without a name") : env.x11->windowManager) + ")");
+    } else {
+        env.desktop = makeSimulatedDesktop(runLoop);
+        if (!env.desktop->applyStartOptions(arguments))
+            log::error("The simulated desktop's --access is one of missing, stale or granted");
+        // Settings pages are the simulated system's, shown in the desktop's own window.
+        s.opener = std::make_shared<SimSystemOpener>(s.opener, env.desktop->systemSettings);
+        // Nothing here reads the simulator's record of calls, and the program runs for as
+        // long as the user likes: keep none.
+        env.desktop->accessibility->setCallLogCapacity(0);
+        env.desktop->syntheticInput->setLogCapacity(0);
+        // The gesture's events follow each other at a hand's pace, so a person sees the
+        // window carried.
+        env.desktop->syntheticInput->setRealSleeper(std::make_shared<ThreadSleeper>());
+        env.desktop->fill(s);
+    }
     env.panels = std::make_shared<QtPanelHost>(runLoop, s.displays, s.uiPreferences);
     installPanelPainters(*env.panels);
     s.panels = env.panels;
@@ -90,27 +143,42 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
 }
 
 int runQuorbelle(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    // Checked before Qt starts: without a display Qt itself would end the program.
+    if (wantsX11(arguments)) {
+        if (auto check = X11Desktop::open(); !check) {
+            std::fprintf(stderr, "quorbelle --x11: %s\n", check.error().description.c_str());
+            return 1;
+        }
+    }
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Quorbelle"));
     app.setQuitOnLastWindowClosed(false);  // a menu-bar program: windows come and go
     quitOnSignals(app);
 
     log::setSink(std::make_shared<LinuxLogSink>(LogLevel::info));
-    std::vector<std::string> arguments(argv + 1, argv + argc);
     auto env = makeAppEnvironment(arguments);
+    if (env.startError) {
+        std::fprintf(stderr, "quorbelle --x11: %s\n", env.startError->c_str());
+        log::setSink(nullptr);
+        return 1;
+    }
     setKeyboardLayout(env.services.keyboardLayout);
 
     int code = 0;
     {
         AppDelegate delegate(env.services);
-        // The simulated desktop, shown beside the tray icon; its menu bar holds the
-        // program's item too, the way to the menu where there is no tray.
-        SimDesktopView view(env.desktop, delegate.menuBarExtra().menu());
-        view.followWindowWrites();
-        view.showPanels(env.panels);
-        if (!delegate.menuBarExtra().trayIcon())
-            QObject::connect(&view, &SimDesktopView::closed, &app, &QCoreApplication::quit);
-        view.show();
+        std::unique_ptr<SimDesktopView> view;
+        if (env.desktop) {
+            // The simulated desktop, shown beside the tray icon; its menu bar holds the
+            // program's item too, the way to the menu where there is no tray.
+            view = std::make_unique<SimDesktopView>(env.desktop, delegate.menuBarExtra().menu());
+            view->followWindowWrites();
+            view->showPanels(env.panels);
+            if (!delegate.menuBarExtra().trayIcon())
+                QObject::connect(view.get(), &SimDesktopView::closed, &app, &QCoreApplication::quit);
+            view->show();
+        }
         delegate.scheduleLaunch();
         code = app.exec();
     }

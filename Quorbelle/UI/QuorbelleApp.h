@@ -4,27 +4,41 @@
 #include "Quorbelle/AppServices.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace qb {
 
 struct SimulatedDesktopParts;
+struct X11Desktop;
+class X11EventPump;
 class QtPanelHost;
 
+// The start option that makes the program manage the windows of the X display in
+// $DISPLAY instead of the simulated desktop's.
+inline constexpr const char* kX11Option = "--x11";
+bool wantsX11(const std::vector<std::string>& arguments);
+
 // The services of the start command: Qt's run loop and menus, this machine's files, text
-// services and user defaults (with the launch arguments), and the simulated desktop's
-// displays, applications, windows and global keys. Every member of the services is set.
-// Needs a QApplication. A test may hand in a run loop on a virtual clock in place of Qt's,
-// so that timers and restore passes run without waiting; everything else is the program's.
+// services, log and user defaults (with the launch arguments), and the displays,
+// applications, windows and global keys of the simulated desktop, or with --x11 of the X
+// session (its events read on Qt's loop). Every member of the services is set, unless
+// `startError` says why not. Needs a QApplication.
 struct AppEnvironment {
     AppServices services;
-    std::shared_ptr<SimulatedDesktopParts> desktop;
-    // The panels, drawn into the view of the simulated desktop (also in services.panels).
+    std::shared_ptr<SimulatedDesktopParts> desktop;  // on the simulated desktop
+    std::shared_ptr<X11Desktop> x11;                 // with --x11
+    std::shared_ptr<X11EventPump> x11Events;
+    // The panels (also in services.panels), drawn into the view of the simulated desktop.
     std::shared_ptr<QtPanelHost> panels;
+    // Why the program cannot run (one line for the user); the services are then incomplete.
+    std::optional<std::string> startError;
 };
-AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments,
-                                  std::shared_ptr<RunLoop> runLoop = nullptr);
+// Tests may hand in their own run loop (the simulated clock); the start command's is Qt's.
+// The desktop's start options (see SimulatedDesktopParts::applyStartOptions) are taken from
+// the arguments too.
+AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std::shared_ptr<RunLoop> runLoop = nullptr);
 
 // Runs the program until it quits (the menu's Quit, or SIGINT/SIGTERM; closing the view of
 // the simulated desktop too where there is no system tray); returns the exit code.

@@ -1,5 +1,6 @@
 #include "Quorbelle/UI/SimDesktopScene.h"
 
+#include "Quorbelle/UI/SimDeskControls.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
 
 #include <algorithm>
@@ -10,7 +11,8 @@ namespace qb {
 SimDesktopState SimDesktopState::read(const SimulatedDesktopParts& desktop) {
     SimDesktopState state;
     for (const auto& d : desktop.displays->displays())
-        state.screens.push_back({d.id, d.name, d.frame.standardized(), d.visibleFrame.standardized()});
+        state.screens.push_back({d.id, d.name, d.frame.standardized(), d.visibleFrame.standardized(),
+                                 desktop.spaces ? desktopLabel(*desktop.spaces, d) : std::nullopt});
 
     auto appName = [&](int pid) -> std::string {
         auto app = desktop.workspace->application(pid);
@@ -20,7 +22,7 @@ SimDesktopState SimDesktopState::read(const SimulatedDesktopParts& desktop) {
     };
     for (const auto& listed : desktop.accessibility->listWindows()) {
         const SimWindow& w = listed.window;
-        if (w.minimized || !w.onScreen) continue;
+        if (w.minimized || !w.onScreen || !listed.onCurrentSpace) continue;
         state.windows.push_back({listed.id, listed.pid, w.title, appName(listed.pid), w.frame.standardized()});
     }
     if (auto front = desktop.workspace->frontmostApplication()) {
@@ -79,7 +81,7 @@ SimDesktopScene::SimDesktopScene(const SimDesktopState& state, Size viewport) {
     originY_ = (viewport.height - (height * scale_ + above)) / 2 + above;
 
     for (const auto& s : state.screens) {
-        Display d{s.id, s.name, fromScreen(s.frame), &s == primary};
+        Display d{s.id, s.name, fromScreen(s.frame), &s == primary, s.desktop};
         if (d.primary) {
             // The bar ends where the visible frame begins, so windows keep their exact places.
             const double trueTop = d.frame.y();
@@ -92,6 +94,7 @@ SimDesktopScene::SimDesktopScene(const SimDesktopState& state, Size viewport) {
             const double itemWidth = side + 16;
             bar.item = Rect(bar.frame.maxX() - 8 - itemWidth, bar.frame.y(), itemWidth, bar.frame.height());
             bar.icon = Rect(std::round(bar.item.midX() - side / 2), std::round(bar.item.midY() - side / 2), side, side);
+            bar.system = Rect(bar.item.x() - itemWidth, bar.frame.y(), itemWidth, bar.frame.height());
             bar.appName = state.frontmostName;
             menuBar_ = bar;
         }
@@ -147,5 +150,6 @@ std::optional<SimDesktopScene::Window> SimDesktopScene::windowAt(Point p) const 
 }
 
 bool SimDesktopScene::isOnMenuItem(Point p) const { return menuBar_ && menuBar_->item.contains(p); }
+bool SimDesktopScene::isOnSystemItem(Point p) const { return menuBar_ && menuBar_->system.contains(p); }
 
 } // namespace qb

@@ -22,6 +22,7 @@ struct SimDesktopState {
         std::string name;
         Rect frame;         // screen coordinates: origin bottom-left of the primary display, y up
         Rect visibleFrame;  // without the menu bar
+        std::optional<std::string> desktop;  // the desktop shown ("Desktop 2 of 3")
         bool operator==(const Screen&) const = default;
     };
     struct Window {
@@ -34,7 +35,7 @@ struct SimDesktopState {
     };
 
     std::vector<Screen> screens;  // in the platform's order
-    std::vector<Window> windows;  // front to back; minimized and off-screen windows left out
+    std::vector<Window> windows;  // front to back; minimized, off-screen and hidden desktops' windows left out
     std::optional<int> frontmostPid;
     std::string frontmostName;
     // The frontmost application's focused window.
@@ -62,6 +63,7 @@ public:
         std::string name;
         Rect frame;  // view pixels, y down; the primary's includes the menu bar grown upwards
         bool primary = false;
+        std::optional<std::string> desktop;  // the desktop shown
     };
     struct Window {
         SimWindowID id = 0;
@@ -76,6 +78,7 @@ public:
         Rect frame;     // across the top of the primary display
         Rect item;      // the program's item: the part of the bar a click opens the menu from
         Rect icon;      // the grid icon, centred in the item
+        Rect system;    // the simulated system's item, left of the program's
         std::string appName;  // the frontmost application, at the left as the platform shows it
     };
 
@@ -100,6 +103,7 @@ public:
     // every window) or on the empty desk.
     std::optional<Window> windowAt(Point p) const;
     bool isOnMenuItem(Point p) const;
+    bool isOnSystemItem(Point p) const;
 
 private:
     double scale_ = 0;

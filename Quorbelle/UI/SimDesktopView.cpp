@@ -3,6 +3,8 @@
 #include "Quorbelle/UI/MenuBarExtra.h"
 #include "Quorbelle/UI/PanelLayer.h"
 #include "Quorbelle/UI/QtKeys.h"
+#include "Quorbelle/UI/SimSystemMenu.h"
+#include "Quorbelle/UI/SimDeskControls.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
 
 #include <QCoreApplication>
@@ -74,6 +76,10 @@ void paintDisplay(QPainter& p, const SimDesktopScene::Display& d) {
     p.setFont(uiFont(11, false));
     p.setPen(QColor(255, 255, 255, 170));
     drawLine(p, QRectF(r.x() + 8, r.bottom() - 20, r.width() - 16, 16), d.name, Qt::AlignHCenter);
+    if (d.desktop) {
+        p.setFont(uiFont(11, true));
+        drawLine(p, QRectF(r.x() + 8, r.bottom() - 36, r.width() - 16, 16), *d.desktop, Qt::AlignHCenter);
+    }
 }
 
 void paintWindow(QPainter& p, const SimDesktopScene::Window& w) {
@@ -140,6 +146,34 @@ void paintMenuBar(QPainter& p, const SimDesktopScene::MenuBar& bar, bool menuOpe
     MenuBarExtra::gridIcon().paint(&p, toQt(bar.icon).toAlignedRect());
 }
 
+// The simulated system's item: a small switch, on (green) while the program has access.
+void paintSystemItem(QPainter& p, const SimDesktopScene::MenuBar& bar, bool accessAllowed) {
+    const QRectF item = toQt(bar.system);
+    const double h = std::clamp(item.height() * 0.5, 8.0, 12.0), w = h * 1.8;
+    const QRectF track(item.center().x() - w / 2, item.center().y() - h / 2, w, h);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(accessAllowed ? QColor(52, 199, 89) : QColor(160, 160, 166));
+    p.drawRoundedRect(track, h / 2, h / 2);
+    p.setBrush(Qt::white);
+    const double knob = h - 2;
+    p.drawEllipse(QRectF(accessAllowed ? track.right() - 1 - knob : track.left() + 1, track.top() + 1, knob, knob));
+    p.setRenderHint(QPainter::Antialiasing, false);
+}
+
+// The desk's own menu: the simulated hardware, monitors to unplug or plug in.
+void openDeskMenu(const std::shared_ptr<SimulatedDesktopParts>& desktop, QWidget* parent, const QPoint& at) {
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("deskMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (auto& item : deskMenuItems(desktop)) {
+        QAction* action = menu->addAction(QString::fromStdString(item.title));
+        QObject::connect(action, &QAction::triggered, menu, [run = std::move(item.action)] { run(); });
+    }
+    if (menu->isEmpty()) menu->addAction(QStringLiteral("No monitor to connect"))->setEnabled(false);
+    menu->popup(at);
+}
+
 } // namespace
 
 SimDesktopView::SimDesktopView(std::shared_ptr<SimulatedDesktopParts> desktop, QMenu* menu, QWidget* parent)
@@ -151,7 +185,16 @@ SimDesktopView::SimDesktopView(std::shared_ptr<SimulatedDesktopParts> desktop, Q
     setMinimumSize(320, 160);
     resize(1280, 560);
     if (menu_) connect(menu_, &QMenu::aboutToHide, this, [this] { update(); });
+    systemMenu_ = new SimSystemMenu(desktop_->systemSettings, this);
+    connect(systemMenu_, &QMenu::aboutToHide, this, [this] { update(); });
+    // A settings page the program opens shows up here, on the simulated desktop.
     QPointer<SimDesktopView> self(this);
+    desktop_->systemSettings->setOnOpen([self](const std::string&) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self] {
+            if (self && self->isVisible()) self->openSystemMenu();
+        }, Qt::QueuedConnection);
+    });
+    // Repaints on the desktop's reports of changes, from whichever thread made them.
     auto changed = [self] {
         auto* app = QCoreApplication::instance();
         if (!app) return;
@@ -163,11 +206,13 @@ SimDesktopView::SimDesktopView(std::shared_ptr<SimulatedDesktopParts> desktop, Q
     };
     observers_.push_back(desktop_->accessibility->observeChanges(changed));
     observers_.push_back(desktop_->displays->observeScreenParameters(changed));
+    observers_.push_back(desktop_->spaces->observeChanges(changed));
     observers_.push_back(desktop_->workspace->observeDidActivateApplication([changed](const RunningApplication&) { changed(); }));
     observers_.push_back(desktop_->workspace->observeDidLaunchApplication([changed](const RunningApplication&) { changed(); }));
 }
 
 SimDesktopView::~SimDesktopView() {
+    desktop_->systemSettings->setOnOpen(nullptr);
     if (panels_) {
         desktop_->hasKeyPanel = nullptr;
         desktop_->keyPanelTakes = nullptr;
@@ -212,6 +257,13 @@ void SimDesktopView::openMenu() {
 
 bool SimDesktopView::isMenuOpen() const { return menu_ && menu_->isVisible(); }
 
+void SimDesktopView::openSystemMenu() {
+    auto bar = scene().menuBar();
+    if (!bar) return;
+    systemMenu_->popup(mapToGlobal(QPoint(int(bar->system.x()), int(bar->system.maxY()))));
+    update();
+}
+
 void SimDesktopView::paintEvent(QPaintEvent*) {
     painted_ = SimDesktopState::read(*desktop_);
     SimDesktopScene scene(painted_, Size{double(width()), double(height())});
@@ -222,7 +274,10 @@ void SimDesktopView::paintEvent(QPaintEvent*) {
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) paintWindow(p, *it);
     if (panels_) panels_->paint(p, scene, /*overMenuBar=*/false);
     // The menu bar stays in front of every window, as the platform's does.
-    if (scene.menuBar()) paintMenuBar(p, *scene.menuBar(), isMenuOpen());
+    if (scene.menuBar()) {
+        paintMenuBar(p, *scene.menuBar(), isMenuOpen());
+        paintSystemItem(p, *scene.menuBar(), desktop_->systemSettings->accessAllowed());
+    }
     if (panels_) panels_->paint(p, scene, /*overMenuBar=*/true);
 }
 
@@ -252,7 +307,16 @@ void SimDesktopView::mousePressEvent(QMouseEvent* event) {
         if (event->button() == Qt::LeftButton) openMenu();
         return;
     }
-    if (auto window = now.windowAt(point)) desktop_->focusWindow(window->pid, window->id);
+    if (now.isOnSystemItem(point)) {
+        if (event->button() == Qt::LeftButton) openSystemMenu();
+        return;
+    }
+    auto window = now.windowAt(point);
+    if (!window && event->button() == Qt::RightButton) {
+        openDeskMenu(desktop_, this, event->globalPosition().toPoint());
+        return;
+    }
+    if (window) desktop_->focusWindow(window->pid, window->id);
 }
 
 void SimDesktopView::mouseMoveEvent(QMouseEvent* event) {

@@ -24,8 +24,8 @@ class SimDesktopView : public QWidget {
     Q_OBJECT
 public:
     // The menu is the program's menu-bar menu; the view does not own it. The view repaints
-    // when the desktop reports a change (windows, focus, the front application, displays);
-    // it never looks by itself, so an idle desktop leaves it asleep.
+    // when the desktop reports a change (windows, focus, the front application, displays,
+    // desktops); it never looks by itself, so an idle desktop leaves it asleep.
     SimDesktopView(std::shared_ptr<SimulatedDesktopParts> desktop, QMenu* menu, QWidget* parent = nullptr);
     ~SimDesktopView() override;
 
@@ -44,6 +44,9 @@ public:
     // Opens the program's menu under its item in the menu bar.
     void openMenu();
     bool isMenuOpen() const;
+    // Opens the simulated system's menu under its item; the desktop's settings pages open it.
+    void openSystemMenu();
+    QMenu* systemMenu() const { return systemMenu_; }
 
 signals:
     void closed();
@@ -65,6 +68,7 @@ private:
 
     std::shared_ptr<SimulatedDesktopParts> desktop_;
     QPointer<QMenu> menu_;
+    QMenu* systemMenu_ = nullptr;
     SimDesktopState painted_;  // what the last painting showed
     bool followsWrites_ = false;
     std::unique_ptr<PanelLayer> panels_;

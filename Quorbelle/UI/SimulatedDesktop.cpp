@@ -12,12 +12,17 @@ void SimulatedDesktopParts::fill(AppServices& services) const {
     services.windowServer = windowServer;
     services.accessibilityObservers = observers;
     services.hotKeys = hotKeys;
+    services.spaces = spaces;
+    services.syntheticInput = syntheticInput;
+    services.gestureSleeper = syntheticInput;
     services.applications = applications;
     services.inputEvents = inputEvents;
     services.pointer = pointer;
+    services.scripting = scripting;
 }
 
 SimulatedDesktopParts::KeyRoute SimulatedDesktopParts::typeKey(uint32_t keyCode, uint64_t modifierFlags) {
+    if (input && input->keyDown(uint16_t(keyCode), modifierFlags)) return KeyRoute::system;
     if (hotKeys->press(keyCode, qtkeys::hotKeyModifiers(modifierFlags))) return KeyRoute::hotKey;
     InputEvent event = InputEvent::keyDown(keyCode, modifierFlags);
     auto front = workspace->frontmostApplication();
@@ -45,6 +50,26 @@ void SimulatedDesktopParts::focusWindow(int pid, SimWindowID window) {
     }
 }
 
+bool SimulatedDesktopParts::applyStartOptions(const std::vector<std::string>& arguments) {
+    static const std::string option = "--access=";
+    bool known = true;
+    for (const auto& argument : arguments) {
+        if (argument.rfind(option, 0) != 0) continue;
+        const std::string value = argument.substr(option.size());
+        if (value == "missing") {
+            accessibility->setTrusted(false);
+        } else if (value == "stale") {
+            accessibility->setStaleGrant(true);
+        } else if (value == "granted") {
+            accessibility->setStaleGrant(false);
+            accessibility->setTrusted(true);
+        } else {
+            known = false;
+        }
+    }
+    return known;
+}
+
 std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunLoop> runLoop, bool empty) {
     auto parts = std::make_shared<SimulatedDesktopParts>();
     parts->displays = std::make_shared<SimDisplays>(empty ? std::vector<SimDisplay>{} : SimDesktopPreset::defaultDisplays());
@@ -53,11 +78,38 @@ std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunL
     parts->windowServer = std::make_shared<SimWindowServer>(parts->accessibility);
     parts->observers = std::make_shared<SimAccessibilityObservers>();
     parts->hotKeys = std::make_shared<SimGlobalHotKeys>();
+    parts->systemSettings = std::make_shared<SimSystemSettings>(parts->accessibility);
     parts->pointer = std::make_shared<SimPointer>();
     parts->inputEvents = std::make_shared<SimInputEvents>();
     parts->applications = std::make_shared<SimApplicationLocator>();
+    parts->spaces = std::make_shared<SimSpaces>();
+    // Windows on a desktop not shown now are neither listed nor hit.
+    parts->accessibility->setSpaceFilter(
+        [spaces = parts->spaces](uint32_t number) { return spaces->isOnCurrentSpace(number); });
+    parts->input = std::make_shared<SimWindowServerInput>(parts->displays, parts->accessibility, parts->spaces,
+                                                          parts->workspace);
+    // The mouse events the window server handles are what other applications receive:
+    // the global monitors see them on the main loop, whichever thread posted them.
+    parts->input->setMouseEventObserver(
+        [weakLoop = std::weak_ptr<RunLoop>(runLoop), weakEvents = std::weak_ptr<SimInputEvents>(parts->inputEvents)](
+            const InputEvent& event) {
+            auto loop = weakLoop.lock();
+            if (!loop) return;
+            loop->async([weakEvents, event] {
+                if (auto events = weakEvents.lock()) events->deliverGlobal(event);
+            });
+        });
+    // A window the program moves onto another display lands on the desktop shown there.
+    parts->accessibility->setMoveObserver([weakInput = std::weak_ptr<SimWindowServerInput>(parts->input)](SimWindowID id) {
+        if (auto input = weakInput.lock()) input->settleOnDisplay(id);
+    });
+    parts->syntheticInput = std::make_shared<SimSyntheticInput>(parts->input);
+    parts->plugs = std::make_shared<SimDisplayPlugs>(parts->displays, parts->accessibility, parts->spaces);
+    parts->workspace->connectDesktop(runLoop, parts->accessibility);
+    parts->scripting = std::make_shared<SimScripting>(parts->workspace, parts->accessibility);
     if (!empty) {
         SimDesktopPreset::populate(*parts->workspace, *parts->accessibility);
+        SimDesktopPreset::populateSpaces(*parts->spaces, *parts->accessibility, parts->displays->displays());
         for (const auto& app : SimDesktopPreset::defaultApplications()) parts->applications->install(app.bundleID, app.name);
     }
     return parts;

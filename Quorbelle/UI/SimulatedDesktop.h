@@ -1,19 +1,27 @@
 #pragma once
-// The simulated desktop as one set of services: displays, running applications and their
-// windows, accessibility with its observers, the window list, global keys and the pointer. The start
+// The simulated desktop as one set of services: displays, installed and running
+// applications and their windows, accessibility with its observers, the window list, global
+// keys, the pointer and the browsers' scripting. The start
 // command runs on it, and so do the application's tests.
 #include "Platform/Sim/SimAccessibility.h"
 #include "Platform/Sim/SimAccessibilityObservers.h"
+#include "Platform/Sim/SimDisplayPlugs.h"
 #include "Platform/Sim/SimApplicationLocator.h"
 #include "Platform/Sim/SimDisplays.h"
 #include "Platform/Sim/SimGlobalHotKeys.h"
+#include "Platform/Sim/SimSystemSettings.h"
+#include "Platform/Sim/SimSpaces.h"
+#include "Platform/Sim/SimSyntheticInput.h"
+#include "Platform/Sim/SimWindowServerInput.h"
 #include "Platform/Sim/SimInputEvents.h"
 #include "Platform/Sim/SimPointer.h"
+#include "Platform/Sim/SimScripting.h"
 #include "Platform/Sim/SimWorkspace.h"
 #include "Quorbelle/AppServices.h"
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace qb {
@@ -25,6 +33,15 @@ struct SimulatedDesktopParts {
     std::shared_ptr<SimWindowServer> windowServer;
     std::shared_ptr<SimAccessibilityObservers> observers;
     std::shared_ptr<SimGlobalHotKeys> hotKeys;
+    std::shared_ptr<SimSystemSettings> systemSettings;
+    // The displays' desktops (Spaces) and the system's desktop shortcuts.
+    std::shared_ptr<SimSpaces> spaces;
+    // The window server's answer to mouse and keys: title-bar drags, desktop switches.
+    std::shared_ptr<SimWindowServerInput> input;
+    // Events the program posts as the user's, and the waits between them.
+    std::shared_ptr<SimSyntheticInput> syntheticInput;
+    // Unplugging and plugging in monitors.
+    std::shared_ptr<SimDisplayPlugs> plugs;
     // The installed applications: every application of the preset, by its name.
     std::shared_ptr<SimApplicationLocator> applications;
     std::shared_ptr<SimInputEvents> inputEvents;
@@ -36,6 +53,7 @@ struct SimulatedDesktopParts {
 
     // Where a typed key went.
     enum class KeyRoute {
+        system,       // one of the window server's own shortcuts (⌃1…⌃9, ⌃← ⌃→ switch desktops)
         hotKey,       // a registered hot key took it
         program,      // this program's local monitors saw it (swallowed or not, it goes no further)
         application,  // the frontmost other application received it
@@ -49,6 +67,7 @@ struct SimulatedDesktopParts {
     // Keys the frontmost applications received, oldest first.
     std::vector<ReceivedKey> receivedKeys;
     std::shared_ptr<SimPointer> pointer;
+    std::shared_ptr<SimScripting> scripting;
 
     // Puts the desktop's services into the application's services.
     void fill(AppServices& services) const;
@@ -59,8 +78,13 @@ struct SimulatedDesktopParts {
     // application).
     void focusWindow(int pid, SimWindowID window);
 
-    // A key typed on the desktop (a key-down event with its modifier flags): registered hot
-    // keys take it first; else, while this program has a key panel or is in front, it goes
+    // The start command's options for the desktop: "--access=missing" starts without the
+    // program's accessibility access, "--access=stale" with access switched on that the
+    // system no longer honours (the program must be added to the list again). Other
+    // arguments are left alone; answers false for an "--access=" it does not know.
+    bool applyStartOptions(const std::vector<std::string>& arguments);
+    // A key typed on the desktop (a key-down event with its modifier flags): the window
+    // server's own shortcuts that are on take it first, then registered hot keys; else, while this program has a key panel or is in front, it goes
     // to the program's local monitors; else the frontmost application receives it, which
     // the global monitors see.
     KeyRoute typeKey(uint32_t keyCode, uint64_t modifierFlags);

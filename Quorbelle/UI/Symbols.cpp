@@ -230,6 +230,123 @@ const std::map<std::string, Drawing>& catalog() {
              heads.closeSubpath();
              fill(p, c, heads);
          }},
+        {"circle.dotted",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath dots;
+             for (int i = 0; i < 12; ++i) {
+                 const double a = i * std::numbers::pi / 6;
+                 dots.addEllipse(QPointF(12 + 9.5 * std::cos(a), 12 + 9.5 * std::sin(a)), 1.2, 1.2);
+             }
+             fill(p, c, dots);
+         }},
+        {"paintbrush.pointed",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath handle(QPointF(20, 3));
+             handle.lineTo(10, 13);
+             stroke(p, c, handle, 2.6);
+             QPainterPath tip(QPointF(10.5, 11.5));
+             tip.cubicTo(7, 12, 5, 14, 5, 17);
+             tip.lineTo(3, 21);
+             tip.lineTo(7, 19);
+             tip.cubicTo(10, 19, 12, 17, 12.5, 13.5);
+             tip.closeSubpath();
+             fill(p, c, tip);
+         }},
+        {"film",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c, roundedRect(3, 3, 18, 18, 2.5));
+             QPainterPath lines(QPointF(7.5, 3));
+             lines.lineTo(7.5, 21);
+             lines.moveTo(16.5, 3);
+             lines.lineTo(16.5, 21);
+             lines.moveTo(7.5, 12);
+             lines.lineTo(16.5, 12);
+             for (double y : {7.5, 16.5}) {
+                 lines.moveTo(3, y);
+                 lines.lineTo(7.5, y);
+                 lines.moveTo(16.5, y);
+                 lines.lineTo(21, y);
+             }
+             stroke(p, c, lines, 1.4);
+         }},
+        {"cube",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath path(QPointF(12, 2.5));
+             path.lineTo(20.5, 7);
+             path.lineTo(20.5, 17);
+             path.lineTo(12, 21.5);
+             path.lineTo(3.5, 17);
+             path.lineTo(3.5, 7);
+             path.closeSubpath();
+             path.moveTo(3.5, 7);
+             path.lineTo(12, 11.5);
+             path.lineTo(20.5, 7);
+             path.moveTo(12, 11.5);
+             path.lineTo(12, 21.5);
+             stroke(p, c, path);
+         }},
+        {"chevron.left.forwardslash.chevron.right",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath path(QPointF(7, 7));
+             path.lineTo(2.5, 12);
+             path.lineTo(7, 17);
+             path.moveTo(17, 7);
+             path.lineTo(21.5, 12);
+             path.lineTo(17, 17);
+             path.moveTo(14, 4.5);
+             path.lineTo(10, 19.5);
+             stroke(p, c, path, 2);
+         }},
+        {"text.book.closed",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c, roundedRect(5, 2.5, 15, 19, 2));
+             QPainterPath lines(QPointF(8, 2.5));
+             lines.lineTo(8, 21.5);
+             lines.moveTo(11, 8);
+             lines.lineTo(17, 8);
+             lines.moveTo(11, 11.5);
+             lines.lineTo(17, 11.5);
+             stroke(p, c, lines, 1.4);
+         }},
+        {"graduationcap",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath board(QPointF(12, 4));
+             board.lineTo(22.5, 9);
+             board.lineTo(12, 14);
+             board.lineTo(1.5, 9);
+             board.closeSubpath();
+             fill(p, c, board);
+             QPainterPath body(QPointF(6, 11.5));
+             body.lineTo(6, 16.5);
+             body.cubicTo(9, 19.5, 15, 19.5, 18, 16.5);
+             body.lineTo(18, 11.5);
+             body.moveTo(21, 9.5);
+             body.lineTo(21, 16);
+             stroke(p, c, body);
+         }},
+        {"dot.radiowaves.left.and.right",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath dot;
+             dot.addEllipse(QPointF(12, 12), 2.2, 2.2);
+             fill(p, c, dot);
+             QPainterPath waves;
+             for (double r : {5.5, 9.5}) {
+                 const QRectF box(12 - r, 12 - r, 2 * r, 2 * r);
+                 for (double start : {135.0, -45.0}) {
+                     waves.arcMoveTo(box, start);
+                     waves.arcTo(box, start, 90);
+                 }
+             }
+             stroke(p, c, waves);
+         }},
+        {"envelope",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c, roundedRect(2.5, 5, 19, 14, 2));
+             QPainterPath flap(QPointF(3, 6));
+             flap.lineTo(12, 13);
+             flap.lineTo(21, 6);
+             stroke(p, c, flap);
+         }},
         {"trash",
          [](QPainter& p, const QColor& c) {
              QPainterPath path(QPointF(3.5, 6.5));

@@ -181,6 +181,9 @@ TEST_F(SimAccessibilityTest, ChangesOfTheDesktopAreReportedOnceAndNothingElseIs)
     };
     const std::vector<Case> cases = {
         {"a window opens", [&] { window(44, {0, 0, 10, 10}); }, 1},
+        {"an application is to open one later", [&] { ax->addWindowAfterListings(46, SimWindow{}, 1); }, 0},
+        {"... and does when its windows are listed",
+         [&] { ax->copyAttributeValue(ax->applicationElement(46), ax::kWindows); }, 1},
         {"the program moves a window", [&] { ax->setAttributeValue(ea, ax::kPosition, Point{5, 6}); }, 1},
         {"... to where it is", [&] { ax->setAttributeValue(ea, ax::kPosition, Point{5, 6}); }, 0},
         {"the program resizes a window", [&] { ax->setAttributeValue(ea, ax::kSize, Size{300, 200}); }, 1},

@@ -85,6 +85,27 @@ TEST(TextServices, NormalizedNFCReturnsInvalidUTF8Unchanged) {
         for (const auto& text : bad) EXPECT_EQ(impl.text->normalizedNFC(text), text) << impl.name << ": " << text;
 }
 
+TEST(TextServices, LowercasedLowersEveryScriptTheSameInEveryLocale) {
+    struct Case {
+        const char* input;
+        const char* lowered;
+    } cases[] = {
+        {"Quarterly REPORT", "quarterly report"},
+        {"ÜBER UNS", "über uns"},
+        {"ΣΟΦΙΑ", "σοφια"},
+        {"TITLE", "title"},  // no dotless i: the root locale, never a Turkish one
+        {"already lower 123 —", "already lower 123 —"},
+        {"", ""},
+    };
+    for (auto& impl : implementations())
+        for (const auto& c : cases) EXPECT_EQ(impl.text->lowercased(c.input), c.lowered) << impl.name << ": " << c.input;
+}
+
+TEST(TextServices, LowercasedReturnsInvalidUTF8Unchanged) {
+    const std::string bad = "ABC \xFF\xFE";
+    for (auto& impl : implementations()) EXPECT_EQ(impl.text->lowercased(bad), bad) << impl.name;
+}
+
 TEST(TextServices, CaseInsensitiveOrderIgnoresCaseButNotAccents) {
     struct Case {
         const char* a;

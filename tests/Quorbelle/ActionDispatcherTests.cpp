@@ -127,16 +127,18 @@ TEST_F(ActionDispatcherTests, WithoutAccessTheWindowGroupOnlyAsksForThePermissio
     // ⌃⌥1, ⌃⌥2, ⌃⌥3 and ⌃⌥C typed on the simulated desktop.
     for (uint32_t key : {18u, 19u, 20u, 8u}) ASSERT_TRUE(desktop->hotKeys->press(key, 0x1800));
     EXPECT_TRUE(results.empty());
-    EXPECT_EQ(model->placeholderCalls.count("OnboardingWindow.show"), 4);
+    EXPECT_EQ(permissionShows(), 4);
     EXPECT_EQ(ax().frame(windowTitled("Shopping List")), before);
     EXPECT_FALSE(model->restorer().snapshotInFlight());
     EXPECT_TRUE(moveLog().empty());
 }
 
+// Capture makes its own access check: the permission window is its answer.
 TEST_F(ActionDispatcherTests, TheOtherActionsGoToTheirToolsWithoutTheAccessCheck) {
     startModel();
     ax().setTrusted(false);
     model->checkTrust();  // losing access opens nothing by itself
+    model->spacesEnabled = true;
     auto& results = recordResults();
     model->perform(A::showMenu, AppModel::Source::menu());
     model->perform(A::arrange, AppModel::Source::hotkey());
@@ -150,10 +152,10 @@ TEST_F(ActionDispatcherTests, TheOtherActionsGoToTheirToolsWithoutTheAccessCheck
     EXPECT_FALSE(model->focusModeOn);
     EXPECT_EQ(model->placeholderCalls.calls,
               (std::vector<std::string>{"CursorMenu.show", "ArrangeController.arrange",
-                                        "ArrangeController.shuffle", "captureProject",
-                                        "SpacesController.moveBy(menu, +1)", "SpacesController.moveBy(key, -1)",
+                                        "ArrangeController.shuffle",
                                         "FocusMode.turnOn", "FocusMode.turnOff"}));
-    EXPECT_TRUE(results.empty());
+    // The Spaces mover makes its own access check, and says so in its result.
+    EXPECT_EQ(results, (std::vector<std::optional<std::string>>{"No window to move", "No window to move"}));
     // The pointer menu takes the focused window now, whatever the source; without access
     // there is none.
     ASSERT_EQ(model->cursorMenu().shownFor.size(), 1u);
@@ -277,7 +279,7 @@ TEST_F(ActionDispatcherTests, MoveToZoneBeyondTheNinthMovesTheCapturedWindowWith
     model->checkTrust();
     model->moveToZone(0, AppModel::Source::capturedEntry(entry));
     model->moveToZone(9, AppModel::Source::capturedEntry(entry));
-    EXPECT_EQ(model->placeholderCalls.count("OnboardingWindow.show"), 2);
+    EXPECT_EQ(permissionShows(), 2);
     EXPECT_TRUE(moveLogged("Zone 10 on Terminal → notTrusted"));
     EXPECT_FALSE(moveLogged("Zone 1 on Terminal"));
     EXPECT_EQ(model->lastResult.get(), "Zone 10 → Terminal");

@@ -149,13 +149,16 @@ TEST_F(AppModelTests, ProjectHotKeysAreNumberedFromTenThousandAndRunTheirProject
     EXPECT_EQ(desktop->hotKeys->idFor(0, 0x1100)->id, 10000u);
     EXPECT_EQ(desktop->hotKeys->idFor(1, 0x1100)->id, 10001u);
     EXPECT_EQ(desktop->hotKeys->registered().size(), 34u);  // B has no complete combo
+    std::vector<std::optional<std::string>> results;
+    auto token = model->lastResult.subscribe([&](const std::optional<std::string>& r) { results.push_back(r); });
     desktop->hotKeys->press(1, 0x1100);
-    EXPECT_EQ(model->projectRunner().requestedProjectIDs, (std::vector<std::string>{c.id.text}));
+    // C has no items: the runner is done with it at once.
+    EXPECT_EQ(results, (std::vector<std::optional<std::string>>{"Opened C · 0 placed"}));
 
     // A project removed since registration does nothing.
     model->projects().remove(c.id);
     desktop->hotKeys->press(1, 0x1100);
-    EXPECT_EQ(model->projectRunner().requestedProjectIDs.size(), 1u);
+    EXPECT_EQ(results.size(), 1u);
     model->registerHotkeys();
     EXPECT_FALSE(desktop->hotKeys->idFor(1, 0x1100));
 }

@@ -1,4 +1,5 @@
 #include "Platform/Sim/SimAccessibility.h"
+#include "Platform/Sim/SimDesktopPreset.h"
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/UI/AppDelegate.h"
 #include "Quorbelle/UI/MenuBarExtra.h"
@@ -148,6 +149,30 @@ TEST(AppSmokeTests, TheStartCommandsDesktopKeepsNoLogOfAccessibilityCalls) {
     EXPECT_TRUE(ax.calls().empty());
     EXPECT_EQ(hooked, 2000);  // the hook still sees every call
     EXPECT_EQ(ax.frame(listed.front().id).origin, (Point{49, 40}));
+    std::filesystem::remove_all(data);
+}
+
+// Unplugging a monitor reaches the text services (the time in the monitor line) and the
+// store that sorts names: the start command must provide them.
+TEST(AppSmokeTests, TheStartCommandsModelLivesThroughAMonitorUnplugged) {
+    test::ensureQtApp();
+    auto data = std::filesystem::temp_directory_path() / ("quorbelle-unplug-" + std::to_string(::getpid()));
+    ScopedEnv dataHome("XDG_DATA_HOME", data.string());
+    auto env = makeAppEnvironment({});
+    ASSERT_NE(env.services.text, nullptr);
+    auto model = AppModel::make(env.services);
+    model->start();
+    const auto before = model->displays.get();
+    ASSERT_EQ(before.size(), 2u);
+    ASSERT_TRUE(env.desktop->plugs->unplug(SimDesktopPreset::kExternalID));
+    DisplayWatcher::Event event;
+    event.displays = {before[0]};
+    event.configuration = MonitorConfiguration(event.displays);
+    event.change.removed = {before[1].monitorID};
+    model->displaysChanged(event);
+    const std::string line = model->lastMonitorChange.get().value_or("");
+    EXPECT_EQ(line.rfind("Studio 27 disconnected · ", 0), 0u) << line;
+    model.reset();
     std::filesystem::remove_all(data);
 }
 

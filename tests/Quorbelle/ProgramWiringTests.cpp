@@ -12,7 +12,11 @@
 #include "Support/QtApp.h"
 #include "Support/ScopedEnv.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -61,8 +65,9 @@ protected:
 TEST_F(ProgramWiringTests, TheProgramsWiringLeavesNoServiceEmpty) {
     auto env = makeAppEnvironment({});
     const auto& [runLoop, fileSystem, uuids, text, displays, workspace, applications, accessibility,
-                 accessibilityObservers, windowServer, defaults, hotKeys, inputEvents, keyboardLayout, menuTracking,
-                 opener, pasteboard, alerts, uiPreferences, panels, pointer, bundlePath] = env.services;
+                 accessibilityObservers, windowServer, defaults, hotKeys, inputEvents, keyboardLayout,
+                 menuTracking, opener, pasteboard, alerts, uiPreferences, windows, spaces, syntheticInput,
+                 gestureSleeper, panels, pointer, bookmarks, scripting, bundlePath] = env.services;
     const std::map<std::string, bool> present = {
         {"runLoop", runLoop != nullptr},
         {"fileSystem", fileSystem != nullptr},
@@ -83,8 +88,14 @@ TEST_F(ProgramWiringTests, TheProgramsWiringLeavesNoServiceEmpty) {
         {"pasteboard", pasteboard != nullptr},
         {"alerts", alerts != nullptr},
         {"uiPreferences", uiPreferences != nullptr},
+        {"windows", windows != nullptr},
+        {"spaces", spaces != nullptr},
+        {"syntheticInput", syntheticInput != nullptr},
+        {"gestureSleeper", gestureSleeper != nullptr},
         {"panels", panels != nullptr},
         {"pointer", pointer != nullptr},
+        {"bookmarks", bookmarks != nullptr},
+        {"scripting", scripting != nullptr},
         {"bundlePath", !bundlePath.empty()},
     };
     for (const auto& [name, set] : present) EXPECT_TRUE(set) << name << " is empty";
@@ -134,10 +145,12 @@ const std::map<ShortcutAction, Expected>& expectedResults() {
         {A::fitShape, {{"Fit List → Notes"}}},
         {A::arrange, {{}, "ArrangeController.arrange"}},
         {A::shuffle, {{}, "ArrangeController.shuffle"}},
-        {A::captureProject, {{}, "captureProject"}},
+        // The user saves the project under the name offered.
+        {A::captureProject, {{"Saved project “Project” · 4 windows"}}},
         {A::focusMode, {{}, "FocusMode.turnOn"}},
-        {A::spaceNext, {{}, "SpacesController.moveBy(key, +1)"}},
-        {A::spacePrevious, {{}, "SpacesController.moveBy(key, -1)"}},
+        // Moving windows between desktops is off unless the user turns it on.
+        {A::spaceNext, {{"Spaces is off — Settings → General → Spaces (experimental)"}}},
+        {A::spacePrevious, {{"Spaces is off — Settings → General → Spaces (experimental)"}}},
     };
     return table;
 }
@@ -160,6 +173,18 @@ TEST_F(ProgramWiringTests, TheProgramSurvivesEveryHotKeySleepAndMonitorChanges) 
     AppModel& model = *delegate.model();
     ASSERT_TRUE(model.isTrusted.get());
     ASSERT_TRUE(model.restoreStatus->lastSnapshotAt);
+
+    // The user answers every question the program asks with its default button.
+    std::vector<std::string> questions;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        questions.push_back(dialog->windowTitle().toStdString());
+        if (auto* button = dialog->findChild<QPushButton*>(QStringLiteral("button0"))) button->click();
+        else dialog->accept();
+    });
+    user.start(1);
 
     std::vector<std::string> results;
     auto token = model.lastResult.subscribe([&](const std::optional<std::string>& r) { results.push_back(r.value_or("")); });
@@ -191,6 +216,7 @@ TEST_F(ProgramWiringTests, TheProgramSurvivesEveryHotKeySleepAndMonitorChanges) 
         }
     }
     EXPECT_EQ(linesStarting("restore pass 1/1 (manual): ").size(), 1u);
+    EXPECT_EQ(questions, std::vector<std::string>{"Save Current Layout as a Project"});
 
     // The displays sleep and wake: three passes put the windows back, then snapshots resume.
     auto& workspace = *env.desktop->workspace;

@@ -34,8 +34,8 @@ constexpr double M = SimDesktopScene::kMargin;
 // from screen y −100 to 700.
 SimDesktopState twoScreens() {
     SimDesktopState s;
-    s.screens = {{7, "Side", Rect(1000, -100, 500, 800), Rect(1000, -100, 500, 800)},
-                 {1, "Main", Rect(0, 0, 1000, 500), Rect(0, 0, 1000, 476)}};
+    s.screens = {{7, "Side", Rect(1000, -100, 500, 800), Rect(1000, -100, 500, 800), "Desktop 2 of 3"},
+                 {1, "Main", Rect(0, 0, 1000, 500), Rect(0, 0, 1000, 476), std::nullopt}};
     return s;
 }
 
@@ -115,6 +115,10 @@ TEST(SimDesktopSceneTests, LabelsAndTheFocusMark) {
     EXPECT_EQ(scene.focusedWindow()->id, 2);
     // A title bar at scale 1 is the window's 28 points, within the drawing limits.
     EXPECT_EQ(scene.windows()[0].titleBar, Rect(M, M + 200 + 30, 100, 24));
+
+    // Each display's shown desktop, where its Spaces are known.
+    EXPECT_EQ(scene.displays()[0].desktop, "Desktop 2 of 3");
+    EXPECT_EQ(scene.displays()[1].desktop, std::nullopt);
 
     state.focused = std::nullopt;
     EXPECT_FALSE(Scene(state, {800, 400}).focusedWindow());
@@ -431,6 +435,7 @@ TEST_F(SimDesktopViewTests, RepaintsOnEachReportedChangeAndKeepsNoTimer) {
         {"a window closes", [&] { ax.removeWindow(opened); }},
         {"a click focuses a window", [&] { desktop->focusWindow(603, terminal); }},
         {"another application comes to the front", [&] { desktop->workspace->activate(601); }},
+        {"another desktop is shown", [&] { ASSERT_TRUE(desktop->spaces->switchTo(2)); }},
         {"the displays change", [&] {
              desktop->displays->reshape(SimDesktopPreset::kExternalID, Rect(1512, 0, 1920, 1080),
                                         Rect(1512, 0, 1920, 1056));

@@ -2,6 +2,7 @@
 // and the model's part of display changes.
 #include "Platform/Sim/SimDesktopPreset.h"
 #include "Platform/Sim/SimTextServices.h"
+#include "Quorbelle/Onboarding/UseCaseView.h"
 #include "Support/AppModelFixture.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,14 @@ protected:
     }
     // Each stand-in call with the virtual time it came at, from now on.
     void timeCalls(AppModel& m) {
-        m.placeholderCalls.onCall = [this](const std::string& call) {
-            timed.push_back(call + " @" + std::to_string(loop->monotonic()).substr(0, 4));
+        m.placeholderCalls.onCall = [this](const std::string& call) { timed.push_back(call + " @" + now()); };
+        // The set-up window, with whether it came as a first run.
+        windows->onMake = [this](const SimAppWindow& window) {
+            auto view = window.contentAs<UseCaseView>();
+            timed.push_back(window.spec.title + (view && view->firstRun() ? " (first run)" : "") + " @" + now());
         };
     }
+    std::string now() { return std::to_string(loop->monotonic()).substr(0, 4); }
     Calls timed;
 };
 
@@ -33,7 +38,7 @@ TEST_F(StartUpTests, StartRunsItsStepsInOrder) {
     model = makeModel();
     // What is already done when each stand-in is called.
     Calls seen;
-    model->placeholderCalls.onCall = [&](const std::string& call) {
+    auto record = [&](const std::string& call) {
         bool restorerTimer = false;
         for (const auto& t : loop->repeatingTimers()) restorerTimer |= t.interval == WindowRestorer::kDefaultInterval;
         seen.push_back(call + ": focus " + (menus->observerCount() ? "y" : "n") + ", hot keys " +
@@ -41,13 +46,14 @@ TEST_F(StartUpTests, StartRunsItsStepsInOrder) {
                        std::to_string(model->displays->size()) + ", restorer timer " + (restorerTimer ? "y" : "n") +
                        ", poll " + (model->trustTimer ? "y" : "n"));
     };
+    model->placeholderCalls.onCall = record;
+    windows->onMake = [&](const SimAppWindow& window) { record("window " + window.spec.title); };
     model->start();
     EXPECT_EQ(seen, (Calls{
                         "DragSnapController.start: focus y, hot keys 32, displays 0, restorer timer n, poll n",
                         "RadialMenuController.start: focus y, hot keys 32, displays 0, restorer timer n, poll n",
-                        "SetupsController.start: focus y, hot keys 32, displays 2, restorer timer n, poll n",
                         "Toasts.start: focus y, hot keys 32, displays 2, restorer timer n, poll n",
-                        "OnboardingWindow.show: focus y, hot keys 32, displays 2, restorer timer y, poll n",
+                        "window Welcome to Quorbelle: focus y, hot keys 32, displays 2, restorer timer y, poll n",
                         "runSelfTests: focus y, hot keys 32, displays 2, restorer timer y, poll y",
                     }));
     // The restorer was hooked up before it started: its status reached the model, and it
@@ -56,9 +62,13 @@ TEST_F(StartUpTests, StartRunsItsStepsInOrder) {
     EXPECT_TRUE(model->restorer().isEnabled);
     EXPECT_TRUE(model->restorer().onSnapshot != nullptr);
     EXPECT_TRUE(model->watcher().onBurstStart && model->watcher().onSettled);
+    // The monitor setups answer the restorer's hooks.
+    model->setups().update("k", [](SetupProfile& p) { p.policy = ConnectPolicy::ask; });
+    EXPECT_EQ(model->restorer().connectPolicy("k"), ConnectPolicy::ask);
+    EXPECT_TRUE(model->restorer().onSetupConnected != nullptr);
     // Without access there is no use-case set-up.
     loop->advance(3);
-    EXPECT_EQ(model->placeholderCalls.count("UseCaseOnboarding.show(true)"), 0);
+    EXPECT_TRUE(windows->windowsTitled(UseCaseOnboarding::kTitle).empty());
 }
 
 TEST_F(StartUpTests, AutoRestoreOffReachesTheRestorerAtStart) {
@@ -98,7 +108,7 @@ TEST_F(StartUpTests, AFirstRunWithAccessOffersTheUseCaseSetUpOneSecondLater) {
         loop->advance(0.99);
         EXPECT_TRUE(timed.empty());
         loop->advance(2);
-        EXPECT_EQ(timed, c.offered ? Calls{"UseCaseOnboarding.show(true) @1.00"} : Calls{});
+        EXPECT_EQ(timed, c.offered ? Calls{"Set Up Quorbelle (first run) @1.00"} : Calls{});
         EXPECT_EQ(pollInterval(), 5.0);
     }
 }
@@ -108,7 +118,9 @@ TEST_F(StartUpTests, TheAccessPollFollowsGrantsAndWithdrawals) {
     model = makeModel();
     model->start();
     timeCalls(*model);
-    EXPECT_EQ(model->placeholderCalls.count("OnboardingWindow.show"), 1);
+    auto permission = windows->latest(OnboardingWindow::kTitle);
+    ASSERT_TRUE(permission);
+    EXPECT_TRUE(permission->isVisible());
     EXPECT_EQ(pollInterval(), 1.0);
 
     loop->advance(2.5);
@@ -118,8 +130,12 @@ TEST_F(StartUpTests, TheAccessPollFollowsGrantsAndWithdrawals) {
     loop->advance(0.01);  // the poll at 3 s notices
     EXPECT_TRUE(model->isTrusted);
     EXPECT_EQ(pollInterval(), 5.0);
-    loop->advance(2);
-    EXPECT_EQ(timed, (Calls{"OnboardingWindow.closeSoon @3.00", "UseCaseOnboarding.show(true) @4.50"}));
+    loop->advance(1.1);
+    EXPECT_TRUE(permission->isVisible());
+    loop->advance(0.2);  // closed 1.2 s after the poll saw access
+    EXPECT_FALSE(permission->isVisible());
+    loop->advance(0.7);
+    EXPECT_EQ(timed, (Calls{"Set Up Quorbelle (first run) @4.50"}));
 
     // Losing access only speeds the poll up: no window opens.
     timed.clear();
@@ -130,12 +146,16 @@ TEST_F(StartUpTests, TheAccessPollFollowsGrantsAndWithdrawals) {
     EXPECT_TRUE(timed.empty());
 
     // A new grant after the set-up was done closes the window and offers nothing.
+    model->onboarding().show();
     defaults->preset("didOnboardUseCase", true);
     desktop->accessibility->setTrusted(true);
     loop->advance(1);
     EXPECT_TRUE(model->isTrusted);
+    EXPECT_TRUE(permission->isVisible());
     loop->advance(2);
-    EXPECT_EQ(timed, (Calls{"OnboardingWindow.closeSoon @9.00"}));
+    EXPECT_FALSE(permission->isVisible());
+    EXPECT_TRUE(timed.empty());
+    EXPECT_EQ(windows->windowsTitled(OnboardingWindow::kTitle).size(), 1u);
 }
 
 TEST_F(StartUpTests, AHookSuppressesTheSetUpOnlyAtStart) {
@@ -146,7 +166,8 @@ TEST_F(StartUpTests, AHookSuppressesTheSetUpOnlyAtStart) {
     timeCalls(*model);
     desktop->accessibility->setTrusted(true);
     loop->advance(3);
-    EXPECT_EQ(timed, (Calls{"OnboardingWindow.closeSoon @1.00", "UseCaseOnboarding.show(true) @2.50"}));
+    EXPECT_FALSE(windows->latest(OnboardingWindow::kTitle)->isVisible());
+    EXPECT_EQ(timed, (Calls{"Set Up Quorbelle (first run) @2.50"}));
 }
 
 TEST_F(StartUpTests, TheDelayedSetUpKeepsTheModel) {

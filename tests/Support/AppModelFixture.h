@@ -59,6 +59,12 @@ protected:
         return results;
     }
 
+    // How often the permission window was brought to the front.
+    int permissionShows() {
+        auto window = windows->latest(OnboardingWindow::kTitle);
+        return window ? window->orderFrontCount : 0;
+    }
+
     static constexpr int kSafari = 601, kNotes = 602, kTerminal = 603, kMail = 604;
     std::shared_ptr<AppModel> model;
     std::vector<std::optional<std::string>> results;

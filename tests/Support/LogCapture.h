@@ -25,6 +25,13 @@ public:
     std::vector<std::string> errors() const { return sink_->texts(LogLevel::error); }
     std::vector<std::string> infos() const { return sink_->texts(LogLevel::info); }
     std::vector<std::string> debugs() const { return sink_->texts(LogLevel::debug); }
+    // The info lines that begin with the topic ("project: ").
+    std::vector<std::string> infosStartingWith(const std::string& topic) const {
+        std::vector<std::string> out;
+        for (auto& line : infos())
+            if (line.rfind(topic, 0) == 0) out.push_back(std::move(line));
+        return out;
+    }
     void clear() { sink_->clear(); }
 
 private:

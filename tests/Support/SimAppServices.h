@@ -3,6 +3,8 @@
 // kept so that a test or benchmark can reach it: the virtual clock, files in a temporary
 // folder, user defaults in memory, and the rest.
 #include "Platform/Sim/SimAlerts.h"
+#include "Platform/Sim/SimAppWindows.h"
+#include "Platform/Sim/SimBookmarks.h"
 #include "Platform/Sim/SimFileSystem.h"
 #include "Platform/Sim/SimKeyboardLayout.h"
 #include "Platform/Sim/SimMenuTracking.h"
@@ -36,7 +38,9 @@ struct SimAppServices {
         s.pasteboard = pasteboard;
         s.alerts = alerts;
         s.uiPreferences = uiPreferences;
+        s.windows = windows;
         s.panels = panelHost ? panelHost : panels;
+        s.bookmarks = bookmarks;
         s.bundlePath = "/Applications/Quorbelle.app";
         desktop.fill(s);
         return s;
@@ -52,9 +56,11 @@ struct SimAppServices {
     std::shared_ptr<SimPasteboard> pasteboard = std::make_shared<SimPasteboard>();
     std::shared_ptr<SimAlerts> alerts = std::make_shared<SimAlerts>();
     std::shared_ptr<SimUIPreferences> uiPreferences = std::make_shared<SimUIPreferences>();
+    std::shared_ptr<SimAppWindowHost> windows = std::make_shared<SimAppWindowHost>();
     // The recording panel host, unless another one is set (the Qt host, to draw).
     std::shared_ptr<SimPanelHost> panels = std::make_shared<SimPanelHost>(loop);
     std::shared_ptr<PanelHost> panelHost;
+    std::shared_ptr<SimBookmarks> bookmarks = std::make_shared<SimBookmarks>();
 };
 
 } // namespace qb::test

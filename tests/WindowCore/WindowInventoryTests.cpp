@@ -59,6 +59,19 @@ public:
     SubscriptionToken observeDidActivateApplication(std::function<void(const RunningApplication&)>) override {
         return nullptr;
     }
+    // Nothing is installed.
+    std::optional<std::filesystem::path> applicationLocation(const std::string&) override { return std::nullopt; }
+    void openApplication(const std::filesystem::path&, const OpenConfiguration&, OpenCompletion done) override {
+        done(std::nullopt);
+    }
+    void openFile(const std::filesystem::path&, const std::filesystem::path&, const OpenConfiguration&,
+                  OpenCompletion done) override {
+        done(std::nullopt);
+    }
+    void openAddress(const std::string&, const std::filesystem::path&, const OpenConfiguration&,
+                     OpenCompletion done) override {
+        done(std::nullopt);
+    }
 };
 
 TEST(WindowInventoryAppsTest, ApplicationMarkedTerminatedIsLeftOut) {

@@ -1,0 +1,58 @@
+#pragma once
+// Accessibility on X11: an application element per process, whose windows are the
+// window manager's managed top-level clients it owns. Frames are outer frames (the client
+// grown by "_NET_FRAME_EXTENTS") in accessibility coordinates; writes go through the
+// window manager ("_NET_MOVERESIZE_WINDOW" with static gravity, else a configure
+// request) and wait briefly until it has carried them out, so a read right after a write
+// sees the result, as the mover expects. A window that is gone answers "invalid element".
+// Trust is always granted: any client may do this on X11.
+#include "Platform/Accessibility.h"
+#include "Platform/X11/X11Clients.h"
+#include "Platform/X11/X11Displays.h"
+
+#include <memory>
+
+namespace qb {
+
+class X11Accessibility : public Accessibility, public std::enable_shared_from_this<X11Accessibility> {
+public:
+    X11Accessibility(std::shared_ptr<X11Clients> clients, std::shared_ptr<X11Displays> displays, int currentPid);
+
+    // A new element for a managed window (tests and the window list's numbers).
+    AXElement windowElement(xcb_window_t window);
+    // The client window an element designates; none for other elements.
+    std::optional<xcb_window_t> clientWindow(const AXElement& element) const;
+
+    bool isProcessTrusted() override { return true; }
+    bool promptForTrust() override { return true; }
+    int currentProcessIdentifier() override { return currentPid_; }
+    AXElement applicationElement(int pid) override;
+    AXElement systemWideElement() override;
+    AXError setMessagingTimeout(const AXElement& element, double seconds) override;
+    AXCopyResult copyAttributeValue(const AXElement& element, const std::string& attribute) override;
+    AXError setAttributeValue(const AXElement& element, const std::string& attribute,
+                              const AXAttributeValue& value) override;
+    AXSettableResult isAttributeSettable(const AXElement& element, const std::string& attribute) override;
+    AXError performAction(const AXElement& element, const std::string& action) override;
+    AXHitResult copyElementAtPosition(const AXElement& element, float x, float y) override;
+    std::optional<int> processIdentifier(const AXElement& element) override;
+    bool isEqual(const AXElement& a, const AXElement& b) override;
+    AXWindowNumberFunction lookUpWindowNumberFunction() override;
+
+private:
+    struct Element;
+    const Element* asX11(const AXElement& element) const;
+    // Whether the element still stands for something: a running process, a managed window.
+    AXError check(const Element& element);
+    // Asks the window manager to put the client area at the rectangle (root coordinates)
+    // and waits until it has, or has visibly decided otherwise.
+    AXError moveResize(xcb_window_t window, Rect client, bool position, bool size);
+    void settle(xcb_window_t window, Rect expected, Rect before);
+
+    std::shared_ptr<X11Clients> clients_;
+    std::shared_ptr<X11Displays> displays_;
+    X11Connection& conn_;
+    int currentPid_;
+};
+
+} // namespace qb

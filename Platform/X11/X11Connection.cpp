@@ -1,0 +1,168 @@
+#include "Platform/X11/X11Connection.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+
+namespace qb {
+
+namespace {
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <class T>
+Reply<T> reply(T* r) {
+    return Reply<T>(r, &std::free);
+}
+} // namespace
+
+Result<std::shared_ptr<X11Connection>> X11Connection::open(const std::string& displayName) {
+    const char* env = std::getenv("DISPLAY");
+    std::string name = displayName.empty() ? (env ? env : "") : displayName;
+    if (name.empty()) return Result<std::shared_ptr<X11Connection>>::failure("no X display: $DISPLAY is not set");
+    std::shared_ptr<X11Connection> conn(new X11Connection());
+    conn->displayName_ = name;
+    conn->c_ = xcb_connect(name.c_str(), &conn->screenNumber_);
+    if (!conn->c_ || xcb_connection_has_error(conn->c_))
+        return Result<std::shared_ptr<X11Connection>>::failure("cannot open the X display " + name);
+    const xcb_setup_t* setup = xcb_get_setup(conn->c_);
+    auto it = xcb_setup_roots_iterator(setup);
+    for (int i = 0; i < conn->screenNumber_ && it.rem; ++i) xcb_screen_next(&it);
+    if (!it.rem) return Result<std::shared_ptr<X11Connection>>::failure("the X display " + name + " has no such screen");
+    conn->screen_ = it.data;
+    xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(conn->c_, &conn->ewmh_);
+    if (!xcb_ewmh_init_atoms_replies(&conn->ewmh_, cookies, nullptr))
+        return Result<std::shared_ptr<X11Connection>>::failure("cannot read the window-manager atoms of " + name);
+    conn->ewmhReady_ = true;
+    return conn;
+}
+
+X11Connection::~X11Connection() {
+    if (ewmhReady_) xcb_ewmh_connection_wipe(&ewmh_);
+    if (c_) xcb_disconnect(c_);
+}
+
+int X11Connection::fileDescriptor() const { return xcb_get_file_descriptor(c_); }
+
+bool X11Connection::isBroken() const { return xcb_connection_has_error(c_) != 0; }
+
+std::optional<std::string> X11Connection::windowManagerName() {
+    // A compliant window manager names a check window on the root, and that window names
+    // itself; a stale property left by a window manager that died fails the second test.
+    xcb_window_t check = 0;
+    if (!xcb_ewmh_get_supporting_wm_check_reply(&ewmh_, xcb_ewmh_get_supporting_wm_check(&ewmh_, root()), &check,
+                                                nullptr))
+        return std::nullopt;
+    xcb_window_t self = 0;
+    if (!xcb_ewmh_get_supporting_wm_check_reply(&ewmh_, xcb_ewmh_get_supporting_wm_check(&ewmh_, check), &self,
+                                                nullptr) ||
+        self != check)
+        return std::nullopt;
+    xcb_ewmh_get_utf8_strings_reply_t name;
+    if (xcb_ewmh_get_wm_name_reply(&ewmh_, xcb_ewmh_get_wm_name(&ewmh_, check), &name, nullptr)) {
+        std::string text(name.strings, name.strings_len);
+        xcb_ewmh_get_utf8_strings_reply_wipe(&name);
+        return text;
+    }
+    return std::string();
+}
+
+bool X11Connection::supports(xcb_atom_t atom) {
+    auto list = cardinals(root(), ewmh_._NET_SUPPORTED, XCB_ATOM_ATOM);
+    if (!list) return false;
+    for (uint32_t a : *list)
+        if (a == atom) return true;
+    return false;
+}
+
+xcb_atom_t X11Connection::atom(const std::string& name) {
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = atoms_.find(name); it != atoms_.end()) return it->second;
+    }
+    auto r = reply(xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(name.size()), name.c_str()), nullptr));
+    xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::lock_guard lock(mutex_);
+    atoms_[name] = a;
+    return a;
+}
+
+void X11Connection::dispatchEvents() {
+    if (!c_ || isBroken()) return;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+        auto owned = reply(event);
+        handlers_.post(*event);
+    }
+}
+
+SubscriptionToken X11Connection::onEvent(std::function<void(const xcb_generic_event_t&)> handler) {
+    return handlers_.add(std::move(handler));
+}
+
+void X11Connection::setWakeHandler(std::function<void()> wake) {
+    std::lock_guard lock(mutex_);
+    wake_ = std::move(wake);
+}
+
+void X11Connection::wakeIfOffMainThread() {
+    if (std::this_thread::get_id() == mainThread_) return;
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(mutex_);
+        wake = wake_;
+    }
+    if (wake) wake();
+}
+
+void X11Connection::selectInput(xcb_window_t window, uint32_t mask) {
+    std::lock_guard lock(mutex_);
+    uint32_t& selected = selected_[window];
+    if ((selected & mask) == mask) return;
+    selected |= mask;
+    uint32_t value = selected;
+    xcb_change_window_attributes(c_, window, XCB_CW_EVENT_MASK, &value);
+}
+
+std::optional<std::vector<uint32_t>> X11Connection::cardinals(xcb_window_t window, xcb_atom_t property,
+                                                              xcb_atom_t type) {
+    auto r = reply(xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, property, type, 0, 1 << 20), nullptr));
+    if (!r || r->type == XCB_ATOM_NONE || r->format != 32) return std::nullopt;
+    auto* data = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
+    int n = xcb_get_property_value_length(r.get()) / 4;
+    return std::vector<uint32_t>(data, data + n);
+}
+
+std::optional<std::string> X11Connection::bytes(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+    auto r = reply(xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, property, type, 0, 1 << 20), nullptr));
+    if (!r || r->type == XCB_ATOM_NONE) return std::nullopt;
+    auto* data = static_cast<const char*>(xcb_get_property_value(r.get()));
+    return std::string(data, size_t(xcb_get_property_value_length(r.get())));
+}
+
+std::optional<Rect> X11Connection::rootGeometry(xcb_window_t window) {
+    auto g = xcb_get_geometry(c_, window);
+    auto t = xcb_translate_coordinates(c_, window, root(), 0, 0);
+    auto geometry = reply(xcb_get_geometry_reply(c_, g, nullptr));
+    auto translated = reply(xcb_translate_coordinates_reply(c_, t, nullptr));
+    if (!geometry || !translated) return std::nullopt;
+    return Rect(translated->dst_x, translated->dst_y, geometry->width, geometry->height);
+}
+
+std::optional<xcb_window_t> X11Connection::topLevel(xcb_window_t window) {
+    xcb_window_t w = window;
+    for (int depth = 0; depth < 16; ++depth) {
+        auto tree = reply(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr));
+        if (!tree) return std::nullopt;
+        if (tree->parent == root() || tree->parent == XCB_WINDOW_NONE) return w;
+        w = tree->parent;
+    }
+    return w;
+}
+
+void X11Connection::waitForSocket(double seconds) {
+    xcb_flush(c_);
+    pollfd p{fileDescriptor(), POLLIN, 0};
+    ::poll(&p, 1, int(seconds * 1000));
+}
+
+} // namespace qb

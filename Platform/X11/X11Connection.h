@@ -1,0 +1,108 @@
+#pragma once
+// One connection to the X server, shared by every X11 service of the process. Requests may
+// come from any thread (the window inventory runs on a background queue). Its events
+// are read on the main loop (the owner watches `fileDescriptor` and calls `dispatchEvents`
+// when it is readable and before the loop blocks), and handed to every handler in turn;
+// each service picks the events it cares about. Nothing here polls.
+#include "Platform/Result.h"
+#include "Platform/Subscription.h"
+#include "Platform/Support/ObserverList.h"
+#include "Platform/Types.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qb {
+
+class X11Connection {
+public:
+    // Connects to the display (empty: $DISPLAY) and reads the EWMH atoms; the error's
+    // description is one line for the user.
+    static Result<std::shared_ptr<X11Connection>> open(const std::string& displayName = "");
+    ~X11Connection();
+    X11Connection(const X11Connection&) = delete;
+    X11Connection& operator=(const X11Connection&) = delete;
+
+    xcb_connection_t* xcb() const { return c_; }
+    xcb_ewmh_connection_t* ewmh() { return &ewmh_; }
+    xcb_screen_t* screen() const { return screen_; }
+    xcb_window_t root() const { return screen_->root; }
+    int screenNumber() const { return screenNumber_; }
+    const std::string& displayName() const { return displayName_; }
+    int fileDescriptor() const;
+    // The server went away or the connection broke: nothing more will arrive.
+    bool isBroken() const;
+
+    // The name of the running EWMH window manager (its check window's "_NET_WM_NAME", or
+    // an empty text when it gives none); none when no compliant window manager runs.
+    std::optional<std::string> windowManagerName();
+    // Whether the window manager lists the atom in "_NET_SUPPORTED".
+    bool supports(xcb_atom_t atom);
+    xcb_atom_t atom(const std::string& name);
+
+    // Reads every event that has arrived, also those an earlier reply brought in, and
+    // hands each to the handlers in registration order.
+    void dispatchEvents();
+    SubscriptionToken onEvent(std::function<void(const xcb_generic_event_t&)> handler);
+    void flush() { xcb_flush(c_); }
+
+    // A request made off the main thread may read events into the connection's queue,
+    // where the main loop, waiting on the socket, would not see them: the owner of the loop
+    // gives a way to wake it (safe from any thread), which such requests call afterwards.
+    void setWakeHandler(std::function<void()> wake);
+    void wakeIfOffMainThread();
+
+    // Adds to the event mask this process selects on a window (other bits stay).
+    void selectInput(xcb_window_t window, uint32_t mask);
+
+    // ---- Properties ----
+    // The property's 32-bit items (CARDINAL, WINDOW, ATOM, …); none when missing or of
+    // another format.
+    std::optional<std::vector<uint32_t>> cardinals(xcb_window_t window, xcb_atom_t property,
+                                                   xcb_atom_t type = XCB_ATOM_ANY);
+    // The property's bytes; none when missing.
+    std::optional<std::string> bytes(xcb_window_t window, xcb_atom_t property, xcb_atom_t type = XCB_ATOM_ANY);
+
+    // ---- Geometry ----
+    // The window's own rectangle in root coordinates (without border or frame); none when
+    // the window is gone.
+    std::optional<Rect> rootGeometry(xcb_window_t window);
+    // The window's top-level ancestor (the window manager's frame, or itself when it has
+    // none); none when the window is gone.
+    std::optional<xcb_window_t> topLevel(xcb_window_t window);
+
+    // Blocks for at most `seconds` until the socket has something to read; events stay
+    // queued for the next dispatch. For the short waits on the window manager after a
+    // request, which the platform's own calls make synchronously.
+    void waitForSocket(double seconds);
+
+private:
+    X11Connection() = default;
+
+    xcb_connection_t* c_ = nullptr;
+    xcb_ewmh_connection_t ewmh_{};
+    bool ewmhReady_ = false;
+    xcb_screen_t* screen_ = nullptr;
+    int screenNumber_ = 0;
+    std::string displayName_;
+    // The connection is used from the main thread and from the inventory's queue: these
+    // two tables are guarded; the handlers run on the main thread only.
+    std::mutex mutex_;
+    std::map<std::string, xcb_atom_t> atoms_;
+    std::map<xcb_window_t, uint32_t> selected_;
+    std::function<void()> wake_;
+    std::thread::id mainThread_ = std::this_thread::get_id();
+    ObserverList<const xcb_generic_event_t&> handlers_;
+};
+
+} // namespace qb

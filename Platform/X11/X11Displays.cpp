@@ -1,0 +1,362 @@
+#include "Platform/X11/X11Displays.h"
+
+#include <xcb/randr.h>
+#include <xcb/xinerama.h>
+
+#include <uuid/uuid.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace qb {
+
+namespace {
+template <class T>
+std::unique_ptr<T, decltype(&std::free)> owned(T* r) {
+    return std::unique_ptr<T, decltype(&std::free)>(r, &std::free);
+}
+
+// The namespace of this program's monitor UUIDs.
+const uuid_t kMonitorNamespace = {0x5b, 0x1e, 0x0c, 0x3a, 0x8f, 0x24, 0x4d, 0x61,
+                                  0x9a, 0x7e, 0x42, 0xd0, 0x19, 0xc3, 0x6b, 0x58};
+} // namespace
+
+EdidNumbers parseEdid(const std::string& edid) {
+    static const unsigned char header[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+    if (edid.size() < 128 || !std::equal(header, header + 8, reinterpret_cast<const unsigned char*>(edid.data())))
+        return {};
+    auto b = [&](size_t i) { return uint32_t(static_cast<unsigned char>(edid[i])); };
+    EdidNumbers n;
+    n.vendor = (b(8) << 8) | b(9);  // the manufacturer's three letters, packed big-endian
+    n.model = b(10) | (b(11) << 8);
+    n.serial = b(12) | (b(13) << 8) | (b(14) << 16) | (b(15) << 24);
+    return n;
+}
+
+std::string monitorUUID(const std::string& edid, const std::string& name) {
+    std::string source = edid.empty() ? "output:" + name : edid;
+    uuid_t out;
+    uuid_generate_sha1(out, kMonitorNamespace, source.data(), source.size());
+    char text[37];
+    uuid_unparse_upper(out, text);
+    return text;
+}
+
+bool isBuiltinOutputName(const std::string& name) {
+    for (const char* prefix : {"eDP", "LVDS", "DSI"})
+        if (name.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+Rect subtractStruts(Rect monitor, const std::vector<std::vector<uint32_t>>& struts, Size root) {
+    double left = monitor.minX(), right = monitor.maxX(), top = monitor.minY(), bottom = monitor.maxY();
+    auto overlaps = [](double a0, double a1, double b0, double b1) { return a0 < b1 && b0 < a1; };
+    for (const auto& s : struts) {
+        if (s.size() < 12) continue;
+        // Each band runs from a root edge inwards, along the range its start and end give.
+        if (s[0] > 0 && overlaps(s[4], double(s[5]) + 1, monitor.minY(), monitor.maxY()) && s[0] > monitor.minX())
+            left = std::max(left, double(s[0]));
+        if (s[1] > 0 && overlaps(s[6], double(s[7]) + 1, monitor.minY(), monitor.maxY()) &&
+            root.width - s[1] < monitor.maxX())
+            right = std::min(right, root.width - s[1]);
+        if (s[2] > 0 && overlaps(s[8], double(s[9]) + 1, monitor.minX(), monitor.maxX()) && s[2] > monitor.minY())
+            top = std::max(top, double(s[2]));
+        if (s[3] > 0 && overlaps(s[10], double(s[11]) + 1, monitor.minX(), monitor.maxX()) &&
+            root.height - s[3] < monitor.maxY())
+            bottom = std::min(bottom, root.height - s[3]);
+    }
+    if (right <= left || bottom <= top) return monitor;  // a strut over the whole monitor is a mistake
+    return Rect(left, top, right - left, bottom - top);
+}
+
+X11Displays::X11Displays(std::shared_ptr<X11Clients> clients)
+    : clients_(std::move(clients)), conn_(clients_->connection()) {
+    xcb_connection_t* c = conn_.xcb();
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
+    if (randr && randr->present) {
+        auto version = owned(xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
+        if (version) {
+            randrEventBase_ = randr->first_event;
+            randr15_ = version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 5);
+            xcb_randr_select_input(c, conn_.root(),
+                                   XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
+                                       XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
+        }
+    }
+    conn_.selectInput(conn_.root(), XCB_EVENT_MASK_PROPERTY_CHANGE);
+    eventToken_ = conn_.onEvent([this](const xcb_generic_event_t& e) { handle(e); });
+    conn_.flush();
+    announced_ = screens();
+}
+
+X11Displays::~X11Displays() = default;
+
+bool X11Displays::announceIfChanged() {
+    // The server also reports settings that change nothing (a client selecting the events
+    // hears of the last change at once): only a new arrangement is news.
+    auto now = screens();
+    auto same = [](const ScreenInfo& a, const ScreenInfo& b) {
+        return a.screenNumber == b.screenNumber && a.localizedName == b.localizedName && a.frame == b.frame &&
+               a.visibleFrame == b.visibleFrame;
+    };
+    if (now.size() == announced_.size() && std::equal(now.begin(), now.end(), announced_.begin(), same)) return false;
+    announced_ = std::move(now);
+    observers_.post();
+    return true;
+}
+
+std::vector<X11Monitor> X11Displays::readRandrMonitors() {
+    std::vector<X11Monitor> out;
+    if (!randr15_) return out;
+    xcb_connection_t* c = conn_.xcb();
+    auto monitors = owned(xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, conn_.root(), 1), nullptr));
+    if (!monitors) return out;
+    auto resources = owned(xcb_randr_get_screen_resources_current_reply(
+        c, xcb_randr_get_screen_resources_current(c, conn_.root()), nullptr));
+    xcb_atom_t edidAtom = conn_.atom("EDID");
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem; xcb_randr_monitor_info_next(&it)) {
+        const xcb_randr_monitor_info_t* m = it.data;
+        X11Monitor monitor;
+        monitor.rootFrame = Rect(m->x, m->y, m->width, m->height);
+        monitor.primary = m->primary;
+        monitor.millimetres = Size{double(m->width_in_millimeters), double(m->height_in_millimeters)};
+        auto atomName = owned(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, m->name), nullptr));
+        if (atomName)
+            monitor.name.assign(xcb_get_atom_name_name(atomName.get()), size_t(xcb_get_atom_name_name_length(atomName.get())));
+        const xcb_randr_output_t* outputs = xcb_randr_monitor_info_outputs(m);
+        int outputCount = xcb_randr_monitor_info_outputs_length(m);
+        // A monitor the user made up of no output is numbered after its name atom.
+        monitor.id = outputCount > 0 ? outputs[0] : m->name;
+        if (outputCount > 0 && resources) {
+            auto info = owned(xcb_randr_get_output_info_reply(
+                c, xcb_randr_get_output_info(c, outputs[0], resources->config_timestamp), nullptr));
+            if (info) {
+                monitor.name.assign(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get())),
+                                    size_t(xcb_randr_get_output_info_name_length(info.get())));
+                if (monitor.millimetres.width <= 0 && info->mm_width > 0)
+                    monitor.millimetres = Size{double(info->mm_width), double(info->mm_height)};
+                const xcb_randr_mode_t* modeIDs = xcb_randr_get_output_info_modes(info.get());
+                int modeCount = xcb_randr_get_output_info_modes_length(info.get());
+                const xcb_randr_mode_info_t* modes = xcb_randr_get_screen_resources_current_modes(resources.get());
+                int allModes = xcb_randr_get_screen_resources_current_modes_length(resources.get());
+                for (int i = 0; i < modeCount; ++i) {
+                    for (int k = 0; k < allModes; ++k) {
+                        if (modes[k].id != modeIDs[i]) continue;
+                        // The output's preferred modes come first: they are its native ones.
+                        monitor.modes.push_back({i < info->num_preferred ? kDisplayModeNativeFlag : 0u,
+                                                 int64_t(modes[k].width), int64_t(modes[k].height)});
+                        break;
+                    }
+                }
+            }
+            auto edid = owned(xcb_randr_get_output_property_reply(
+                c, xcb_randr_get_output_property(c, outputs[0], edidAtom, XCB_ATOM_ANY, 0, 256, 0, 0), nullptr));
+            if (edid && edid->format == 8)
+                monitor.edid.assign(reinterpret_cast<const char*>(xcb_randr_get_output_property_data(edid.get())),
+                                    size_t(xcb_randr_get_output_property_data_length(edid.get())));
+        }
+        out.push_back(std::move(monitor));
+    }
+    return out;
+}
+
+std::vector<Rect> X11Displays::readXineramaHeads() {
+    std::vector<Rect> out;
+    xcb_connection_t* c = conn_.xcb();
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_xinerama_id);
+    if (!ext || !ext->present) return out;
+    auto active = owned(xcb_xinerama_is_active_reply(c, xcb_xinerama_is_active(c), nullptr));
+    if (!active || !active->state) return out;
+    auto screens = owned(xcb_xinerama_query_screens_reply(c, xcb_xinerama_query_screens(c), nullptr));
+    if (!screens) return out;
+    for (auto it = xcb_xinerama_query_screens_screen_info_iterator(screens.get()); it.rem;
+         xcb_xinerama_screen_info_next(&it))
+        out.emplace_back(it.data->x_org, it.data->y_org, it.data->width, it.data->height);
+    return out;
+}
+
+Size X11Displays::rootSize() {
+    // The setup's size is the one at connection time; the server may have resized since.
+    auto geometry = conn_.rootGeometry(conn_.root());
+    if (geometry) return geometry->size;
+    return Size{double(conn_.screen()->width_in_pixels), double(conn_.screen()->height_in_pixels)};
+}
+
+void X11Displays::applyStruts(std::vector<X11Monitor>& monitors) {
+    Size root = rootSize();
+    auto clients = clients_->clientList();
+    if (!clients) {
+        // Without a client list only the work area is left: one rectangle over all monitors.
+        auto area = conn_.cardinals(conn_.root(), conn_.ewmh()->_NET_WORKAREA, XCB_ATOM_CARDINAL);
+        auto desktop = conn_.cardinals(conn_.root(), conn_.ewmh()->_NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL);
+        size_t index = desktop && !desktop->empty() ? (*desktop)[0] : 0;
+        for (auto& m : monitors) {
+            m.rootVisibleFrame = m.rootFrame;
+            if (area && area->size() >= 4 * (index + 1)) {
+                const uint32_t* a = area->data() + 4 * index;
+                Rect cut = m.rootFrame.intersection(Rect(a[0], a[1], a[2], a[3]));
+                if (!cut.isEmpty()) m.rootVisibleFrame = cut;
+            }
+        }
+        return;
+    }
+    std::vector<std::vector<uint32_t>> struts;
+    for (xcb_window_t w : *clients) {
+        auto partial = conn_.cardinals(w, conn_.ewmh()->_NET_WM_STRUT_PARTIAL, XCB_ATOM_CARDINAL);
+        if (partial && partial->size() >= 12) {
+            struts.push_back(*partial);
+            continue;
+        }
+        // The older four-number strut spans the whole edge.
+        auto full = conn_.cardinals(w, conn_.ewmh()->_NET_WM_STRUT, XCB_ATOM_CARDINAL);
+        if (full && full->size() >= 4) {
+            uint32_t h = uint32_t(root.height) - 1, wd = uint32_t(root.width) - 1;
+            struts.push_back({(*full)[0], (*full)[1], (*full)[2], (*full)[3], 0, h, 0, h, 0, wd, 0, wd});
+        }
+    }
+    for (auto& m : monitors) m.rootVisibleFrame = subtractStruts(m.rootFrame, struts, root);
+}
+
+std::vector<X11Monitor> X11Displays::monitors() {
+    std::vector<X11Monitor> monitors = readRandrMonitors();
+    std::vector<Rect> heads = readXineramaHeads();
+    if (heads.size() > monitors.size()) {
+        // The server knows more heads than monitors: take the heads, each with the data of a
+        // monitor at the same place where there is one.
+        std::vector<X11Monitor> fromHeads;
+        for (size_t i = 0; i < heads.size(); ++i) {
+            auto same = std::find_if(monitors.begin(), monitors.end(),
+                                     [&](const X11Monitor& m) { return m.rootFrame == heads[i]; });
+            X11Monitor m;
+            if (same != monitors.end()) {
+                m = *same;
+            } else {
+                m.id = uint32_t(i + 1);
+                m.name = "Head " + std::to_string(i + 1);
+                m.rootFrame = heads[i];
+            }
+            fromHeads.push_back(std::move(m));
+        }
+        monitors = std::move(fromHeads);
+    }
+    if (monitors.empty()) {
+        X11Monitor whole;
+        whole.id = 1;
+        whole.name = "Screen";
+        whole.rootFrame = Rect(Point{0, 0}, rootSize());
+        whole.millimetres = Size{double(conn_.screen()->width_in_millimeters),
+                                 double(conn_.screen()->height_in_millimeters)};
+        monitors.push_back(std::move(whole));
+    }
+    // The origin display first, the others in the server's order.
+    auto primary = std::find_if(monitors.begin(), monitors.end(), [](const X11Monitor& m) { return m.primary; });
+    if (primary == monitors.end()) primary = monitors.begin();
+    std::rotate(monitors.begin(), primary, primary + 1);
+    for (size_t i = 0; i < monitors.size(); ++i) monitors[i].primary = i == 0;
+    applyStruts(monitors);
+    std::lock_guard lock(mutex_);
+    cache_ = monitors;
+    return monitors;
+}
+
+Point X11Displays::rootOrigin() {
+    auto list = monitors();
+    return list.front().rootFrame.origin;
+}
+
+Point X11Displays::screenPoint(Point root) {
+    const Rect origin = monitors().front().rootFrame;
+    return {root.x - origin.x(), origin.maxY() - root.y};
+}
+
+std::vector<ScreenInfo> X11Displays::screens() {
+    auto list = monitors();
+    const Rect origin = list.front().rootFrame;
+    // Root coordinates (y down) to screen coordinates (y up from the origin display's bottom).
+    auto toScreen = [&](const Rect& r) {
+        return Rect(r.x() - origin.x(), origin.maxY() - r.maxY(), r.width(), r.height());
+    };
+    std::vector<ScreenInfo> out;
+    for (const auto& m : list) {
+        ScreenInfo s;
+        s.screenNumber = m.id;
+        s.localizedName = m.name;
+        s.frame = toScreen(m.rootFrame);
+        s.visibleFrame = toScreen(m.rootVisibleFrame);
+        out.push_back(s);
+    }
+    return out;
+}
+
+std::optional<X11Monitor> X11Displays::find(uint32_t displayID) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        {
+            std::lock_guard lock(mutex_);
+            for (const auto& m : cache_)
+                if (m.id == displayID) return m;
+        }
+        if (attempt == 0) monitors();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> X11Displays::displayUUID(uint32_t id) {
+    auto m = find(id);
+    if (!m) return std::nullopt;
+    return monitorUUID(m->edid, m->name);
+}
+uint32_t X11Displays::vendorNumber(uint32_t id) {
+    auto m = find(id);
+    return m ? parseEdid(m->edid).vendor : 0;
+}
+uint32_t X11Displays::modelNumber(uint32_t id) {
+    auto m = find(id);
+    return m ? parseEdid(m->edid).model : 0;
+}
+uint32_t X11Displays::serialNumber(uint32_t id) {
+    auto m = find(id);
+    return m ? parseEdid(m->edid).serial : 0;
+}
+Size X11Displays::screenSizeMillimetres(uint32_t id) {
+    auto m = find(id);
+    return m ? m->millimetres : Size{};
+}
+bool X11Displays::isBuiltin(uint32_t id) {
+    auto m = find(id);
+    return m && isBuiltinOutputName(m->name);
+}
+std::optional<std::vector<DisplayMode>> X11Displays::allDisplayModes(uint32_t id) {
+    auto m = find(id);
+    if (!m) return std::nullopt;
+    return m->modes;
+}
+int64_t X11Displays::pixelsWide(uint32_t id) {
+    auto m = find(id);
+    return m ? int64_t(m->rootFrame.width()) : 0;
+}
+int64_t X11Displays::pixelsHigh(uint32_t id) {
+    auto m = find(id);
+    return m ? int64_t(m->rootFrame.height()) : 0;
+}
+
+double X11Displays::backingScaleFactor(uint32_t id) { return find(id) ? 1.0 : 0.0; }
+
+SubscriptionToken X11Displays::observeScreenParameters(std::function<void()> handler) {
+    return observers_.add(std::move(handler));
+}
+
+void X11Displays::handle(const xcb_generic_event_t& event) {
+    uint8_t type = event.response_type & 0x7f;
+    if (randrEventBase_ && (type == *randrEventBase_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
+                            type == *randrEventBase_ + XCB_RANDR_NOTIFY)) {
+        announceIfChanged();
+        return;
+    }
+    // A panel that reserves or frees a strip changes the visible frames.
+    if (type == XCB_PROPERTY_NOTIFY) {
+        const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        if (e.window == conn_.root() && e.atom == conn_.ewmh()->_NET_WORKAREA) announceIfChanged();
+    }
+}
+
+} // namespace qb

@@ -1,0 +1,96 @@
+#pragma once
+// The displays of an X screen: the RandR 1.5 monitors, or the Xinerama heads where the
+// server knows more heads than monitors (a nested server with several screens, older
+// servers), else the whole root window. The primary monitor (else the first) is the
+// origin display: its top-left corner is the origin of accessibility coordinates, and
+// frames are given in screen coordinates (y up, origin at its bottom-left). One point is
+// one pixel. The visible frame leaves out the struts of dock windows on the monitor. A
+// RandR notification, or a new work area, that changes the screens is a screen-parameter
+// change.
+#include "Platform/DisplayServices.h"
+#include "Platform/Support/ObserverList.h"
+#include "Platform/X11/X11Clients.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qb {
+
+// One monitor as the server describes it, in root coordinates and pixels.
+struct X11Monitor {
+    uint32_t id = 0;  // the RandR output, or the head's position counted from 1
+    std::string name;
+    Rect rootFrame;
+    Rect rootVisibleFrame;
+    bool primary = false;
+    std::string edid;  // raw bytes; empty when the output has none
+    Size millimetres;
+    std::vector<DisplayMode> modes;
+};
+
+// Vendor, model and serial numbers of an EDID block; zeros when it is not one.
+struct EdidNumbers {
+    uint32_t vendor = 0, model = 0, serial = 0;
+};
+EdidNumbers parseEdid(const std::string& edid);
+// A name-based UUID (upper-case text) of the EDID bytes, else of the output's name, so a
+// monitor keeps its UUID across connections and ports as far as the server lets it.
+std::string monitorUUID(const std::string& edid, const std::string& name);
+// Whether an output name is that of a built-in panel (eDP, LVDS, DSI).
+bool isBuiltinOutputName(const std::string& name);
+// The monitor's rectangle less the parts that struts reserve. A strut is given as the
+// twelve numbers of "_NET_WM_STRUT_PARTIAL" (left, right, top, bottom, then start and end
+// of each), measured from the root window's edges.
+Rect subtractStruts(Rect monitor, const std::vector<std::vector<uint32_t>>& struts, Size root);
+
+class X11Displays : public DisplayServices {
+public:
+    explicit X11Displays(std::shared_ptr<X11Clients> clients);
+    ~X11Displays() override;
+
+    // Reads the monitors now, the origin display first.
+    std::vector<X11Monitor> monitors();
+    // The origin display's top-left corner in root coordinates.
+    Point rootOrigin();
+    // A point of the root window in screen coordinates.
+    Point screenPoint(Point root);
+
+    std::vector<ScreenInfo> screens() override;
+    std::optional<std::string> displayUUID(uint32_t displayID) override;
+    uint32_t vendorNumber(uint32_t displayID) override;
+    uint32_t modelNumber(uint32_t displayID) override;
+    uint32_t serialNumber(uint32_t displayID) override;
+    Size screenSizeMillimetres(uint32_t displayID) override;
+    bool isBuiltin(uint32_t displayID) override;
+    std::optional<std::vector<DisplayMode>> allDisplayModes(uint32_t displayID) override;
+    int64_t pixelsWide(uint32_t displayID) override;
+    int64_t pixelsHigh(uint32_t displayID) override;
+    // One point is one pixel here.
+    double backingScaleFactor(uint32_t displayID) override;
+    SubscriptionToken observeScreenParameters(std::function<void()> handler) override;
+
+private:
+    std::optional<X11Monitor> find(uint32_t displayID);
+    std::vector<X11Monitor> readRandrMonitors();
+    std::vector<Rect> readXineramaHeads();
+    void applyStruts(std::vector<X11Monitor>& monitors);
+    Size rootSize();
+    void handle(const xcb_generic_event_t& event);
+    // Tells the observers when the screens differ from those last told; true when it did.
+    bool announceIfChanged();
+
+    std::shared_ptr<X11Clients> clients_;
+    X11Connection& conn_;
+    std::optional<uint8_t> randrEventBase_;
+    bool randr15_ = false;
+    std::mutex mutex_;               // guards cache_: frames are read from the inventory's queue too
+    std::vector<X11Monitor> cache_;  // the last reading, for the per-display questions
+    std::vector<ScreenInfo> announced_;  // the screens as last announced (main thread)
+    SubscriptionToken eventToken_;
+    ObserverList<> observers_;
+};
+
+} // namespace qb

@@ -1,0 +1,58 @@
+#pragma once
+// Global hot keys on X11: key grabs on the root window. A combination is grabbed once for
+// each state of Num Lock and Caps Lock, so it works whichever is on. The virtual key code
+// becomes a key symbol, then this keyboard's key code; ⌃ is Control, ⌥ Alt (Mod1), ⇧ Shift
+// and ⌘ Super (Mod4). A grab another client holds is refused by the server, which is the
+// system's refusal of the combination.
+#include "Platform/GlobalHotKeys.h"
+#include "Platform/X11/X11Connection.h"
+
+#include <xcb/xcb_keysyms.h>
+
+#include <map>
+#include <memory>
+
+namespace qb {
+
+// The status of a registration whose key this keyboard does not have.
+inline constexpr int kHotKeyNoSuchKeyErr = -50;
+
+class X11GlobalHotKeys : public GlobalHotKeys {
+public:
+    explicit X11GlobalHotKeys(std::shared_ptr<X11Connection> connection);
+    ~X11GlobalHotKeys() override;
+
+    bool installHandler(std::function<void(HotKeyID)> handler) override;
+    HotKeyRegistration registerHotKey(uint32_t keyCode, uint32_t modifiers, HotKeyID id) override;
+    int unregisterHotKey(HotKeyHandle handle) override;
+
+    // The X modifier mask of a hot-key modifier mask.
+    static uint16_t xModifiers(uint32_t modifiers);
+    // This keyboard's key code for a virtual key code; none when it has no such key.
+    std::optional<xcb_keycode_t> xKeyCode(uint32_t keyCode);
+
+private:
+    struct Grab {
+        uint32_t keyCode = 0;
+        uint32_t modifiers = 0;
+        HotKeyID id;
+        xcb_keycode_t xKey = 0;
+        uint16_t xMods = 0;
+    };
+    // Grabs the key with every lock variant; on a refusal nothing stays grabbed.
+    int grab(xcb_keycode_t key, uint16_t mods);
+    void ungrab(xcb_keycode_t key, uint16_t mods);
+    uint16_t lockVariant(int i) const;
+    void readNumLock();
+    void handle(const xcb_generic_event_t& event);
+
+    std::shared_ptr<X11Connection> conn_;
+    xcb_key_symbols_t* symbols_ = nullptr;
+    uint16_t numLock_ = 0;
+    std::function<void(HotKeyID)> handler_;
+    std::map<HotKeyHandle, Grab> grabs_;
+    HotKeyHandle next_ = 1;
+    SubscriptionToken eventToken_;
+};
+
+} // namespace qb

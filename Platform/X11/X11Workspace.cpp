@@ -1,0 +1,182 @@
+#include "Platform/X11/X11Workspace.h"
+
+#include "Platform/Linux/LinuxApplicationLocator.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace qb {
+
+namespace {
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+} // namespace
+
+std::optional<std::string> desktopEntryName(const std::string& windowClass) {
+    std::optional<std::string> byFileName;
+    std::error_code error;
+    for (const auto& folder : applicationFolders()) {
+        for (auto it = std::filesystem::directory_iterator(folder, error); !error && it != std::filesystem::directory_iterator();
+             it.increment(error)) {
+            const auto& path = it->path();
+            if (path.extension() != ".desktop") continue;
+            // An entry that names the class outright wins over one that only shares its name.
+            std::ifstream in(path, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            auto keys = LinuxApplicationLocator::desktopEntryKeys(text.str());
+            auto name = keys.find("Name");
+            if (name == keys.end() || name->second.empty()) continue;
+            auto startupClass = keys.find("StartupWMClass");
+            if (startupClass != keys.end() && startupClass->second == windowClass) return name->second;
+            if (!byFileName && lower(path.stem().string()) == lower(windowClass)) byFileName = name->second;
+        }
+        error.clear();
+    }
+    return byFileName;
+}
+
+X11Workspace::X11Workspace(std::shared_ptr<X11Clients> clients, int currentPid)
+    : clients_(std::move(clients)), currentPid_(currentPid) {
+    for (const auto& app : runningApplications()) running_.insert(app.pid);
+    if (auto active = clients_->activeWindow()) activePid_ = clients_->pid(*active);
+    listToken_ = clients_->observeClientList([this](const X11Clients::ListChange& c) { clientsChanged(c); });
+    activeToken_ = clients_->observeActiveWindow([this](std::optional<xcb_window_t> w) { activeChanged(w); });
+}
+
+std::string X11Workspace::nameFor(const std::string& windowClass) {
+    auto it = names_.find(windowClass);
+    if (it == names_.end()) it = names_.emplace(windowClass, desktopEntryName(windowClass).value_or(windowClass)).first;
+    return it->second;
+}
+
+std::optional<RunningApplication> X11Workspace::describe(int pid, const std::vector<xcb_window_t>& windows,
+                                                         std::optional<int> activePid) {
+    if (windows.empty()) return std::nullopt;
+    RunningApplication app;
+    app.pid = pid;
+    // A process with only docks or desktop windows is not one the user works in.
+    app.activationPolicy = ActivationPolicy::accessory;
+    for (xcb_window_t w : windows) {
+        if (!app.bundleIdentifier) app.bundleIdentifier = clients_->windowClass(w);
+        X11WindowType type = clients_->type(w);
+        if (type != X11WindowType::dock && type != X11WindowType::desktop) app.activationPolicy = ActivationPolicy::regular;
+    }
+    if (app.bundleIdentifier) app.localizedName = nameFor(*app.bundleIdentifier);
+    app.isActive = activePid == pid;
+    return app;
+}
+
+std::vector<RunningApplication> X11Workspace::runningApplications() {
+    // Processes in the order their first window was mapped.
+    std::vector<int> order;
+    std::map<int, std::vector<xcb_window_t>> windows;
+    for (xcb_window_t w : clients_->clientList().value_or(std::vector<xcb_window_t>{})) {
+        auto pid = clients_->pid(w);
+        if (!pid) continue;
+        if (!windows.count(*pid)) order.push_back(*pid);
+        windows[*pid].push_back(w);
+    }
+    std::optional<int> activePid;
+    if (auto active = clients_->activeWindow()) activePid = clients_->pid(*active);
+    std::vector<RunningApplication> out;
+    for (int pid : order)
+        if (auto app = describe(pid, windows[pid], activePid)) out.push_back(std::move(*app));
+    return out;
+}
+
+std::optional<RunningApplication> X11Workspace::frontmostApplication() {
+    auto active = clients_->activeWindow();
+    if (!active) return std::nullopt;
+    auto pid = clients_->pid(*active);
+    if (!pid) return std::nullopt;
+    return application(*pid);
+}
+
+std::optional<RunningApplication> X11Workspace::application(int pid) {
+    std::optional<int> activePid;
+    if (auto active = clients_->activeWindow()) activePid = clients_->pid(*active);
+    return describe(pid, clients_->windowsOf(pid), activePid);
+}
+
+bool X11Workspace::activate(int pid) {
+    auto window = clients_->frontWindowOf(pid);
+    if (!window) {
+        auto all = clients_->windowsOf(pid);
+        if (all.empty()) return false;
+        window = all.front();  // every window minimized: the first comes back
+    }
+    X11Connection& c = clients_->connection();
+    xcb_ewmh_request_change_active_window(c.ewmh(), c.screenNumber(), *window, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
+                                          XCB_CURRENT_TIME, XCB_WINDOW_NONE);
+    c.flush();
+    return true;
+}
+
+bool X11Workspace::isCurrentApplicationActive() {
+    auto active = clients_->activeWindow();
+    return active && clients_->pid(*active) == currentPid_;
+}
+
+SubscriptionToken X11Workspace::observe(WorkspaceEvent event, std::function<void()> handler) {
+    return events_[event].add(std::move(handler));
+}
+
+SubscriptionToken X11Workspace::observeDidLaunchApplication(std::function<void(const RunningApplication&)> handler) {
+    return launched_.add(std::move(handler));
+}
+
+SubscriptionToken X11Workspace::observeDidActivateApplication(
+    std::function<void(const RunningApplication&)> handler) {
+    return activated_.add(std::move(handler));
+}
+
+void X11Workspace::clientsChanged(const X11Clients::ListChange& change) {
+    std::set<int> now;
+    for (const auto& app : runningApplications()) now.insert(app.pid);
+    std::vector<int> launched;
+    for (xcb_window_t w : change.added) {
+        auto pid = clients_->pid(w);
+        if (pid && now.count(*pid) && !running_.count(*pid) &&
+            std::find(launched.begin(), launched.end(), *pid) == launched.end())
+            launched.push_back(*pid);
+    }
+    running_ = std::move(now);
+    for (int pid : launched)
+        if (auto app = application(pid)) launched_.post(*app);
+}
+
+void X11Workspace::activeChanged(std::optional<xcb_window_t> window) {
+    std::optional<int> pid = window ? clients_->pid(*window) : std::nullopt;
+    if (pid == activePid_) return;
+    activePid_ = pid;
+    if (!pid) return;  // nothing active (the desktop was clicked): the next activation counts
+    if (auto app = application(*pid)) activated_.post(*app);
+}
+
+std::optional<std::filesystem::path> X11Workspace::applicationLocation(const std::string& bundleID) {
+    auto location = LinuxApplicationLocator().location(bundleID);
+    if (!location) return std::nullopt;
+    return std::filesystem::path(*location);
+}
+
+void X11Workspace::openApplication(const std::filesystem::path&, const OpenConfiguration&, OpenCompletion completion) {
+    if (completion) completion(std::nullopt);
+}
+
+void X11Workspace::openFile(const std::filesystem::path&, const std::filesystem::path&, const OpenConfiguration&,
+                            OpenCompletion completion) {
+    if (completion) completion(std::nullopt);
+}
+
+void X11Workspace::openAddress(const std::string&, const std::filesystem::path&, const OpenConfiguration&,
+                               OpenCompletion completion) {
+    if (completion) completion(std::nullopt);
+}
+
+} // namespace qb

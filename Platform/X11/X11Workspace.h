@@ -1,0 +1,65 @@
+#pragma once
+// The workspace of an X session. A running application is a process that owns managed
+// client windows: its bundle identifier is the windows' "WM_CLASS" class, its name that of
+// the desktop entry for the class when one exists, else the class. The frontmost one owns
+// the active window. Launches are processes whose first window joins the client list,
+// activations changes of the active window's owner (announced once the window manager
+// has made the change). X11 reports neither sleep nor wake.
+#include "Platform/Support/ObserverList.h"
+#include "Platform/Workspace.h"
+#include "Platform/X11/X11Clients.h"
+
+#include <map>
+#include <memory>
+#include <set>
+
+namespace qb {
+
+// The "Name" of the desktop entry whose file is named after the window class, or whose
+// "StartupWMClass" is the class, searched in the user's and the system's application
+// folders; none when no entry matches.
+std::optional<std::string> desktopEntryName(const std::string& windowClass);
+
+class X11Workspace : public Workspace {
+public:
+    X11Workspace(std::shared_ptr<X11Clients> clients, int currentPid);
+
+    std::vector<RunningApplication> runningApplications() override;
+    std::optional<RunningApplication> frontmostApplication() override;
+    std::optional<RunningApplication> application(int pid) override;
+    int currentProcessIdentifier() override { return currentPid_; }
+    // Asks the window manager to activate the process's front window, as a pager does.
+    bool activate(int pid) override;
+    bool isCurrentApplicationActive() override;
+    SubscriptionToken observe(WorkspaceEvent event, std::function<void()> handler) override;
+    SubscriptionToken observeDidLaunchApplication(std::function<void(const RunningApplication&)> handler) override;
+    SubscriptionToken observeDidActivateApplication(std::function<void(const RunningApplication&)> handler) override;
+    std::optional<std::filesystem::path> applicationLocation(const std::string& bundleID) override;
+    // Starting programs is not done here yet: each request answers none.
+    void openApplication(const std::filesystem::path& location, const OpenConfiguration& configuration,
+                         OpenCompletion completion) override;
+    void openFile(const std::filesystem::path& file, const std::filesystem::path& application,
+                  const OpenConfiguration& configuration, OpenCompletion completion) override;
+    void openAddress(const std::string& address, const std::filesystem::path& application,
+                     const OpenConfiguration& configuration, OpenCompletion completion) override;
+
+private:
+    // The application of one process from its windows (in mapping order); none without any.
+    std::optional<RunningApplication> describe(int pid, const std::vector<xcb_window_t>& windows,
+                                               std::optional<int> activePid);
+    std::string nameFor(const std::string& windowClass);
+    void clientsChanged(const X11Clients::ListChange& change);
+    void activeChanged(std::optional<xcb_window_t> window);
+
+    std::shared_ptr<X11Clients> clients_;
+    int currentPid_;
+    std::set<int> running_;
+    std::optional<int> activePid_;
+    std::map<std::string, std::string> names_;  // class → shown name, looked up once
+    std::map<WorkspaceEvent, ObserverList<>> events_;
+    ObserverList<const RunningApplication&> launched_;
+    ObserverList<const RunningApplication&> activated_;
+    SubscriptionToken listToken_, activeToken_;
+};
+
+} // namespace qb

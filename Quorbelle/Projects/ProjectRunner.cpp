@@ -1,0 +1,270 @@
+#include "Quorbelle/Projects/ProjectRunner.h"
+
+#include "Quorbelle/AppModel.h"
+#include "WindowCore/Browsers.h"
+#include "WindowCore/Format.h"
+#include "WindowCore/Logger.h"
+#include "WindowCore/WebAddress.h"
+
+namespace qb {
+
+namespace {
+
+// The address as the text of a script string literal: a double quote is written "%22",
+// which a web address reads the same, and a backslash is escaped, so that the address
+// reaches the browser exactly as it was written and can never end the literal early.
+std::string scriptLiteralText(const std::string& url) {
+    std::string out;
+    for (char c : url) {
+        if (c == '"') out += "%22";
+        else if (c == '\\') out += "\\\\";
+        else out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+ProjectRunner::ProjectRunner(AppModel& model) : model_(model) {}
+
+ProjectRunner::~ProjectRunner() { stopTimer(); }
+
+void ProjectRunner::stopTimer() {
+    if (timer_) timer_->cancel();
+    timer_.reset();
+}
+
+void ProjectRunner::after(double seconds, std::function<void(ProjectRunner&)> block) {
+    std::weak_ptr<ProjectRunner*> weak = self_;
+    model_.services().runLoop->asyncAfter(seconds, [weak, block = std::move(block)] {
+        if (auto self = weak.lock()) block(**self);
+    });
+}
+
+OpenCompletion ProjectRunner::onMainLoop(std::function<void(ProjectRunner&, std::optional<RunningApplication>)> then) {
+    std::weak_ptr<ProjectRunner*> weak = self_;
+    std::weak_ptr<RunLoop> weakLoop = model_.services().runLoop;
+    // The workspace may complete on any thread: only hand the answer to the main loop.
+    return [weak, weakLoop, then = std::move(then)](std::optional<RunningApplication> app) {
+        auto loop = weakLoop.lock();
+        if (!loop) return;
+        loop->async([weak, then, app = std::move(app)] {
+            if (auto self = weak.lock()) then(**self, app);
+        });
+    };
+}
+
+void ProjectRunner::run(const Project& project) {
+    if (!model_.isTrusted) {
+        model_.onboarding().show();
+        return;
+    }
+    if (project_) {
+        model_.lastResult = "Already opening " + project_->name;
+        return;
+    }
+    project_ = project;
+    queue_.assign(project.items.begin(), project.items.end());
+    placed_ = 0;
+    skipped_.clear();
+    log::info(format("project: opening %s (%ld items)", project.name.c_str(), long(project.items.size())));
+    next();
+}
+
+void ProjectRunner::next() {
+    if (!project_) return;
+    if (queue_.empty()) {
+        finish();
+        return;
+    }
+    ProjectItem item = queue_.front();
+    queue_.pop_front();
+    size_t total = project_->items.size();
+    model_.lastResult = "Opening " + project_->name + ": " + std::to_string(total - queue_.size()) + " of " +
+                        std::to_string(total);
+    openItem(item);
+}
+
+void ProjectRunner::finish() {
+    if (!project_) return;
+    std::string text = "Opened " + project_->name + " · " + std::to_string(placed_) + " placed";
+    if (!skipped_.empty()) {
+        text += " · couldn’t open ";
+        for (size_t i = 0; i < skipped_.size(); ++i) text += (i ? ", " : "") + skipped_[i];
+    }
+    model_.lastResult = text;
+    log::info(format("project: done %s placed=%ld skipped=%s", project_->name.c_str(), long(placed_),
+                     quotedList(skipped_).c_str()));
+    project_.reset();
+}
+
+std::optional<RunningApplication> ProjectRunner::firstRunning(const std::string& bundleID) {
+    for (const auto& app : model_.services().workspace->runningApplications())
+        if (!app.isTerminated && app.bundleIdentifier == bundleID) return app;
+    return std::nullopt;
+}
+
+std::vector<LiveWindow> ProjectRunner::appWindows(const RunningApplication& app) {
+    auto windows = WindowInventory::windows(
+        model_.services().accessibility,
+        {{app.pid, app.bundleIdentifier.value_or(""), app.localizedName.value_or("")}});
+    std::erase_if(windows, [](const LiveWindow& w) { return w.descriptor.isMinimized; });
+    return windows;
+}
+
+void ProjectRunner::openItem(const ProjectItem& item) {
+    auto& workspace = *model_.services().workspace;
+    // 1.
+    auto location = workspace.applicationLocation(item.bundleID);
+    if (!location) {
+        skip(item, item.appName + " is not installed");
+        return;
+    }
+    // 2.
+    auto running = firstRunning(item.bundleID);
+    std::vector<LiveWindow> before = running ? appWindows(*running) : std::vector<LiveWindow>{};
+    auto waitWithReported = onMainLoop([item, before](ProjectRunner& r, std::optional<RunningApplication> app) {
+        r.waitForWindow(item, app, before);
+    });
+
+    // 3.
+    switch (item.kind) {
+    case ProjectItem::Kind::app: {
+        if (running) {
+            std::shared_ptr<AXWindow> window = AXWindow::focusedStandard(model_.services().accessibility, running->pid);
+            if (!window && !before.empty()) window = before.front().window;
+            if (window) {
+                workspace.activate(running->pid);
+                place(item, window, *running);
+                return;
+            }
+        }
+        workspace.openApplication(*location, OpenConfiguration{}, std::move(waitWithReported));
+        return;
+    }
+    case ProjectItem::Kind::file: {
+        auto file = item.fileURL(*model_.services().bookmarks);
+        if (!file || !model_.services().fileSystem->fileExists(*file)) {
+            skip(item, item.displayName() + " was not found");
+            return;
+        }
+        workspace.openFile(*file, *location, OpenConfiguration{}, std::move(waitWithReported));
+        return;
+    }
+    case ProjectItem::Kind::url: {
+        if (!item.url || !WebAddress::parse(*item.url)) {
+            skip(item, "bad address");
+            return;
+        }
+        const std::string& url = *item.url;
+        if (auto arguments = Browsers::launchArguments(item.bundleID, url, item.browserProfile)) {
+            // A browser that runs takes the arguments only through a new instance, which
+            // hands them to the one that runs; the window is watched there.
+            OpenConfiguration configuration{*arguments, running.has_value()};
+            std::string bundleID = item.bundleID;
+            workspace.openApplication(
+                *location, configuration,
+                onMainLoop([item, before, bundleID](ProjectRunner& r, std::optional<RunningApplication>) {
+                    r.waitForWindow(item, r.firstRunning(bundleID), before);
+                }));
+            return;
+        }
+        if (item.bundleID == kSafari && safariNewWindow(url)) {
+            auto safari = firstRunning(kSafari);
+            if (safari) workspace.activate(safari->pid);
+            waitForWindow(item, safari, before);
+            return;
+        }
+        workspace.openAddress(url, *location, OpenConfiguration{}, std::move(waitWithReported));
+        return;
+    }
+    }
+}
+
+void ProjectRunner::skip(const ProjectItem& item, const std::string& reason) {
+    std::string name = item.displayName();
+    log::info(format("project: skipped %s: %s", name.c_str(), reason.c_str()));
+    skipped_.push_back(name);
+    next();
+}
+
+void ProjectRunner::waitForWindow(const ProjectItem& item, const std::optional<RunningApplication>& app,
+                                  const std::vector<LiveWindow>& before) {
+    if (!app) {
+        skip(item, item.appName + " did not open");
+        return;
+    }
+    auto& loop = *model_.services().runLoop;
+    Date deadline = loop.now().addingTimeInterval(kWindowWait);
+    stopTimer();
+    std::weak_ptr<ProjectRunner*> weak = self_;
+    RunningApplication watched = *app;
+    timer_ = loop.scheduleRepeating(kPollInterval, 0, [weak, item, watched, before, deadline] {
+        if (auto self = weak.lock()) (*self)->poll(item, watched, before, deadline);
+    });
+}
+
+void ProjectRunner::poll(const ProjectItem& item, const RunningApplication& app, const std::vector<LiveWindow>& before,
+                         Date deadline) {
+    auto now = appWindows(app);
+    std::vector<std::shared_ptr<AXWindow>> fresh;
+    for (const auto& w : now) {
+        bool existed = false;
+        for (const auto& old : before) existed = existed || w.window->isSame(*old.window);
+        if (!existed) fresh.push_back(w.window);
+    }
+
+    std::shared_ptr<AXWindow> chosen;
+    if (auto hint = item.titleHint()) {
+        auto& text = *model_.services().text;
+        std::string lowered = text.lowercased(*hint);
+        auto matches = [&](const std::shared_ptr<AXWindow>& w) {
+            return text.lowercased(w->title().value_or("")).find(lowered) != std::string::npos;
+        };
+        for (const auto& w : fresh)
+            if (!chosen && matches(w)) chosen = w;
+        for (const auto& w : now)
+            if (!chosen && matches(w.window)) chosen = w.window;
+    }
+    if (!chosen && !fresh.empty()) chosen = fresh.front();
+    if (!chosen && item.kind == ProjectItem::Kind::app && before.empty())
+        chosen = AXWindow::focusedStandard(model_.services().accessibility, app.pid);
+
+    if (chosen && chosen->frame()) {
+        stopTimer();
+        after(kPlaceDelay, [item, chosen, app](ProjectRunner& r) { r.place(item, chosen, app); });
+        return;
+    }
+    if (model_.services().runLoop->now() > deadline) {
+        stopTimer();
+        skip(item, item.displayName() + " showed no window");
+    }
+}
+
+void ProjectRunner::place(const ProjectItem& item, const std::shared_ptr<AXWindow>& window,
+                          const RunningApplication& app) {
+    if (auto target = item.placement.frame(model_.displays)) {
+        model_.applyMoves({{window, app, target->frame}}, "Project");
+        ++placed_;
+    }
+    after(kNextDelay, [](ProjectRunner& r) { r.next(); });
+}
+
+bool ProjectRunner::safariNewWindow(const std::string& url) {
+    std::string source = "tell application \"Safari\" to make new document with properties {URL:\"" +
+                         scriptLiteralText(url) + "\"}";
+    ScriptRun run = model_.services().scripting->run(source);
+    switch (run.kind) {
+    case ScriptRun::Kind::result: return true;
+    case ScriptRun::Kind::error:
+        log::info("project: Safari new window failed " + run.error->description());
+        return false;
+    case ScriptRun::Kind::notCreated:
+        // Nothing reached Safari: counting it as done would only wait for a window that
+        // never comes. The address then opens through the workspace.
+        return false;
+    }
+    return false;
+}
+
+} // namespace qb

@@ -1,0 +1,37 @@
+#include "Quorbelle/Tools/SetupPromptView.h"
+
+namespace qb {
+
+SetupPromptView::SetupPromptView(SetupPromptState& state)
+    : state_(state), changes_(state.changed.subscribe([this] { notifyChanged(); })) {}
+
+SetupPromptLayout SetupPromptView::layout() const { return SetupPromptLayout::make(state_.hasLayout, textWidth); }
+
+double SetupPromptView::textWidth(const std::string& text, double size) {
+    size_t characters = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++characters;  // UTF-8 lead bytes only
+    return 0.6 * size * double(characters);
+}
+
+void SetupPromptView::mouseDown(Point at) {
+    pressed_ = layout().answerAt(at);
+    notifyChanged();
+}
+
+void SetupPromptView::mouseUp(Point at) {
+    auto pressed = pressed_;
+    pressed_.reset();
+    notifyChanged();
+    if (!pressed || layout().answerAt(at) != pressed) return;
+    // The answer may show the prompt again or hide it; take the action before running it.
+    std::function<void()> action;
+    switch (*pressed) {
+    case SetupPromptLayout::Answer::apply: action = state_.apply; break;
+    case SetupPromptLayout::Answer::restore: action = state_.restore; break;
+    case SetupPromptLayout::Answer::ignore: action = state_.ignore; break;
+    }
+    if (action) action();
+}
+
+} // namespace qb

@@ -1,0 +1,30 @@
+#pragma once
+// Reads the X connection's events on Qt's event loop: when its socket is readable, and
+// before the loop blocks (a reply may have brought events in that the socket no longer
+// shows). A connection that breaks ends the program: there is nothing left to manage.
+#include <QObject>
+
+#include <memory>
+
+class QSocketNotifier;
+
+namespace qb {
+
+class X11Connection;
+
+class X11EventPump : public QObject {
+    Q_OBJECT
+public:
+    explicit X11EventPump(std::shared_ptr<X11Connection> connection, QObject* parent = nullptr);
+    ~X11EventPump() override;
+
+    // Hands every waiting event to the connection's handlers now.
+    void pump();
+
+private:
+    std::shared_ptr<X11Connection> connection_;
+    QSocketNotifier* notifier_ = nullptr;
+    bool reportedBroken_ = false;
+};
+
+} // namespace qb

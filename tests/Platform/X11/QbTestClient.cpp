@@ -1,0 +1,172 @@
+// A tiny X client for the X tests: opens titled windows with a class, optional size
+// limits and type, and, on request, holds a key grab. Prints one line per window
+// ("window <id>") once it has asked for them to be mapped, then "ready". Reads commands
+// from standard input until it closes: "move <index> <x> <y>" asks for the window's frame at that place (a configure
+// request, as a program moving its own window does), "quit" ends.
+#include <xcb/xcb.h>
+#include <xcb/xcb_icccm.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+}
+
+bool parsePair(const char* text, char sep, int& a, int& b) { return std::sscanf(text, sep == 'x' ? "%dx%d" : "%d,%d", &a, &b) == 2; }
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> titles;
+    std::string cls = "QbTestClient", type = "normal", grab;
+    int minW = 0, minH = 0, w = 400, h = 300, x = -1, y = -1;
+    bool setPid = true, latin1 = false;
+    int strutTop = 0, strutStart = 0, strutEnd = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&] { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "--title") titles.push_back(next());
+        else if (a == "--class") cls = next();
+        else if (a == "--min") parsePair(next(), 'x', minW, minH);
+        else if (a == "--size") parsePair(next(), 'x', w, h);
+        else if (a == "--pos") parsePair(next(), ',', x, y);
+        else if (a == "--type") type = next();
+        else if (a == "--grab") grab = next();
+        else if (a == "--no-pid") setPid = false;
+        else if (a == "--latin1-title") latin1 = true;
+        else if (a == "--dock-top") {
+            // A panel along the top of the root between two x positions, reserving its height.
+            strutTop = std::atoi(next());
+            strutStart = std::atoi(next());
+            strutEnd = std::atoi(next());
+            type = "dock";
+        }
+    }
+    if (titles.empty() && grab.empty()) titles.push_back("Untitled");
+
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        std::printf("no display\n");
+        return 2;
+    }
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_atom_t utf8 = atom(c, "UTF8_STRING"), netName = atom(c, "_NET_WM_NAME"), netPid = atom(c, "_NET_WM_PID");
+    xcb_atom_t wmType = atom(c, "_NET_WM_WINDOW_TYPE");
+    std::string typeAtomName = "_NET_WM_WINDOW_TYPE_" + std::string(type == "dialog" ? "DIALOG" : type == "utility" ? "UTILITY" : type == "dock" ? "DOCK" : "NORMAL");
+    xcb_atom_t typeAtom = atom(c, typeAtomName.c_str());
+
+    if (!grab.empty()) {
+        // "ctrl+alt+2": the modifiers, then one character whose key symbol is its code.
+        uint16_t mods = 0;
+        std::stringstream parts(grab);
+        std::string part, key;
+        while (std::getline(parts, part, '+')) {
+            if (part == "ctrl") mods |= XCB_MOD_MASK_CONTROL;
+            else if (part == "alt") mods |= XCB_MOD_MASK_1;
+            else if (part == "shift") mods |= XCB_MOD_MASK_SHIFT;
+            else if (part == "super") mods |= XCB_MOD_MASK_4;
+            else key = part;
+        }
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        int count = setup->max_keycode - setup->min_keycode + 1;
+        auto* map = xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(count)), nullptr);
+        xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        xcb_keycode_t code = 0;
+        for (int k = 0; k < count && !code; ++k)
+            if (syms[k * map->keysyms_per_keycode] == xcb_keysym_t(key[0])) code = xcb_keycode_t(setup->min_keycode + k);
+        std::free(map);
+        bool ok = code != 0;
+        for (uint16_t lock : {0, int(XCB_MOD_MASK_LOCK), int(XCB_MOD_MASK_2), int(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2)}) {
+            auto cookie = xcb_grab_key_checked(c, 1, screen->root, uint16_t(mods | lock), code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+            if (auto* e = xcb_request_check(c, cookie)) {
+                ok = false;
+                std::free(e);
+            }
+        }
+        std::printf("%s\n", ok ? "grabbed" : "grab refused");
+    }
+
+    std::vector<xcb_window_t> windows;
+    for (size_t i = 0; i < titles.size(); ++i) {
+        xcb_window_t win = xcb_generate_id(c);
+        uint32_t values[2] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        int wx = x >= 0 ? x + int(i) * 40 : 100 + int(i) * 40, wy = y >= 0 ? y + int(i) * 40 : 100 + int(i) * 40;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, win, screen->root, int16_t(wx), int16_t(wy), uint16_t(w), uint16_t(h), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+        const std::string& t = titles[i];
+        if (latin1) {
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, uint32_t(t.size()), t.data());
+        } else {
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, netName, utf8, 8, uint32_t(t.size()), t.data());
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 5, "plain");
+        }
+        std::string classHint = cls + std::string(1, '\0') + cls + std::string(1, '\0');
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, uint32_t(classHint.size()), classHint.data());
+        if (setPid) {
+            uint32_t pid = uint32_t(::getpid());
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, netPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
+        }
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, wmType, XCB_ATOM_ATOM, 32, 1, &typeAtom);
+        if (strutTop > 0) {
+            uint32_t strut[12] = {0, 0, uint32_t(strutTop), 0, 0, 0, 0, 0, uint32_t(strutStart), uint32_t(strutEnd), 0, 0};
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, atom(c, "_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut);
+        }
+        xcb_size_hints_t hints{};
+        if (x >= 0) xcb_icccm_size_hints_set_position(&hints, 1, wx, wy);
+        if (minW > 0) xcb_icccm_size_hints_set_min_size(&hints, minW, minH);
+        xcb_icccm_set_wm_normal_hints(c, win, &hints);
+        xcb_map_window(c, win);
+        windows.push_back(win);
+    }
+    xcb_flush(c);
+    // The test waits for the window manager to list the windows; this only names them.
+    for (auto win : windows) std::printf("window %u\n", win);
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    std::string pending;
+    while (true) {
+        pollfd fds[2] = {{0, POLLIN, 0}, {xcb_get_file_descriptor(c), POLLIN, 0}};
+        ::poll(fds, 2, -1);
+        while (auto* e = xcb_poll_for_event(c)) std::free(e);
+        if (xcb_connection_has_error(c)) return 0;
+        if (!(fds[0].revents & (POLLIN | POLLHUP))) continue;
+        char buf[256];
+        ssize_t n = ::read(0, buf, sizeof buf);
+        if (n <= 0) break;
+        pending.append(buf, size_t(n));
+        size_t nl;
+        while ((nl = pending.find('\n')) != std::string::npos) {
+            std::istringstream line(pending.substr(0, nl));
+            pending.erase(0, nl + 1);
+            std::string command;
+            line >> command;
+            if (command == "quit") return 0;
+            if (command == "move") {
+                size_t index;
+                int mx, my;
+                if (line >> index >> mx >> my && index < windows.size()) {
+                    uint32_t v[2] = {uint32_t(mx), uint32_t(my)};
+                    xcb_configure_window(c, windows[index], XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, v);
+                    xcb_flush(c);
+                    std::printf("moved\n");
+                    std::fflush(stdout);
+                }
+            }
+        }
+    }
+    xcb_disconnect(c);
+    return 0;
+}

@@ -1,0 +1,91 @@
+#include "Platform/X11/RawX.h"
+
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace qb::test {
+
+RawX::RawX(const std::string& display) {
+    c_ = xcb_connect(display.c_str(), nullptr);
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+}
+
+RawX::~RawX() { xcb_disconnect(c_); }
+
+xcb_atom_t RawX::atom(const char* name) {
+    auto* a = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr);
+    xcb_atom_t result = a ? a->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(a);
+    return result;
+}
+
+std::vector<uint32_t> RawX::cardinals(xcb_window_t window, const char* property) {
+    auto* r = xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, atom(property), XCB_ATOM_ANY, 0, 4096), nullptr);
+    std::vector<uint32_t> out;
+    if (r && r->format == 32) {
+        auto* v = static_cast<uint32_t*>(xcb_get_property_value(r));
+        out.assign(v, v + xcb_get_property_value_length(r) / 4);
+    }
+    std::free(r);
+    return out;
+}
+
+std::optional<Rect> RawX::clientRect(xcb_window_t window) {
+    auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, window), nullptr);
+    auto* t = xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, window, root_, 0, 0), nullptr);
+    std::optional<Rect> out;
+    if (g && t) out = Rect(t->dst_x, t->dst_y, g->width, g->height);
+    std::free(g);
+    std::free(t);
+    return out;
+}
+
+std::optional<Rect> RawX::outerRect(xcb_window_t window) {
+    auto client = clientRect(window);
+    if (!client) return std::nullopt;
+    auto e = cardinals(window, "_NET_FRAME_EXTENTS");
+    if (e.size() < 4) e = {0, 0, 0, 0};
+    return Rect(client->x() - e[0], client->y() - e[2], client->width() + e[0] + e[1], client->height() + e[2] + e[3]);
+}
+
+std::optional<xcb_window_t> RawX::activeWindow() {
+    auto v = cardinals(root_, "_NET_ACTIVE_WINDOW");
+    if (v.empty() || v[0] == 0) return std::nullopt;
+    return v[0];
+}
+
+void RawX::activate(xcb_window_t window) {
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = window;
+    m.type = atom("_NET_ACTIVE_WINDOW");
+    m.data.data32[0] = 2;
+    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+    sync();
+}
+
+void RawX::pressChord(uint32_t keysym, const std::vector<uint32_t>& modifierKeysyms) {
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c_);
+    auto code = [&](uint32_t sym) {
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, sym);
+        xcb_keycode_t k = codes ? codes[0] : 0;
+        std::free(codes);
+        return k;
+    };
+    auto fake = [&](uint8_t type, xcb_keycode_t key) { xcb_test_fake_input(c_, type, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0); };
+    for (uint32_t m : modifierKeysyms) fake(XCB_KEY_PRESS, code(m));
+    fake(XCB_KEY_PRESS, code(keysym));
+    fake(XCB_KEY_RELEASE, code(keysym));
+    for (auto it = modifierKeysyms.rbegin(); it != modifierKeysyms.rend(); ++it) fake(XCB_KEY_RELEASE, code(*it));
+    sync();
+    xcb_key_symbols_free(symbols);
+}
+
+void RawX::sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+
+} // namespace qb::test

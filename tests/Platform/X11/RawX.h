@@ -1,0 +1,41 @@
+#pragma once
+// The X server's own answers, read in the plainest way, for tests to compare the
+// program's services with; and synthetic key presses through XTest.
+#include "Platform/Types.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qb::test {
+
+class RawX {
+public:
+    explicit RawX(const std::string& display);
+    ~RawX();
+    xcb_connection_t* c() const { return c_; }
+    xcb_window_t root() const { return root_; }
+    xcb_atom_t atom(const char* name);
+    std::vector<uint32_t> cardinals(xcb_window_t window, const char* property);
+    // The client area in root coordinates.
+    std::optional<Rect> clientRect(xcb_window_t window);
+    // The outer frame: the client area grown by "_NET_FRAME_EXTENTS".
+    std::optional<Rect> outerRect(xcb_window_t window);
+    std::optional<xcb_window_t> activeWindow();
+    // Asks the window manager to activate the window, as a pager would.
+    void activate(xcb_window_t window);
+    // Presses and releases the key symbol with the modifier key symbols held, through XTest.
+    void pressChord(uint32_t keysym, const std::vector<uint32_t>& modifierKeysyms);
+    void sync();
+
+private:
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t root_ = 0;
+};
+
+inline constexpr uint32_t kControlL = 0xffe3, kAltL = 0xffe9, kSuperL = 0xffeb, kShiftL = 0xffe1, kNumLockKey = 0xff7f;
+
+} // namespace qb::test

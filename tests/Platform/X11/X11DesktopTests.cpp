@@ -1,0 +1,347 @@
+// The X11 services against a real X server with two monitors and a window manager.
+#include "Platform/X11/RawX.h"
+#include "Platform/X11/X11Desktop.h"
+#include "Platform/X11/XSession.h"
+#include "Support/GeometryPrinters.h"
+#include "Support/ScopedEnv.h"
+#include "WindowCore/AXWindow.h"
+#include "WindowCore/Display.h"
+#include "WindowCore/WindowInventory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace qb {
+namespace {
+
+using namespace std::chrono_literals;
+using test::ClientWindows;
+using test::RawX;
+using test::XSession;
+
+class X11DesktopTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!XSession::available()) GTEST_SKIP() << "no X server programs on this machine (scripts/deps.sh installs them)";
+        session = std::make_unique<XSession>();
+        ASSERT_TRUE(session->ok()) << session->failure();
+        auto opened = X11Desktop::open(session->display());
+        ASSERT_TRUE(opened.ok()) << opened.error().description;
+        desktop = *opened;
+        raw = std::make_unique<RawX>(session->display());
+    }
+    void TearDown() override {
+        desktop.reset();
+        raw.reset();
+        session.reset();
+    }
+    // Waits for the condition while the desktop's events are handed out, as the main loop does.
+    bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
+        return test::waitUntil(
+            [&] {
+                desktop->connection->dispatchEvents();
+                return condition();
+            },
+            timeout);
+    }
+    std::shared_ptr<AXWindow> axWindow(uint32_t window) {
+        return std::make_shared<AXWindow>(desktop->accessibility, desktop->accessibility->windowElement(window),
+                                          desktop->accessibility->applicationElement(*desktop->clients->pid(window)),
+                                          *desktop->clients->pid(window));
+    }
+
+    std::unique_ptr<XSession> session;
+    std::shared_ptr<X11Desktop> desktop;
+    std::unique_ptr<RawX> raw;
+};
+
+TEST_F(X11DesktopTests, TheInventoryListsTheClientsWindowsWithTitlesApplicationsAndFrames) {
+    ClientWindows alpha = session->openClient({"--class", "Alpha", "--title", "Alpha one", "--title", "Alpha two"});
+    ClientWindows beta = session->openClient({"--class", "Beta", "--title", "Beta ☂ window"});
+    // No "_NET_WM_PID" and only a Latin-1 "WM_NAME": the owner comes from the server, the
+    // title is turned into UTF-8.
+    ClientWindows gamma = session->openClient({"--class", "Gamma", "--title", "Caf\xe9", "--latin1-title", "--no-pid"});
+    ClientWindows delta = session->openClient({"--class", "Delta", "--title", "Delta dialog", "--type", "dialog"});
+    ASSERT_EQ(alpha.windows.size(), 2u);
+    ASSERT_EQ(gamma.windows.size(), 1u);
+
+    auto apps = WindowInventory::regularApps(*desktop->workspace);
+    std::vector<std::string> bundles;
+    for (const auto& app : apps) bundles.push_back(app.bundleID);
+    EXPECT_EQ(bundles, (std::vector<std::string>{"Alpha", "Beta", "Gamma", "Delta"}));
+    EXPECT_EQ(apps[2].pid, gamma.process->pid());
+    EXPECT_EQ(apps[0].name, "Alpha");  // no desktop entry for the class
+
+    auto windows = WindowInventory::windows(desktop->accessibility, apps);
+    // The dialog is not a standard window and is left out.
+    ASSERT_EQ(windows.size(), 4u);
+    struct Expected {
+        std::string bundle, title;
+        uint32_t window;
+    };
+    std::vector<Expected> expected{{"Alpha", "Alpha one", alpha.windows[0]},
+                                   {"Alpha", "Alpha two", alpha.windows[1]},
+                                   {"Beta", "Beta ☂ window", beta.windows[0]},
+                                   {"Gamma", "Café", gamma.windows[0]}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].title);
+        const auto& d = windows[i].descriptor;
+        EXPECT_EQ(d.bundleID, expected[i].bundle);
+        EXPECT_EQ(d.title, expected[i].title);
+        EXPECT_EQ(d.windowNumber, expected[i].window);
+        // The primary monitor sits at the root's origin, so accessibility and root
+        // coordinates agree; the frame is the window manager's outer frame.
+        auto outer = raw->outerRect(expected[i].window);
+        ASSERT_TRUE(outer);
+        EXPECT_EQ(d.frame, *outer);
+        EXPECT_GT(d.frame.width(), 400);  // the client's 400 plus the frame's sides
+        EXPECT_FALSE(d.isMinimized);
+    }
+    EXPECT_FALSE(AXWindow::focusedStandard(desktop->accessibility, delta.process->pid()))
+        << "a dialog is found, but never as a standard window";
+}
+
+TEST_F(X11DesktopTests, TheOnScreenListFollowsTheStackingOrderFrontToBack) {
+    ClientWindows a = session->openClient({"--class", "Alpha", "--title", "A"});
+    ClientWindows b = session->openClient({"--class", "Beta", "--title", "B"});
+    ClientWindows c = session->openClient({"--class", "Gamma", "--title", "C"});
+    auto stackingFrontToBack = [&] {
+        auto bottomUp = raw->cardinals(raw->root(), "_NET_CLIENT_LIST_STACKING");
+        return std::vector<uint32_t>(bottomUp.rbegin(), bottomUp.rend());
+    };
+    EXPECT_EQ(WindowInventory::onScreenOrder(*desktop->windowServer),
+              (std::vector<uint32_t>{c.windows[0], b.windows[0], a.windows[0]}));
+
+    // Raised through the window manager, A comes to the front.
+    axWindow(a.windows[0])->raise();
+    ASSERT_TRUE(pumpUntil([&] { return stackingFrontToBack().front() == a.windows[0]; }));
+    EXPECT_EQ(WindowInventory::onScreenOrder(*desktop->windowServer), stackingFrontToBack());
+    EXPECT_EQ(WindowInventory::onScreenOrder(*desktop->windowServer).front(), a.windows[0]);
+
+    // A minimized window is not on screen, and reads as minimized.
+    auto window = axWindow(b.windows[0]);
+    ASSERT_EQ(desktop->accessibility->setAttributeValue(desktop->accessibility->windowElement(b.windows[0]),
+                                                        ax::kMinimized, true),
+              AXError::success);
+    ASSERT_TRUE(pumpUntil([&] { return window->isMinimized(); }));
+    auto order = WindowInventory::onScreenOrder(*desktop->windowServer);
+    EXPECT_EQ(std::count(order.begin(), order.end(), b.windows[0]), 0);
+    EXPECT_EQ(order.size(), 2u);
+}
+
+TEST_F(X11DesktopTests, TheDisplaysAreTheTwoMonitorsInScreenCoordinatesLessTheStrutsOfDocks) {
+    auto displays = DisplayProvider::displays(*desktop->displays);
+    ASSERT_EQ(displays.size(), 2u);
+    // The first monitor is the origin: screen coordinates run up from its bottom edge.
+    EXPECT_EQ(displays[0].frame, Rect(0, 0, 1920, 1080));
+    EXPECT_EQ(displays[1].frame, Rect(1920, 1080 - 900, 1440, 900));
+    EXPECT_EQ(displays[1].visibleFrame, displays[1].frame);
+    EXPECT_EQ(displays[0].fingerprint.pixelWidth, 1920);
+    EXPECT_NE(displays[0].uuid, displays[1].uuid);
+    EXPECT_EQ(displays[0].uuid, monitorUUID("", displays[0].name)) << "without an EDID the UUID comes from the name";
+    EXPECT_EQ(DisplayProvider::displays(*desktop->displays)[1].uuid, displays[1].uuid) << "stable across readings";
+    EXPECT_EQ(desktop->displays->backingScaleFactor(displays[1].id), 1.0);
+    EXPECT_EQ(desktop->displays->backingScaleFactor(12345), 0.0) << "no such display";
+
+    // The pointer in screen coordinates: up from the first monitor's bottom edge.
+    xcb_warp_pointer(raw->c(), XCB_NONE, raw->root(), 0, 0, 0, 0, 2000, 100);
+    raw->sync();
+    EXPECT_EQ(desktop->pointer->location(), (Point{2000, 1080 - 100}));
+
+    // A 30-pixel panel along the top of the second monitor takes its strip from it alone.
+    int notifications = 0;
+    auto token = desktop->displays->observeScreenParameters([&] { ++notifications; });
+    ClientWindows panel = session->openClient({"--class", "Panel", "--title", "Panel", "--size", "1440x30", "--pos",
+                                               "1920,0", "--dock-top", "30", "1920", "3359"});
+    ASSERT_TRUE(pumpUntil([&] {
+        return DisplayProvider::displays(*desktop->displays)[1].visibleFrame == Rect(1920, 180, 1440, 870);
+    })) << ::testing::PrintToString(DisplayProvider::displays(*desktop->displays)[1].visibleFrame);
+    EXPECT_EQ(DisplayProvider::displays(*desktop->displays)[0].visibleFrame, Rect(0, 0, 1920, 1080));
+    // The docked panel's owner is no application to work with.
+    for (const auto& app : WindowInventory::regularApps(*desktop->workspace)) EXPECT_NE(app.bundleID, "Panel");
+
+    // A new size of the first monitor is a screen-parameter change.
+    notifications = 0;
+    ASSERT_EQ(session->run({"xrandr", "-s", "1600x1200"}), 0);
+    ASSERT_TRUE(pumpUntil([&] { return notifications > 0; }));
+    displays = DisplayProvider::displays(*desktop->displays);
+    EXPECT_EQ(displays[0].frame, Rect(0, 0, 1600, 1200));
+    EXPECT_EQ(displays[1].frame, Rect(1920, 1200 - 900, 1440, 900));
+}
+
+// Where the server knows its monitors through RandR they are read from there, and the
+// primary one is the origin of both coordinate systems wherever it lies on the root.
+TEST_F(X11DesktopTests, TheRandRMonitorsAreReadWhereTheServerHasThemAndThePrimaryIsTheOrigin) {
+    ASSERT_EQ(session->run({"xrandr", "--setmonitor", "*Side", "1440/381x900/238+1920+0", "none"}), 0);
+    auto displays = DisplayProvider::displays(*desktop->displays);
+    ASSERT_EQ(displays.size(), 2u);
+    EXPECT_EQ(displays[0].name, "Side");
+    EXPECT_EQ(displays[0].frame, Rect(0, 0, 1440, 900));
+    EXPECT_EQ(displays[0].fingerprint.widthMM, 381);
+    EXPECT_EQ(displays[1].frame, Rect(-1920, 900 - 1080, 1920, 1080));
+    xcb_warp_pointer(raw->c(), XCB_NONE, raw->root(), 0, 0, 0, 0, 1920 + 10, 20);
+    raw->sync();
+    EXPECT_EQ(desktop->pointer->location(), (Point{10, 900 - 20}));
+
+    ClientWindows a = session->openClient({"--class", "Alpha", "--title", "A"});
+    auto window = axWindow(a.windows[0]);
+    auto root = *raw->outerRect(a.windows[0]);
+    EXPECT_EQ(window->frame(), Rect(root.x() - 1920, root.y(), root.width(), root.height()));
+    EXPECT_TRUE(window->setPosition({100, 50}));
+    EXPECT_EQ(raw->outerRect(a.windows[0])->origin, (Point{1920 + 100, 50}));
+    auto hit = AXWindow::atPoint(desktop->accessibility, {101 + 5, 50 + 5});
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit->isSame(*window));
+}
+
+TEST_F(X11DesktopTests, FramesAreWrittenThroughTheWindowManagerAndReadBack) {
+    ClientWindows plain = session->openClient({"--class", "Alpha", "--title", "Plain"});
+    ClientWindows limited = session->openClient({"--class", "Beta", "--title", "Limited", "--min", "700x500"});
+    auto window = axWindow(plain.windows[0]);
+    auto before = window->frame();
+    ASSERT_TRUE(before);
+
+    // The outer frame goes where it is asked, on either monitor.
+    for (Rect target : {Rect(10, 20, 800, 600), Rect(2000, 100, 900, 700), Rect(0, 0, 1920, 1080)}) {
+        SCOPED_TRACE(::testing::PrintToString(target));
+        EXPECT_TRUE(window->setSize(target.size));
+        EXPECT_TRUE(window->setPosition(target.origin));
+        EXPECT_EQ(window->frame(), target);
+        EXPECT_EQ(raw->outerRect(plain.windows[0]), target);
+    }
+
+    // The window manager keeps a window at its minimum size; the read-back says so.
+    auto small = axWindow(limited.windows[0]);
+    auto extents = raw->cardinals(limited.windows[0], "_NET_FRAME_EXTENTS");
+    ASSERT_EQ(extents.size(), 4u);
+    EXPECT_TRUE(small->setSize({300, 200}));
+    EXPECT_EQ(small->frame()->size, (Size{700.0 + extents[0] + extents[1], 500.0 + extents[2] + extents[3]}));
+    EXPECT_TRUE(small->isResizable());
+
+    // The hit test follows the stacking order: the window in front answers where both lie.
+    EXPECT_TRUE(small->setPosition({100, 100}));
+    EXPECT_TRUE(window->setSize({800, 600}));
+    EXPECT_TRUE(window->setPosition({300, 300}));
+    window->raise();
+    ASSERT_TRUE(pumpUntil([&] { return raw->cardinals(raw->root(), "_NET_CLIENT_LIST_STACKING").back() == plain.windows[0]; }));
+    auto hit = AXWindow::atPoint(desktop->accessibility, {400, 400});
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit->isSame(*window));
+    small->raise();
+    ASSERT_TRUE(pumpUntil([&] { return raw->cardinals(raw->root(), "_NET_CLIENT_LIST_STACKING").back() == limited.windows[0]; }));
+    hit = AXWindow::atPoint(desktop->accessibility, {400, 400});
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit->isSame(*small));
+    EXPECT_FALSE(AXWindow::atPoint(desktop->accessibility, {1900, 1070})) << "nothing lies there";
+
+    // A window that is gone answers "invalid element".
+    plain.process->writeLine("quit");
+    plain.process->wait(5s);
+    ASSERT_TRUE(pumpUntil([&] { return !desktop->clients->isManaged(plain.windows[0]); }));
+    EXPECT_FALSE(window->frame());
+    EXPECT_EQ(desktop->accessibility->copyAttributeValue(desktop->accessibility->windowElement(plain.windows[0]), ax::kTitle).error,
+              AXError::invalidUIElement);
+    EXPECT_FALSE(window->setPosition({0, 0}));
+}
+
+TEST_F(X11DesktopTests, HotKeysFireWhateverTheLocksAndACombinationHeldElsewhereIsRefused) {
+    ClientWindows holder = session->openClient({"--grab", "ctrl+alt+2", "--title", "Holder"});
+    ASSERT_EQ(holder.lines.front(), "grabbed");
+    std::vector<uint32_t> pressed;
+    ASSERT_TRUE(desktop->hotKeys->installHandler([&](HotKeyID id) { pressed.push_back(id.id); }));
+    const uint32_t co = kControlKey | kOptionKey;
+    auto one = desktop->hotKeys->registerHotKey(18, co, {fourCharCode("QRBL"), 1});
+    auto two = desktop->hotKeys->registerHotKey(19, co, {fourCharCode("QRBL"), 2});
+    auto right = desktop->hotKeys->registerHotKey(124, co | kCmdKey, {fourCharCode("QRBL"), 3});
+    ASSERT_EQ(one.status, 0);
+    EXPECT_EQ(two.status, kHotKeyExistsErr);
+    EXPECT_FALSE(two.handle);
+    ASSERT_EQ(right.status, 0);
+    EXPECT_EQ(desktop->hotKeys->registerHotKey(18, co, {fourCharCode("QRBL"), 9}).status, kHotKeyExistsErr)
+        << "this program's own combination is taken too";
+
+    raw->pressChord('1', {test::kControlL, test::kAltL});
+    ASSERT_TRUE(pumpUntil([&] { return pressed.size() == 1; }));
+    raw->pressChord(0xff53, {test::kControlL, test::kAltL, test::kSuperL});
+    ASSERT_TRUE(pumpUntil([&] { return pressed.size() == 2; }));
+    EXPECT_EQ(pressed, (std::vector<uint32_t>{1, 3}));
+    // Num Lock on: the same combination still fires.
+    raw->pressChord(test::kNumLockKey, {});
+    raw->pressChord('1', {test::kControlL, test::kAltL});
+    ASSERT_TRUE(pumpUntil([&] { return pressed.size() == 3; }));
+    raw->pressChord(test::kNumLockKey, {});
+    // Without Alt it is another combination, and nobody's.
+    raw->pressChord('1', {test::kControlL});
+    EXPECT_FALSE(pumpUntil([&] { return pressed.size() > 3; }, 300ms));
+
+    EXPECT_EQ(desktop->hotKeys->unregisterHotKey(*one.handle), 0);
+    raw->pressChord('1', {test::kControlL, test::kAltL});
+    EXPECT_FALSE(pumpUntil([&] { return pressed.size() > 3; }, 300ms));
+    // The combination is free again for another client.
+    EXPECT_EQ(desktop->hotKeys->registerHotKey(18, co, {fourCharCode("QRBL"), 1}).status, 0);
+
+    // Key names come from this keyboard's symbols.
+    EXPECT_EQ(desktop->keyboardLayout->character(18), "1");
+    EXPECT_EQ(desktop->keyboardLayout->character(0), "a");
+    EXPECT_EQ(desktop->keyboardLayout->character(123), std::nullopt);
+}
+
+TEST_F(X11DesktopTests, TheWorkspaceAndTheObserversFollowLaunchesActivationsAndMoves) {
+    // The desktop entry's name stands for the class.
+    auto data = std::filesystem::temp_directory_path() / ("qb-x11-data-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(data / "applications");
+    std::ofstream(data / "applications" / "alphawriter.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Alpha Writer\nStartupWMClass=AlphaW\n[Desktop Action new]\nName=Other\n";
+    ScopedEnv env("XDG_DATA_HOME", data.string());
+
+    std::vector<RunningApplication> launched, activated;
+    auto launchToken = desktop->workspace->observeDidLaunchApplication([&](const RunningApplication& a) { launched.push_back(a); });
+    auto activeToken = desktop->workspace->observeDidActivateApplication([&](const RunningApplication& a) { activated.push_back(a); });
+    ClientWindows a = session->openClient({"--class", "AlphaW", "--title", "A1", "--title", "A2"});
+    ASSERT_TRUE(pumpUntil([&] { return !launched.empty(); }));
+    EXPECT_EQ(launched.size(), 1u) << "one launch for a process, however many windows";
+    EXPECT_EQ(launched[0].pid, a.process->pid());
+    EXPECT_EQ(launched[0].bundleIdentifier, "AlphaW");
+    EXPECT_EQ(launched[0].localizedName, "Alpha Writer");
+    ASSERT_TRUE(pumpUntil([&] { return !activated.empty() && activated.back().pid == a.process->pid(); }));
+    EXPECT_EQ(desktop->workspace->frontmostApplication()->pid, a.process->pid());
+
+    std::vector<std::string> heard;
+    auto observer = desktop->observers->create(a.process->pid(), [&](const std::string& n) { heard.push_back(n); });
+    ASSERT_TRUE(observer);
+    observer->addApplicationNotification(kAXFocusedWindowChangedNotification);
+    observer->addApplicationNotification(kAXWindowMovedNotification);
+    observer->attachToMainLoop();
+
+    // Focus moving inside the application is the observer's; the workspace hears nothing.
+    size_t activations = activated.size();
+    uint32_t other = raw->activeWindow() == a.windows[0] ? a.windows[1] : a.windows[0];
+    raw->activate(other);
+    ASSERT_TRUE(pumpUntil([&] { return std::count(heard.begin(), heard.end(), kAXFocusedWindowChangedNotification) == 1; }));
+    EXPECT_EQ(activated.size(), activations);
+    EXPECT_TRUE(AXWindow::focused(desktop->accessibility, a.process->pid())->isSame(*axWindow(other)));
+
+    // Another application in front is an activation.
+    ClientWindows b = session->openClient({"--class", "Beta", "--title", "B"});
+    ASSERT_TRUE(pumpUntil([&] { return activated.back().pid == b.process->pid(); }));
+    EXPECT_EQ(desktop->workspace->frontmostApplication()->bundleIdentifier, "Beta");
+    EXPECT_FALSE(desktop->workspace->isCurrentApplicationActive());
+
+    // Activating one brings its window in front through the window manager.
+    EXPECT_TRUE(desktop->workspace->activate(a.process->pid()));
+    ASSERT_TRUE(pumpUntil([&] { return activated.back().pid == a.process->pid(); }));
+    EXPECT_EQ(raw->activeWindow(), other) << "the window it had in front";
+    EXPECT_FALSE(desktop->workspace->activate(999999)) << "no such process";
+
+    // A move by anyone reaches the owner's observers.
+    heard.clear();
+    axWindow(a.windows[0])->setPosition({500, 400});
+    ASSERT_TRUE(pumpUntil([&] { return std::count(heard.begin(), heard.end(), kAXWindowMovedNotification) >= 1; }));
+    std::filesystem::remove_all(data);
+}
+
+} // namespace
+} // namespace qb

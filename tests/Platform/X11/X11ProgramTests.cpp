@@ -1,0 +1,345 @@
+// The program on a real X session: started with --x11 as a user starts it, and through the
+// one wiring function in this process, against a private server with two monitors.
+#include "Platform/Linux/LinuxFileSystem.h"
+#include "Platform/X11/RawX.h"
+#include "Platform/X11/X11Desktop.h"
+#include "Platform/X11/XSession.h"
+#include "Quorbelle/AppModel.h"
+#include "Quorbelle/KeyCombo.h"
+#include "Quorbelle/UI/QuorbelleApp.h"
+#include "Quorbelle/UI/X11EventPump.h"
+#include "Support/GeometryPrinters.h"
+#include "Support/LogCapture.h"
+#include "Support/QtApp.h"
+#include "Support/ScopedEnv.h"
+#include "WindowCore/Display.h"
+#include "WindowCore/Geometry.h"
+#include "WindowCore/GridEngine.h"
+#include "WindowCore/GridStore.h"
+#include "WindowCore/LayoutEngine.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace qb {
+namespace {
+
+using namespace std::chrono_literals;
+using test::ClientWindows;
+using test::RawX;
+using test::XSession;
+
+constexpr uint32_t kRight = 0xff53, kReturn = 0xff0d;
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Every edge within the tolerance.
+::testing::AssertionResult near(const Rect& actual, const Rect& expected, double tolerance) {
+    if (std::fabs(actual.minX() - expected.minX()) <= tolerance && std::fabs(actual.minY() - expected.minY()) <= tolerance &&
+        std::fabs(actual.maxX() - expected.maxX()) <= tolerance && std::fabs(actual.maxY() - expected.maxY()) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << ::testing::PrintToString(actual) << " is not "
+                                         << ::testing::PrintToString(expected);
+}
+
+class X11ProgramTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!XSession::available()) GTEST_SKIP() << "no X server programs on this machine (scripts/deps.sh installs them)";
+        session = std::make_unique<XSession>();
+        ASSERT_TRUE(session->ok()) << session->failure();
+        raw = std::make_unique<RawX>(session->display());
+        home = std::filesystem::temp_directory_path() /
+               ("qb-x11-program-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home / "data");
+    }
+    void TearDown() override {
+        raw.reset();
+        session.reset();
+        std::error_code error;
+        std::filesystem::remove_all(home, error);
+    }
+
+    // The displays as the program sees them, and where the grid's zone or a window action
+    // puts a window whose outer frame is `frame` (root coordinates, which are the
+    // accessibility coordinates here: the first monitor sits at the root's origin).
+    std::vector<Display> displays() {
+        auto desktop = X11Desktop::open(session->display());
+        return DisplayProvider::displays(*(*desktop)->displays);
+    }
+    Rect zoneTarget(int zone, const Rect& frame) {
+        ScopedEnv data("XDG_DATA_HOME", (home / "data").string());
+        GridStore grids(std::make_shared<LinuxFileSystem>());
+        auto list = displays();
+        double h = Geometry::primaryHeight(list);
+        auto target = GridEngine::apply(GridAction::zone(zone), Geometry::flipped(frame, h), list,
+                                        [&](const Display& d) { return grids.grid(d); });
+        return Geometry::flipped(*target, h);
+    }
+    Rect actionTarget(WindowAction action, const Rect& frame) {
+        auto list = displays();
+        double h = Geometry::primaryHeight(list);
+        return Geometry::flipped(*LayoutEngine::frame(action, list, Geometry::flipped(frame, h)), h);
+    }
+
+    std::unique_ptr<XSession> session;
+    std::unique_ptr<RawX> raw;
+    std::filesystem::path home;
+};
+
+TEST_F(X11ProgramTests, TheStartedProgramMovesTheActiveWindowFromItsHotKeysAndPutsItBack) {
+    ClientWindows editor = session->openClient({"--class", "Alpha", "--title", "Editor", "--size", "500x400"});
+    ASSERT_EQ(editor.windows.size(), 1u);
+    uint32_t window = editor.windows[0];
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == window; }, 5s));
+
+    auto errors = home / "stderr.txt";
+    test::ChildProcess program({QB_APP_BINARY, "--x11"},
+                               {"DISPLAY=" + session->display(), "HOME=" + home.string(),
+                                "XDG_DATA_HOME=" + (home / "data").string(), "QT_QPA_PLATFORM=offscreen"},
+                               errors.string());
+    // Started once the display watcher has logged the monitors, after the hot keys.
+    ASSERT_TRUE(test::waitUntil([&] { return readFile(errors).find("monitors start") != std::string::npos; }, 20s))
+        << readFile(errors);
+
+    auto frame = [&] { return *raw->outerRect(window); };
+    // Every move takes a snapshot, its inventory on a queue of its own; one asked for while
+    // another is on its way is dropped, so each move waits for its own.
+    auto newestSnapshot = [&] {
+        try {
+            auto saved = json::Json::parse(readFile(home / "data" / "Quorbelle" / "snapshots.json"));
+            for (const auto& [key, list] : saved.items()) return list.back()["reason"].get<std::string>();
+        } catch (...) {
+        }
+        return std::string();
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return !newestSnapshot().empty(); }, 5s)) << "the snapshot at start";
+    Rect zone1 = zoneTarget(1, frame());
+    raw->pressChord('1', {test::kControlL, test::kAltL});
+    EXPECT_TRUE(test::waitUntil([&] { return near(frame(), zone1, 2); }, 5s)) << near(frame(), zone1, 2);
+    EXPECT_TRUE(displays()[0].frame.contains(frame().center()));
+    ASSERT_TRUE(test::waitUntil([&] { return newestSnapshot() == "after Zone 1"; }, 5s)) << newestSnapshot();
+
+    Rect other = actionTarget(WindowAction::nextDisplay, frame());
+    raw->pressChord(kRight, {test::kControlL, test::kAltL, test::kSuperL});
+    EXPECT_TRUE(test::waitUntil([&] { return near(frame(), other, 2); }, 5s)) << near(frame(), other, 2);
+    EXPECT_GT(frame().midX(), 1920) << "on the second monitor";
+    ASSERT_TRUE(test::waitUntil([&] { return newestSnapshot() == "after Next Display"; }, 5s)) << newestSnapshot();
+
+    // The second monitor's work area, all of it.
+    Rect filled(1920, 0, 1440, 900);
+    raw->pressChord(kReturn, {test::kControlL, test::kAltL});
+    ASSERT_TRUE(test::waitUntil([&] { return near(frame(), filled, 2); }, 5s)) << near(frame(), filled, 2);
+
+    // The window moved by its own program comes back with ⌃⌥R.
+    ASSERT_TRUE(test::waitUntil([&] { return newestSnapshot() == "after Maximize"; }, 5s)) << newestSnapshot();
+    // The window manager now and then lets a configure request of a window that fills a
+    // monitor pass unanswered; the program asks again, as a user would drag again.
+    bool moved = false;
+    for (int attempt = 0; attempt < 5 && !moved; ++attempt) {
+        editor.process->writeLine("move 0 200 150");
+        ASSERT_EQ(editor.process->readLine(), "moved");
+        moved = test::waitUntil([&] { return frame().maxX() < 1920; }, 1s);
+    }
+    ASSERT_TRUE(moved) << ::testing::PrintToString(frame());
+    raw->pressChord('r', {test::kControlL, test::kAltL});
+    EXPECT_TRUE(test::waitUntil([&] { return near(frame(), filled, 2); }, 5s)) << near(frame(), filled, 2) << readFile(errors);
+
+    auto status = program.stop(10s);
+    ASSERT_TRUE(status);
+    std::string log = readFile(errors);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << log;
+    EXPECT_NE(log.find("x11: managing the windows of " + session->display()), std::string::npos) << log;
+    EXPECT_EQ(log.find("refused"), std::string::npos) << "every default combination is free here\n" << log;
+    EXPECT_EQ(log.find("error "), std::string::npos) << log;
+}
+
+TEST_F(X11ProgramTests, WithoutADisplayOrWithoutAWindowManagerTheProgramSaysSoAndEnds) {
+    auto errors = home / "stderr.txt";
+    struct Case {
+        std::string name;
+        std::vector<std::string> environment;
+        std::string says;
+    };
+    XSession bare(false);
+    ASSERT_TRUE(bare.ok()) << bare.failure();
+    for (const Case& c : {Case{"no display", {"DISPLAY="}, "no X display"},
+                          Case{"no window manager", {"DISPLAY=" + bare.display()}, "no EWMH window manager"}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(errors);
+        auto environment = c.environment;
+        environment.push_back("HOME=" + home.string());
+        environment.push_back("XDG_DATA_HOME=" + (home / "data").string());
+        test::ChildProcess program({QB_APP_BINARY, "--x11"}, environment, errors.string());
+        auto status = program.wait(20s);
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), 1);
+        std::string text = readFile(errors);
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << "one line:\n" << text;
+    }
+}
+
+// In this process, through the wiring the start command uses.
+class X11WiringTests : public X11ProgramTests {
+protected:
+    void SetUp() override {
+        X11ProgramTests::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        test::ensureQtApp();
+        display = std::make_unique<ScopedEnv>("DISPLAY", session->display());
+        data = std::make_unique<ScopedEnv>("XDG_DATA_HOME", (home / "data").string());
+    }
+    void TearDown() override {
+        setKeyboardLayout(nullptr);
+        model.reset();
+        env.reset();
+        data.reset();
+        display.reset();
+        X11ProgramTests::TearDown();
+    }
+    void start() {
+        env = std::make_unique<AppEnvironment>(makeAppEnvironment({kX11Option}));
+        ASSERT_FALSE(env->startError) << *env->startError;
+        ASSERT_TRUE(env->x11);
+        const AppServices& s = env->services;
+        ASSERT_TRUE(s.runLoop && s.fileSystem && s.uuids && s.text && s.displays && s.workspace && s.accessibility &&
+                    s.accessibilityObservers && s.windowServer && s.defaults && s.hotKeys && s.keyboardLayout &&
+                    s.menuTracking && s.opener && s.pasteboard && s.alerts && s.uiPreferences && s.applications &&
+                    s.inputEvents && s.panels && s.pointer);
+        ASSERT_EQ(s.displays, env->x11->displays) << "the session's services, not the simulated ones";
+        ASSERT_EQ(s.hotKeys, env->x11->hotKeys);
+        // As the start command does: key names come from the session's keyboard.
+        setKeyboardLayout(env->services.keyboardLayout);
+        model = AppModel::make(env->services);
+        model->start();
+    }
+    // Runs Qt's loop, which reads the X events, until the condition holds.
+    bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
+        return test::waitUntil(
+            [&] {
+                QEventLoop loop;
+                QTimer::singleShot(5, &loop, &QEventLoop::quit);
+                loop.exec();
+                return condition();
+            },
+            timeout);
+    }
+
+    std::unique_ptr<ScopedEnv> display, data;
+    std::unique_ptr<AppEnvironment> env;
+    std::shared_ptr<AppModel> model;
+    test::LogCapture logs;
+};
+
+TEST_F(X11WiringTests, ACombinationAnotherClientHoldsIsReportedRefusedAndTheRestStillWork) {
+    ClientWindows holder = session->openClient({"--grab", "ctrl+alt+2", "--title", "Holder", "--class", "Holder"});
+    ASSERT_EQ(holder.lines.front(), "grabbed");
+    ClientWindows editor = session->openClient({"--class", "Alpha", "--title", "Editor"});
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor.windows[0]; }, 5s));
+    start();
+    EXPECT_EQ(model->hotkeys().failed(), std::vector<ShortcutAction>{ShortcutAction::zone2});
+    EXPECT_EQ(logs.errors(), std::vector<std::string>{"hotkey ⌃⌥2 for zone2 refused (-9878)"});
+
+    Rect zone1 = zoneTarget(1, *raw->outerRect(editor.windows[0]));
+    raw->pressChord('1', {test::kControlL, test::kAltL});
+    EXPECT_TRUE(runUntil([&] { return near(*raw->outerRect(editor.windows[0]), zone1, 2); }))
+        << near(*raw->outerRect(editor.windows[0]), zone1, 2);
+    EXPECT_EQ(model->lastResult.get(), "Zone 1 → Alpha");
+}
+
+TEST_F(X11WiringTests, AWindowWhoseMinimumIsLargerThanTheZoneEndsWhereTheMoverPutsItAndTheResultSaysSo) {
+    ClientWindows big = session->openClient({"--class", "Alpha", "--title", "Big", "--min", "1500x1000"});
+    uint32_t window = big.windows[0];
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == window; }, 5s));
+    start();
+    Rect zone1 = zoneTarget(1, *raw->outerRect(window));
+    auto extents = raw->cardinals(window, "_NET_FRAME_EXTENTS");
+    ASSERT_EQ(extents.size(), 4u);
+    Size least{1500.0 + extents[0] + extents[1], 1000.0 + extents[2] + extents[3]};
+    ASSERT_TRUE(zone1.width() < least.width || zone1.height() < least.height) << "the zone must be the smaller";
+
+    model->perform(ShortcutAction::zone1, AppModel::Source::hotkey());
+    EXPECT_EQ(model->lastResult.get(), "Zone 1 → Alpha (app limited the size)");
+    // Held at its minimum where the zone is smaller, it is not centred: it keeps the zone's
+    // top-left corner.
+    Rect actual = *raw->outerRect(window);
+    EXPECT_EQ(actual.origin, zone1.origin);
+    EXPECT_EQ(actual.size, (Size{std::max(least.width, zone1.width()), std::max(least.height, zone1.height())}));
+}
+
+TEST_F(X11WiringTests, TheDisplaysAreResolvedSavedAndAScreenChangeSettlesOnce) {
+    start();
+    auto shown = model->displays.get();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].frame, Rect(0, 0, 1920, 1080));
+    EXPECT_EQ(shown[1].frame, Rect(1920, 180, 1440, 900));
+    auto saved = json::Json::parse(readFile(home / "data" / "Quorbelle" / "monitors.json"));
+    ASSERT_EQ(saved.size(), 2u);
+    std::vector<std::string> ids{saved[0]["id"].get<std::string>(), saved[1]["id"].get<std::string>()};
+    std::sort(ids.begin(), ids.end());
+    std::vector<std::string> expected{shown[0].monitorID, shown[1].monitorID};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ids, expected);
+
+    int bursts = 0;
+    std::vector<DisplayWatcher::Event> settled;
+    auto previousBurst = model->watcher().onBurstStart;
+    auto previousSettled = model->watcher().onSettled;
+    model->watcher().onBurstStart = [&] {
+        ++bursts;
+        if (previousBurst) previousBurst();
+    };
+    model->watcher().onSettled = [&](const DisplayWatcher::Event& e) {
+        settled.push_back(e);
+        if (previousSettled) previousSettled(e);
+    };
+    ASSERT_EQ(session->run({"xrandr", "-s", "1600x1200"}), 0);
+    ASSERT_TRUE(runUntil([&] { return !settled.empty(); }, 5s));
+    // Nothing more after the settle: the burst of notifications was one change.
+    runUntil([] { return false; }, 1200ms);
+    EXPECT_EQ(bursts, 1);
+    ASSERT_EQ(settled.size(), 1u);
+    // The first monitor grew; the second, measured up from the first's bottom edge, moved.
+    EXPECT_EQ(settled[0].change.reshaped, expected);
+    EXPECT_TRUE(settled[0].change.added.empty());
+    EXPECT_TRUE(settled[0].change.removed.empty());
+    EXPECT_EQ(model->displays.get()[0].frame, Rect(0, 0, 1600, 1200));
+}
+
+} // namespace
+} // namespace qb
+
+namespace qb {
+namespace {
+
+// The session ends under the program: there is nothing left to manage, and it ends too.
+TEST_F(X11WiringTests, LosingTheXServerEndsTheProgramWithAnError) {
+    start();
+    session->stopServer();
+    QEventLoop loop;
+    QTimer::singleShot(5000, &loop, [&] { loop.exit(99); });  // a guard
+    EXPECT_EQ(loop.exec(), 1);
+    auto errors = logs.errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "x11: the connection to " + session->display() + " is lost");
+}
+
+} // namespace
+} // namespace qb

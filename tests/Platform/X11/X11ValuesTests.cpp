@@ -1,0 +1,102 @@
+// What the X11 services compute without a server: EDID numbers, monitor UUIDs, struts,
+// key symbols.
+#include "Platform/X11/X11Displays.h"
+#include "Platform/X11/X11Keys.h"
+#include "Support/GeometryPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace qb {
+namespace {
+
+std::string edidBlock(uint16_t vendorBigEndian, uint16_t product, uint32_t serial) {
+    std::string e(128, '\0');
+    const unsigned char header[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+    for (int i = 0; i < 8; ++i) e[size_t(i)] = char(header[i]);
+    e[8] = char(vendorBigEndian >> 8);
+    e[9] = char(vendorBigEndian & 0xFF);
+    e[10] = char(product & 0xFF);
+    e[11] = char(product >> 8);
+    for (int i = 0; i < 4; ++i) e[size_t(12 + i)] = char((serial >> (8 * i)) & 0xFF);
+    return e;
+}
+
+TEST(X11ValuesTests, EdidNumbersAreReadFromAnEdidBlockOnly) {
+    auto n = parseEdid(edidBlock(0x10AC, 0xA0C5, 0x4C4D3030));
+    EXPECT_EQ(n.vendor, 0x10ACu);
+    EXPECT_EQ(n.model, 0xA0C5u);
+    EXPECT_EQ(n.serial, 0x4C4D3030u);
+    std::string broken = edidBlock(0x10AC, 1, 2);
+    broken[0] = 1;
+    EXPECT_EQ(parseEdid(broken).vendor, 0u) << "not an EDID header";
+    EXPECT_EQ(parseEdid(edidBlock(0x10AC, 1, 2).substr(0, 100)).vendor, 0u) << "too short";
+}
+
+TEST(X11ValuesTests, MonitorUUIDsFollowTheEdidElseTheOutputName) {
+    std::string edid = edidBlock(0x10AC, 0xA0C5, 7);
+    EXPECT_EQ(monitorUUID(edid, "DP-1"), monitorUUID(edid, "HDMI-2")) << "the same monitor on another port";
+    EXPECT_NE(monitorUUID(edid, "DP-1"), monitorUUID(edidBlock(0x10AC, 0xA0C5, 8), "DP-1"));
+    EXPECT_EQ(monitorUUID("", "DP-1"), monitorUUID("", "DP-1"));
+    EXPECT_NE(monitorUUID("", "DP-1"), monitorUUID("", "DP-2"));
+    std::string text = monitorUUID("", "eDP-1");
+    ASSERT_EQ(text.size(), 36u);
+    EXPECT_EQ(text[14], '5') << "a name-based UUID";
+    for (char c : text) EXPECT_FALSE(c >= 'a' && c <= 'f') << "upper case";
+    EXPECT_TRUE(isBuiltinOutputName("eDP-1"));
+    EXPECT_TRUE(isBuiltinOutputName("LVDS1"));
+    EXPECT_TRUE(isBuiltinOutputName("DSI-1"));
+    EXPECT_FALSE(isBuiltinOutputName("DP-1"));
+}
+
+TEST(X11ValuesTests, StrutsCutOnlyTheMonitorsTheyLieOn) {
+    const Size root{3360, 1080};
+    const Rect left(0, 0, 1920, 1080), right(1920, 180, 1440, 900);
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> strut;
+        Rect leftVisible, rightVisible;
+    };
+    const Case cases[] = {
+        {"a top panel over the left monitor", {0, 0, 30, 0, 0, 0, 0, 0, 0, 1919, 0, 0}, {0, 30, 1920, 1050}, right},
+        {"a top panel over the right monitor, below the root's top", {0, 0, 210, 0, 0, 0, 0, 0, 1920, 3359, 0, 0},
+         left, {1920, 210, 1440, 870}},
+        {"a bottom dock across both", {0, 0, 0, 48, 0, 0, 0, 0, 0, 0, 0, 3359}, {0, 0, 1920, 1032}, {1920, 180, 1440, 852}},
+        {"a left bar", {64, 0, 0, 0, 0, 1079, 0, 0, 0, 0, 0, 0}, {64, 0, 1856, 1080}, right},
+        {"a right bar on the right monitor's height", {0, 40, 0, 0, 0, 0, 200, 1000, 0, 0, 0, 0}, left,
+         {1920, 180, 1400, 900}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(subtractStruts(left, {c.strut}, root), c.leftVisible);
+        EXPECT_EQ(subtractStruts(right, {c.strut}, root), c.rightVisible);
+    }
+    EXPECT_EQ(subtractStruts(left, {{0, 0, 2000, 0, 0, 0, 0, 0, 0, 1919, 0, 0}}, root), left)
+        << "a strut that would leave nothing is ignored";
+}
+
+TEST(X11ValuesTests, VirtualKeyCodesHaveTheirKeySymbols) {
+    struct Case {
+        uint32_t keyCode;
+        std::optional<xcb_keysym_t> keysym;
+        std::optional<std::string> text;
+    };
+    const Case cases[] = {
+        {0, 'a', "a"},       {18, '1', "1"},        {23, '5', "5"},           {10, 0xa7, "§"},
+        {50, '`', "`"},      {42, '\\', "\\"},      {36, 0xff0d, std::nullopt}, {49, ' ', " "},
+        {123, 0xff51, std::nullopt}, {126, 0xff52, std::nullopt}, {122, 0xffbe, std::nullopt},
+        {90, 0xffd1, std::nullopt},  {83, 0xffb1, "1"}, {67, 0xffaa, "*"},     {52, std::nullopt, std::nullopt},
+        {200, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyCode);
+        EXPECT_EQ(keysymForKeyCode(c.keyCode), c.keysym);
+        if (c.keysym) {
+            EXPECT_EQ(keysymText(*c.keysym), c.text);
+        }
+    }
+    EXPECT_EQ(keysymText(0x010020AC), "€") << "a Unicode key symbol";
+    EXPECT_EQ(keysymText(0xe9), "é");
+}
+
+} // namespace
+} // namespace qb

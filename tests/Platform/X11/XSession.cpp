@@ -1,0 +1,322 @@
+#include "Platform/X11/XSession.h"
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace qb::test {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string list = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        std::string dir = list.substr(start, end - start);
+        if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// A window manager configuration of our own: one desktop, no key or mouse bindings of
+// its own, so every combination is free for the program under test.
+const char* kOpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy></placement>
+  <desktops><number>1</number></desktops>
+  <keyboard></keyboard>
+  <mouse></mouse>
+</openbox_config>
+)";
+} // namespace
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    auto deadline = Clock::now() + timeout;
+    while (true) {
+        if (condition()) return true;
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                           const std::string& errorFile) {
+    int toChild[2], fromChild[2];
+    if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        // Servers and clients go with the test, also when it is killed.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::dup2(toChild[0], 0);
+        ::dup2(fromChild[1], 1);
+        int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (err >= 0) ::dup2(err, 2);
+        for (const auto& entry : environment) ::putenv(::strdup(entry.c_str()));
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        std::_Exit(127);
+    }
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    in_ = toChild[1];
+    out_ = fromChild[0];
+}
+
+ChildProcess::~ChildProcess() {
+    if (running()) stop(std::chrono::seconds(3));
+    if (in_ >= 0) ::close(in_);
+    if (out_ >= 0) ::close(out_);
+}
+
+std::optional<std::string> ChildProcess::readLine(std::chrono::milliseconds timeout) {
+    auto deadline = Clock::now() + timeout;
+    while (true) {
+        if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
+            std::string line = buffer_.substr(0, nl);
+            buffer_.erase(0, nl + 1);
+            return line;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0 || out_ < 0) return std::nullopt;
+        pollfd p{out_, POLLIN, 0};
+        if (::poll(&p, 1, int(left)) <= 0) continue;
+        char buf[512];
+        ssize_t n = ::read(out_, buf, sizeof buf);
+        if (n <= 0) return std::nullopt;
+        buffer_.append(buf, size_t(n));
+    }
+}
+
+void ChildProcess::writeLine(const std::string& line) {
+    std::string text = line + "\n";
+    [[maybe_unused]] auto n = ::write(in_, text.data(), text.size());
+}
+
+bool ChildProcess::running() {
+    if (pid_ <= 0 || status_) return false;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = status;
+        return false;
+    }
+    return true;
+}
+
+std::optional<int> ChildProcess::wait(std::chrono::milliseconds timeout) {
+    waitUntil([&] { return !running(); }, timeout);
+    return status_;
+}
+
+std::optional<int> ChildProcess::stop(std::chrono::milliseconds grace) {
+    if (!running()) return status_;
+    ::kill(pid_, SIGTERM);
+    if (auto status = wait(grace)) return status;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    return std::nullopt;
+}
+
+bool XSession::available() {
+    return onPath("Xvfb") && onPath("Xephyr") && onPath("openbox") && onPath("xrandr");
+}
+
+std::unique_ptr<ChildProcess> XSession::startServer(const std::vector<std::string>& argv,
+                                                    const std::vector<std::string>& environment, std::string& display) {
+    // The server writes its display number to the descriptor it is given once it listens.
+    int fds[2];
+    if (::pipe(fds) != 0) return nullptr;
+    std::vector<std::string> args = argv;
+    args.insert(args.begin() + 1, {"-displayfd", std::to_string(fds[1])});
+    auto child = std::make_unique<ChildProcess>(args, environment);
+    ::close(fds[1]);
+    std::string number;
+    auto deadline = Clock::now() + std::chrono::seconds(15);
+    while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        char buf[32];
+        ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        number.append(buf, size_t(n));
+    }
+    ::close(fds[0]);
+    if (number.find('\n') == std::string::npos) return nullptr;
+    display = ":" + number.substr(0, number.find('\n'));
+    return child;
+}
+
+XSession::XSession(bool withWindowManager) {
+    configDir_ = (std::filesystem::temp_directory_path() /
+                  ("qb-xsession-" + std::to_string(::getpid()) + "-" + std::to_string(Clock::now().time_since_epoch().count())))
+                     .string();
+    std::filesystem::create_directories(configDir_ + "/openbox");
+    std::ofstream(configDir_ + "/openbox/rc.xml") << kOpenboxConfig;
+
+    host_ = startServer({"Xvfb", "-screen", "0", "3400x1300x24", "-nolisten", "tcp"}, {}, hostDisplay_);
+    if (!host_) {
+        failure_ = "the virtual framebuffer did not start";
+        return;
+    }
+    server_ = startServer({"Xephyr", "-screen", "1920x1080", "-screen", "1440x900", "+xinerama", "-nolisten", "tcp",
+                           "-noreset"},
+                          {"DISPLAY=" + hostDisplay_}, display_);
+    if (!server_) {
+        failure_ = "the nested X server did not start";
+        return;
+    }
+    if (withWindowManager) {
+        windowManager_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"openbox", "--sm-disable"},
+            std::vector<std::string>{"DISPLAY=" + display_, "XDG_CONFIG_HOME=" + configDir_});
+        // Up once it names its check window on the root.
+        bool up = waitUntil(
+            [&] {
+                xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
+                bool found = false;
+                if (!xcb_connection_has_error(c)) {
+                    xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+                    const char* name = "_NET_SUPPORTING_WM_CHECK";
+                    auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+                    if (a) {
+                        auto* r = xcb_get_property_reply(
+                            c, xcb_get_property(c, 0, s->root, a->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+                        found = r && xcb_get_property_value_length(r) == 4;
+                        std::free(r);
+                    }
+                    std::free(a);
+                }
+                xcb_disconnect(c);
+                return found;
+            },
+            std::chrono::seconds(15));
+        // The check window comes before the window manager takes over the root: a window
+        // mapped in between escapes it for good. It is ready once it manages a probe window.
+        if (!up || !windowManagerManages()) {
+            failure_ = "the window manager did not start";
+            return;
+        }
+    }
+    ok_ = true;
+}
+
+bool XSession::windowManagerManages() {
+    xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
+    if (xcb_connection_has_error(c)) return false;
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const char* name = "_NET_CLIENT_LIST";
+    auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    xcb_atom_t list = a ? a->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(a);
+    bool managed = false;
+    for (int attempt = 0; attempt < 20 && !managed; ++attempt) {
+        xcb_window_t probe = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, 0, nullptr);
+        xcb_map_window(c, probe);
+        xcb_flush(c);
+        managed = waitUntil(
+            [&] {
+                auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, screen->root, list, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+                bool found = false;
+                if (r) {
+                    auto* v = static_cast<uint32_t*>(xcb_get_property_value(r));
+                    found = std::find(v, v + xcb_get_property_value_length(r) / 4, probe) != v + xcb_get_property_value_length(r) / 4;
+                }
+                std::free(r);
+                return found;
+            },
+            std::chrono::milliseconds(250));
+        xcb_destroy_window(c, probe);
+        xcb_flush(c);
+    }
+    xcb_disconnect(c);
+    return managed;
+}
+
+XSession::~XSession() {
+    // Clients first, then the window manager, then the servers.
+    windowManager_.reset();
+    server_.reset();
+    host_.reset();
+    std::error_code error;
+    std::filesystem::remove_all(configDir_, error);
+}
+
+void XSession::stopServer() {
+    windowManager_.reset();
+    server_.reset();
+}
+
+std::vector<std::string> XSession::environment() const { return {"DISPLAY=" + display_}; }
+
+ClientWindows XSession::openClient(const std::vector<std::string>& arguments) {
+    ClientWindows out;
+    std::vector<std::string> argv{QB_X11_CLIENT};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    out.process = std::make_unique<ChildProcess>(argv, environment());
+    while (auto line = out.process->readLine()) {
+        if (*line == "ready") break;
+        if (line->rfind("window ", 0) == 0) out.windows.push_back(uint32_t(std::stoul(line->substr(7))));
+        out.lines.push_back(*line);
+    }
+    // Managed once the window manager has framed it and listed it.
+    xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
+    auto atom = [&](const char* name) {
+        auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        xcb_atom_t result = a ? a->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(a);
+        return result;
+    };
+    xcb_atom_t extents = atom("_NET_FRAME_EXTENTS"), list = atom("_NET_CLIENT_LIST");
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    waitUntil(
+        [&] {
+            auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, root, list, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+            std::vector<uint32_t> managed;
+            if (r) {
+                auto* v = static_cast<uint32_t*>(xcb_get_property_value(r));
+                managed.assign(v, v + xcb_get_property_value_length(r) / 4);
+            }
+            std::free(r);
+            for (uint32_t w : out.windows) {
+                if (std::find(managed.begin(), managed.end(), w) == managed.end()) return false;
+                auto* e = xcb_get_property_reply(c, xcb_get_property(c, 0, w, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+                bool has = e && xcb_get_property_value_length(e) == 16;
+                std::free(e);
+                if (!has) return false;
+            }
+            return true;
+        },
+        std::chrono::seconds(10));
+    xcb_disconnect(c);
+    return out;
+}
+
+int XSession::run(const std::vector<std::string>& argv) {
+    ChildProcess child(argv, environment());
+    auto status = child.wait(std::chrono::seconds(20));
+    return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+}
+
+} // namespace qb::test

@@ -1,0 +1,93 @@
+#pragma once
+// A private X session for the X tests: a virtual X server with two monitors side by side
+// (1920 × 1080 and 1440 × 900, Xinerama heads of a nested server hosted on a virtual
+// framebuffer), a small EWMH window manager on it, and windows from our own test client.
+// Each server takes a free display number (-displayfd); everything started is stopped
+// when the session goes.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace qb::test {
+
+// A process this test started, with pipes to its standard input and output.
+class ChildProcess {
+public:
+    // Runs the program with the arguments and these extra environment entries ("KEY=value");
+    // its standard error goes to the file given ("/dev/null" by default).
+    ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                 const std::string& errorFile = "/dev/null");
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // The next line of output, waiting at most the time given; none on time-out or end.
+    std::optional<std::string> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    void writeLine(const std::string& line);
+    // Asks it to end (SIGTERM) and waits; the exit status as waitpid gives it, none when it
+    // had to be killed.
+    std::optional<int> stop(std::chrono::milliseconds grace = std::chrono::seconds(5));
+    // Waits for it to end by itself.
+    std::optional<int> wait(std::chrono::milliseconds timeout);
+    bool running();
+
+private:
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1;
+    std::string buffer_;
+    std::optional<int> status_;
+};
+
+// A window of the test client program.
+struct ClientWindows {
+    std::unique_ptr<ChildProcess> process;
+    std::vector<uint32_t> windows;
+    std::vector<std::string> lines;  // what it printed before "ready"
+};
+
+class XSession {
+public:
+    // Whether the X server programs and the window manager are installed.
+    static bool available();
+    // Starts the servers (and the window manager unless told not to); `ok` tells whether
+    // it all came up, `failure` why not.
+    explicit XSession(bool withWindowManager = true);
+    ~XSession();
+
+    bool ok() const { return ok_; }
+    const std::string& failure() const { return failure_; }
+    // ":N" of the session's own display (the nested one).
+    const std::string& display() const { return display_; }
+    // The environment entries that point a program at this session.
+    std::vector<std::string> environment() const;
+
+    // Starts the test client with these arguments and waits until its windows are mapped
+    // and managed (their frame extents set).
+    ClientWindows openClient(const std::vector<std::string>& arguments);
+    // Ends the window manager and the X server now, as when a session ends under a program.
+    void stopServer();
+    // Runs a command of this machine against the session's display; its exit status.
+    int run(const std::vector<std::string>& argv);
+
+private:
+    std::unique_ptr<ChildProcess> startServer(const std::vector<std::string>& argv,
+                                              const std::vector<std::string>& environment, std::string& display);
+    bool windowManagerManages();
+
+    bool ok_ = false;
+    std::string failure_;
+    std::string hostDisplay_, display_;
+    std::string configDir_;
+    std::unique_ptr<ChildProcess> host_, server_, windowManager_;
+};
+
+// Waits until the condition holds, checking every 10 ms; false on time-out.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+
+} // namespace qb::test
