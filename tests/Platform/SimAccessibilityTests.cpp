@@ -1,5 +1,6 @@
 #include "Platform/Sim/SimAccessibility.h"
 #include "Platform/Sim/SimRunLoop.h"
+#include "Support/ChangeReports.h"
 
 #include <gtest/gtest.h>
 
@@ -174,12 +175,7 @@ TEST_F(SimAccessibilityTest, ChangesOfTheDesktopAreReportedOnceAndNothingElseIs)
     AXElement ea = ax->windowElement(a);
     int changes = 0;
     auto token = ax->observeChanges([&] { ++changes; });
-    struct Case {
-        const char* name;
-        std::function<void()> act;
-        int reported;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<test::ChangeCase> cases = {
         {"a window opens", [&] { window(44, {0, 0, 10, 10}); }, 1},
         {"an application is to open one later", [&] { ax->addWindowAfterListings(46, SimWindow{}, 1); }, 0},
         {"... and does when its windows are listed",
@@ -207,12 +203,7 @@ TEST_F(SimAccessibilityTest, ChangesOfTheDesktopAreReportedOnceAndNothingElseIs)
              ax->setAttributeValue(ax->windowElement(b), ax::kPosition, Point{1, 1});
          }, 0},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        changes = 0;
-        c.act();
-        EXPECT_EQ(changes, c.reported);
-    }
+    test::expectChangeReports(cases, changes);
     token.reset();
     window(45, {0, 0, 10, 10});
     EXPECT_EQ(changes, 0);

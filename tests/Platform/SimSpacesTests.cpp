@@ -1,5 +1,6 @@
 // The simulated Spaces as live state: every change of what the desktops show is reported.
 #include "Platform/Sim/SimSpaces.h"
+#include "Support/ChangeReports.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,7 @@ TEST(SimSpacesTests, ChangesOfTheShownDesktopsAreReportedOnceAndNothingElseIs) {
     SimSpaces spaces;
     int changes = 0;
     auto token = spaces.observeChanges([&] { ++changes; });
-    struct Case {
-        const char* name;
-        std::function<void()> act;
-        int reported;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<test::ChangeCase> cases = {
         {"the displays' desktops are set", [&] { spaces.setDisplays({{"A", 1, {{1, 0}, {2, 0}}}}); }, 1},
         {"another desktop is shown", [&] { EXPECT_TRUE(spaces.switchTo(2)); }, 1},
         {"... the one shown", [&] { EXPECT_TRUE(spaces.switchTo(2)); }, 0},
@@ -34,12 +30,7 @@ TEST(SimSpacesTests, ChangesOfTheShownDesktopsAreReportedOnceAndNothingElseIs) {
              spaces.desktops("A");
          }, 0},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        changes = 0;
-        c.act();
-        EXPECT_EQ(changes, c.reported);
-    }
+    test::expectChangeReports(cases, changes);
     EXPECT_FALSE(spaces.isOnCurrentSpace(1001));
 }
 
