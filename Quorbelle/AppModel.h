@@ -8,6 +8,7 @@
 #include "Quorbelle/AppServices.h"
 #include "Quorbelle/DragKey.h"
 #include "Quorbelle/Feedback/HighlightSettings.h"
+#include "Quorbelle/Feedback/Toasts.h"
 #include "Quorbelle/Feedback/ZoneOverlay.h"
 #include "Quorbelle/FocusTracker.h"
 #include "Quorbelle/HotKeyCenter.h"

@@ -35,8 +35,6 @@ void FocusMode::turnOff() {
     model.placeholderCalls.record("FocusMode.turnOff");
 }
 
-void Toasts::start() { model.placeholderCalls.record("Toasts.start"); }
-
 void DiagnosticHooks::runSelfTests() { model.placeholderCalls.record("runSelfTests"); }
 
 bool DiagnosticHooks::selfTestRequested() {

@@ -15,7 +15,7 @@ namespace qb {
 
 class AppModel;
 
-// The calls the stand-ins got, in order ("Toasts.start", "ProjectRunner.run").
+// The calls the stand-ins got, in order ("ArrangeController.arrange", "FocusMode.turnOn").
 struct PlaceholderCalls {
     std::vector<std::string> calls;
     // Run after each call is recorded; tests look at the rest of the model there.
@@ -82,14 +82,6 @@ public:
 
 private:
     bool on_ = false;
-};
-
-// Toasts.
-class Toasts {
-public:
-    explicit Toasts(AppModel& model) : model(model) {}
-    AppModel& model;
-    void start();
 };
 
 // Grid editor window.

@@ -1,11 +1,19 @@
 #include "Quorbelle/UI/PanelPainters.h"
 
 #include "Platform/Qt/QtPanelHost.h"
+#include "Quorbelle/Feedback/OverlayModel.h"
+#include "Quorbelle/Feedback/Toasts.h"
 #include "Quorbelle/Tools/SetupPromptView.h"
+#include "Quorbelle/UI/Feedback/OverlayPainter.h"
+#include "Quorbelle/UI/Feedback/ToastPainter.h"
 #include "Quorbelle/UI/Tools/SetupPromptPainter.h"
 
 namespace qb {
 
-void installPanelPainters(QtPanelHost& host) { host.setPainter<SetupPromptView>(paintSetupPrompt); }
+void installPanelPainters(QtPanelHost& host) {
+    host.setPainter<OverlayModel>(paintOverlay);
+    host.setPainter<ToastState>(paintToast);
+    host.setPainter<SetupPromptView>(paintSetupPrompt);
+}
 
 } // namespace qb

@@ -1,9 +1,12 @@
 #include "Quorbelle/UI/Symbols.h"
 
+#include "Quorbelle/UI/Feedback/CutOutSymbols.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -371,16 +374,20 @@ const std::map<std::string, Drawing>& catalog() {
 
 } // namespace
 
-bool known(const std::string& name) { return catalog().count(name) > 0; }
+bool known(const std::string& name) { return catalog().count(name) > 0 || cutout::has(name); }
 
 std::vector<std::string> names() {
     std::vector<std::string> out;
     for (const auto& [name, drawing] : catalog()) out.push_back(name);
+    for (const auto& name : cutout::names())
+        if (!catalog().count(name)) out.push_back(name);
+    std::sort(out.begin(), out.end());
     return out;
 }
 
 bool draw(QPainter& painter, const std::string& name, const QRectF& rect, const QColor& colour) {
     auto it = catalog().find(name);
+    if (it == catalog().end()) return cutout::paint(painter, name, rect, colour);
     if (it == catalog().end() || rect.width() <= 0 || rect.height() <= 0) return it != catalog().end();
     const double side = std::min(rect.width(), rect.height());
     painter.save();

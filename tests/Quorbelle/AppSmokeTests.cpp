@@ -1,3 +1,4 @@
+#include "Platform/Qt/QtPanelHost.h"
 #include "Platform/Sim/SimAccessibility.h"
 #include "Platform/Sim/SimDesktopPreset.h"
 #include "Quorbelle/AppModel.h"
@@ -173,6 +174,25 @@ TEST(AppSmokeTests, TheStartCommandsModelLivesThroughAMonitorUnplugged) {
     const std::string line = model->lastMonitorChange.get().value_or("");
     EXPECT_EQ(line.rfind("Studio 27 disconnected · ", 0), 0u) << line;
     model.reset();
+    std::filesystem::remove_all(data);
+}
+
+// The start command's panels are drawn by Qt, into the view of the simulated desktop, with
+// a painter for the overlay's and the toasts' content; the pointer is the desktop's.
+TEST(AppSmokeTests, TheStartCommandsPanelsAreTheQtHostWithTheFeedbackPainters) {
+    test::ensureQtApp();
+    auto data = std::filesystem::temp_directory_path() / ("quorbelle-panels-" + std::to_string(::getpid()));
+    ScopedEnv dataHome("XDG_DATA_HOME", data.string());
+    auto env = makeAppEnvironment({});
+    ASSERT_TRUE(env.panels);
+    EXPECT_EQ(env.services.panels, env.panels);
+    EXPECT_EQ(env.services.pointer, env.desktop->pointer);
+    auto model = AppModel::make(env.services);
+    model->toasts().show("Zone 1 → Notes");
+    auto panel = std::dynamic_pointer_cast<BasicPanel>(model->toasts().panel());
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(env.panels->hasPainter(*panel->content()));
+    EXPECT_FALSE(env.panels->render(*panel).isNull());
     std::filesystem::remove_all(data);
 }
 

@@ -44,17 +44,17 @@ TEST_F(StartUpTests, StartRunsItsStepsInOrder) {
         seen.push_back(call + ": focus " + (menus->observerCount() ? "y" : "n") + ", hot keys " +
                        std::to_string(desktop->hotKeys->registered().size()) + ", displays " +
                        std::to_string(model->displays->size()) + ", restorer timer " + (restorerTimer ? "y" : "n") +
-                       ", poll " + (model->trustTimer ? "y" : "n"));
+                       ", poll " + (model->trustTimer ? "y" : "n") + ", toasts " +
+                       (model->toasts().isStarted() ? "y" : "n"));
     };
     model->placeholderCalls.onCall = record;
     windows->onMake = [&](const SimAppWindow& window) { record("window " + window.spec.title); };
     model->start();
     EXPECT_EQ(seen, (Calls{
-                        "DragSnapController.start: focus y, hot keys 32, displays 0, restorer timer n, poll n",
-                        "RadialMenuController.start: focus y, hot keys 32, displays 0, restorer timer n, poll n",
-                        "Toasts.start: focus y, hot keys 32, displays 2, restorer timer n, poll n",
-                        "window Welcome to Quorbelle: focus y, hot keys 32, displays 2, restorer timer y, poll n",
-                        "runSelfTests: focus y, hot keys 32, displays 2, restorer timer y, poll y",
+                        "DragSnapController.start: focus y, hot keys 32, displays 0, restorer timer n, poll n, toasts n",
+                        "RadialMenuController.start: focus y, hot keys 32, displays 0, restorer timer n, poll n, toasts n",
+                        "window Welcome to Quorbelle: focus y, hot keys 32, displays 2, restorer timer y, poll n, toasts y",
+                        "runSelfTests: focus y, hot keys 32, displays 2, restorer timer y, poll y, toasts y",
                     }));
     // The restorer was hooked up before it started: its status reached the model, and it
     // follows the automatic-restore setting.

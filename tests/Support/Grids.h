@@ -27,4 +27,9 @@ inline GridSpec equalGrid(size_t columns, size_t rows, double gap = 0, double ma
     return grid(std::vector<double>(columns, 1.0), std::vector<double>(rows, 1.0), gap, margin);
 }
 
+// Left and Right of one cell each, and Full over both.
+inline GridSpec leftRightFull() {
+    return grid({1, 1}, {1}, 0, 0, {{"Left", {0, 0, 1, 1}}, {"Right", {1, 0, 1, 1}}, {"Full", {0, 0, 2, 1}}});
+}
+
 } // namespace qb::test

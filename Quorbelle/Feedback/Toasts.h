@@ -1,0 +1,92 @@
+#pragma once
+// Toasts: every result the model reports in `lastResult` is confirmed by a short-lived capsule
+// near the bottom of the display under the pointer, a symbol chosen from the wording beside
+// the text. A toast never takes focus or clicks and shows on every desktop. There is no
+// queue: a newer result replaces the text on screen and restarts the timer.
+#include "Platform/PanelHost.h"
+#include "Platform/RunLoop.h"
+#include "Platform/Subscription.h"
+
+#include <memory>
+#include <string>
+
+namespace qb {
+
+class AppModel;
+
+// What the toast shows; its panel redraws on every change.
+class ToastState : public PanelContent {
+public:
+    static constexpr const char* kInitialSymbol = "checkmark.circle.fill";
+
+    const std::string& text() const { return text_; }
+    const std::string& symbol() const { return symbol_; }
+    void setText(std::string text);
+    void setSymbol(std::string symbol);
+
+    // The capsule's layout in points.
+    static constexpr double kSymbolPoints = 16;  // semibold, in the accent colour
+    static constexpr double kSpacing = 10;
+    static constexpr double kTextPoints = 14;    // medium, one line, truncated
+    static constexpr double kPaddingX = 18, kPaddingY = 11;
+
+private:
+    std::string text_;
+    std::string symbol_ = kInitialSymbol;
+};
+
+class Toasts {
+public:
+    static constexpr double kFadeIn = 0.14;
+    static constexpr double kFadeOut = 0.25;
+    static constexpr double kLifetime = 1.8;
+    static constexpr double kWidth = 640, kHeight = 64, kAboveBottom = 28;
+    // A click-through status-level panel on every desktop, transient, out of window cycling,
+    // beside full-screen applications.
+    static PanelSpec panelSpec();
+
+    explicit Toasts(AppModel& model);
+    ~Toasts();
+    Toasts(const Toasts&) = delete;
+    Toasts& operator=(const Toasts&) = delete;
+
+    // Shows each new result (every assignment, equal texts too; none is dropped) on the main
+    // loop after it is set. Called once by start-up.
+    void start();
+    bool isStarted() const { return cancellable_ != nullptr; }
+    // Shows or refreshes the toast; nothing at all while the model's `showToasts` is off.
+    void show(const std::string& text);
+    // Fades the panel out, then orders it out.
+    void fadeOut();
+    // The symbol for a result text, from the rules on its lower-cased wording.
+    static std::string symbolFor(const std::string& text);
+    // Writes the panel's content to folder + "/toast.png"; nothing before the first toast.
+    void snapshot(const std::string& folder);
+
+    // The area a toast is centred in: the visible frame of the first display that holds the
+    // pointer, else the main screen's, else an empty rectangle at the origin.
+    Rect area() const;
+    // The panel's frame in an area.
+    static Rect frameIn(const Rect& area) {
+        return {area.midX() - kWidth / 2, area.minY() + kAboveBottom, kWidth, kHeight};
+    }
+
+    const ToastState& state() const { return *state_; }
+    std::shared_ptr<Panel> panel() const { return panel_; }
+
+private:
+    bool reduceMotion() const;
+
+    AppModel& model_;
+    std::shared_ptr<ToastState> state_;
+    std::shared_ptr<Panel> panel_;
+    CancellableHandle hide_;
+    SubscriptionToken cancellable_;
+    // The fade-out running now (0: none); a toast shown meanwhile takes the panel back.
+    uint64_t fadingOut_ = 0;
+    uint64_t fades_ = 0;
+    // Delayed blocks hold this weakly: they do nothing once the toasts are gone.
+    std::shared_ptr<Toasts*> alive_;
+};
+
+} // namespace qb

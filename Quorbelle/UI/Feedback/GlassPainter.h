@@ -1,0 +1,47 @@
+#pragma once
+// Draws the glass views with Qt's painter: lit edges (their glass stack composited as one
+// group in an image of its own, blurred layers at a resolution their blur allows), quiet
+// edges, glass backgrounds and labels on glass. Painting is in points: the painter's
+// transform maps points to its device. Lit edges are cached by size and look, so a lit zone
+// that only moves is not drawn again.
+#include "Quorbelle/Feedback/GlassViews.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPainterPath>
+#include <QRectF>
+
+class QPainter;
+
+namespace qb::glass {
+
+QColor toQColor(Color c, double opacity = 1);
+// The rounded-rectangle shape of an edge.
+QPainterPath edgeShape(const QRectF& rect, double cornerRadius);
+// The application's font at a size in points and a weight.
+QFont font(double points, QFont::Weight weight);
+
+// Paints an edge drawing over the rectangle.
+void paintEdge(QPainter& painter, const QRectF& rect, double cornerRadius, const EdgeDrawing& drawing);
+
+// The glass background of a shape (material, or the plain fallback).
+void paintGlass(QPainter& painter, const QPainterPath& shape, const LiquidGlass& glass, bool reduceTransparency);
+
+// The label's size with its padding, and the label drawn centred on a point.
+QSizeF labelSize(const GlassLabel& label);
+void paintLabel(QPainter& painter, const GlassLabel& label, const QPointF& centre, bool reduceTransparency);
+
+// Text in white with the labels' shadow (black 0.4, radius 2).
+void paintShadowedText(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
+                       const QColor& colour, double shadowOpacity = GlassLabel::kShadowOpacity);
+
+// The colours of the glass in this program's dark appearance.
+inline const QColor kWindowBackground(44, 44, 48);
+inline const QColor kMaterial(28, 28, 32, 184);  // ultra-thin: the desktop shows through
+
+// Lit edges drawn so far and not yet evicted; forgetting them forgets the layer and label
+// pictures too (for tests and the benchmark).
+size_t cachedEdgeCount();
+void clearEdgeCache();
+
+} // namespace qb::glass

@@ -1,0 +1,104 @@
+// The zone overlay is drawn on every frame of a drag: its scene and painting, for a first
+// paint of a newly lit target (nothing cached) and for a repaint of an unchanged one.
+#include "Platform/Sim/SimUIPreferences.h"
+#include "Platform/Sim/SimUserDefaults.h"
+#include "Quorbelle/Feedback/HighlightSettings.h"
+#include "Quorbelle/Feedback/OverlayScene.h"
+#include "Quorbelle/UI/Feedback/GlassPainter.h"
+#include "Quorbelle/UI/Feedback/OverlayPainter.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace qb {
+namespace {
+
+GridSpec cells(int columns, int rows) {
+    GridSpec g;
+    g.id = "bench";
+    g.name = "Bench";
+    g.columns.assign(size_t(columns), 1);
+    g.rows.assign(size_t(rows), 1);
+    g.gap = 8;
+    g.margin = 8;
+    return g;
+}
+
+struct Case {
+    ZoneOverlay::Content content;
+    Display display;
+    double scale;
+};
+
+// Dragging over an 8 × 6 grid of a 5120 × 1440 display at scale 2, a 2 × 2 target lit.
+Case dragging() {
+    auto content = ZoneOverlay::Content::of(cells(8, 6));
+    content.style = ZoneOverlay::Style::dragging;
+    content.target = CellRange{3, 2, 2, 2};
+    content.hint = "Hold ⌘ too to span zones";
+    return {content, Display(1, "Wide", Rect(0, 0, 5120, 1440), Rect(0, 0, 5120, 1415)), 2};
+}
+
+// The zones of a 4 × 2 grid on a 3440 × 1440 display, one lit.
+Case zones() {
+    auto content = ZoneOverlay::Content::of(cells(4, 2));
+    content.highlighted = 5;
+    return {content, Display(2, "Ultrawide", Rect(0, 0, 3440, 1440), Rect(0, 0, 3440, 1415)), 1};
+}
+
+void paint(benchmark::State& state, const Case& c, bool cold, double deviceScale) {
+    auto prefs = std::make_shared<SimUIPreferences>();
+    HighlightSettings highlight(std::make_shared<SimUserDefaults>(), prefs);
+    PanelEnvironment env;
+    env.displayScale = c.scale;
+    env.accent = prefs->accentColor();
+    const Rect frame = c.display.frame;
+    QImage image(int(frame.width() * deviceScale), int(frame.height() * deviceScale),
+                 QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        state.PauseTiming();
+        image.fill(Qt::transparent);
+        if (cold) glass::clearEdgeCache();
+        state.ResumeTiming();
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.scale(deviceScale, deviceScale);
+        const auto scene = OverlayScene::build(c.content, c.display, ZoneOverlay::kCornerRadius);
+        paintOverlayScene(p, scene, highlight.v.get(), highlight.color(), env);
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void BM_DraggingFirstPaint(benchmark::State& s) { paint(s, dragging(), true, 1); }
+void BM_DraggingRepaint(benchmark::State& s) { paint(s, dragging(), false, 1); }
+void BM_DraggingFirstPaintDevice2x(benchmark::State& s) { paint(s, dragging(), true, 2); }
+void BM_DraggingRepaintDevice2x(benchmark::State& s) { paint(s, dragging(), false, 2); }
+void BM_ZonesFirstPaint(benchmark::State& s) { paint(s, zones(), true, 1); }
+void BM_ZonesRepaint(benchmark::State& s) { paint(s, zones(), false, 1); }
+
+BENCHMARK(BM_DraggingFirstPaint)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DraggingRepaint)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DraggingFirstPaintDevice2x)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DraggingRepaintDevice2x)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ZonesFirstPaint)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ZonesRepaint)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+} // namespace qb
+
+int main(int argc, char** argv) {
+    // Fonts and painting need an application; nothing is shown.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,176 @@
+#include "Quorbelle/UI/Feedback/GlassPainter.h"
+#include "Quorbelle/UI/Feedback/ImageBlur.h"
+#include "Quorbelle/UI/Symbols.h"
+#include "Support/QtApp.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace qb {
+namespace {
+
+constexpr Color kAccent{0, 0.478, 1, 1};
+
+QImage canvas(int w, int h, QColor fill = Qt::transparent) {
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(fill);
+    return image;
+}
+
+TEST(ImageBlurTests, ABlurSpreadsSymmetricallyKeepsTheWeightAndFadesAtTheEdges) {
+    QImage image = canvas(61, 61);
+    QPainter(&image).fillRect(QRectF(27, 27, 7, 7), Qt::white);
+    gaussianBlur(image, 4);
+    auto alpha = [&](int x, int y) { return qAlpha(image.pixel(x, y)); };
+    EXPECT_EQ(alpha(26, 30), alpha(34, 30));
+    EXPECT_EQ(alpha(30, 26), alpha(30, 34));
+    EXPECT_GT(alpha(30, 30), alpha(33, 30));
+    EXPECT_GT(alpha(33, 30), alpha(38, 30));
+    EXPECT_EQ(alpha(0, 0), 0);
+    // A wide band blurred: the middle stays, the edge halves, far away is clear.
+    QImage band = canvas(200, 200);
+    QPainter(&band).fillRect(QRectF(100, 50, 100, 100), Qt::white);
+    gaussianBlur(band, 6);
+    EXPECT_NEAR(qAlpha(band.pixel(150, 100)), 255, 2);
+    EXPECT_NEAR(qAlpha(band.pixel(100, 100)), 128, 12);
+    EXPECT_EQ(qAlpha(band.pixel(40, 100)), 0);
+}
+
+// The glass stack is composited as one group: a plus-lighter layer adds only to the layers of
+// its own edge, never to what lies below the edge.
+TEST(GlassPainterTests, PlusLighterLayersBlendOnlyWithinTheirEdge) {
+    test::ensureQtApp();
+    EdgeLayer red;
+    red.layer = 1;
+    red.kind = EdgeLayer::Kind::fill;
+    red.color = Color{1, 0, 0, 1};
+    red.plusLighter = true;
+    EdgeLayer green = red;
+    green.color = Color{0, 1, 0, 1};
+    for (bool grouped : {true, false}) {
+        QImage image = canvas(100, 100, QColor(0, 0, 255));
+        {
+            QPainter p(&image);
+            glass::paintEdge(p, QRectF(10, 10, 80, 80), 0, EdgeDrawing{grouped, {red, green}});
+        }
+        const QColor middle = image.pixelColor(50, 50);
+        if (grouped) EXPECT_EQ(middle, QColor(255, 255, 0));  // red + green, over the blue
+        else EXPECT_EQ(middle, QColor(255, 255, 255));        // added to the blue too
+    }
+}
+
+TEST(GlassPainterTests, TheSolidEdgeIsAFillABorderInTheColourAndAHairline) {
+    test::ensureQtApp();
+    HighlightSettings::Values solid = HighlightSettings::preset(HighlightSettings::Style::solid);
+    const auto drawing = GlassEdgeHighlight::layers(solid, kAccent, 40, 0.1, false, 1);
+    QImage image = canvas(200, 200, Qt::black);
+    {
+        QPainter p(&image);
+        glass::paintEdge(p, QRectF(20, 20, 160, 160), 0, drawing);
+    }
+    // Inside: the colour at 0.16 over black.
+    const QColor inside = image.pixelColor(100, 100);
+    EXPECT_NEAR(inside.blue(), 0.16 * 255, 2);
+    EXPECT_NEAR(inside.green(), 0.16 * 0.478 * 255, 2);
+    // The border, 2 points wide inside the edge, in the colour (the hairline darkens its outer half pixel).
+    const QColor border = image.pixelColor(21, 100);
+    EXPECT_EQ(border, QColor(0, 122, 255));
+    EXPECT_EQ(image.pixelColor(10, 100), QColor(Qt::black));
+}
+
+TEST(GlassPainterTests, TheGlassEdgeLightsItsRimAndStaysFaintInsideAndIsCachedBySizeAndLook) {
+    test::ensureQtApp();
+    glass::clearEdgeCache();
+    const auto drawing = GlassEdgeHighlight::layers(HighlightSettings::Values{}, kAccent, 40, 0.1, false, 1);
+    QImage image = canvas(400, 300);
+    {
+        QPainter p(&image);
+        glass::paintEdge(p, QRectF(50, 50, 300, 200), 12, drawing);
+    }
+    EXPECT_EQ(glass::cachedEdgeCount(), 1u);
+    const QColor rim = image.pixelColor(52, 150);     // on the core and white lines
+    const QColor centre = image.pixelColor(200, 150);
+    const QColor far = image.pixelColor(5, 5);
+    EXPECT_EQ(far.alpha(), 0);
+    EXPECT_GT(rim.alpha(), 240);
+    EXPECT_GT(rim.blue(), 200);
+    EXPECT_LT(centre.alpha(), 120);  // the fill and the inner glows only
+    EXPECT_GT(centre.alpha(), 10);
+    // Bloom reaches a little outside the edge.
+    EXPECT_GT(image.pixelColor(47, 150).alpha(), 20);
+
+    // The same edge elsewhere comes from the cache; another size or look is drawn anew.
+    QImage again = canvas(400, 300);
+    {
+        QPainter p(&again);
+        glass::paintEdge(p, QRectF(40, 40, 300, 200), 12, drawing);
+    }
+    EXPECT_EQ(glass::cachedEdgeCount(), 1u);
+    EXPECT_EQ(again.pixelColor(42, 140), rim);
+    {
+        QPainter p(&again);
+        glass::paintEdge(p, QRectF(40, 40, 200, 200), 12, drawing);
+        glass::paintEdge(p, QRectF(40, 40, 200, 200), 12,
+                         GlassEdgeHighlight::layers(HighlightSettings::Values{}, kAccent, 20, 0.14, false, 1));
+    }
+    EXPECT_EQ(glass::cachedEdgeCount(), 3u);
+}
+
+TEST(GlassPainterTests, AQuietDashedEdgeHasGaps) {
+    test::ensureQtApp();
+    QImage image = canvas(200, 100, Qt::black);
+    {
+        QPainter p(&image);
+        glass::paintEdge(p, QRectF(0, 0, 200, 100), 0, QuietEdge{0, true, 1}.drawing(2, 1));
+    }
+    int lit = 0, dark = 0;
+    for (int x = 20; x < 180; ++x) (image.pixelColor(x, 1).red() > 128 ? lit : dark)++;
+    EXPECT_NEAR(lit, 80, 8);  // 5 on, 5 off
+    EXPECT_NEAR(dark, 80, 8);
+}
+
+TEST(GlassPainterTests, EverySymbolOfTheCatalogueDrawsInItsColour) {
+    test::ensureQtApp();
+    for (const auto& name : {"checkmark.circle.fill", "sparkles", "arrow.left.arrow.right", "square.grid.3x2.fill",
+                             "circle.lefthalf.filled", "square.stack.3d.up.fill", "exclamationmark.circle"}) {
+        ASSERT_TRUE(symbols::known(name)) << name;
+        QImage image = canvas(40, 40);
+        {
+            QPainter p(&image);
+            EXPECT_TRUE(symbols::draw(p, name, QRectF(4, 4, 32, 32), QColor(255, 0, 0)));
+        }
+        int red = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 200) {
+                    ++red;
+                    EXPECT_EQ(c.green(), 0) << name;
+                }
+                if (x < 3 || y < 3 || x > 36 || y > 36) {
+                    EXPECT_EQ(c.alpha(), 0) << name << " outside its box";
+                }
+            }
+        EXPECT_GT(red, 40) << name;
+    }
+    QImage image = canvas(10, 10);
+    QPainter p(&image);
+    EXPECT_FALSE(symbols::draw(p, "apple.logo", QRectF(0, 0, 10, 10), Qt::red));
+}
+
+TEST(GlassPainterTests, ALabelIsItsWidestLinePaddedSixteenByNine) {
+    test::ensureQtApp();
+    GlassLabel label{"3", "Left half", std::nullopt, std::nullopt, true};
+    const QFontMetricsF title(glass::font(34, QFont::DemiBold)), subtitle(glass::font(15, QFont::Medium));
+    const QSizeF size = glass::labelSize(label);
+    EXPECT_NEAR(size.width(), std::max(title.horizontalAdvance("3"), subtitle.horizontalAdvance("Left half")) + 32, 1e-6);
+    EXPECT_NEAR(size.height(), title.height() + 3 + subtitle.height() + 18, 1e-6);
+}
+
+} // namespace
+} // namespace qb
