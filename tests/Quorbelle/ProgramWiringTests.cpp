@@ -64,6 +64,7 @@ protected:
 // until it is checked too.
 TEST_F(ProgramWiringTests, TheProgramsWiringLeavesNoServiceEmpty) {
     auto env = makeAppEnvironment({});
+    EXPECT_FALSE(env.startError);
     const auto& [runLoop, fileSystem, uuids, text, displays, workspace, applications, accessibility,
                  accessibilityObservers, windowServer, defaults, hotKeys, inputEvents, keyboardLayout,
                  menuTracking, opener, pasteboard, alerts, uiPreferences, windows, spaces, syntheticInput,
