@@ -7,6 +7,7 @@
 // content it was taught.
 #include "Platform/Types.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,9 @@ struct AppWindowSpec {
     bool miniaturizable = false;
     // The content runs up under a transparent title bar.
     bool fullSizeContent = false;
+    // 0 is a normal window; a higher level floats above every lower one (the zone
+    // overlay's panels float at 25).
+    int level = 0;
     bool operator==(const AppWindowSpec&) const = default;
 
     // A window of a fixed size that can only be closed, its content under the title bar.
@@ -47,6 +51,17 @@ public:
     virtual bool isVisible() const = 0;
     // The top-left corner of the window, in the host's screen coordinates.
     virtual Point position() const = 0;
+    // The window's outer size.
+    virtual Size frameSize() const = 0;
+    // Places the window's bottom-left corner at a point of the displays' screen
+    // coordinates (y up); a host that cannot show that point centres the window instead.
+    virtual void setFrameOrigin(Point origin) = 0;
+    // The window's frame is kept in the user defaults under this name from now on, and a
+    // frame kept there before is taken at once.
+    virtual void setFrameAutosaveName(const std::string& name) = 0;
+    // Runs every time the window closes while it shows: by its owner's close or by the
+    // user's close button.
+    virtual void setCloseHandler(std::function<void()> handler) = 0;
 };
 
 class AppWindowHost {

@@ -21,29 +21,37 @@ bool drawsCells(const GridSpec& grid) {
     return columns <= CellRange::kMaxBlocks && rows <= CellRange::kMaxBlocks / columns;
 }
 
-std::vector<CellFrame> cellFrames(const GridSpec& grid, Size view) {
-    std::vector<CellFrame> result;
-    if (!drawsCells(grid)) return result;
+Edges edges(const GridSpec& grid, Size view) {
     const Rect area(0, 0, view.width, view.height);
     const auto columns = GridLayout::columnEdges(grid, area);
     const auto rows = GridLayout::rowEdges(grid, area);
-    // Weights that sum to 0 or less give no edges: every range then frames to the whole
-    // area, as `GridLayout.frame` has it.
     const bool whole = columns.size() != static_cast<size_t>(grid.columnCount()) ||
                        rows.size() != static_cast<size_t>(grid.rowCount());
+    Edges out;
+    out.columns.reserve(static_cast<size_t>(grid.columnCount()));
+    out.rows.reserve(static_cast<size_t>(grid.rowCount()));
+    for (int64_t c = 0; c < grid.columnCount(); ++c) {
+        if (whole) out.columns.push_back({0, view.width});
+        else out.columns.push_back({std::round(columns[size_t(c)].start), std::round(columns[size_t(c)].end)});
+    }
+    for (int64_t r = 0; r < grid.rowCount(); ++r) {
+        // Rows run from their top down in the layout's upward space.
+        if (whole) out.rows.push_back({0, view.height});
+        else out.rows.push_back({view.height - std::round(rows[size_t(r)].start), view.height - std::round(rows[size_t(r)].end)});
+    }
+    return out;
+}
+
+std::vector<CellFrame> cellFrames(const GridSpec& grid, Size view) {
+    std::vector<CellFrame> result;
+    if (!drawsCells(grid)) return result;
+    const Edges e = edges(grid, view);
     result.reserve(static_cast<size_t>(grid.columnCount() * grid.rowCount()));
     for (int64_t r = 0; r < grid.rowCount(); ++r)
         for (int64_t c = 0; c < grid.columnCount(); ++c) {
-            if (whole) {
-                result.push_back({{c, r}, area});
-                continue;
-            }
-            const auto& col = columns[static_cast<size_t>(c)];
-            const auto& row = rows[static_cast<size_t>(r)];
-            // The same rounding as the layout's, then turned top-down.
-            double x0 = std::round(col.start), x1 = std::round(col.end);
-            double top = std::round(row.start), bottom = std::round(row.end);
-            result.push_back({{c, r}, Rect(x0, view.height - top, x1 - x0, top - bottom)});
+            const Edge& col = e.columns[size_t(c)];
+            const Edge& row = e.rows[size_t(r)];
+            result.push_back({{c, r}, Rect(col.start, row.start, col.end - col.start, row.end - row.start)});
         }
     return result;
 }

@@ -18,6 +18,19 @@ Rect frame(const CellRange& range, const GridSpec& grid, Size view);
 // (`CellRange::kMaxBlocks`): larger grids come only from a damaged file, and their cells
 // are not drawn one by one.
 bool drawsCells(const GridSpec& grid);
+// The edges of every column (left, right) and row (top, bottom) in a view of the size,
+// top-down and rounded as `frame` has them for single cells, worked out once. Weights
+// that sum to nothing frame every range to the whole view: then each column spans the
+// whole width and each row the whole height.
+struct Edge {
+    double start = 0;
+    double end = 0;
+};
+struct Edges {
+    std::vector<Edge> columns;
+    std::vector<Edge> rows;
+};
+Edges edges(const GridSpec& grid, Size view);
 // The frame of every cell in a view of the size, rows outer, each equal to `frame` of the
 // cell's 1 × 1 range; the edges are worked out once. None unless `drawsCells`.
 struct CellFrame {

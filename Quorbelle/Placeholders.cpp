@@ -23,8 +23,6 @@ void CursorMenu::show(const std::optional<FocusTracker::Entry>& target) {
 
 void DragSnapController::start() { model.placeholderCalls.record("DragSnapController.start"); }
 void RadialMenuController::start() { model.placeholderCalls.record("RadialMenuController.start"); }
-void ArrangeController::arrange() { model.placeholderCalls.record("ArrangeController.arrange"); }
-void ArrangeController::shuffle() { model.placeholderCalls.record("ArrangeController.shuffle"); }
 
 void FocusMode::turnOn() {
     on_ = true;

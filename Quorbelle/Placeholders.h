@@ -36,13 +36,6 @@ public:
     std::vector<std::optional<FocusTracker::Entry>> shownFor;
 };
 
-// Settings window.
-class SettingsWindow {
-public:
-    explicit SettingsWindow(AppModel& model) : model(model) {}
-    AppModel& model;
-};
-
 // Drag to snap.
 class DragSnapController {
 public:
@@ -59,15 +52,6 @@ public:
     void start();
 };
 
-// Arrange and shuffle.
-class ArrangeController {
-public:
-    explicit ArrangeController(AppModel& model) : model(model) {}
-    AppModel& model;
-    void arrange();
-    void shuffle();
-};
-
 // Focus mode: only remembers whether it was turned on.
 class FocusMode {
 public:
@@ -82,13 +66,6 @@ public:
 
 private:
     bool on_ = false;
-};
-
-// Grid editor window.
-class GridEditorWindow {
-public:
-    explicit GridEditorWindow(AppModel& model) : model(model) {}
-    AppModel& model;
 };
 
 // The diagnostic hooks that start-up runs.

@@ -1,19 +1,44 @@
 #include "Platform/Qt/QtAppWindows.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
 
 namespace qb {
 
-QtAppWindow::QtAppWindow(const AppWindowSpec& spec, std::shared_ptr<AppWindowContent> content, QWidget* body)
-    : content_(std::move(content)) {
+// The window's own events its owner hears of: closing (by any means) and frame changes.
+class QtAppWindow::Events : public QObject {
+public:
+    Events(QtAppWindow& window, QObject* parent) : QObject(parent), window_(window) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Close: window_.closing(); break;
+        case QEvent::Move:
+        case QEvent::Resize: window_.frameChanged(); break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    QtAppWindow& window_;
+};
+
+QtAppWindow::QtAppWindow(const AppWindowSpec& spec, std::shared_ptr<AppWindowContent> content, QWidget* body,
+                         std::shared_ptr<UserDefaults> defaults, Locator locator)
+    : content_(std::move(content)), defaults_(std::move(defaults)), locator_(std::move(locator)) {
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (spec.closable) flags |= Qt::WindowCloseButtonHint;
     if (spec.miniaturizable) flags |= Qt::WindowMinimizeButtonHint;
     if (spec.resizable) flags |= Qt::WindowMaximizeButtonHint;
+    if (spec.level > 0) flags |= Qt::WindowStaysOnTopHint;
     widget_ = new QWidget(nullptr, flags);
     widget_->setWindowTitle(QString::fromStdString(spec.title));
     auto* layout = new QVBoxLayout(widget_);
@@ -22,9 +47,11 @@ QtAppWindow::QtAppWindow(const AppWindowSpec& spec, std::shared_ptr<AppWindowCon
     const QSize size(int(std::lround(spec.contentSize.width)), int(std::lround(spec.contentSize.height)));
     if (spec.resizable) widget_->resize(size);
     else widget_->setFixedSize(size);
+    widget_->installEventFilter(new Events(*this, widget_));
 }
 
 QtAppWindow::~QtAppWindow() {
+    closeHandler_ = nullptr;
     // Owners replace a window from outside its own events (timers, other windows), so the
     // widget can go at once.
     delete widget_.data();
@@ -47,7 +74,7 @@ void QtAppWindow::makeKeyAndOrderFront() {
 }
 
 void QtAppWindow::close() {
-    if (widget_) widget_->close();  // a top-level widget without delete-on-close only hides
+    if (widget_ && widget_->isVisible()) widget_->close();  // without delete-on-close it only hides
 }
 
 bool QtAppWindow::isVisible() const { return widget_ && widget_->isVisible(); }
@@ -57,6 +84,55 @@ Point QtAppWindow::position() const {
     return Point{double(widget_->x()), double(widget_->y())};
 }
 
+Size QtAppWindow::frameSize() const {
+    if (!widget_) return {};
+    return Size{double(widget_->width()), double(widget_->height())};
+}
+
+void QtAppWindow::setFrameOrigin(Point origin) {
+    if (!widget_) return;
+    const Size size = frameSize();
+    // The window's centre, in the displays' screen coordinates.
+    std::optional<QPoint> at = locator_ ? locator_(Point{origin.x + size.width / 2, origin.y + size.height / 2})
+                                        : std::nullopt;
+    if (!at) {
+        center();
+        return;
+    }
+    // Moving places the outer frame, title bar included: centre that, and keep the window
+    // on its screen where the picture of a display is smaller than the window.
+    QRect g = widget_->frameGeometry();
+    g.moveCenter(*at);
+    if (QScreen* screen = QGuiApplication::screenAt(*at)) {
+        const QRect area = screen->availableGeometry();
+        g.moveLeft(std::max(area.left(), std::min(g.left(), area.right() + 1 - g.width())));
+        g.moveTop(std::max(area.top(), std::min(g.top(), area.bottom() + 1 - g.height())));
+    }
+    widget_->move(g.topLeft());
+}
+
+void QtAppWindow::setFrameAutosaveName(const std::string& name) {
+    autosaveName_ = name;
+    if (!defaults_ || !widget_) return;
+    if (auto text = defaults_->string(name))
+        if (auto kept = parseFrameAutosaveText(*text))
+            widget_->setGeometry(int(kept->minX()), int(kept->minY()), int(kept->width()), int(kept->height()));
+}
+
+void QtAppWindow::setCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
+
+void QtAppWindow::frameChanged() {
+    // Only a frame the user can see is kept: building and placing a hidden window is not.
+    if (autosaveName_.empty() || !defaults_ || !widget_ || !widget_->isVisible()) return;
+    const QRect g = widget_->geometry();
+    defaults_->set(autosaveName_, DefaultsValue(frameAutosaveText(Rect(g.x(), g.y(), g.width(), g.height()))));
+}
+
+void QtAppWindow::closing() {
+    if (!widget_ || !widget_->isVisible()) return;
+    if (auto handler = closeHandler_) handler();
+}
+
 std::shared_ptr<AppWindow> QtAppWindowHost::makeWindow(const AppWindowSpec& spec,
                                                        std::shared_ptr<AppWindowContent> content) {
     QWidget* body = nullptr;
@@ -64,7 +140,23 @@ std::shared_ptr<AppWindow> QtAppWindowHost::makeWindow(const AppWindowSpec& spec
         auto it = builders_.find(std::type_index(typeid(*content)));
         if (it != builders_.end()) body = it->second(content);
     }
-    return std::make_shared<QtAppWindow>(spec, std::move(content), body);
+    return std::make_shared<QtAppWindow>(spec, std::move(content), body, defaults_, locator_);
+}
+
+std::string frameAutosaveText(const Rect& frame) {
+    auto whole = [](double v) { return std::to_string(static_cast<long long>(std::llround(v))); };
+    return whole(frame.minX()) + " " + whole(frame.minY()) + " " + whole(frame.width()) + " " + whole(frame.height());
+}
+
+std::optional<Rect> parseFrameAutosaveText(const std::string& text) {
+    std::istringstream in(text);
+    double v[4];
+    for (double& x : v)
+        if (!(in >> x) || !std::isfinite(x)) return std::nullopt;
+    std::string rest;
+    if (in >> rest) return std::nullopt;
+    if (!(v[2] > 0) || !(v[3] > 0)) return std::nullopt;
+    return Rect(v[0], v[1], v[2], v[3]);
 }
 
 } // namespace qb

@@ -1,22 +1,33 @@
 #pragma once
 // The program's own windows as Qt top-level widgets. The host is taught, per kind of plain
 // content, how to build the widget that shows it; a content of a kind it was not taught
-// gets an empty window.
+// gets an empty window. A window's frame can be kept in the user defaults under an
+// autosave name, and a window placed at a point of the displays goes where the host's
+// locator finds that point on the screen (over the Simulated Desktop window's picture of
+// the display, or on the X screen), else it is centred.
 #include "Platform/AppWindows.h"
+#include "Platform/UserDefaults.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <typeindex>
 
 namespace qb {
 
 class QtAppWindow : public AppWindow {
 public:
-    QtAppWindow(const AppWindowSpec& spec, std::shared_ptr<AppWindowContent> content, QWidget* body);
+    // Finds the global position of a point of the displays' screen coordinates.
+    using Locator = std::function<std::optional<QPoint>(Point)>;
+
+    QtAppWindow(const AppWindowSpec& spec, std::shared_ptr<AppWindowContent> content, QWidget* body,
+                std::shared_ptr<UserDefaults> defaults = nullptr, Locator locator = nullptr);
     // The widget goes with the window.
     ~QtAppWindow() override;
 
@@ -25,13 +36,25 @@ public:
     void close() override;
     bool isVisible() const override;
     Point position() const override;
+    Size frameSize() const override;
+    void setFrameOrigin(Point origin) override;
+    void setFrameAutosaveName(const std::string& name) override;
+    void setCloseHandler(std::function<void()> handler) override;
 
     // The top-level widget (none once something else deleted it).
     QWidget* widget() const { return widget_; }
 
 private:
+    class Events;
+    void frameChanged();
+    void closing();
+
     std::shared_ptr<AppWindowContent> content_;
     QPointer<QWidget> widget_;
+    std::shared_ptr<UserDefaults> defaults_;
+    Locator locator_;
+    std::string autosaveName_;
+    std::function<void()> closeHandler_;
 };
 
 class QtAppWindowHost : public AppWindowHost {
@@ -43,6 +66,10 @@ public:
             return build(std::static_pointer_cast<Content>(content));
         };
     }
+    // Where windows keep their frames by autosave name.
+    void setDefaults(std::shared_ptr<UserDefaults> defaults) { defaults_ = std::move(defaults); }
+    // How points of the displays are found on the screen, for windows made from now on.
+    void setLocator(QtAppWindow::Locator locator) { locator_ = std::move(locator); }
 
     std::shared_ptr<AppWindow> makeWindow(const AppWindowSpec& spec, std::shared_ptr<AppWindowContent> content) override;
     // Qt brings the program forward with its window (makeKeyAndOrderFront activates it);
@@ -51,6 +78,13 @@ public:
 
 private:
     std::map<std::type_index, std::function<QWidget*(const std::shared_ptr<AppWindowContent>&)>> builders_;
+    std::shared_ptr<UserDefaults> defaults_;
+    QtAppWindow::Locator locator_;
 };
+
+// A window frame as the user defaults keep it: "x y width height", whole numbers.
+std::string frameAutosaveText(const Rect& frame);
+// None unless the text holds four finite numbers with a width and height above 0.
+std::optional<Rect> parseFrameAutosaveText(const std::string& text);
 
 } // namespace qb

@@ -1,11 +1,14 @@
 #pragma once
 // The program's windows on the simulated desktop: nothing is drawn; each window keeps its
-// description, its content, whether it shows and where, and counts what it was asked, so
-// tests can follow a window's life and act as the user on it (the title-bar close, a drag).
+// description, its content, whether it shows and where, and counts and records what it was
+// asked, so tests can follow a window's life and act as the user on it (the title-bar
+// close, a drag).
 #include "Platform/AppWindows.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace qb {
@@ -17,22 +20,36 @@ public:
 
     void center() override {
         ++centerCount;
+        calls.push_back("center");
+        origin.reset();
         position_ = Point{(screen_.width - spec.contentSize.width) / 2, (screen_.height - spec.contentSize.height) / 2};
     }
     void makeKeyAndOrderFront() override {
         ++orderFrontCount;
+        calls.push_back("front");
         visible_ = true;
     }
     void close() override {
         ++closeCount;
-        visible_ = false;
+        calls.push_back("close");
+        hide();
     }
     bool isVisible() const override { return visible_; }
     Point position() const override { return position_; }
+    Size frameSize() const override { return spec.contentSize; }
+    void setFrameOrigin(Point p) override {
+        origin = p;
+        calls.push_back("origin " + std::to_string(long(p.x)) + " " + std::to_string(long(p.y)));
+    }
+    void setFrameAutosaveName(const std::string& name) override {
+        autosaveName = name;
+        calls.push_back("autosave " + name);
+    }
+    void setCloseHandler(std::function<void()> handler) override { closeHandler_ = std::move(handler); }
 
-    // The user's own actions: the title bar's close button hides the window without
-    // telling its owner; a drag moves it.
-    void userClose() { visible_ = false; }
+    // The user's own actions: the title bar's close button hides the window (its owner
+    // hears of it only through its close handler); a drag moves it.
+    void userClose() { hide(); }
     void userMove(Point to) { position_ = to; }
 
     template <class T>
@@ -45,11 +62,23 @@ public:
     int centerCount = 0;
     int orderFrontCount = 0;
     int closeCount = 0;
+    // What the owner asked, in order: "center", "front", "close", "origin x y", "autosave name".
+    std::vector<std::string> calls;
+    // Where the owner placed the window (displays' screen coordinates); none once centred.
+    std::optional<Point> origin;
+    std::string autosaveName;
 
 private:
+    void hide() {
+        if (!visible_) return;
+        visible_ = false;
+        if (auto handler = closeHandler_) handler();
+    }
+
     Size screen_;
     Point position_;
     bool visible_ = false;
+    std::function<void()> closeHandler_;
 };
 
 class SimAppWindowHost : public AppWindowHost {

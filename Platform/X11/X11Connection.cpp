@@ -67,6 +67,12 @@ std::optional<std::string> X11Connection::windowManagerName() {
     return std::string();
 }
 
+bool X11Connection::hasCompositingManager() {
+    xcb_atom_t selection = atom("_NET_WM_CM_S" + std::to_string(screenNumber_));
+    auto r = reply(xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection), nullptr));
+    return r && r->owner != XCB_WINDOW_NONE;
+}
+
 bool X11Connection::supports(xcb_atom_t atom) {
     auto list = cardinals(root(), ewmh_._NET_SUPPORTED, XCB_ATOM_ATOM);
     if (!list) return false;

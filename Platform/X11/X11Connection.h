@@ -46,6 +46,9 @@ public:
     // The name of the running EWMH window manager (its check window's "_NET_WM_NAME", or
     // an empty text when it gives none); none when no compliant window manager runs.
     std::optional<std::string> windowManagerName();
+    // Whether a compositing manager blends the windows of this screen (someone owns
+    // "_NET_WM_CM_Sn"): only then can a window be see-through.
+    bool hasCompositingManager();
     // Whether the window manager lists the atom in "_NET_SUPPORTED".
     bool supports(xcb_atom_t atom);
     xcb_atom_t atom(const std::string& name);

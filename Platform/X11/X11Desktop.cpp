@@ -23,8 +23,9 @@ Result<std::shared_ptr<X11Desktop>> X11Desktop::open(const std::string& displayN
     d->observers = std::make_shared<X11AccessibilityObservers>(d->clients);
     d->hotKeys = std::make_shared<X11GlobalHotKeys>(d->connection);
     d->keyboardLayout = std::make_shared<X11KeyboardLayout>(d->connection);
-    d->inputEvents = std::make_shared<X11InputEvents>();
+    d->inputEvents = std::make_shared<X11InputEvents>(d->clients, d->displays, self);
     d->pointer = std::make_shared<X11Pointer>(d->connection, d->displays);
+    d->syntheticInput = std::make_shared<X11SyntheticInput>(d->connection, d->displays);
     return d;
 }
 

@@ -11,6 +11,7 @@
 #include "Platform/X11/X11InputEvents.h"
 #include "Platform/X11/X11KeyboardLayout.h"
 #include "Platform/X11/X11Pointer.h"
+#include "Platform/X11/X11SyntheticInput.h"
 #include "Platform/X11/X11WindowServer.h"
 #include "Platform/X11/X11Workspace.h"
 
@@ -31,6 +32,7 @@ struct X11Desktop {
     std::shared_ptr<X11KeyboardLayout> keyboardLayout;
     std::shared_ptr<X11InputEvents> inputEvents;
     std::shared_ptr<X11Pointer> pointer;
+    std::shared_ptr<X11SyntheticInput> syntheticInput;
     std::string windowManager;  // the window manager's own name, empty when it gives none
 
     // Connects to the display (empty: $DISPLAY). Without a display, or without a window

@@ -259,6 +259,19 @@ std::vector<X11Monitor> X11Displays::monitors() {
     return monitors;
 }
 
+Rect X11Displays::cachedOriginFrame() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!cache_.empty()) return cache_.front().rootFrame;
+    }
+    return monitors().front().rootFrame;
+}
+
+Point X11Displays::cachedScreenPoint(Point root) {
+    const Rect origin = cachedOriginFrame();
+    return {root.x - origin.x(), origin.maxY() - root.y};
+}
+
 Point X11Displays::rootOrigin() {
     auto list = monitors();
     return list.front().rootFrame.origin;

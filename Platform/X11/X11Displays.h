@@ -57,6 +57,11 @@ public:
     Point rootOrigin();
     // A point of the root window in screen coordinates.
     Point screenPoint(Point root);
+    // The origin display's rectangle in root coordinates as last read (read now when it
+    // never was): for the pointer's many events, which must not read every monitor again.
+    Rect cachedOriginFrame();
+    // screenPoint on the last reading.
+    Point cachedScreenPoint(Point root);
 
     std::vector<ScreenInfo> screens() override;
     std::optional<std::string> displayUUID(uint32_t displayID) override;

@@ -147,6 +147,21 @@ void X11Workspace::clientsChanged(const X11Clients::ListChange& change) {
             launched.push_back(*pid);
     }
     running_ = std::move(now);
+    // A started program is there once a window of its own process, or of its class, is.
+    for (xcb_window_t w : change.added) {
+        auto pid = clients_->pid(w);
+        auto windowClass = clients_->windowClass(w);
+        for (auto it = pending_.begin(); it != pending_.end();) {
+            if ((pid && *pid == it->pid) || (windowClass && lower(*windowClass) == it->windowClass)) {
+                PendingLaunch done = std::move(*it);
+                it = pending_.erase(it);
+                if (done.timeout) done.timeout->cancel();
+                complete(std::move(done.completion), pid ? application(*pid) : std::nullopt);
+            } else {
+                ++it;
+            }
+        }
+    }
     for (int pid : launched)
         if (auto app = application(pid)) launched_.post(*app);
 }
@@ -165,18 +180,85 @@ std::optional<std::filesystem::path> X11Workspace::applicationLocation(const std
     return std::filesystem::path(*location);
 }
 
-void X11Workspace::openApplication(const std::filesystem::path&, const OpenConfiguration&, OpenCompletion completion) {
-    if (completion) completion(std::nullopt);
+std::optional<RunningApplication> X11Workspace::runningOfClass(const std::string& lowerClass) {
+    for (const auto& app : runningApplications())
+        if (app.bundleIdentifier && lower(*app.bundleIdentifier) == lowerClass) return app;
+    return std::nullopt;
 }
 
-void X11Workspace::openFile(const std::filesystem::path&, const std::filesystem::path&, const OpenConfiguration&,
-                            OpenCompletion completion) {
-    if (completion) completion(std::nullopt);
+void X11Workspace::complete(OpenCompletion completion, std::optional<RunningApplication> app) {
+    if (!completion) return;
+    if (!runLoop_) {
+        completion(std::move(app));
+        return;
+    }
+    runLoop_->async([completion = std::move(completion), app = std::move(app)] { completion(app); });
 }
 
-void X11Workspace::openAddress(const std::string&, const std::filesystem::path&, const OpenConfiguration&,
-                               OpenCompletion completion) {
-    if (completion) completion(std::nullopt);
+void X11Workspace::launch(const std::filesystem::path& application, ExecFields fields,
+                          const OpenConfiguration& configuration, OpenCompletion completion, bool reuseRunning) {
+    std::vector<std::string> argv;
+    std::string windowClass;
+    if (application.extension() == ".desktop") {
+        auto entry = readDesktopEntryLaunch(application);
+        if (!entry) return complete(std::move(completion), std::nullopt);
+        fields.name = entry->name;
+        fields.icon = entry->icon;
+        fields.entryLocation = application.string();
+        auto arguments = execArguments(entry->exec, fields);
+        if (!arguments) return complete(std::move(completion), std::nullopt);
+        argv = std::move(*arguments);
+        windowClass = entry->windowClass;
+    } else {
+        argv = {application.string()};
+        const auto& targets = fields.files.empty() ? fields.urls : fields.files;
+        argv.insert(argv.end(), targets.begin(), targets.end());
+        windowClass = application.filename().string();
+    }
+    windowClass = lower(windowClass);
+    if (reuseRunning && !configuration.createsNewApplicationInstance) {
+        if (auto running = runningOfClass(windowClass)) {
+            activate(running->pid);
+            return complete(std::move(completion), running);
+        }
+    }
+    argv.insert(argv.end(), configuration.arguments.begin(), configuration.arguments.end());
+    // Started programs show on the display managed here, whatever $DISPLAY says.
+    auto pid = spawnDetached(argv, {"DISPLAY=" + clients_->connection().displayName()});
+    if (!pid || !runLoop_) return complete(std::move(completion), std::nullopt);
+    PendingLaunch launch{nextLaunch_++, *pid, windowClass, std::move(completion), nullptr};
+    uint64_t id = launch.id;
+    launch.timeout = runLoop_->asyncAfter(kLaunchTimeout, [this, id, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.lock()) launchTimedOut(id);
+    });
+    pending_.push_back(std::move(launch));
+}
+
+void X11Workspace::launchTimedOut(uint64_t id) {
+    auto it = std::find_if(pending_.begin(), pending_.end(), [&](const PendingLaunch& p) { return p.id == id; });
+    if (it == pending_.end()) return;
+    PendingLaunch launch = std::move(*it);
+    pending_.erase(it);
+    complete(std::move(launch.completion), runningOfClass(launch.windowClass));
+}
+
+void X11Workspace::openApplication(const std::filesystem::path& location, const OpenConfiguration& configuration,
+                                   OpenCompletion completion) {
+    launch(location, {}, configuration, std::move(completion), true);
+}
+
+void X11Workspace::openFile(const std::filesystem::path& file, const std::filesystem::path& application,
+                            const OpenConfiguration& configuration, OpenCompletion completion) {
+    ExecFields fields;
+    fields.files = {file.string()};
+    launch(application, std::move(fields), configuration, std::move(completion), false);
+}
+
+void X11Workspace::openAddress(const std::string& address, const std::filesystem::path& application,
+                               const OpenConfiguration& configuration, OpenCompletion completion) {
+    ExecFields fields;
+    fields.urls = {address};
+    launch(application, std::move(fields), configuration, std::move(completion), false);
 }
 
 } // namespace qb

@@ -5,9 +5,11 @@
 // the active window. Launches are processes whose first window joins the client list,
 // activations changes of the active window's owner (announced once the window manager
 // has made the change). X11 reports neither sleep nor wake.
+#include "Platform/RunLoop.h"
 #include "Platform/Support/ObserverList.h"
 #include "Platform/Workspace.h"
 #include "Platform/X11/X11Clients.h"
+#include "Platform/X11/X11Launcher.h"
 
 #include <map>
 #include <memory>
@@ -35,7 +37,18 @@ public:
     SubscriptionToken observeDidLaunchApplication(std::function<void(const RunningApplication&)> handler) override;
     SubscriptionToken observeDidActivateApplication(std::function<void(const RunningApplication&)> handler) override;
     std::optional<std::filesystem::path> applicationLocation(const std::string& bundleID) override;
-    // Starting programs is not done here yet: each request answers none.
+    // The loop the open requests complete on; without one they complete at once with none
+    // (the program still starts).
+    void setRunLoop(std::shared_ptr<RunLoop> runLoop) { runLoop_ = std::move(runLoop); }
+    // How long an open request waits for the started program's first window.
+    static constexpr double kLaunchTimeout = 10;
+
+    // An application's location is its desktop entry (or a program file): its "Exec" line
+    // is started with the file or address, detached. The request completes, on the run
+    // loop, with the application once a window of the started process or of the entry's
+    // window class appears; after the time-out with the running application of that class
+    // (an instance that was running took the request), else none. Opening an application
+    // that runs already activates it instead, unless a new instance is asked for.
     void openApplication(const std::filesystem::path& location, const OpenConfiguration& configuration,
                          OpenCompletion completion) override;
     void openFile(const std::filesystem::path& file, const std::filesystem::path& application,
@@ -44,6 +57,18 @@ public:
                      const OpenConfiguration& configuration, OpenCompletion completion) override;
 
 private:
+    struct PendingLaunch {
+        uint64_t id = 0;
+        int pid = 0;
+        std::string windowClass;  // lowercase
+        OpenCompletion completion;
+        CancellableHandle timeout;
+    };
+    void launch(const std::filesystem::path& application, ExecFields fields, const OpenConfiguration& configuration,
+                OpenCompletion completion, bool reuseRunning);
+    void complete(OpenCompletion completion, std::optional<RunningApplication> app);
+    void launchTimedOut(uint64_t id);
+    std::optional<RunningApplication> runningOfClass(const std::string& lowerClass);
     // The application of one process from its windows (in mapping order); none without any.
     std::optional<RunningApplication> describe(int pid, const std::vector<xcb_window_t>& windows,
                                                std::optional<int> activePid);
@@ -60,6 +85,10 @@ private:
     ObserverList<const RunningApplication&> launched_;
     ObserverList<const RunningApplication&> activated_;
     SubscriptionToken listToken_, activeToken_;
+    std::shared_ptr<RunLoop> runLoop_;
+    std::vector<PendingLaunch> pending_;
+    uint64_t nextLaunch_ = 1;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the time-outs
 };
 
 } // namespace qb

@@ -26,7 +26,9 @@ struct ZoneThumbnail {
     };
     // Every cell, rows outer; lit when the zone's range contains it. A grid without cells
     // or beyond the cell bound gives none.
-    std::vector<Cell> cellRects(Size view) const;
+    std::vector<Cell> cellRects(Size view) const { return cellRects(spec, cells, view); }
+    // The same for any grid and range, without a copy of the grid.
+    static std::vector<Cell> cellRects(const GridSpec& spec, const CellRange& cells, Size view);
 };
 
 } // namespace qb

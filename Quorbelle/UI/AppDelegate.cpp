@@ -2,8 +2,10 @@
 
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/UI/MenuBarExtra.h"
+#include "Quorbelle/UI/Menus/MenuBarMenu.h"
 #include "Quorbelle/UI/ModelAdapter.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 #include <QTimer>
 
@@ -13,7 +15,7 @@ AppDelegate::AppDelegate(AppServices services, QObject* parent)
     : QObject(parent), model_(AppModel::make(std::move(services))) {
     adapter_ = std::make_unique<ModelAdapter>(model_);
     // The menu-bar item's content is built with the model, before launching finishes.
-    extra_ = std::make_unique<MenuBarExtra>(makeMinimalMenu());
+    extra_ = std::make_unique<MenuBarExtra>(makeMenuBarMenu(model_, [] { QCoreApplication::quit(); }));
 }
 
 AppDelegate::~AppDelegate() = default;

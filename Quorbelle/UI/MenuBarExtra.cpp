@@ -52,13 +52,4 @@ QIcon MenuBarExtra::gridIcon() {
     return icon;
 }
 
-std::unique_ptr<QMenu> makeMinimalMenu() {
-    auto menu = std::make_unique<QMenu>();
-    QAction* quit = menu->addAction(QStringLiteral("Quit Quorbelle"));
-    quit->setObjectName(QStringLiteral("quit"));
-    quit->setShortcut(QKeySequence(Qt::MetaModifier | Qt::Key_Q));  // ⌘Q
-    QObject::connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit);
-    return menu;
-}
-
 } // namespace qb

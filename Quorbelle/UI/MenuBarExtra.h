@@ -32,7 +32,4 @@ private:
     QSystemTrayIcon* tray_ = nullptr;
 };
 
-// The menu until the program's full menu is built: a single "Quit Quorbelle" item.
-std::unique_ptr<QMenu> makeMinimalMenu();
-
 } // namespace qb

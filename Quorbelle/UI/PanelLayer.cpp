@@ -61,6 +61,8 @@ void PanelLayer::mouseMove(const SimDesktopScene& scene, Point at) { host_->mous
 
 bool PanelLayer::hasKeyPanel() const { return host_->keyPanel() != nullptr; }
 
+void PanelLayer::resignKey() { host_->resignKey(); }
+
 bool PanelLayer::keyPress(uint16_t keyCode, uint64_t modifierFlags) { return host_->keyDown(keyCode, modifierFlags); }
 
 } // namespace qb

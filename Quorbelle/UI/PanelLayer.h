@@ -37,6 +37,8 @@ public:
     bool keyPress(uint16_t keyCode, uint64_t modifierFlags);
     // Whether one of the panels is key now.
     bool hasKeyPanel() const;
+    // The key panel stops being key (another application came to the front).
+    void resignKey();
 
 private:
     std::shared_ptr<QtPanelHost> host_;

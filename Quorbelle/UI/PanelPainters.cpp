@@ -4,6 +4,7 @@
 #include "Quorbelle/Feedback/OverlayModel.h"
 #include "Quorbelle/Feedback/Toasts.h"
 #include "Quorbelle/Tools/SetupPromptView.h"
+#include "Quorbelle/UI/Tools/ArrangeView.h"
 #include "Quorbelle/UI/Feedback/OverlayPainter.h"
 #include "Quorbelle/UI/Feedback/ToastPainter.h"
 #include "Quorbelle/UI/Tools/SetupPromptPainter.h"
@@ -11,6 +12,7 @@
 namespace qb {
 
 void installPanelPainters(QtPanelHost& host) {
+    host.setPainter<ArrangeState>(paintArrangePanel);
     host.setPainter<OverlayModel>(paintOverlay);
     host.setPainter<ToastState>(paintToast);
     host.setPainter<SetupPromptView>(paintSetupPrompt);

@@ -21,12 +21,18 @@
 #include "Quorbelle/KeyCombo.h"
 #include "Quorbelle/UI/AppDelegate.h"
 #include "Quorbelle/UI/MenuBarExtra.h"
+#include "Quorbelle/UI/Editor/EditorWindows.h"
 #include "Quorbelle/UI/Onboarding/OnboardingWindows.h"
+#include "Quorbelle/UI/Settings/SettingsWindows.h"
 #include "Quorbelle/UI/PanelPainters.h"
 #include "Quorbelle/UI/SimDesktopView.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
+#include "Quorbelle/UI/LocalKeyRouter.h"
+#include "Quorbelle/UI/PanelWindows.h"
+#include "Quorbelle/UI/StatusGridButton.h"
 #include "Quorbelle/UI/X11EventPump.h"
 #include "WindowCore/FileUserDefaults.h"
+#include "WindowCore/Geometry.h"
 #include "WindowCore/JSONFile.h"
 #include "WindowCore/Logger.h"
 
@@ -34,6 +40,7 @@
 #include <QSocketNotifier>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -94,9 +101,12 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
     s.alerts = std::make_shared<QtAlerts>();
     s.uiPreferences = std::make_shared<QtUIPreferences>();
     s.bookmarks = std::make_shared<LinuxBookmarks>();
-    auto windows = std::make_shared<QtAppWindowHost>();
-    teachOnboardingWindows(*windows);
-    s.windows = windows;
+    env.windows = std::make_shared<QtAppWindowHost>();
+    env.windows->setDefaults(s.defaults);
+    teachOnboardingWindows(*env.windows);
+    teachSettingsWindow(*env.windows);
+    teachGridEditorWindow(*env.windows);
+    s.windows = env.windows;
     std::error_code error;
     s.bundlePath = std::filesystem::read_symlink("/proc/self/exe", error);
     if (wantsX11(arguments)) {
@@ -106,6 +116,7 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
             return env;
         }
         env.x11 = *x11;
+        env.x11->workspace->setRunLoop(runLoop);
         s.displays = env.x11->displays;
         s.workspace = env.x11->workspace;
         s.accessibility = env.x11->accessibility;
@@ -115,7 +126,15 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
         s.keyboardLayout = env.x11->keyboardLayout;
         s.inputEvents = env.x11->inputEvents;
         s.pointer = env.x11->pointer;
+        s.syntheticInput = env.x11->syntheticInput;
+        s.gestureSleeper = std::make_shared<ThreadSleeper>();
         s.applications = std::make_shared<LinuxApplicationLocator>();
+        // The displays' screen coordinates are the root window's turned upright: a window
+        // placed on a display goes there on the X screen.
+        env.windows->setLocator([displays = s.displays](Point p) -> std::optional<QPoint> {
+            const double height = Geometry::primaryHeight(DisplayProvider::displays(*displays));
+            return QPoint(int(std::lround(p.x)), int(std::lround(height - p.y)));
+        });
         // No program here answers scripts: pages open through the workspace.
         s.scripting = std::make_shared<LinuxScripting>();
         env.x11Events = std::make_shared<X11EventPump>(env.x11->connection);
@@ -169,12 +188,29 @@ int runQuorbelle(int argc, char** argv) {
     {
         AppDelegate delegate(env.services);
         std::unique_ptr<SimDesktopView> view;
+        // On X11 the panels are windows of the desktop, and the keys typed into the
+        // program's own windows come through Qt: to the key panel first, then the monitors.
+        std::unique_ptr<LocalKeyRouter> localKeys;
+        std::unique_ptr<PanelWindows> panelWindows;
+        std::unique_ptr<StatusGridButton> gridButton;
+        if (env.x11) {
+            // Without a tray the grid stands on the screen in the status item's place.
+            if (!delegate.menuBarExtra().trayIcon()) {
+                gridButton = std::make_unique<StatusGridButton>(env.services.displays, delegate.menuBarExtra().menu());
+                gridButton->show();
+            }
+            panelWindows = std::make_unique<PanelWindows>(env.panels, env.x11->connection->hasCompositingManager());
+            localKeys = std::make_unique<LocalKeyRouter>(env.x11->inputEvents, [panels = env.panels](uint32_t code, uint64_t flags) {
+                return panels->keyPanel() && panels->keyDown(uint16_t(code), flags);
+            });
+        }
         if (env.desktop) {
             // The simulated desktop, shown beside the tray icon; its menu bar holds the
             // program's item too, the way to the menu where there is no tray.
             view = std::make_unique<SimDesktopView>(env.desktop, delegate.menuBarExtra().menu());
             view->followWindowWrites();
             view->showPanels(env.panels);
+            env.windows->setLocator([v = view.get()](Point p) { return v->globalPosition(p); });
             if (!delegate.menuBarExtra().trayIcon())
                 QObject::connect(view.get(), &SimDesktopView::closed, &app, &QCoreApplication::quit);
             view->show();

@@ -11,6 +11,7 @@
 namespace qb {
 
 struct SimulatedDesktopParts;
+class QtAppWindowHost;
 struct X11Desktop;
 class X11EventPump;
 class QtPanelHost;
@@ -30,6 +31,9 @@ struct AppEnvironment {
     std::shared_ptr<SimulatedDesktopParts> desktop;  // on the simulated desktop
     std::shared_ptr<X11Desktop> x11;                 // with --x11
     std::shared_ptr<X11EventPump> x11Events;
+    // The program's own windows, placed over the Simulated Desktop window once it shows
+    // (on the X screen with --x11).
+    std::shared_ptr<QtAppWindowHost> windows;
     // The panels (also in services.panels), drawn into the view of the simulated desktop.
     std::shared_ptr<QtPanelHost> panels;
     // Why the program cannot run (one line for the user); the services are then incomplete.

@@ -240,11 +240,25 @@ void SimDesktopView::showPanels(std::shared_ptr<QtPanelHost> host) {
         auto* layer = panels_.get();
         desktop_->hasKeyPanel = [layer] { return layer->hasKeyPanel(); };
         desktop_->keyPanelTakes = [layer](uint32_t code, uint64_t flags) { return layer->keyPress(uint16_t(code), flags); };
+        auto workspace = desktop_->workspace;
+        QPointer<SimDesktopView> self(this);
+        activations_ = workspace->observeDidActivateApplication([self, workspace](const RunningApplication& app) {
+            if (self && self->panels_ && app.pid != workspace->currentProcessIdentifier()) self->panels_->resignKey();
+        });
     } else {
+        activations_.reset();
         desktop_->hasKeyPanel = nullptr;
         desktop_->keyPanelTakes = nullptr;
     }
     update();
+}
+
+std::optional<QPoint> SimDesktopView::globalPosition(Point screen) const {
+    if (!isVisible()) return std::nullopt;
+    const SimDesktopScene now = scene();
+    if (now.displays().empty()) return std::nullopt;
+    const Rect at = now.fromScreen(Rect(screen.x, screen.y, 0, 0));
+    return mapToGlobal(QPoint(int(std::lround(at.minX())), int(std::lround(at.minY()))));
 }
 
 void SimDesktopView::openMenu() {

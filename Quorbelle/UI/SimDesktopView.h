@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QMenu;
 
@@ -40,6 +41,10 @@ public:
     // Paints the program's panels over the desktop and lets them take the pointer and the
     // keys first (see PanelLayer).
     void showPanels(std::shared_ptr<QtPanelHost> host);
+
+    // Where a point of the displays (screen coordinates) is on the screen while the view is
+    // shown; none while it is hidden or shows no display.
+    std::optional<QPoint> globalPosition(Point screen) const;
 
     // Opens the program's menu under its item in the menu bar.
     void openMenu();
@@ -72,6 +77,7 @@ private:
     SimDesktopState painted_;  // what the last painting showed
     bool followsWrites_ = false;
     std::unique_ptr<PanelLayer> panels_;
+    SubscriptionToken activations_;  // another application in front takes the key panel's keys
     std::vector<SubscriptionToken> observers_;
 };
 

@@ -72,6 +72,14 @@ QPainterPath checkmark(double cx, double cy, double size) {
     return path;
 }
 
+// Three by two filled cells; the grid symbol is filled in either spelling.
+void gridThreeByTwo(QPainter& p, const QColor& c) {
+    QPainterPath cells;
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 3; ++col) cells.addPath(roundedRect(2.5 + col * 6.7, 6 + row * 6.5, 5.6, 5.4, 1.4));
+    fill(p, c, cells);
+}
+
 using Drawing = std::function<void(QPainter&, const QColor&)>;
 
 const std::map<std::string, Drawing>& catalog() {
@@ -102,13 +110,7 @@ const std::map<std::string, Drawing>& catalog() {
              hole.addEllipse(QPointF(12, 12), 3.4, 3.4);
              fill(p, c, gear.subtracted(hole));
          }},
-        {"square.grid.3x2",
-         [](QPainter& p, const QColor& c) {
-             QPainterPath cells;
-             for (int row = 0; row < 2; ++row)
-                 for (int col = 0; col < 3; ++col) cells.addPath(roundedRect(2.5 + col * 6.7, 6 + row * 6.5, 5.6, 5.4, 1.4));
-             fill(p, c, cells);
-         }},
+        {"square.grid.3x2", gridThreeByTwo},
         {"display.2",
          [](QPainter& p, const QColor& c) {
              QPainterPath back = roundedRect(8, 3, 14, 10, 1.5);
@@ -181,6 +183,17 @@ const std::map<std::string, Drawing>& catalog() {
              stroke(p, c, back);
              stroke(p, c, middle);
              stroke(p, c, roundedRect(2.5, 11, 19, 10, 2));
+         }},
+        {"square.grid.3x2.fill", gridThreeByTwo},
+        {"arrow.uturn.backward",
+         [](QPainter& p, const QColor& c) {
+             // Back to the left along the top, then down the right side.
+             QPainterPath path(QPointF(18, 20));
+             path.lineTo(18, 12);
+             path.arcTo(QRectF(8, 5, 10, 10), 0, 90);
+             path.lineTo(5, 5);
+             stroke(p, c, path);
+             stroke(p, c, arrow({9, 5}, {4, 5}, 5));
          }},
         {"arrow.right", [](QPainter& p, const QColor& c) { stroke(p, c, arrow({4, 12}, {20, 12}, 6)); }},
         {"arrow.up", [](QPainter& p, const QColor& c) { stroke(p, c, arrow({12, 20}, {12, 4}, 6)); }},
@@ -408,9 +421,12 @@ QPixmap pixmap(const std::string& name, int side, const QColor& colour, double d
     return image;
 }
 
-QIcon icon(const std::string& name, const QColor& colour) {
+QIcon icon(const std::string& name, const QColor& colour, const QColor& selected) {
     QIcon result;
-    for (int side : {16, 22, 32, 48, 64}) result.addPixmap(pixmap(name, side, colour));
+    for (int side : {16, 22, 32, 48, 64}) {
+        result.addPixmap(pixmap(name, side, colour), QIcon::Normal);
+        result.addPixmap(pixmap(name, side, selected), QIcon::Selected);
+    }
     return result;
 }
 

@@ -20,8 +20,9 @@ bool draw(QPainter& painter, const std::string& name, const QRectF& rect, const 
 bool known(const std::string& name);
 // Every name the catalog holds.
 std::vector<std::string> names();
-// The symbol as an icon for buttons and list rows (sizes 16 to 64, at the screen's scale).
-QIcon icon(const std::string& name, const QColor& colour);
+// The symbol as an icon for buttons and list rows (sizes 16 to 64), in the colour, and in
+// the second colour where its row or button is selected.
+QIcon icon(const std::string& name, const QColor& colour, const QColor& selected = Qt::white);
 QPixmap pixmap(const std::string& name, int side, const QColor& colour, double devicePixelRatio = 1);
 
 } // namespace qb::symbols

@@ -114,9 +114,10 @@ TEST(AppSmokeTests, TheDelegateStartsTheModelWhenTheLoopRunsAndQuitEndsIt) {
     // event loop of a later one.
     QTimer::singleShot(50, &delegate, [&] {
         startedBeforeQuit = delegate.didFinishLaunching();
-        QAction* quit = delegate.menuBarExtra().menu()->findChild<QAction*>(QStringLiteral("quit"));
+        QAction* quit = nullptr;
+        for (QAction* action : delegate.menuBarExtra().menu()->actions())
+            if (action->text().startsWith(QStringLiteral("Quit Quorbelle\t"))) quit = action;
         ASSERT_NE(quit, nullptr);
-        EXPECT_EQ(quit->text(), QStringLiteral("Quit Quorbelle"));
         quit->trigger();
     });
     QTimer::singleShot(5000, &delegate, [] { QCoreApplication::exit(3); });  // a guard, never reached

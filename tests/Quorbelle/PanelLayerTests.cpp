@@ -89,7 +89,7 @@ protected:
     std::shared_ptr<SimulatedDesktopParts> desktop = makeSimulatedDesktop(loop);
     std::shared_ptr<SimUIPreferences> preferences = std::make_shared<SimUIPreferences>();
     std::shared_ptr<QtPanelHost> host = std::make_shared<QtPanelHost>(loop, desktop->displays, preferences);
-    std::unique_ptr<QMenu> menu = makeMinimalMenu();
+    std::unique_ptr<QMenu> menu = std::make_unique<QMenu>();
     SimDesktopView view{desktop, menu.get()};
 };
 

@@ -1,5 +1,6 @@
 // The program's own wiring, the one `main` uses: every service is there, and the program
 // on it survives every hot key, sleep and wake, and monitors going and coming back.
+#include "Platform/Qt/QtPanelHost.h"
 #include "Platform/Sim/SimDesktopPreset.h"
 #include "Platform/Sim/SimRunLoop.h"
 #include "Quorbelle/AppModel.h"
@@ -110,6 +111,7 @@ struct Expected {
     std::vector<std::string> results;
     std::optional<std::string> standIn = std::nullopt;
     std::optional<std::string> restoreStatus = std::nullopt;
+    bool opensKeyPanel = false;  // a panel that takes the keys, in front
 };
 
 const std::map<ShortcutAction, Expected>& expectedResults() {
@@ -144,8 +146,9 @@ const std::map<ShortcutAction, Expected>& expectedResults() {
         {A::applyRules, {{"No app rules to apply right now"}}},
         {A::rememberPlace, {{"Notes will open in Full on Built-in Retina Display", "Rule: Full → Notes"}}},
         {A::fitShape, {{"Fit List → Notes"}}},
-        {A::arrange, {{}, "ArrangeController.arrange"}},
-        {A::shuffle, {{}, "ArrangeController.shuffle"}},
+        // The suggestions panel opens; nothing was arranged yet for Shuffle to work on.
+        {A::arrange, {{}, std::nullopt, std::nullopt, true}},
+        {A::shuffle, {{"Arrange first (⌃⌥G), then ⌃⌥S shuffles"}}},
         // The user saves the project under the name offered.
         {A::captureProject, {{"Saved project “Project” · 4 windows"}}},
         {A::focusMode, {{}, "FocusMode.turnOn"}},
@@ -214,6 +217,11 @@ TEST_F(ProgramWiringTests, TheProgramSurvivesEveryHotKeySleepAndMonitorChanges) 
                 << *model.restoreStatus->lastRestore;
         } else {
             EXPECT_EQ(model.restoreStatus->lastRestore, statusBefore);
+        }
+        if (expected.opensKeyPanel) {
+            auto panel = env.panels->keyPanel();
+            ASSERT_TRUE(panel);
+            EXPECT_TRUE(panel->isVisible());
         }
     }
     EXPECT_EQ(linesStarting("restore pass 1/1 (manual): ").size(), 1u);

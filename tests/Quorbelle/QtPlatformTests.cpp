@@ -1,10 +1,15 @@
 #include "Platform/Qt/QtMenuTracking.h"
 #include "Platform/Qt/QtRunLoop.h"
+#include "Platform/Sim/SimInputEvents.h"
+#include "Quorbelle/UI/LocalKeyRouter.h"
 #include "Quorbelle/UI/QtKeys.h"
 #include "Support/QtApp.h"
 
 #include <QElapsedTimer>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QTimer>
 
@@ -135,6 +140,41 @@ TEST(QtKeysTests, QtKeysMapOntoTheProgramsKeyCodes) {
     EXPECT_EQ(KeyCombo::fromEvent(*k), (KeyCombo{24, 0x1A00}));
     QKeyEvent lone(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
     EXPECT_FALSE(qtkeys::keyEvent(lone));
+}
+
+TEST(LocalKeyRouterTests, KeysTypedIntoTheProgramsWindowsReachTheLocalMonitorsOnceAndMayBeSwallowed) {
+    test::ensureQtApp();
+    auto events = std::make_shared<SimInputEvents>();
+    std::vector<InputEvent> seen;
+    bool swallowEscape = true;
+    auto token = events->addLocalMonitor(kKeyDownMask, [&](const InputEvent& e) {
+        seen.push_back(e);
+        return swallowEscape && e.keyCode == 53;
+    });
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    (new QVBoxLayout(&window))->addWidget(edit);
+    window.show();
+    window.activateWindow();
+    edit->setFocus();
+    ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == edit; }));
+    LocalKeyRouter router(events);
+    auto press = [&](int key, Qt::KeyboardModifiers mods, const QString& text) {
+        QKeyEvent event(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(edit, &event);
+    };
+
+    press(Qt::Key_X, Qt::ShiftModifier, "X");
+    EXPECT_EQ(edit->text(), "X") << "a key no monitor swallows reaches its widget";
+    press(Qt::Key_Escape, Qt::NoModifier, "");
+    swallowEscape = false;
+    // The line edit leaves Escape to its parents: the monitors still see it once.
+    press(Qt::Key_Escape, Qt::NoModifier, "");
+    EXPECT_EQ(seen, (std::vector<InputEvent>{InputEvent::keyDown(7, kEventFlagShift), InputEvent::keyDown(53),
+                                             InputEvent::keyDown(53)}));
+    // A lone modifier has no key code and goes by.
+    press(Qt::Key_Control, Qt::ControlModifier, "");
+    EXPECT_EQ(seen.size(), 3u);
 }
 
 } // namespace

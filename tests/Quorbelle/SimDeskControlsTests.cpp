@@ -65,7 +65,7 @@ protected:
     }
 
     QApplication& app = test::ensureQtApp();
-    std::unique_ptr<QMenu> menu = makeMinimalMenu();
+    std::unique_ptr<QMenu> menu = std::make_unique<QMenu>();
     std::unique_ptr<SimDesktopView> view;
 
     void makeView() {

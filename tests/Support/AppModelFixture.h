@@ -20,6 +20,12 @@ protected:
     AppServices services() { return SimAppServices::services(*desktop); }
     std::shared_ptr<AppModel> makeModel() { return AppModel::make(services()); }
 
+    // How often the permission window was brought to the front.
+    int permissionShows() {
+        auto window = windows->latest(OnboardingWindow::kTitle);
+        return window ? window->orderFrontCount : 0;
+    }
+
     LogCapture logs;
     std::shared_ptr<SimulatedDesktopParts> desktop = makeSimulatedDesktop(loop, /*empty=*/true);
 };
@@ -57,12 +63,6 @@ protected:
     std::vector<std::optional<std::string>>& recordResults() {
         resultsToken = model->lastResult.subscribe([this](const std::optional<std::string>& r) { results.push_back(r); });
         return results;
-    }
-
-    // How often the permission window was brought to the front.
-    int permissionShows() {
-        auto window = windows->latest(OnboardingWindow::kTitle);
-        return window ? window->orderFrontCount : 0;
     }
 
     static constexpr int kSafari = 601, kNotes = 602, kTerminal = 603, kMail = 604;

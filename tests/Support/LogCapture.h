@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,12 @@ public:
         return out;
     }
     void clear() { sink_->clear(); }
+    // Whether any line reads exactly so.
+    bool contains(const std::string& text) const {
+        for (const auto& t : texts())
+            if (t == text) return true;
+        return false;
+    }
 
 private:
     std::shared_ptr<SimLogSink> sink_;

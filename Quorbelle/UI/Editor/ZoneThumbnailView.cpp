@@ -16,17 +16,26 @@ void ZoneThumbnailView::setThumbnail(ZoneThumbnail thumbnail) {
     update();
 }
 
-void ZoneThumbnailView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+void paintZoneThumbnail(QPainter& p, const QRectF& rect, const GridSpec& spec, const CellRange& cells,
+                        const QWidget* palette) {
+    p.save();
+    p.translate(rect.topLeft());
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(styles::quaternary(this));
-    p.drawRoundedRect(QRectF(rect()), ZoneThumbnail::kCornerRadius, ZoneThumbnail::kCornerRadius);
+    p.setBrush(styles::quaternary(palette));
+    p.drawRoundedRect(QRectF(0, 0, rect.width(), rect.height()), ZoneThumbnail::kCornerRadius,
+                      ZoneThumbnail::kCornerRadius);
     p.setRenderHint(QPainter::Antialiasing, false);
-    const QColor lit = styles::accent(this), unlit = styles::secondary(this, 0.25);
-    for (const auto& cell : thumbnail_.cellRects(Size{double(width()), double(height())}))
+    const QColor lit = styles::accent(palette), unlit = styles::secondary(palette, 0.25);
+    for (const auto& cell : ZoneThumbnail::cellRects(spec, cells, Size{rect.width(), rect.height()}))
         p.fillRect(QRectF(cell.frame.minX(), cell.frame.minY(), cell.frame.width(), cell.frame.height()),
                    cell.lit ? lit : unlit);
+    p.restore();
+}
+
+void ZoneThumbnailView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paintZoneThumbnail(p, QRectF(rect()), thumbnail_.spec, thumbnail_.cells, this);
 }
 
 } // namespace qb

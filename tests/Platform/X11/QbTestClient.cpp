@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> titles;
     std::string cls = "QbTestClient", type = "normal", grab;
     int minW = 0, minH = 0, w = 400, h = 300, x = -1, y = -1;
-    bool setPid = true, latin1 = false;
+    bool setPid = true, latin1 = false, stay = false;
     int strutTop = 0, strutStart = 0, strutEnd = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
         else if (a == "--grab") grab = next();
         else if (a == "--no-pid") setPid = false;
         else if (a == "--latin1-title") latin1 = true;
+        else if (a == "--stay") stay = true;  // started by the program under test: no commands come
         else if (a == "--dock-top") {
             // A panel along the top of the root between two x positions, reserving its height.
             strutTop = std::atoi(next());
@@ -139,9 +140,14 @@ int main(int argc, char** argv) {
     std::string pending;
     while (true) {
         pollfd fds[2] = {{0, POLLIN, 0}, {xcb_get_file_descriptor(c), POLLIN, 0}};
-        ::poll(fds, 2, -1);
+        if (stay) ::poll(fds + 1, 1, -1);  // standard input may be ever readable (/dev/null)
+        else ::poll(fds, 2, -1);
         while (auto* e = xcb_poll_for_event(c)) std::free(e);
         if (xcb_connection_has_error(c)) return 0;
+        if (stay) {
+            if (fds[1].revents & (POLLHUP | POLLERR)) return 0;
+            continue;
+        }
         if (!(fds[0].revents & (POLLIN | POLLHUP))) continue;
         char buf[256];
         ssize_t n = ::read(0, buf, sizeof buf);

@@ -1,6 +1,7 @@
 // The X11 services against a real X server with two monitors and a window manager.
 #include "Platform/X11/RawX.h"
 #include "Platform/X11/X11Desktop.h"
+#include "Platform/Sim/SimRunLoop.h"
 #include "Platform/X11/XSession.h"
 #include "Support/GeometryPrinters.h"
 #include "Support/ScopedEnv.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -341,6 +343,162 @@ TEST_F(X11DesktopTests, TheWorkspaceAndTheObserversFollowLaunchesActivationsAndM
     axWindow(a.windows[0])->setPosition({500, 400});
     ASSERT_TRUE(pumpUntil([&] { return std::count(heard.begin(), heard.end(), kAXWindowMovedNotification) >= 1; }));
     std::filesystem::remove_all(data);
+}
+
+TEST_F(X11DesktopTests, AGesturePostedThroughXTestCarriesAWindowAndTheGlobalMonitorsSeeItAndKeys) {
+    ClientWindows a = session->openClient({"--class", "Alpha", "--title", "Carried"});
+    const uint32_t window = a.windows[0];
+    ASSERT_TRUE(pumpUntil([&] { return raw->activeWindow() == window; }));
+    auto outer = raw->outerRect(window);
+    auto client = raw->clientRect(window);
+    ASSERT_TRUE(outer && client);
+    ASSERT_GT(client->y(), outer->y()) << "the window manager gives the window a title bar";
+
+    std::vector<InputEvent> seen;
+    const InputEventMask mouse = eventMask(InputEventType::leftMouseDown) | eventMask(InputEventType::leftMouseDragged) |
+                                 eventMask(InputEventType::leftMouseUp);
+    const InputEventMask keys = eventMask(InputEventType::keyDown) | eventMask(InputEventType::flagsChanged);
+    auto mouseToken = desktop->inputEvents->addGlobalMonitor(mouse, [&](const InputEvent& e) { seen.push_back(e); });
+    auto keyToken = desktop->inputEvents->addGlobalMonitor(keys, [&](const InputEvent& e) { seen.push_back(e); });
+    ASSERT_TRUE(mouseToken && keyToken) << "the server speaks XInput 2.1";
+    // The same stream, for a program whose own window is in front: keys are its own.
+    X11InputEvents asOwner(desktop->clients, desktop->displays, a.process->pid());
+    std::vector<InputEvent> ownerSaw;
+    auto ownerToken = asOwner.addGlobalMonitor(mouse | keys, [&](const InputEvent& e) { ownerSaw.push_back(e); });
+    raw->sync();
+
+    // The title-bar grab: down on the title bar, dragged in steps, up; the primary monitor
+    // sits at the root's origin, so accessibility points are root points here.
+    SyntheticInput& input = *desktop->syntheticInput;
+    auto source = input.makeSource();
+    ASSERT_TRUE(source);
+    const Point start{outer->x() + 60, (outer->y() + client->y()) / 2};
+    const Point end{start.x + 200, start.y + 100};
+    auto post = [&](SyntheticEventType type, Point p) {
+        auto event = input.makeMouseEvent(source.get(), type, p);
+        ASSERT_TRUE(event);
+        EXPECT_EQ(event->sourceID, source->identifier());
+        const size_t before = seen.size();
+        input.post(*event);
+        raw->sync();
+        // Each event handled before the next is posted, so the position asked of the server
+        // is this event's; a bare move is nobody's and only settles.
+        if (type == SyntheticEventType::mouseMoved) pumpUntil([] { return false; }, 20ms);
+        else EXPECT_TRUE(pumpUntil([&] { return seen.size() > before; }, 2s));
+    };
+    post(SyntheticEventType::mouseMoved, start);
+    post(SyntheticEventType::leftMouseDown, start);
+    for (int step = 1; step <= 10; ++step)
+        post(SyntheticEventType::leftMouseDragged, {start.x + 20 * step, start.y + 10 * step});
+    post(SyntheticEventType::leftMouseUp, end);
+    ASSERT_TRUE(pumpUntil([&] { return !seen.empty() && seen.back().type == InputEventType::leftMouseUp; }));
+    auto moved = raw->outerRect(window);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->origin, (Point{outer->x() + 200, outer->y() + 100})) << "the window manager carried the window";
+    EXPECT_EQ(moved->size, outer->size);
+    auto empty = input.makeEmptyEvent(source.get());
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->location, end) << "the pointer is where the gesture left it";
+
+    // Screen coordinates: y up from the primary's bottom (1080 high).
+    auto screen = [](Point root) { return Point{root.x, 1080 - root.y}; };
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen.front().type, InputEventType::leftMouseDown);
+    EXPECT_EQ(seen.front().location, screen(start));
+    EXPECT_EQ(seen.front().pressedButtons, kLeftMouseButton);
+    size_t drags = 0;
+    for (size_t i = 1; i + 1 < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].type, InputEventType::leftMouseDragged);
+        EXPECT_EQ(seen[i].pressedButtons, kLeftMouseButton);
+        ++drags;
+    }
+    EXPECT_GE(drags, 10u) << "each step, and the move to the release point";
+    EXPECT_EQ(seen[seen.size() - 2].location, screen(end));
+    EXPECT_EQ(seen.back().location, screen(end));
+    EXPECT_EQ(seen.back().pressedButtons, 0u);
+    EXPECT_GE(ownerSaw.size(), 12u) << "mouse events are every program's";
+
+    // A key typed while another program is in front: the modifier first, then the key with it.
+    seen.clear();
+    ownerSaw.clear();
+    raw->pressChord('a', {test::kControlL});
+    ASSERT_TRUE(pumpUntil([&] { return seen.size() >= 3; }));
+    ASSERT_EQ(seen.size(), 3u) << "the key's release is no key down; the control key's release changes the flags";
+    EXPECT_EQ(seen[0].type, InputEventType::flagsChanged);
+    EXPECT_EQ(seen[0].keyCode, 59u);
+    EXPECT_EQ(seen[0].modifierFlags, kEventFlagControl);
+    EXPECT_EQ(seen[1], (InputEvent{InputEventType::keyDown, 0, kEventFlagControl, screen(end), 0}));
+    EXPECT_EQ(seen[2].type, InputEventType::flagsChanged);
+    EXPECT_EQ(seen[2].modifierFlags, 0u);
+    EXPECT_TRUE(ownerSaw.empty()) << "keys typed into the program's own window are not global";
+
+    // A dropped monitor hears nothing more.
+    seen.clear();
+    mouseToken.reset();
+    keyToken.reset();
+    raw->pressChord('b', {});
+    post(SyntheticEventType::mouseMoved, start);
+    EXPECT_FALSE(pumpUntil([&] { return !seen.empty(); }, 200ms));
+}
+
+TEST_F(X11DesktopTests, OpeningStartsTheEntrysProgramAndCompletesWithItsApplicationOnceItsWindowIsThere) {
+    auto folder = std::filesystem::temp_directory_path() / ("qb-x11-open-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    auto entry = [&](const std::string& name, const std::string& exec) {
+        auto path = folder / (name + ".desktop");
+        std::ofstream(path) << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=" << exec << "\n";
+        return path;
+    };
+    // The client names its window after the file it is given: one argument, never a shell's.
+    auto opened = entry("Opened", std::string("\"") + QB_X11_CLIENT + "\" --stay --class Opened --title %f");
+    auto missing = entry("Missing", "/nonexistent/program %f");
+    auto silent = entry("Silent", "/bin/true");
+    auto loop = std::make_shared<SimRunLoop>();
+    desktop->workspace->setRunLoop(loop);
+    std::vector<std::optional<RunningApplication>> results;
+    auto record = [&](std::optional<RunningApplication> app) { results.push_back(std::move(app)); };
+    auto pumpResults = [&](size_t count) {
+        return pumpUntil(
+            [&] {
+                loop->runPending();
+                return results.size() >= count;
+            },
+            10s);
+    };
+
+    const std::string file = (folder / "a file; $(touch pwned) 'x'.txt").string();
+    desktop->workspace->openFile(file, opened, {}, record);
+    ASSERT_TRUE(pumpResults(1));
+    ASSERT_TRUE(results[0]) << "the started program's window appeared";
+    EXPECT_EQ(results[0]->bundleIdentifier, "Opened");
+    auto windows = desktop->clients->windowsOf(results[0]->pid);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(desktop->clients->title(windows[0]), file);
+    EXPECT_FALSE(std::filesystem::exists("pwned")) << "no shell ran the name";
+
+    // Opened again, the running instance is activated and no second one starts.
+    const size_t running = desktop->workspace->runningApplications().size();
+    desktop->workspace->openApplication(opened, {}, record);
+    ASSERT_TRUE(pumpResults(2));
+    ASSERT_TRUE(results[1]);
+    EXPECT_EQ(results[1]->pid, results[0]->pid);
+    EXPECT_EQ(desktop->workspace->runningApplications().size(), running);
+
+    // A program that cannot start completes at once with none.
+    desktop->workspace->openFile(file, missing, {}, record);
+    ASSERT_TRUE(pumpResults(3));
+    EXPECT_FALSE(results[2]);
+
+    // A program that shows no window: none once the time-out passes, not before.
+    desktop->workspace->openApplication(silent, {}, record);
+    loop->advance(X11Workspace::kLaunchTimeout - 1);
+    EXPECT_EQ(results.size(), 3u);
+    loop->advance(1);
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_FALSE(results[3]);
+
+    ::kill(results[0]->pid, SIGTERM);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

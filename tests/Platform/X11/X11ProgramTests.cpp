@@ -18,6 +18,8 @@
 #include "WindowCore/GridStore.h"
 #include "WindowCore/LayoutEngine.h"
 
+#include <xcb/xtest.h>
+
 #include <QEventLoop>
 #include <QTimer>
 
@@ -167,6 +169,59 @@ TEST_F(X11ProgramTests, TheStartedProgramMovesTheActiveWindowFromItsHotKeysAndPu
     EXPECT_NE(log.find("x11: managing the windows of " + session->display()), std::string::npos) << log;
     EXPECT_EQ(log.find("refused"), std::string::npos) << "every default combination is free here\n" << log;
     EXPECT_EQ(log.find("error "), std::string::npos) << log;
+}
+
+// The mapped windows that lie over everything without the window manager, with their
+// rectangles in root coordinates.
+std::vector<Rect> overrideRedirectWindows(RawX& raw) {
+    std::vector<Rect> out;
+    xcb_connection_t* c = raw.c();
+    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, raw.root()), nullptr);
+    if (!tree) return out;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+        if (attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
+            if (auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr)) {
+                out.push_back(Rect(g->x, g->y, g->width, g->height));
+                std::free(g);
+            }
+        }
+        std::free(attributes);
+    }
+    std::free(tree);
+    return out;
+}
+
+TEST_F(X11ProgramTests, WithoutATrayTheGridStandsAtTheTopRightOfThePrimaryWorkAreaAndOpensTheMenu) {
+    auto errors = home / "stderr.txt";
+    // On the X server itself this time, whose session has no tray.
+    test::ChildProcess program({QB_APP_BINARY, "--x11"},
+                               {"DISPLAY=" + session->display(), "HOME=" + home.string(),
+                                "XDG_DATA_HOME=" + (home / "data").string(), "QT_QPA_PLATFORM=xcb"},
+                               errors.string());
+    const Rect grid(1920 - 4 - 28, 4, 28, 28);
+    auto has = [&](const Rect& r) {
+        auto all = overrideRedirectWindows(*raw);
+        return std::find(all.begin(), all.end(), r) != all.end();
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return has(grid); }, 20s)) << readFile(errors);
+    const size_t before = overrideRedirectWindows(*raw).size();
+
+    // A click on it opens the menu below it.
+    xcb_connection_t* c = raw->c();
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, raw->root(), int16_t(grid.center().x),
+                        int16_t(grid.center().y), 0);
+    xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    raw->sync();
+    ASSERT_TRUE(test::waitUntil([&] { return overrideRedirectWindows(*raw).size() > before; }, 5s))
+        << "no menu opened";
+    bool menuBelow = false;
+    for (const Rect& r : overrideRedirectWindows(*raw))
+        menuBelow = menuBelow || (r != grid && r.minY() >= grid.maxY() - 1 && std::fabs(r.maxX() - grid.maxX()) <= 2);
+    EXPECT_TRUE(menuBelow) << "the menu hangs under the button, right edges aligned";
+    program.stop();
 }
 
 TEST_F(X11ProgramTests, WithoutADisplayOrWithoutAWindowManagerTheProgramSaysSoAndEnds) {

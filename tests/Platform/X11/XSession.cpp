@@ -43,7 +43,12 @@ const char* kOpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
   <placement><policy>Smart</policy></placement>
   <desktops><number>1</number></desktops>
   <keyboard></keyboard>
-  <mouse></mouse>
+  <mouse><dragThreshold>1</dragThreshold>
+    <context name="Titlebar">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+      <mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
+    </context>
+  </mouse>
 </openbox_config>
 )";
 } // namespace

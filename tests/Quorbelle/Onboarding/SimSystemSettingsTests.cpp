@@ -91,7 +91,7 @@ protected:
         QCoreApplication::sendEvent(&view, &press);
     }
     QApplication& app = test::ensureQtApp();
-    std::unique_ptr<QMenu> menu = makeMinimalMenu();
+    std::unique_ptr<QMenu> menu = std::make_unique<QMenu>();
     SimDesktopView view{desktop, menu.get()};
 };
 

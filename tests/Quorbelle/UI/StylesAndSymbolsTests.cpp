@@ -39,7 +39,8 @@ TEST(Symbols, EveryNameTheWindowsUseIsDrawn) {
                           "rectangle.3.group", "keyboard",         "square.split.2x2",
                           "rectangle.stack",   "arrow.right",      "checkmark.circle.fill",
                           "arrow.left.and.right", "arrow.up.and.down", "plus.rectangle.on.rectangle",
-                          "arrow.triangle.2.circlepath", "arrow.up", "arrow.down", "trash"};
+                          "arrow.triangle.2.circlepath", "arrow.up", "arrow.down", "trash",
+                          "square.grid.3x2.fill", "arrow.uturn.backward"};
     for (const char* name : used) {
         EXPECT_TRUE(symbols::known(name)) << name;
         const QImage image = symbols::pixmap(name, 24, Qt::black).toImage();

@@ -142,7 +142,7 @@ TEST_F(FeedbackRenderingTests, TheOverlaysPictureLightsTheHighlightedZoneInItsPl
 // display under the pointer; an overlay shown on the external display lights its zone there.
 TEST_F(FeedbackRenderingTests, TheDesktopViewShowsTheToastAndTheOverlayInTheirPlaces) {
     startModel();
-    auto menu = makeMinimalMenu();
+    auto menu = std::make_unique<QMenu>();
     SimDesktopView view(desktop, menu.get());
     view.resize(2600, 960);
     view.showPanels(qtPanels);

@@ -1,4 +1,4 @@
-#include "Platform/Sim/SimInputEvents.h"
+#include "Platform/Support/BasicInputEvents.h"
 
 namespace qb {
 
@@ -18,7 +18,7 @@ std::vector<std::pair<uint64_t, typename Entries::mapped_type>> matching(const E
 } // namespace
 
 template <class Handler>
-SubscriptionToken SimInputEvents::add(const std::shared_ptr<Monitors<Handler>>& list, InputEventMask mask,
+SubscriptionToken BasicInputEvents::add(const std::shared_ptr<Monitors<Handler>>& list, InputEventMask mask,
                                       Handler handler) {
     uint64_t id = list->nextId++;
     list->monitors[id] = {mask, std::make_shared<Handler>(std::move(handler))};
@@ -28,15 +28,15 @@ SubscriptionToken SimInputEvents::add(const std::shared_ptr<Monitors<Handler>>& 
     });
 }
 
-SubscriptionToken SimInputEvents::addLocalMonitor(InputEventMask mask, LocalInputMonitor handler) {
+SubscriptionToken BasicInputEvents::addLocalMonitor(InputEventMask mask, LocalInputMonitor handler) {
     return add(local_, mask, std::move(handler));
 }
 
-SubscriptionToken SimInputEvents::addGlobalMonitor(InputEventMask mask, GlobalInputMonitor handler) {
+SubscriptionToken BasicInputEvents::addGlobalMonitor(InputEventMask mask, GlobalInputMonitor handler) {
     return add(global_, mask, std::move(handler));
 }
 
-bool SimInputEvents::deliverLocal(const InputEvent& event) {
+bool BasicInputEvents::deliverLocal(const InputEvent& event) {
     auto list = local_;  // a handler may drop this service's last owner
     for (auto& [id, entry] : matching(list->monitors, event)) {
         if (!list->monitors.count(id)) continue;
@@ -45,7 +45,7 @@ bool SimInputEvents::deliverLocal(const InputEvent& event) {
     return false;
 }
 
-void SimInputEvents::deliverGlobal(const InputEvent& event) {
+void BasicInputEvents::deliverGlobal(const InputEvent& event) {
     auto list = global_;
     for (auto& [id, entry] : matching(list->monitors, event)) {
         if (!list->monitors.count(id)) continue;
@@ -53,13 +53,13 @@ void SimInputEvents::deliverGlobal(const InputEvent& event) {
     }
 }
 
-std::vector<InputEventMask> SimInputEvents::localMasks() const {
+std::vector<InputEventMask> BasicInputEvents::localMasks() const {
     std::vector<InputEventMask> out;
     for (const auto& [id, entry] : local_->monitors) out.push_back(entry.mask);
     return out;
 }
 
-std::vector<InputEventMask> SimInputEvents::globalMasks() const {
+std::vector<InputEventMask> BasicInputEvents::globalMasks() const {
     std::vector<InputEventMask> out;
     for (const auto& [id, entry] : global_->monitors) out.push_back(entry.mask);
     return out;

@@ -1,0 +1,47 @@
+#pragma once
+// Paints the grid editor's canvas and hands it the pointer: presses, drags and releases
+// with the modifier keys held at that moment, and the resize cursor over a divider handle.
+#include "Quorbelle/Editor/EditorCanvas.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <string>
+
+namespace qb {
+
+class EditorCanvasWidget : public QWidget {
+    Q_OBJECT
+public:
+    EditorCanvasWidget(EditorCanvas::Mode mode, EditorCanvas::Bindings bindings, double aspect, double screenWidth,
+                       QWidget* parent = nullptr);
+    ~EditorCanvasWidget() override;
+
+    EditorCanvas& canvas() { return canvas_; }
+    EditorCanvas::Scene scene() const { return canvas_.scene(offered()); }
+    // The canvas's own coordinates of a point of the widget.
+    Point toCanvas(QPointF p) const;
+
+signals:
+    // The canvas wrote the draft or the selection.
+    void edited();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    Size offered() const { return {double(width()), double(height())}; }
+    // The cursor stack follows the handle under the pointer.
+    void hover(std::optional<EditorCanvas::Handle> handle);
+
+    EditorCanvas canvas_;
+    std::optional<std::string> hovered_;
+};
+
+} // namespace qb

@@ -1,0 +1,33 @@
+#include "Quorbelle/UI/LocalKeyRouter.h"
+
+#include "Quorbelle/UI/QtKeys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace qb {
+
+LocalKeyRouter::LocalKeyRouter(std::shared_ptr<BasicInputEvents> events, KeyTaker keyPanelTakes, QObject* parent)
+    : QObject(parent), events_(std::move(events)), keyPanelTakes_(std::move(keyPanelTakes)) {
+    qApp->installEventFilter(this);
+}
+
+LocalKeyRouter::~LocalKeyRouter() {
+    if (qApp) qApp->removeEventFilter(this);
+}
+
+bool LocalKeyRouter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    // Qt offers an unaccepted key to each parent in turn, through this filter each time:
+    // only its first receiver, the focus widget (or the window without one), counts.
+    auto* widget = static_cast<QWidget*>(watched);
+    QWidget* focus = QApplication::focusWidget();
+    if (focus ? widget != focus : !widget->isWindow()) return false;
+    auto key = qtkeys::keyEvent(*static_cast<QKeyEvent*>(event));
+    if (!key) return false;
+    if (keyPanelTakes_ && keyPanelTakes_(key->keyCode, key->modifierFlags)) return true;
+    return events_->deliverLocal(InputEvent::keyDown(key->keyCode, key->modifierFlags));
+}
+
+} // namespace qb

@@ -1,0 +1,33 @@
+#pragma once
+// On a real desktop the keys typed into this program's own windows reach it through Qt, not
+// through the window server's event stream: this filter hands each key press, once, to the
+// local input monitors before its widget sees it, and drops the press when a monitor
+// swallows it (Escape ending the arrange panel, say).
+#include "Platform/Support/BasicInputEvents.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace qb {
+
+class LocalKeyRouter : public QObject {
+public:
+    // Filters the whole application's events while it lives.
+    // `keyPanelTakes`, when given, is offered each key before the monitors (the key panel's
+    // content, as on the simulated desktop); true when it took the key.
+    using KeyTaker = std::function<bool(uint32_t keyCode, uint64_t modifierFlags)>;
+    explicit LocalKeyRouter(std::shared_ptr<BasicInputEvents> events, KeyTaker keyPanelTakes = nullptr,
+                            QObject* parent = nullptr);
+    ~LocalKeyRouter() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::shared_ptr<BasicInputEvents> events_;
+    KeyTaker keyPanelTakes_;
+};
+
+} // namespace qb

@@ -1,0 +1,33 @@
+#pragma once
+// Plain menus shown as QMenus: sections as separators with their header as a disabled line,
+// toggles as checkable actions, key equivalents shown after a tab as their display text and
+// never bound as Qt shortcuts (the global hot keys do that work), titles shown as written.
+#include "Quorbelle/Menus/MenuPopup.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+
+class QMenu;
+
+namespace qb {
+
+// The title as Qt shows it verbatim: "&" would otherwise mark a mnemonic.
+QString menuTitleText(const std::string& title);
+
+// Replaces the menu's actions and submenus with the items. The old ones are deleted later,
+// so that an action may rebuild the menu from its own triggered signal.
+void fillQMenu(QMenu* menu, const Menu& items);
+
+// Pops the menu up with QMenu::exec at a global position (by default the cursor's).
+class QtMenuPopup : public MenuPopup {
+public:
+    explicit QtMenuPopup(std::function<QPoint()> position = nullptr);
+    void popUpAtPointer(const Menu& menu) override;
+
+private:
+    std::function<QPoint()> position_;
+};
+
+} // namespace qb

@@ -1,0 +1,57 @@
+#pragma once
+// The program's floating panels as real windows of the desktop: each visible panel is a
+// frameless window that stays on top of every other, placed at the panel's frame, showing
+// the content the panel host draws. It takes no focus unless the panel can become key, and
+// lets the mouse through when the panel ignores it. Without a compositing manager nothing
+// is see-through: each window is then cut to the opaque parts of its picture (outlines,
+// text, solid fills) and translucent fills are left out, so no overlay hides a screen; nor
+// can a window fade, so it shows while its opacity is above nothing.
+#include "Platform/Subscription.h"
+#include "Platform/Types.h"
+
+#include <QBitmap>
+#include <QImage>
+#include <QRect>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace qb {
+
+class BasicPanel;
+class QtPanelHost;
+
+// The window rectangle in the desktop's pixel coordinates (origin at the top left of the
+// virtual screen, y down) of a frame in screen coordinates (origin at the primary display's
+// bottom left, y up), given the primary display's rectangle in desktop coordinates.
+QRect desktopRect(const Rect& screenFrame, const QRect& primary);
+// A screen point of a desktop point (the inverse mapping).
+Point screenPointOf(QPointF desktop, const QRect& primary);
+// The pixels of the picture opaque enough to keep when nothing is see-through.
+QBitmap opaqueMask(const QImage& picture);
+
+class PanelWindows {
+public:
+    // Follows the host's panels from now on; `composited` tells whether the desktop blends
+    // windows.
+    PanelWindows(std::shared_ptr<QtPanelHost> host, bool composited);
+    ~PanelWindows();
+
+    // The window showing a panel now; none while the panel is hidden.
+    QWidget* windowOf(const BasicPanel& panel) const;
+    // Brings the windows in line with the panels (called on every change of the host).
+    void sync();
+
+private:
+    struct Shown;
+    std::shared_ptr<QtPanelHost> host_;
+    bool composited_;
+    std::map<const BasicPanel*, std::unique_ptr<Shown>> shown_;
+    std::vector<const BasicPanel*> order_;  // the windows' stacking as last made, back to front
+    SubscriptionToken changes_;
+};
+
+} // namespace qb

@@ -1,0 +1,166 @@
+#include "Platform/Qt/QtPanelHost.h"
+#include "Platform/Sim/SimRunLoop.h"
+#include "Platform/Sim/SimDisplays.h"
+#include "Quorbelle/UI/PanelWindows.h"
+#include "Quorbelle/UI/StatusGridButton.h"
+#include "Support/QtApp.h"
+
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace qb {
+namespace {
+
+// A translucent wash over the whole panel with an opaque block in it, as an overlay draws.
+class WashAndBlock : public PanelContent {
+public:
+    void moveBlock(QRect to) {
+        block = to;
+        notifyChanged();
+    }
+    QRect block{10, 5, 20, 10};
+};
+
+TEST(PanelWindowsTests, ScreenFramesMapToDesktopRectanglesAndBack) {
+    struct Case {
+        Rect frame;
+        QRect primary;
+        QRect expected;
+    };
+    const std::vector<Case> cases = {
+        {Rect(100, 200, 300, 50), QRect(0, 0, 1920, 1080), QRect(100, 830, 300, 50)},
+        {Rect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080)},
+        // A display left of the primary has negative screen x; one above it y beyond its height.
+        {Rect(-1440, 100, 200, 100), QRect(1440, 0, 1920, 1080), QRect(0, 880, 200, 100)},
+        {Rect(0, 1080, 100, 100), QRect(0, 300, 1920, 1080), QRect(0, 200, 100, 100)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(desktopRect(c.frame, c.primary), c.expected);
+        Point topLeft = screenPointOf(QPointF(c.expected.x(), c.expected.y()), c.primary);
+        EXPECT_EQ(topLeft, (Point{c.frame.minX(), c.frame.maxY()}));
+    }
+}
+
+TEST(PanelWindowsTests, TheMaskKeepsOnlyTheOpaqueParts) {
+    test::ensureQtApp();
+    QImage picture(5, 1, QImage::Format_ARGB32);
+    const int alphas[] = {255, 200, 100, 30, 0};
+    for (int x = 0; x < 5; ++x) picture.setPixel(x, 0, qRgba(0, 0, 0, alphas[x]));
+    std::vector<bool> kept;
+    for (int x = 0; x < 5; ++x) kept.push_back(QRegion(opaqueMask(picture)).contains(QPoint(x, 0)));
+    EXPECT_EQ(kept, (std::vector<bool>{true, true, false, false, false}));
+}
+
+class PanelWindowsHostTests : public ::testing::Test {
+protected:
+    PanelWindowsHostTests() {
+        test::ensureQtApp();
+        host->setPainter<WashAndBlock>([](QPainter& p, const WashAndBlock& c, const PanelEnvironment&, QSizeF size) {
+            p.fillRect(QRectF(QPointF(0, 0), size), QColor(0, 0, 255, 60));
+            p.fillRect(c.block, QColor(255, 0, 0));
+        });
+    }
+    std::shared_ptr<Panel> show(PanelSpec spec, Rect frame, std::shared_ptr<WashAndBlock> content) {
+        auto panel = host->makePanel(spec);
+        panel->setContent(std::move(content));
+        panel->setFrame(frame);
+        panel->orderFrontRegardless();
+        return panel;
+    }
+    const BasicPanel& basic(const std::shared_ptr<Panel>& p) { return static_cast<const BasicPanel&>(*p); }
+
+    std::shared_ptr<SimRunLoop> loop = std::make_shared<SimRunLoop>();
+    std::shared_ptr<QtPanelHost> host = std::make_shared<QtPanelHost>(loop, nullptr, nullptr);
+};
+
+TEST_F(PanelWindowsHostTests, EachVisiblePanelIsAnOnTopWindowAtItsFrameCutToItsOpaquePartsWithoutCompositing) {
+    PanelWindows windows(host, false);
+    const QRect primary = QGuiApplication::primaryScreen()->geometry();
+    auto content = std::make_shared<WashAndBlock>();
+    auto overlay = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40), content);
+    auto keyable = show(PanelSpec::keyable(), Rect(300, 300, 50, 50), std::make_shared<WashAndBlock>());
+
+    QWidget* w = windows.windowOf(basic(overlay));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->geometry(), desktopRect(Rect(100, 200, 60, 40), primary));
+    const auto flags = w->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+    EXPECT_TRUE(flags & Qt::WindowTransparentForInput) << "the overlay ignores the mouse";
+    EXPECT_TRUE(flags & Qt::WindowDoesNotAcceptFocus);
+    // Only the opaque block stays: the translucent wash is cut away.
+    EXPECT_EQ(w->mask(), QRegion(10, 5, 20, 10));
+    content->moveBlock(QRect(0, 0, 5, 5));
+    EXPECT_EQ(w->mask(), QRegion(0, 0, 5, 5)) << "a changed content is cut anew";
+
+    QWidget* k = windows.windowOf(basic(keyable));
+    ASSERT_TRUE(k);
+    EXPECT_FALSE(k->windowFlags() & Qt::WindowTransparentForInput);
+    EXPECT_FALSE(k->windowFlags() & Qt::WindowDoesNotAcceptFocus) << "a key-capable panel takes the keyboard";
+
+    // Moved, it follows; hidden or faded out, its window goes.
+    overlay->setFrame(Rect(0, 0, 60, 40));
+    EXPECT_EQ(w->geometry(), desktopRect(Rect(0, 0, 60, 40), primary));
+    overlay->setAlpha(0);
+    EXPECT_FALSE(windows.windowOf(basic(overlay))) << "no fade without compositing: out at nothing";
+    overlay->setAlpha(1);
+    ASSERT_TRUE(windows.windowOf(basic(overlay)));
+    overlay->orderOut();
+    EXPECT_FALSE(windows.windowOf(basic(overlay)));
+    keyable.reset();
+    EXPECT_FALSE(windows.windowOf(*host->panels().front())) << "the released panel's window is gone";
+}
+
+TEST_F(PanelWindowsHostTests, WithCompositingTheWholePictureShowsAndTheOpacityIsTheWindows) {
+    PanelWindows windows(host, true);
+    auto overlay = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40),
+                        std::make_shared<WashAndBlock>());
+    QWidget* w = windows.windowOf(basic(overlay));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->mask().isEmpty());
+    EXPECT_TRUE(w->testAttribute(Qt::WA_TranslucentBackground));
+    overlay->setAlpha(0.5);
+    EXPECT_NEAR(w->windowOpacity(), 0.5, 0.01);
+}
+
+TEST(StatusGridButtonTests, TheGridStandsAtTheTopRightOfThePrimarysWorkAreaFollowsItAndOpensTheMenu) {
+    test::ensureQtApp();
+    SimDisplay primary;
+    primary.id = 1;
+    primary.frame = Rect(0, 0, 1920, 1080);
+    primary.visibleFrame = Rect(0, 40, 1920, 1010);  // a dock below, a panel of 30 above
+    SimDisplay other;
+    other.id = 2;
+    other.frame = Rect(1920, 0, 1440, 900);
+    other.visibleFrame = other.frame;
+    auto displays = std::make_shared<SimDisplays>(std::vector<SimDisplay>{primary, other});
+    EXPECT_EQ(StatusGridButton::frameIn(displays->screens()), Rect(1920 - 32, 1050 - 32, 28, 28));
+    EXPECT_EQ(StatusGridButton::frameIn({}), std::nullopt);
+
+    QMenu menu;
+    menu.addAction(QStringLiteral("Quit Quorbelle"));
+    StatusGridButton button(displays, &menu);
+    const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(button.geometry(), desktopRect(Rect(1920 - 32, 1050 - 32, 28, 28), desktop));
+    EXPECT_TRUE(button.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(button.windowFlags() & Qt::WindowDoesNotAcceptFocus);
+
+    // The work area changes (the top panel goes): the button follows.
+    ASSERT_TRUE(displays->reshape(1, primary.frame, Rect(0, 40, 1920, 1040)));
+    displays->postScreenParametersChanged();
+    EXPECT_EQ(button.geometry(), desktopRect(Rect(1920 - 32, 1080 - 32, 28, 28), desktop));
+
+    button.show();
+    button.click();
+    EXPECT_TRUE(menu.isVisible()) << "the click opens the program's menu";
+    menu.hide();
+}
+
+} // namespace
+} // namespace qb

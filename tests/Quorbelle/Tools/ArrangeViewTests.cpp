@@ -1,0 +1,179 @@
+#include "Quorbelle/Tools/ArrangeLayout.h"
+#include "Quorbelle/Tools/ArrangeState.h"
+#include "Quorbelle/UI/Tools/ArrangeView.h"
+#include "Platform/Sim/SimRunLoop.h"
+#include "Platform/Sim/SimUIPreferences.h"
+#include "Support/QtApp.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace qb {
+namespace {
+
+namespace L = ArrangeLayout;
+
+const Color kAccent{0.0, 0.478, 1.0, 1.0};
+
+LayoutSuggester::Suggestion halves(bool learned) {
+    LayoutSuggester::Suggestion s;
+    s.grid.name = "Halves";
+    s.grid.columns = {1, 1};
+    s.grid.rows = {1};
+    s.pieces = {{0, 0, 1, 1}, {1, 0, 1, 1}};
+    s.assignment = {{0, 0}, {1, 1}};
+    s.frames = {{0, Rect()}, {1, Rect()}};
+    s.usesLearned = learned;
+    return s;
+}
+
+LayoutSuggester::Suggestion thirdsWithAnEmptyPiece() {
+    LayoutSuggester::Suggestion s;
+    s.grid.name = "Thirds";
+    s.grid.columns = {1, 1, 1};
+    s.grid.rows = {1};
+    s.pieces = {{0, 0, 1, 1}, {1, 0, 1, 1}, {2, 0, 1, 1}};
+    s.assignment = {{0, 1}, {1, 0}};
+    s.frames = {{0, Rect()}, {1, Rect()}};
+    return s;
+}
+
+QImage render(const ArrangeState& state, bool reduceMotion = false, bool reduceTransparency = false) {
+    const double s = state.scale;
+    QImage image(int(std::lround(960 * s)), int(std::lround(400 * s)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(58, 84, 128));  // the simulated wallpaper behind the clear panel
+    QPainter p(&image);
+    PanelEnvironment env;
+    env.accent = kAccent;
+    env.reduceMotion = reduceMotion;
+    env.reduceTransparency = reduceTransparency;
+    paintArrangePanel(p, state, env, QSizeF(image.width(), image.height()));
+    p.end();
+    if (const char* dir = std::getenv("QB_ARRANGE_PNG")) image.save(QString(dir) + "/arrange-view.png");
+    return image;
+}
+
+// How much bluer than red the rectangle is on average (the accent is a blue).
+double blueness(const QImage& image, QRectF r) {
+    double sum = 0;
+    int all = 0;
+    for (int y = int(r.top()); y < int(r.bottom()); ++y)
+        for (int x = int(r.left()); x < int(r.right()); ++x, ++all) {
+            QColor c = image.pixelColor(x, y);
+            sum += c.blue() - c.red();
+        }
+    return all ? sum / all : 0;
+}
+
+class ArrangeViewTests : public ::testing::Test {
+protected:
+    QApplication& app = test::ensureQtApp();
+};
+
+// The selected card is tinted with the accent, the others are not; occupied tiles are
+// tinted, an empty piece is only outlined.
+TEST_F(ArrangeViewTests, TheSelectedCardIsTintedAndOccupiedTilesCarryTheAccent) {
+    ArrangeState state;
+    state.suggestions = {thirdsWithAnEmptyPiece(), halves(false)};
+    state.selected = 1;
+    state.total = 3;
+    state.title = "Arrange windows on Studio 27";
+    state.icons = {IconReference{IconReference::Kind::generated, "Notes", "com.example.notes"}, std::nullopt};
+    state.names = {"Notes", "Mail"};
+    state.aspect = 16.0 / 9.0;
+    const QImage image = render(state, /*reduceMotion=*/true);
+    const auto cards = L::cards(2);
+    // The card's bare glass under its subtitle: tinted on the selected card only.
+    auto bottomStrip = [](const L::Card& c) {
+        return QRectF(c.frame.x() + 24, c.frame.maxY() - 9, c.frame.width() - 48, 4);
+    };
+    EXPECT_GT(blueness(image, bottomStrip(cards[1])), blueness(image, bottomStrip(cards[0])) + 15);
+    EXPECT_NEAR(blueness(image, bottomStrip(cards[2])), blueness(image, bottomStrip(cards[0])), 3);  // keep as is
+
+    // The miniature of the first card: the empty right third shows the background only.
+    const Rect m = L::miniature(cards[0].content, state.aspect);
+    const auto tiles = L::tiles(state.suggestions->at(0), m.size);
+    auto inside = [&](const L::Tile& t) {
+        return QRectF(m.x() + t.frame.x() + 4, m.y() + t.frame.y() + 4, 6, 6);  // a corner clear of the icon
+    };
+    EXPECT_GT(blueness(image, inside(tiles[0])), blueness(image, inside(tiles[2])) + 25);
+    EXPECT_NEAR(blueness(image, inside(tiles[0])), blueness(image, inside(tiles[1])), 2);
+}
+
+TEST_F(ArrangeViewTests, WithoutSuggestionsOnlyKeepAsIsAndTheMessageAreDrawnAtTheScale) {
+    ArrangeState state;
+    state.selected = -1;
+    state.scale = 1.5;
+    state.title = "Arrange windows on Studio 27";
+    const QImage image = render(state);
+    EXPECT_EQ(image.size(), QSize(1440, 600));
+    const auto keep = L::cards(0).front();
+    // The keep-as-is card is selected (tinted, bluer than the header's untinted glass) at 1.5
+    // times its layout place.
+    const QRectF below(keep.frame.x() * 1.5 + 12, keep.subtitle.maxY() * 1.5 + 2, 100, 6);
+    const QRectF header(300 * 1.5, L::header().midY() * 1.5 - 3, 100, 6);
+    EXPECT_GT(blueness(image, below), blueness(image, header) + 15);
+    // Beyond the card the row is empty wallpaper.
+    const QColor wallpaper = image.pixelColor(int(800 * 1.5), int(200 * 1.5));
+    EXPECT_EQ(wallpaper, QColor(58, 84, 128));
+    // The message's glass lies under the row.
+    const Rect message = L::message();
+    EXPECT_NE(image.pixelColor(int((message.x() + 30) * 1.5), int(message.midY() * 1.5)), QColor(58, 84, 128));
+}
+
+// A new selection springs over (0.25 s, damping 0.7) on the run loop's clock, redrawing on
+// every frame until it settles; under Reduce Motion it is there at once.
+TEST(ArrangeSelectionSpring, TheSelectionSpringsOverUnlessMotionIsReduced) {
+    auto loop = std::make_shared<SimRunLoop>();
+    auto preferences = std::make_shared<SimUIPreferences>();
+    auto state = std::make_shared<ArrangeState>(loop, preferences);
+    int redraws = 0;
+    auto token = state->observeChanges([&] { ++redraws; });
+    EXPECT_DOUBLE_EQ(state->selectionProgress(), 1);
+
+    state->selected = 2;
+    EXPECT_DOUBLE_EQ(state->selectionProgress(), 0);
+    EXPECT_EQ(state->previousSelected(), 0);
+    loop->advance(0.1);
+    const double early = state->selectionProgress();
+    EXPECT_GT(early, 0.3);
+    EXPECT_LT(early, 1);
+    EXPECT_GE(redraws, 6);  // about one a frame
+    loop->advance(ArrangeState::kSelectionSpring.settlingTime());
+    EXPECT_DOUBLE_EQ(state->selectionProgress(), 1);
+    EXPECT_EQ(state->previousSelected(), std::nullopt);
+    const int settled = redraws;
+    loop->advance(1);
+    EXPECT_EQ(redraws, settled);  // no more frames once settled
+
+    preferences->reduceMotionOn = true;
+    state->selected = -1;
+    EXPECT_DOUBLE_EQ(state->selectionProgress(), 1);
+    EXPECT_EQ(state->previousSelected(), std::nullopt);
+}
+
+// The selected card grows by 2 % about its centre, but not under Reduce Motion.
+TEST_F(ArrangeViewTests, TheSelectedCardIsEnlargedOnlyWithMotion) {
+    ArrangeState state;
+    state.suggestions = {halves(false), thirdsWithAnEmptyPiece()};
+    state.selected = 0;
+    state.total = 2;
+    const auto card = L::cards(2)[0];
+    // The card is 387 wide: grown, its edge moves 3.9 points out. Solid glass and edges
+    // (Reduce Transparency) draw no glow, so 2.5 points out, half way down, only the grown
+    // card reaches.
+    const QPoint outside(int(card.frame.maxX() + 2.5), int(card.frame.midY()));
+    const QColor wallpaper(58, 84, 128);
+    EXPECT_NE(render(state, /*reduceMotion=*/false, /*reduceTransparency=*/true).pixelColor(outside), wallpaper);
+    EXPECT_EQ(render(state, /*reduceMotion=*/true, /*reduceTransparency=*/true).pixelColor(outside), wallpaper);
+    // The second card is not selected: never enlarged.
+    const auto second = L::cards(2)[1];
+    EXPECT_EQ(render(state, false, true).pixelColor(int(second.frame.maxX() + 2.5), int(second.frame.midY())), wallpaper);
+}
+
+} // namespace
+} // namespace qb

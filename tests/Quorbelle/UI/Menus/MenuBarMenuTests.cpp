@@ -1,0 +1,129 @@
+// The menu-bar menu as a QMenu: filled from the model when it opens, refilled while open only
+// when the computed items change, and shown from the simulated desktop's menu-bar icon.
+#include "Quorbelle/UI/Menus/MenuBarMenu.h"
+#include "Quorbelle/UI/SimDesktopView.h"
+#include "Quorbelle/UI/SimulatedDesktop.h"
+#include "Support/AppModelFixture.h"
+#include "Support/QtApp.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace qb {
+namespace {
+
+class MenuBarMenuTests : public test::DesktopModelFixture {
+protected:
+    void SetUp() override {
+        test::ensureQtApp();
+        startModel();
+        menu = makeMenuBarMenu(model, [this] { ++quits; });
+        adapter = menu->findChild<MenuBarMenu*>();
+        ASSERT_NE(adapter, nullptr);
+    }
+    void TearDown() override {
+        if (menu) menu->hide();
+        menu.reset();
+    }
+    QAction* action(const QString& text) {
+        for (QAction* a : menu->actions())
+            if (a->text() == text) return a;
+        return nullptr;
+    }
+    QStringList texts() {
+        QStringList out;
+        for (QAction* a : menu->actions()) out << a->text();
+        return out;
+    }
+
+    std::unique_ptr<QMenu> menu;
+    MenuBarMenu* adapter = nullptr;
+    int quits = 0;
+};
+
+TEST_F(MenuBarMenuTests, SectionsChecksAndKeysAsTheModelSays) {
+    QString arrangeKey = QString::fromStdString(model->shortcuts().effectiveCombo(ShortcutAction::arrange)->displayText());
+    QAction* arrange = action("Arrange Windows on This Screen…\t" + arrangeKey);
+    ASSERT_NE(arrange, nullptr);
+    QAction* header = action("App Rules");
+    ASSERT_NE(header, nullptr);
+    EXPECT_FALSE(header->isEnabled());
+    int headerAt = texts().indexOf("App Rules");
+    EXPECT_TRUE(menu->actions()[headerAt - 1]->isSeparator());
+    // "&" is shown, not taken as a mnemonic.
+    QAction* restore = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == "Restore After Sleep && Replug") restore = a;
+    ASSERT_NE(restore, nullptr);
+    EXPECT_TRUE(restore->isCheckable());
+    EXPECT_TRUE(restore->isChecked());
+    // Key equivalents are shown only: the global hot keys do the work.
+    for (QAction* a : menu->actions()) EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+
+    restore->trigger();
+    EXPECT_FALSE(model->autoRestore.get());
+    action("Quit Quorbelle\t⌘Q")->trigger();
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(MenuBarMenuTests, RebuiltOnOpeningAndOnlyChangedWhileOpen) {
+    int fills = adapter->fillCount();
+    model->lastResult = "Moved · Halves";  // closed: nothing happens yet
+    EXPECT_EQ(adapter->fillCount(), fills);
+    EXPECT_FALSE(texts().contains("Moved · Halves"));
+
+    menu->popup(QPoint(10, 10));
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(adapter->fillCount(), fills + 1);
+    EXPECT_TRUE(texts().contains("Moved · Halves"));
+
+    // Menu tracking begins: the content is computed again after the focus tracker's turn; a
+    // store changed without notification shows then.
+    model->shapes().setShape(AppShape::canvas, "com.apple.Notes");
+    menus->beginTracking();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(adapter->fillCount(), fills + 2);
+    EXPECT_NE(action("Shape: Canvas"), nullptr);
+
+    // The access poll's notification changes nothing: the same actions stay.
+    QPointer<QAction> first = menu->actions()[0];
+    model->isTrusted = true;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(adapter->fillCount(), fills + 2);
+    EXPECT_EQ(menu->actions()[0], first.data());
+
+    model->lastResult = "Centred";
+    EXPECT_EQ(adapter->fillCount(), fills + 3);
+    EXPECT_TRUE(texts().contains("Centred"));
+    EXPECT_FALSE(texts().contains("Moved · Halves"));
+    menus->endTracking();
+}
+
+TEST_F(MenuBarMenuTests, TheDesktopViewsMenuBarIconShowsIt) {
+    SimDesktopView view(desktop, menu.get());
+    view.resize(1280, 560);
+    view.show();
+    auto bar = view.scene().menuBar();
+    ASSERT_TRUE(bar);
+    QPointF local(bar->icon.center().x, bar->icon.center().y);
+    QMouseEvent press(QEvent::MouseButtonPress, local, view.mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, view.mapToGlobal(local), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &release);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(texts().contains("Quit Quorbelle\t⌘Q"));
+    bool hasGrid = false;
+    for (QAction* a : menu->actions()) hasGrid |= a->menu() && a->text() == "Grid";
+    EXPECT_TRUE(hasGrid);
+    menu->hide();
+    view.hide();
+}
+
+} // namespace
+} // namespace qb
