@@ -24,6 +24,8 @@
 #include "Quorbelle/ShortcutStore.h"
 #include "Quorbelle/Settings/SettingsWindow.h"
 #include "Quorbelle/Tools/ArrangeController.h"
+#include "Quorbelle/Tools/DragSnapController.h"
+#include "Quorbelle/Tools/RadialMenuController.h"
 #include "Quorbelle/Tools/SetupsController.h"
 #include "Quorbelle/Tools/SpacesController.h"
 #include "WindowCore/AppRules.h"
@@ -174,7 +176,10 @@ public:
     // Into the zone with the 0-based index in the grid of the window's display.
     void moveToZone(int index, Source source);
     // A frame chosen by drag to snap or the radial menu.
+    // No window: nothing moves.
     void snap(const std::shared_ptr<AXWindow>& window, const Rect& frame);
+    // The running application of the window's process, else this program itself.
+    RunningApplication applicationOf(const AXWindow& window);
     // Several windows at once: one log line each and one snapshot; no result text. Answers
     // how many moves produced an outcome (none without access), so that the caller does not
     // report a batch that moved nothing.

@@ -217,12 +217,17 @@ void AppModel::moveToZone(int index, Source source) {
     performMove("Zone " + std::to_string(index + 1), *target, GridAction::zone(index + 1));
 }
 
-void AppModel::snap(const std::shared_ptr<AXWindow>& window, const Rect& frame) {
+RunningApplication AppModel::applicationOf(const AXWindow& window) {
     auto& workspace = *services_.workspace;
-    auto app = workspace.application(window->pid());
+    auto app = workspace.application(window.pid());
     if (!app) app = workspace.application(workspace.currentProcessIdentifier());
     if (!app) app = RunningApplication{workspace.currentProcessIdentifier(), std::nullopt, std::string("Quorbelle")};
-    moveWindow("Snap", FocusTracker::Entry{window, *app, services_.runLoop->now()}, frame);
+    return *app;
+}
+
+void AppModel::snap(const std::shared_ptr<AXWindow>& window, const Rect& frame) {
+    if (!window) return;
+    moveWindow("Snap", FocusTracker::Entry{window, applicationOf(*window), services_.runLoop->now()}, frame);
 }
 
 int AppModel::applyMoves(const std::vector<BatchMove>& moves, const std::string& label) {
@@ -232,8 +237,8 @@ int AppModel::applyMoves(const std::vector<BatchMove>& moves, const std::string&
     for (const auto& m : moves) pairs.push_back({m.window, m.target});
     auto outcomes = controller().move(pairs);
     for (size_t i = 0; i < outcomes.size() && i < moves.size(); ++i)
-        log::info(format("%s on %s → exact=%s", label.c_str(), moves[i].app.localizedName.value_or("").c_str(),
-                         outcomes[i].isExact() ? "true" : "false"));
+        log::info(format("%s on %s → exact=%d", label.c_str(), moves[i].app.localizedName.value_or("").c_str(),
+                         outcomes[i].isExact() ? 1 : 0));
     restorer().takeSnapshot("after " + label);
     return int(std::min(outcomes.size(), moves.size()));
 }

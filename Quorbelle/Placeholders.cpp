@@ -21,8 +21,6 @@ void CursorMenu::show(const std::optional<FocusTracker::Entry>& target) {
     model.placeholderCalls.record("CursorMenu.show");
 }
 
-void DragSnapController::start() { model.placeholderCalls.record("DragSnapController.start"); }
-void RadialMenuController::start() { model.placeholderCalls.record("RadialMenuController.start"); }
 
 void FocusMode::turnOn() {
     on_ = true;

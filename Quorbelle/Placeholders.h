@@ -36,22 +36,6 @@ public:
     std::vector<std::optional<FocusTracker::Entry>> shownFor;
 };
 
-// Drag to snap.
-class DragSnapController {
-public:
-    explicit DragSnapController(AppModel& model) : model(model) {}
-    AppModel& model;
-    void start();
-};
-
-// Radial menu.
-class RadialMenuController {
-public:
-    explicit RadialMenuController(AppModel& model) : model(model) {}
-    AppModel& model;
-    void start();
-};
-
 // Focus mode: only remembers whether it was turned on.
 class FocusMode {
 public:

@@ -7,6 +7,10 @@
 #include <optional>
 #include <vector>
 
+// Qt defines `slots` as a macro; this header is also read by Qt code.
+#pragma push_macro("slots")
+#undef slots
+
 namespace qb::RadialLayout {
 
 struct Slot {
@@ -30,3 +34,5 @@ Layout make(const GridSpec& grid, const Rect& rect);
 std::optional<int> slotAt(const Layout& layout, Point offset, double deadRadius);
 
 } // namespace qb::RadialLayout
+
+#pragma pop_macro("slots")

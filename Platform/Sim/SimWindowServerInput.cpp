@@ -67,9 +67,13 @@ void SimWindowServerInput::leftMouseDown(Point point, uint64_t flags) {
         buttonDown_ = true;
         grab_.reset();
         auto part = accessibility_->partAt(point);
-        if (part && grabsWindow(part->role)) {
+        if (part) {
             Rect frame = accessibility_->frame(part->window);
-            if (point.y < frame.minY() + kTitleBarHeight) grab_ = Grab{part->window, point, frame.origin};
+            const bool nearEdge = point.x >= frame.maxX() - kEdgeGrip || point.y >= frame.maxY() - kEdgeGrip;
+            if (nearEdge)
+                grab_ = Grab{part->window, point, frame.origin, frame.size, true};
+            else if (grabsWindow(part->role) && point.y < frame.minY() + kTitleBarHeight)
+                grab_ = Grab{part->window, point, frame.origin, frame.size, false};
         }
     }
     notify(InputEventType::leftMouseDown, point, flags, kLeftMouseButton);
@@ -80,14 +84,19 @@ void SimWindowServerInput::leftMouseDragged(Point point, uint64_t flags) {
         std::lock_guard lock(mutex_);
         pointer_ = point;
         if (buttonDown_ && grab_) {
-            Point origin{grab_->originAt.x + point.x - grab_->pointerAt.x,
-                         grab_->originAt.y + point.y - grab_->pointerAt.y};
-            SimWindowID id = grab_->window;
+            const double dx = point.x - grab_->pointerAt.x, dy = point.y - grab_->pointerAt.y;
+            const Grab grab = *grab_;
             auto open = accessibility_->windowsFrontToBack();
-            if (std::find(open.begin(), open.end(), id) == open.end())
+            if (std::find(open.begin(), open.end(), grab.window) == open.end())
                 grab_.reset();  // the window closed under the pointer
             else
-                accessibility_->updateWindow(id, [&](SimWindow& w) { w.frame.origin = origin; });
+                accessibility_->updateWindow(grab.window, [&](SimWindow& w) {
+                    if (grab.resizes)
+                        w.frame.size = Size{std::max(w.minSize.width, grab.sizeAt.width + dx),
+                                            std::max(w.minSize.height, grab.sizeAt.height + dy)};
+                    else
+                        w.frame.origin = Point{grab.originAt.x + dx, grab.originAt.y + dy};
+                });
         }
     }
     notify(InputEventType::leftMouseDragged, point, flags, kLeftMouseButton);

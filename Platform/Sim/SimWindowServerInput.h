@@ -2,7 +2,7 @@
 // How the simulated window server answers mouse and key input, the way a user's hands at
 // the mouse and keyboard would: a left press on a window's title bar, on the window's own
 // surface rather than one of its buttons, grabs the window; drags move it with the
-// pointer; releasing lets it go. The system's desktop shortcuts that are on in the
+// pointer; a press on the right or bottom edge resizes it instead; releasing lets it go. The system's desktop shortcuts that are on in the
 // "com.apple.symbolichotkeys" value (⌃1…⌃9 switch to a desktop, ⌃← and ⌃→ move one
 // desktop) switch a display's desktop and carry a held window along.
 //
@@ -28,6 +28,8 @@ class SimWindowServerInput {
 public:
     // The strip at the top of a window that a press can grab it by.
     static constexpr double kTitleBarHeight = 28;
+    // How far inside its right and bottom edges a press resizes a window.
+    static constexpr double kEdgeGrip = 5;
     // Where the desktop shortcuts are kept, and their numbers: 117 + n switches to desktop n,
     // 79 and 81 move one desktop left and right.
     static constexpr const char* kHotkeysSuite = "com.apple.symbolichotkeys";
@@ -84,6 +86,8 @@ private:
         SimWindowID window = 0;
         Point pointerAt;  // where the press was
         Point originAt;   // the window's origin then
+        Size sizeAt;      // and its size
+        bool resizes = false;
     };
     bool desktopShortcutOn(int entry) const;
     // 1-based desktop the shortcut goes to on the display; none when it is not one of them.

@@ -3,10 +3,12 @@
 #include "Platform/Qt/QtPanelHost.h"
 #include "Quorbelle/Feedback/OverlayModel.h"
 #include "Quorbelle/Feedback/Toasts.h"
+#include "Quorbelle/Tools/RadialState.h"
 #include "Quorbelle/Tools/SetupPromptView.h"
 #include "Quorbelle/UI/Tools/ArrangeView.h"
 #include "Quorbelle/UI/Feedback/OverlayPainter.h"
 #include "Quorbelle/UI/Feedback/ToastPainter.h"
+#include "Quorbelle/UI/Tools/RadialRingPainter.h"
 #include "Quorbelle/UI/Tools/SetupPromptPainter.h"
 
 namespace qb {
@@ -16,6 +18,7 @@ void installPanelPainters(QtPanelHost& host) {
     host.setPainter<OverlayModel>(paintOverlay);
     host.setPainter<ToastState>(paintToast);
     host.setPainter<SetupPromptView>(paintSetupPrompt);
+    host.setPainter<RadialState>(paintRadialRing);
 }
 
 } // namespace qb

@@ -58,6 +58,27 @@ uint64_t modifierFlags(int qtModifiers) {
     return flags;
 }
 
+std::optional<KeyEvent> modifierChange(const QKeyEvent& event, bool pressed) {
+    struct Side {
+        uint32_t keySym;
+        uint32_t keyCode;
+        uint64_t flag;
+    };
+    // X key symbols of the modifier keys; AltGr (ISO Level 3 Shift) sits where right Alt is.
+    static constexpr Side sides[] = {
+        {0xffe1, 56, kEventFlagShift},   {0xffe2, 60, kEventFlagShift},   {0xffe3, 59, kEventFlagControl},
+        {0xffe4, 62, kEventFlagControl}, {0xffe9, 58, kEventFlagOption},  {0xffea, 61, kEventFlagOption},
+        {0xfe03, 61, kEventFlagOption},  {0xffeb, 55, kEventFlagCommand}, {0xffec, 54, kEventFlagCommand},
+    };
+    for (const auto& side : sides) {
+        if (side.keySym != event.nativeVirtualKey()) continue;
+        uint64_t flags = modifierFlags(int(event.modifiers()));
+        flags = pressed ? (flags | side.flag) : (flags & ~side.flag);
+        return KeyEvent{side.keyCode, flags};
+    }
+    return std::nullopt;
+}
+
 std::optional<KeyEvent> keyEvent(const QKeyEvent& event) {
     auto code = keyCode(event.key(), event.modifiers() & Qt::KeypadModifier);
     if (!code) return std::nullopt;

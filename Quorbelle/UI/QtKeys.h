@@ -16,6 +16,10 @@ std::optional<uint32_t> keyCode(int qtKey, bool keypad = false);
 uint64_t modifierFlags(int qtModifiers);
 // Both, for a key-press event; none when the key has no code (a lone modifier, say).
 std::optional<KeyEvent> keyEvent(const QKeyEvent& event);
+// A modifier key pressed or released, as a flags-changed event gives it: the key's own
+// left or right key code (from the native key symbol) and the flags after the change. None
+// for any other key.
+std::optional<KeyEvent> modifierChange(const QKeyEvent& event, bool pressed);
 // The hot-key modifier mask (control 0x1000, option 0x800, shift 0x200, command 0x100).
 uint32_t hotKeyModifiers(uint64_t eventFlags);
 

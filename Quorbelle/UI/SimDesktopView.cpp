@@ -301,6 +301,11 @@ void SimDesktopView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (auto change = qtkeys::modifierChange(*event, /*pressed=*/true)) {
+        event->accept();
+        desktop_->changeFlags(change->keyCode, change->modifierFlags);
+        return;
+    }
     auto key = qtkeys::keyEvent(*event);
     if (!key) {
         QWidget::keyPressEvent(event);
@@ -308,6 +313,20 @@ void SimDesktopView::keyPressEvent(QKeyEvent* event) {
     }
     event->accept();
     desktop_->typeKey(key->keyCode, key->modifierFlags);
+}
+
+void SimDesktopView::keyReleaseEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat()) return;
+    if (auto change = qtkeys::modifierChange(*event, /*pressed=*/false)) {
+        event->accept();
+        desktop_->changeFlags(change->keyCode, change->modifierFlags);
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+Point SimDesktopView::globalPoint(const SimDesktopScene& scene, Point viewPoint) const {
+    return accessibilityFrame(desktop_->displays->displays(), Rect(scene.toScreen(viewPoint), Size{0, 0})).origin;
 }
 
 void SimDesktopView::mousePressEvent(QMouseEvent* event) {
@@ -331,6 +350,9 @@ void SimDesktopView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (window) desktop_->focusWindow(window->pid, window->id);
+    // The window server takes the press: a title bar grabs its window, an edge resizes it.
+    if (event->button() == Qt::LeftButton && now.scale() > 0)
+        desktop_->input->leftMouseDown(globalPoint(now, point), qtkeys::modifierFlags(int(event->modifiers())));
 }
 
 void SimDesktopView::mouseMoveEvent(QMouseEvent* event) {
@@ -338,12 +360,22 @@ void SimDesktopView::mouseMoveEvent(QMouseEvent* event) {
     const SimDesktopScene now = scene();
     if (now.scale() > 0) desktop_->pointer->setLocation(now.toScreen({at.x(), at.y()}));
     if (panels_) panels_->mouseMove(now, {at.x(), at.y()});
+    if (desktop_->input->isLeftButtonDown() && now.scale() > 0) {
+        desktop_->input->leftMouseDragged(globalPoint(now, {at.x(), at.y()}),
+                                          qtkeys::modifierFlags(int(event->modifiers())));
+        update();
+    }
     event->accept();
 }
 
 void SimDesktopView::mouseReleaseEvent(QMouseEvent* event) {
     const QPointF at = event->position();
-    if (panels_) panels_->mouseRelease(scene(), {at.x(), at.y()});
+    const SimDesktopScene now = scene();
+    if (panels_) panels_->mouseRelease(now, {at.x(), at.y()});
+    if (event->button() == Qt::LeftButton && desktop_->input->isLeftButtonDown() && now.scale() > 0) {
+        desktop_->input->leftMouseUp(globalPoint(now, {at.x(), at.y()}), qtkeys::modifierFlags(int(event->modifiers())));
+        update();
+    }
     event->accept();
 }
 

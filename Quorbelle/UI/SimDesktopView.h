@@ -59,6 +59,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // A modifier key pressed or released is a flags-changed event of the desktop.
+    void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     // The desktop's pointer follows the mouse over the view.
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -70,6 +72,8 @@ protected:
 private:
     // A change of the desktop reported on any thread.
     void desktopChanged();
+    // A view point in the window server's coordinates (top left of the primary display).
+    Point globalPoint(const SimDesktopScene& scene, Point viewPoint) const;
 
     std::shared_ptr<SimulatedDesktopParts> desktop_;
     QPointer<QMenu> menu_;

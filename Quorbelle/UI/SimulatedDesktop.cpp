@@ -37,6 +37,18 @@ SimulatedDesktopParts::KeyRoute SimulatedDesktopParts::typeKey(uint32_t keyCode,
     return KeyRoute::application;
 }
 
+SimulatedDesktopParts::KeyRoute SimulatedDesktopParts::changeFlags(uint32_t keyCode, uint64_t modifierFlags) {
+    InputEvent event{InputEventType::flagsChanged, keyCode, modifierFlags, pointer->location(),
+                     input && input->isLeftButtonDown() ? kLeftMouseButton : 0u};
+    auto front = workspace->frontmostApplication();
+    if ((hasKeyPanel && hasKeyPanel()) || (front && front->pid == workspace->currentProcessIdentifier())) {
+        inputEvents->deliverLocal(event);
+        return KeyRoute::program;
+    }
+    inputEvents->deliverGlobal(event);
+    return front ? KeyRoute::application : KeyRoute::nowhere;
+}
+
 void SimulatedDesktopParts::focusWindow(int pid, SimWindowID window) {
     accessibility->bringToFront(window);
     accessibility->setFocusedWindow(pid, window);
@@ -90,12 +102,14 @@ std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunL
                                                           parts->workspace);
     // The mouse events the window server handles are what other applications receive:
     // the global monitors see them on the main loop, whichever thread posted them.
+    // The pointer follows them, so that a monitor asking where it is finds the event's place.
     parts->input->setMouseEventObserver(
-        [weakLoop = std::weak_ptr<RunLoop>(runLoop), weakEvents = std::weak_ptr<SimInputEvents>(parts->inputEvents)](
-            const InputEvent& event) {
+        [weakLoop = std::weak_ptr<RunLoop>(runLoop), weakEvents = std::weak_ptr<SimInputEvents>(parts->inputEvents),
+         weakPointer = std::weak_ptr<SimPointer>(parts->pointer)](const InputEvent& event) {
             auto loop = weakLoop.lock();
             if (!loop) return;
-            loop->async([weakEvents, event] {
+            loop->async([weakEvents, weakPointer, event] {
+                if (auto pointer = weakPointer.lock()) pointer->setLocation(event.location);
                 if (auto events = weakEvents.lock()) events->deliverGlobal(event);
             });
         });

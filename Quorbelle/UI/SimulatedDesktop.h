@@ -88,6 +88,10 @@ struct SimulatedDesktopParts {
     // to the program's local monitors; else the frontmost application receives it, which
     // the global monitors see.
     KeyRoute typeKey(uint32_t keyCode, uint64_t modifierFlags);
+    // A modifier key pressed or released (its own key code, the flags after the change):
+    // a flags-changed event for this program's local monitors while it has a key panel or
+    // is in front, else for the global monitors. It carries whether the left button is held.
+    KeyRoute changeFlags(uint32_t keyCode, uint64_t modifierFlags);
 };
 
 // The default desktop of the start command (the displays, applications and windows of

@@ -297,6 +297,12 @@ TEST_F(ActionDispatcherTests, MoveToZoneBeyondTheNinthMovesTheCapturedWindowWith
 TEST_F(ActionDispatcherTests, SnapAndWindowActionsReportUnderTheirOwnTitles) {
     startModel();
     auto entry = entryOf(kMail, "Inbox");
+    // A snap without a window moves nothing and reports nothing.
+    auto& results = recordResults();
+    const Rect before = ax().frame(windowTitled("Inbox"));
+    model->snap(nullptr, Rect(1600, 100, 800, 600));
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(ax().frame(windowTitled("Inbox")), before);
     model->snap(entry.window, Rect(1600, 100, 800, 600));
     EXPECT_EQ(model->lastResult.get(), "Snap → Mail");
     EXPECT_EQ(ax().frame(windowTitled("Inbox")), Geometry::flipped(Rect(1600, 100, 800, 600), 982));
@@ -320,7 +326,7 @@ TEST_F(ActionDispatcherTests, ABatchMoveLogsEachWindowTakesOneSnapshotAndSetsNoT
                                  {mail.window, mail.app, Rect(1600, 0, 900, 700)}},
                                 "Swap"),
               2);
-    EXPECT_EQ(moveLog(), (std::vector<std::string>{"Swap on Notes → exact=true", "Swap on Mail → exact=false"}));
+    EXPECT_EQ(moveLog(), (std::vector<std::string>{"Swap on Notes → exact=1", "Swap on Mail → exact=0"}));
     EXPECT_TRUE(model->restorer().snapshotInFlight());
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(ax().frame(windowTitled("Shopping List")), Geometry::flipped(Rect(0, 0, 700, 500), 982));

@@ -108,6 +108,36 @@ TEST(QtMenuTrackingTests, EveryMenuOfTheProcessBeginsAndEndsTracking) {
     EXPECT_EQ(began, 2);
 }
 
+TEST(QtKeysTests, AModifierKeyGivesItsSidesKeyCodeAndTheFlagsAfterTheChange) {
+    struct Case {
+        int key;
+        quint32 keySym;
+        uint32_t code;
+        uint64_t flag;
+    };
+    const Case cases[] = {
+        {Qt::Key_Shift, 0xffe1, 56, 0x20000},   {Qt::Key_Shift, 0xffe2, 60, 0x20000},
+        {Qt::Key_Control, 0xffe3, 59, 0x40000}, {Qt::Key_Control, 0xffe4, 62, 0x40000},
+        {Qt::Key_Alt, 0xffe9, 58, 0x80000},     {Qt::Key_Alt, 0xffea, 61, 0x80000},
+        {Qt::Key_Meta, 0xffeb, 55, 0x100000},   {Qt::Key_Meta, 0xffec, 54, 0x100000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keySym);
+        // Pressed with shift already down: both flags; released: shift's only (or none).
+        QKeyEvent down(QEvent::KeyPress, c.key, Qt::ShiftModifier, 0, c.keySym, 0);
+        auto pressed = qtkeys::modifierChange(down, true);
+        ASSERT_TRUE(pressed);
+        EXPECT_EQ(pressed->keyCode, c.code);
+        EXPECT_EQ(pressed->modifierFlags, 0x20000u | c.flag);
+        QKeyEvent up(QEvent::KeyRelease, c.key, Qt::ShiftModifier, 0, c.keySym, 0);
+        auto released = qtkeys::modifierChange(up, false);
+        ASSERT_TRUE(released);
+        EXPECT_EQ(released->modifierFlags, c.flag == 0x20000 ? 0u : 0x20000u);
+    }
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, 0, 0x61, 0);
+    EXPECT_FALSE(qtkeys::modifierChange(letter, true));
+}
+
 TEST(QtKeysTests, QtKeysMapOntoTheProgramsKeyCodes) {
     struct Case {
         int key;

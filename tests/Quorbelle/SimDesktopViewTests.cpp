@@ -1,3 +1,4 @@
+#include "Quorbelle/Feedback/OverlayModel.h"
 #include "Platform/Sim/SimDesktopPreset.h"
 #include "Platform/Sim/SimRunLoop.h"
 #include "Quorbelle/UI/MenuBarExtra.h"
@@ -520,6 +521,61 @@ TEST_F(SimDesktopViewEndToEnd, ControlOptionOneMovesTheFocusedWindowIntoZoneOneO
     EXPECT_EQ(model->lastResult.get(), std::optional<std::string>("Zone 1 → Notes"));
     EXPECT_TRUE(GridEngine::framesMatch(Geometry::flipped(desktop->accessibility->frame(notes), primary), *zone, 2));
     expectMarkAt(focusMark(view.grab().toImage().convertToFormat(QImage::Format_RGB32)), zoneInView);
+}
+
+// Shift held while a window is dragged by its title bar in the view: mid-drag the overlay
+// shows the grid with zone 2 lit; the release snaps the window into zone 2.
+TEST_F(SimDesktopViewEndToEnd, ShiftDraggingATitleBarIntoZoneTwoSnapsTheWindowThere) {
+    desktop = makeSimulatedDesktop(loop);
+    auto model = makeModel();
+    model->start();
+    loop->runPending();
+    auto menu = std::make_unique<QMenu>();
+    SimDesktopView view(desktop, menu.get());
+    view.resize(1280, 560);
+
+    SimWindowID notes = -1;
+    for (const auto& w : desktop->accessibility->listWindows())
+        if (w.window.title == "Shopping List") notes = w.id;
+    const auto displays = model->displays.get();
+    const Display laptop = displays.front().frame.origin == Point{0, 0} ? displays.front() : displays.back();
+    const GridSpec grid = model->grids().grid(laptop);
+    ASSERT_GE(grid.zones().size(), 2u);
+    const Rect zone2 = GridLayout::frame(grid.zones()[1].cells, grid, laptop.visibleFrame);
+    const SimDesktopScene scene = view.scene();
+
+    auto send = [&](QEvent::Type type, Point at, Qt::MouseButtons buttons) {
+        QPointF local(at.x, at.y);
+        QMouseEvent event(type, local, view.mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          buttons, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(&view, &event);
+        loop->runPending();
+    };
+    const Rect title = scene.fromAccessibility(desktop->accessibility->frame(notes));
+    const Point grab{title.midX(), title.minY() + 3};
+    const Rect zoneInView = scene.fromScreen(zone2);
+    const Point into{zoneInView.midX(), zoneInView.midY()};
+    send(QEvent::MouseButtonPress, grab, Qt::LeftButton);
+    loop->advance(0.06);
+    send(QEvent::MouseMove, {grab.x + 1, grab.y + 1}, Qt::LeftButton);
+    loop->advance(0.06);
+    send(QEvent::MouseMove, {(grab.x + into.x) / 2, (grab.y + into.y) / 2}, Qt::LeftButton);
+    loop->advance(0.06);
+    send(QEvent::MouseMove, into, Qt::LeftButton);
+
+    auto panel = model->overlay().panel(laptop.monitorID);
+    ASSERT_TRUE(panel && panel->isVisible());
+    auto content = std::dynamic_pointer_cast<OverlayModel>(panel->content());
+    ASSERT_TRUE(content && content->content());
+    EXPECT_EQ(content->content()->style, ZoneOverlay::Style::dragging);
+    EXPECT_EQ(content->content()->target, grid.zones()[1].cells);
+
+    send(QEvent::MouseButtonRelease, into, Qt::NoButton);
+    loop->advance(0.05);
+    const double primary = Geometry::primaryHeight(displays);
+    EXPECT_EQ(Geometry::flipped(desktop->accessibility->frame(notes), primary), zone2);
+    EXPECT_EQ(model->lastResult.get(), std::optional<std::string>("Snap → Notes"));
+    EXPECT_FALSE(panel->isVisible());
 }
 
 } // namespace

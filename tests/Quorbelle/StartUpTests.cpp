@@ -51,8 +51,6 @@ TEST_F(StartUpTests, StartRunsItsStepsInOrder) {
     windows->onMake = [&](const SimAppWindow& window) { record("window " + window.spec.title); };
     model->start();
     EXPECT_EQ(seen, (Calls{
-                        "DragSnapController.start: focus y, hot keys 32, displays 0, restorer timer n, poll n, toasts n",
-                        "RadialMenuController.start: focus y, hot keys 32, displays 0, restorer timer n, poll n, toasts n",
                         "window Welcome to Quorbelle: focus y, hot keys 32, displays 2, restorer timer y, poll n, toasts y",
                         "runSelfTests: focus y, hot keys 32, displays 2, restorer timer y, poll y, toasts y",
                     }));

@@ -1,6 +1,8 @@
 #include "Quorbelle/UI/Editor/EditorCanvasWidget.h"
 
 #include "Platform/InputEvents.h"
+#include "Quorbelle/Feedback/GlassViews.h"
+#include "Quorbelle/UI/Feedback/GlassPainter.h"
 #include "Quorbelle/UI/QtKeys.h"
 #include "Quorbelle/UI/Styles.h"
 #include "Quorbelle/UI/Symbols.h"
@@ -26,29 +28,6 @@ QColor withAlpha(QColor c, double alpha) {
     return c;
 }
 
-// A lit zone edge: the accent colour's fill at `fill`, a soft glow `glow` wide inside the
-// edge, and a bright line along it. Stands in for the shared highlight look of the zone
-// overlay until that look is drawn for every view alike.
-void paintLitEdge(QPainter& p, const QRectF& r, double radius, double glow, double fill, const QColor& accent) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(r, radius, radius);
-    p.fillPath(shape, withAlpha(accent, fill));
-    p.setClipPath(shape);
-    p.setBrush(Qt::NoBrush);
-    const int steps = 5;
-    for (int i = steps; i >= 1; --i) {
-        const double width = glow * i / steps;
-        p.setPen(QPen(withAlpha(accent, 0.10), width * 2));
-        p.drawRoundedRect(r, radius, radius);
-    }
-    p.setClipping(false);
-    p.setPen(QPen(accent.lighter(130), 1.5));
-    p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
-    p.restore();
-}
-
 bool extendHeld() {
     const uint64_t flags = qtkeys::modifierFlags(int(QGuiApplication::queryKeyboardModifiers()));
     return flags & (kEventFlagShift | kEventFlagCommand);
@@ -57,10 +36,13 @@ bool extendHeld() {
 } // namespace
 
 EditorCanvasWidget::EditorCanvasWidget(EditorCanvas::Mode mode, EditorCanvas::Bindings bindings, double aspect,
-                                       double screenWidth, QWidget* parent)
-    : QWidget(parent), canvas_(mode, std::move(bindings), aspect, screenWidth) {
+                                       double screenWidth, HighlightSettings& look,
+                                       std::shared_ptr<UIPreferences> preferences, QWidget* parent)
+    : QWidget(parent), canvas_(mode, std::move(bindings), aspect, screenWidth), look_(look),
+      preferences_(std::move(preferences)) {
     setMouseTracking(true);
     setMinimumSize(120, 80);
+    lookChanges_ = look_.v.subscribe([this](const HighlightSettings::Values&) { update(); });
 }
 
 EditorCanvasWidget::~EditorCanvasWidget() { hover(std::nullopt); }
@@ -75,7 +57,13 @@ void EditorCanvasWidget::paintEvent(QPaintEvent*) {
     const Rect& c = scene.geometry.canvas;
     if (c.width() <= 0 || c.height() <= 0) return;
     const QColor accent = styles::accent(this), secondary = styles::secondary(this);
+    const bool reduceTransparency = preferences_ && preferences_->reduceTransparency();
     QPainter p(this);
+    auto lit = [&](const QRectF& r, double radius, double glow, double fill) {
+        glass::paintEdge(p, r, radius,
+                         GlassEdgeHighlight::layers(look_.v.get(), look_.color(), glow, fill, reduceTransparency,
+                                                    devicePixelRatioF()));
+    };
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(c.minX(), c.minY());
     const QRectF whole(0, 0, c.width(), c.height());
@@ -99,7 +87,7 @@ void EditorCanvasWidget::paintEvent(QPaintEvent*) {
         p.setBrush(withAlpha(secondary, tile.selected ? 0.1 : 0.16));
         p.drawRoundedRect(f, r, r);
         if (tile.selected) {
-            paintLitEdge(p, f, r, 10, 0.35, accent);
+            lit(f, r, 10, 0.35);
         } else {
             p.setPen(QPen(withAlpha(secondary, 0.35), 0.75));
             p.setBrush(Qt::NoBrush);
@@ -130,7 +118,7 @@ void EditorCanvasWidget::paintEvent(QPaintEvent*) {
     // The selected zone, lit, with its number in a capsule at the top-left corner.
     if (scene.zone) {
         const QRectF f = toQt(scene.zone->frame);
-        paintLitEdge(p, f, EditorCanvas::kZoneCornerRadius, 12, 0.12, accent);
+        lit(f, EditorCanvas::kZoneCornerRadius, 12, 0.12);
         QFont bold = styles::font(styles::TextStyle::caption, true);
         p.setFont(bold);
         const QString label = QString::fromStdString(scene.zone->label);

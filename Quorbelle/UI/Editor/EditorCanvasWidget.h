@@ -1,7 +1,14 @@
 #pragma once
 // Paints the grid editor's canvas and hands it the pointer: presses, drags and releases
 // with the modifier keys held at that moment, and the resize cursor over a divider handle.
+// Selected blocks and the selected zone are lit in the shared highlight look, redrawn when
+// the look changes.
+#include "Platform/Subscription.h"
+#include "Platform/UIPreferences.h"
 #include "Quorbelle/Editor/EditorCanvas.h"
+#include "Quorbelle/Feedback/HighlightSettings.h"
+
+#include <memory>
 
 #include <QWidget>
 
@@ -13,8 +20,9 @@ namespace qb {
 class EditorCanvasWidget : public QWidget {
     Q_OBJECT
 public:
+    // The look must outlive the widget.
     EditorCanvasWidget(EditorCanvas::Mode mode, EditorCanvas::Bindings bindings, double aspect, double screenWidth,
-                       QWidget* parent = nullptr);
+                       HighlightSettings& look, std::shared_ptr<UIPreferences> preferences, QWidget* parent = nullptr);
     ~EditorCanvasWidget() override;
 
     EditorCanvas& canvas() { return canvas_; }
@@ -41,6 +49,9 @@ private:
     void hover(std::optional<EditorCanvas::Handle> handle);
 
     EditorCanvas canvas_;
+    HighlightSettings& look_;
+    std::shared_ptr<UIPreferences> preferences_;
+    SubscriptionToken lookChanges_;
     std::optional<std::string> hovered_;
 };
 

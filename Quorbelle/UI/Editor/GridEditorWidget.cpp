@@ -210,7 +210,8 @@ QWidget* GridEditorWidget::buildSplitStep() {
         {[this] { return editor_.draft(); }, [this](GridSpec g) { editor_.setDraft(std::move(g)); },
          // Nothing can be selected in this step.
          [] { return std::set<Block>{}; }, [](std::set<Block>) {}},
-        editor_.aspect(), editor_.screenWidth(), page);
+        editor_.aspect(), editor_.screenWidth(), editor_.model().highlight(), editor_.model().services().uiPreferences,
+        page);
     splitCanvas_->setFixedHeight(int(editor_.canvasHeight()));
     layout->addWidget(splitCanvas_);
 
@@ -285,7 +286,8 @@ QWidget* GridEditorWidget::buildZonesStep() {
         EditorCanvas::Mode::zones,
         {[this] { return editor_.draft(); }, [this](GridSpec g) { editor_.setDraft(std::move(g)); },
          [this] { return editor_.selectedBlocks(); }, [this](std::set<Block> b) { editor_.setSelectedBlocks(std::move(b)); }},
-        editor_.aspect(), editor_.screenWidth(), page);
+        editor_.aspect(), editor_.screenWidth(), editor_.model().highlight(), editor_.model().services().uiPreferences,
+        page);
     zonesCanvas_->setFixedHeight(int(editor_.canvasHeight()));
     canvasColumn->addWidget(zonesCanvas_);
     selection_ = label({}, page, TextStyle::callout, true);

@@ -104,6 +104,41 @@ TEST_F(GridEditorWidgetTest, ZoneOneSelectedInTheListIsLitWithItsCapsuleInTheTop
     EXPECT_FALSE(near(pixel(zone.minX() + 3, zone.minY() + 40), accent, 4));
 }
 
+TEST_F(GridEditorWidgetTest, LitBlocksFollowTheHighlightLook) {
+    auto& w = show(test::equalGrid(2, 1, 8, 8));
+    w.editor().nextStep();
+    w.editor().setSelectedBlocks({{0, 0}});
+    QApplication::processEvents();
+    auto& canvas = *w.zonesCanvas();
+    const QImage before = canvas.grab().toImage();
+    // A change of the look repaints the canvas on screen, not only when it is grabbed.
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    canvas.installEventFilter(&counter);
+    QApplication::processEvents();
+    counter.paints = 0;
+    model->highlight().applyStyle(HighlightSettings::Style::solid);
+    QApplication::processEvents();
+    EXPECT_GE(counter.paints, 1);
+    canvas.removeEventFilter(&counter);
+    const QImage after = canvas.grab().toImage();
+    // The lit block is drawn in the new look; the other block is not touched.
+    const auto scene = canvas.scene();
+    const Rect c = scene.geometry.canvas, lit = scene.tiles[0].frame, plain = scene.tiles[1].frame;
+    auto at = [&](const QImage& image, const Rect& r, double dx, double dy) {
+        return image.pixel(int(c.minX() + r.minX() + dx), int(c.minY() + r.minY() + dy));
+    };
+    bool changed = false;
+    for (double d = 1; d < 12 && !changed; ++d) changed = at(before, lit, d, lit.height() / 2) != at(after, lit, d, lit.height() / 2);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(at(before, plain, plain.width() / 2, 10), at(after, plain, plain.width() / 2, 10));
+}
+
 TEST_F(GridEditorWidgetTest, ControlsShowTheStateAndForwardInput) {
     auto& w = show(test::equalGrid(3, 1));
     EXPECT_EQ(w.nameField()->text(), "Test");

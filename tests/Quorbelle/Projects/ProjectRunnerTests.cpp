@@ -161,7 +161,7 @@ TEST_F(ProjectRunnerTests, ThreeItemsWithTheSecondNotInstalled) {
                                                       "project: skipped X: X is not installed",
                                                       "project: done Work placed=2 skipped=[\"X\"]"}));
     // Each window went through the model's batch move under the label "Project".
-    EXPECT_EQ(logs.infosStartingWith("Project on "), (std::vector<std::string>{"Project on Notes → exact=true", "Project on Terminal → exact=true"}));
+    EXPECT_EQ(logs.infosStartingWith("Project on "), (std::vector<std::string>{"Project on Notes → exact=1", "Project on Terminal → exact=1"}));
 }
 
 TEST_F(ProjectRunnerTests, ASecondProjectWhileOneOpensIsDropped) {

@@ -6,6 +6,7 @@
 #include "Support/GeometryPrinters.h"
 #include "Quorbelle/Tools/ArrangeFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,14 @@
 
 namespace qb {
 namespace {
+
+// The local monitors of key-down events alone: the panel's (the radial menu keeps one of its
+// own for modifier keys).
+inline size_t keyDownMonitors(const SimInputEvents& events) {
+    const auto masks = events.localMasks();
+    return size_t(std::count(masks.begin(), masks.end(), kKeyDownMask));
+}
+
 
 using test::ArrangeFixture;
 
@@ -109,7 +118,7 @@ TEST_F(ArrangeTests, ArrangeOffersTheSuggestionsOfTheFocusedWindowsScreenAndPrev
     const double s = ArrangeController::panelScale(laptop());
     EXPECT_EQ(panel()->frame(), ArrangeController::panelFrame(laptop(), s));
     EXPECT_DOUBLE_EQ(state().scale, s);
-    EXPECT_EQ(desktop->inputEvents->localMasks(), std::vector<InputEventMask>{0x400});
+    EXPECT_EQ(keyDownMonitors(*desktop->inputEvents), 1u);  // the panel's key monitor (mask 0x400)
     // The program was not brought forward: Notes is still the active application.
     EXPECT_EQ(desktop->workspace->frontmostApplication()->pid, 703);
 
@@ -148,7 +157,7 @@ TEST_F(ArrangeTests, ArrangeOffersTheSuggestionsOfTheFocusedWindowsScreenAndPrev
     EXPECT_TRUE(press(kReturn));
     EXPECT_FALSE(panelOpen());
     EXPECT_FALSE(overlayOn(laptop()));
-    EXPECT_EQ(desktop->inputEvents->localMonitorCount(), 0u);
+    EXPECT_EQ(keyDownMonitors(*desktop->inputEvents), 0u);
     const SimWindowID ids[] = {notes, terminal, mail};
     for (auto [w, frame] : first.frames) EXPECT_EQ(screenFrame(ids[w]), frame) << "window " << w;
     std::string expected = "Arranged " + std::to_string(first.frames.size()) + " windows · " + first.grid.name;
@@ -308,7 +317,7 @@ TEST_F(ArrangeTests, EscapeAndLosingKeyCloseWithoutMovesOrText) {
         else panels->mouseDown({3000, 900});  // a click outside the panel
         EXPECT_FALSE(panelOpen());
         EXPECT_FALSE(overlayOn(laptop()));
-        EXPECT_EQ(desktop->inputEvents->localMonitorCount(), 0u);
+        EXPECT_EQ(keyDownMonitors(*desktop->inputEvents), 0u);
         EXPECT_EQ(screenFrame(notes), before);
         EXPECT_TRUE(results.empty());
         // The program was not active: nothing was activated.
@@ -345,7 +354,7 @@ TEST_F(ArrangeTests, FiveWindowsThreePlacedReportTheOthersAndStoreThePlan) {
     EXPECT_EQ(arranger().watchUntil, loop->now().addingTimeInterval(1800));
     // The application that was focused when Arrange began comes back to the front.
     EXPECT_EQ(desktop->workspace->frontmostApplication()->pid, 703);
-    EXPECT_TRUE(logs.contains("Arrange on Notes → exact=true"));
+    EXPECT_TRUE(logs.contains("Arrange on Notes → exact=1"));
 }
 
 TEST_F(ArrangeTests, TheCardSubtitleCountsPlacedAndRemainingWindows) {
@@ -455,9 +464,9 @@ TEST_F(ArrangeTests, ArrangeWhileOpenLeavesOneKeyMonitorAndClosingRemovesIt) {
     startModel();
     arranger().arrange();
     arranger().arrange();
-    EXPECT_EQ(desktop->inputEvents->localMonitorCount(), 1u);
+    EXPECT_EQ(keyDownMonitors(*desktop->inputEvents), 1u);
     EXPECT_TRUE(press(kEscape));
-    EXPECT_EQ(desktop->inputEvents->localMonitorCount(), 0u);
+    EXPECT_EQ(keyDownMonitors(*desktop->inputEvents), 0u);
     const Rect before = screenFrame(notes);
     EXPECT_FALSE(press(kKey1));
     EXPECT_FALSE(press(kReturn));
@@ -480,7 +489,7 @@ TEST_F(ArrangeTests, AnEmptyArrangeWhileOpenClosesThePanelAndOldCardsMoveNothing
     EXPECT_TRUE(arranger().items.empty());
     EXPECT_FALSE(panelOpen());
     EXPECT_FALSE(overlayOn(laptop()));
-    EXPECT_EQ(desktop->inputEvents->localMonitorCount(), 0u);
+    EXPECT_EQ(keyDownMonitors(*desktop->inputEvents), 0u);
 
     // A click on a card still on screen, a digit, Return: nothing moves, nothing breaks.
     const Rect before = ax().frame(notes);

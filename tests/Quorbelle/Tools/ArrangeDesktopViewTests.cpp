@@ -12,6 +12,7 @@
 #include "Support/QtApp.h"
 #include "WindowCore/Geometry.h"
 
+#include <algorithm>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
@@ -24,6 +25,14 @@
 
 namespace qb {
 namespace {
+
+// The local monitors of key-down events alone: the panel's (the radial menu keeps one of its
+// own for modifier keys).
+inline size_t keyDownMonitors(const SimInputEvents& events) {
+    const auto masks = events.localMasks();
+    return size_t(std::count(masks.begin(), masks.end(), kKeyDownMask));
+}
+
 
 class ArrangeDesktopViewTests : public test::AppModelFixture {
 protected:
@@ -152,7 +161,7 @@ TEST_F(ArrangeDesktopViewTests, KeysReachThePanelAndEscapeOrAClickElsewhereClose
         EXPECT_TRUE(desktop->receivedKeys.empty());
         c.close();
         EXPECT_FALSE(panelOpen());
-        EXPECT_EQ(desktop->inputEvents->localMonitorCount(), 0u);
+        EXPECT_EQ(keyDownMonitors(*desktop->inputEvents), 0u);
         EXPECT_EQ(desktop->accessibility->frame(windowTitled("Shopping List")), notesBefore);
         // With the panel closed keys go to the front application again.
         type(Qt::Key_1);

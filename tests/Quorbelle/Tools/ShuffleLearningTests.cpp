@@ -77,7 +77,7 @@ TEST_F(ShuffleTests, FiveCollectedThreePlacedBringInTheNextWindowsFromTheStartAg
     EXPECT_EQ(model->lastResult.get(), "Shuffled in: Terminal, Mail, E");  // positions 1, 2 and 3
     EXPECT_EQ(arranger().plan->offset, 1);
     expectOnTheirPieces();
-    EXPECT_TRUE(logs.contains("Shuffle on Terminal → exact=true"));
+    EXPECT_TRUE(logs.contains("Shuffle on Terminal → exact=1"));
 }
 
 TEST_F(ShuffleTests, OneOfTwoPlacedTakesTurnsWithTheOther) {

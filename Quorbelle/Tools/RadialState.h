@@ -1,0 +1,34 @@
+#pragma once
+// What the radial ring shows: the grid of one monitor laid out as a hub and slots, the lit
+// zone and the pointer's direction. The controller writes it and publishes only real
+// changes; the ring's painter reads it and never writes.
+#include "Platform/PanelHost.h"
+#include "WindowCore/GridSpec.h"
+#include "WindowCore/RadialLayout.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace qb {
+
+class RadialState : public PanelContent {
+public:
+    std::optional<GridSpec> spec;
+    RadialLayout::Layout layout;
+    std::optional<int> highlighted;  // index into spec's zones
+    std::string monitorName;
+    std::string appName;
+    int monitorCount = 1;
+    double scale = 1.0;
+    // Degrees, 0 pointing right, counter-clockwise; never wrapped.
+    double pointerAngle = 0;
+    bool pointerOut = false;
+    // The hot-key label of a zone index; none by default.
+    std::function<std::optional<std::string>(int)> combo = [](int) { return std::nullopt; };
+
+    // Tells the painter to draw again.
+    void publish() const { notifyChanged(); }
+};
+
+} // namespace qb

@@ -1,0 +1,231 @@
+#include "Quorbelle/UI/Tools/RadialRingPainter.h"
+
+#include "Quorbelle/Feedback/GlassViews.h"
+#include "Quorbelle/Tools/RadialRing.h"
+#include "Quorbelle/Tools/RadialState.h"
+#include "WindowCore/BuiltinGrids.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+// Qt's `slots` keyword would rewrite the layout's field of that name; nothing here declares
+// Qt slots.
+#undef slots
+
+namespace qb {
+
+namespace {
+
+QColor toQt(const Color& c) { return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha)); }
+
+QFont ringFont(double pixelSize, QFont::Weight weight) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
+    font.setWeight(weight);
+    return font;
+}
+
+QRectF toQt(const Rect& r) { return QRectF(r.minX(), r.minY(), r.width(), r.height()); }
+
+// The glass behind pills, hub and caption: a translucent plate, the accent colour when lit,
+// solid under Reduce Transparency.
+QColor plate(bool on, const PanelEnvironment& env) {
+    if (on) {
+        QColor accent = toQt(env.accent);
+        accent.setAlphaF(0.9f);
+        return accent;
+    }
+    return env.reduceTransparency ? QColor(58, 58, 62) : QColor(40, 40, 46, 200);
+}
+
+// The miniature grid with the zone's cells filled (y up in the grid, y down here).
+void paintGlyph(QPainter& p, const GridSpec& spec, const CellRange& cells, bool on, const QRectF& box,
+                const PanelEnvironment& env) {
+    p.save();
+    QColor outline = on ? QColor(Qt::white) : QColor(235, 235, 240, 128);
+    p.setPen(QPen(outline, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    GridSpec g = spec;
+    g.gap = 1.5;
+    g.margin = 1;
+    const Rect f = GridLayout::frame(cells, g, Rect(0, 0, box.width(), box.height()));
+    p.setPen(Qt::NoPen);
+    p.setBrush(on ? QColor(Qt::white) : toQt(env.accent));
+    p.drawRoundedRect(QRectF(box.x() + f.minX(), box.y() + box.height() - f.maxY(), f.width(), f.height()), 2, 2);
+    p.restore();
+}
+
+} // namespace
+
+void paintRadialRing(QPainter& p, const RadialState& state, const PanelEnvironment& env, QSizeF size) {
+    using namespace RadialRing;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const double scale = size.width() / kView.width;
+    p.scale(scale, scale);
+    const QColor text = QColor(245, 245, 248);
+    // The canvas sits at the top of the 700 × 420 view, the caption under it.
+    if (state.spec) {
+        const auto zones = state.spec->zones();
+        for (const auto& slot : state.layout.slots) {
+            if (slot.zone < 0 || size_t(slot.zone) >= zones.size()) continue;
+            const Zone& zone = zones[size_t(slot.zone)];
+            const bool on = state.highlighted == slot.zone;
+            const auto combo = state.combo ? state.combo(slot.zone) : std::nullopt;
+            const QFont nameFont = ringFont(12.5, QFont::DemiBold), comboFont = ringFont(10, QFont::Medium);
+            const double nameWidth = QFontMetricsF(nameFont).horizontalAdvance(QString::fromStdString(zone.name));
+            const double comboWidth = combo ? QFontMetricsF(comboFont).horizontalAdvance(QString::fromStdString(*combo)) : 0;
+            const double contentHeight = combo ? 30 : 16;
+            const Size ideal{13 + 30 + 8 + std::max(nameWidth, comboWidth) + 13, std::max(15.0, contentHeight) + 16};
+            const Rect r = pillRect(slot.angle, ideal);
+            p.save();
+            const double s = pillScale(on, env.reduceMotion);
+            p.translate(r.midX(), r.midY());
+            p.scale(s, s);
+            p.translate(-r.midX(), -r.midY());
+            p.setPen(Qt::NoPen);
+            p.setBrush(plate(on, env));
+            p.drawRoundedRect(toQt(r), r.height() / 2, r.height() / 2);
+            paintGlyph(p, *state.spec, zone.cells, on, QRectF(r.minX() + 13, r.midY() - 7.5, 30, 15), env);
+            p.setPen(on ? QColor(Qt::white) : text);
+            const double tx = r.minX() + 13 + 30 + 8;
+            p.setFont(nameFont);
+            p.drawText(QRectF(tx, r.minY() + 8, ideal.width, 16), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       QString::fromStdString(zone.name));
+            if (combo) {
+                p.setFont(comboFont);
+                p.setOpacity(0.6);
+                p.drawText(QRectF(tx, r.minY() + 24, ideal.width, 14), Qt::AlignLeft | Qt::AlignVCenter,
+                           QString::fromStdString(*combo));
+                p.setOpacity(1);
+            }
+            p.restore();
+        }
+
+        const Hub h = hub(state);
+        const QRectF hubRect(kCanvas.width / 2 - kHub / 2, kCanvas.height / 2 - kHub / 2, kHub, kHub);
+        p.setPen(Qt::NoPen);
+        p.setBrush(plate(h.on, env));
+        p.drawEllipse(hubRect);
+        p.setPen(h.on ? QColor(Qt::white) : text);
+        if (h.zone && size_t(*h.zone) < zones.size()) {
+            paintGlyph(p, *state.spec, zones[size_t(*h.zone)].cells, h.on,
+                       QRectF(hubRect.center().x() - 20, hubRect.top() + 20, 40, 20), env);
+            p.setFont(ringFont(12, QFont::DemiBold));
+            p.drawText(QRectF(hubRect.left() + 6, hubRect.top() + 44, kHub - 12, 18), Qt::AlignCenter,
+                       QString::fromStdString(h.name));
+            if (h.combo) {
+                p.setOpacity(0.6);
+                p.setFont(ringFont(9.5, QFont::Medium));
+                p.drawText(QRectF(hubRect.left() + 6, hubRect.top() + 64, kHub - 12, 14), Qt::AlignCenter,
+                           QString::fromStdString(*h.combo));
+                p.setOpacity(1);
+            }
+        } else {
+            p.setOpacity(0.5);
+            p.setFont(ringFont(15, QFont::DemiBold));
+            p.drawText(QRectF(hubRect.left(), hubRect.top() + 28, kHub, 22), Qt::AlignCenter, QStringLiteral("✕"));
+            p.setFont(ringFont(11, QFont::Normal));
+            p.drawText(QRectF(hubRect.left(), hubRect.top() + 54, kHub, 16), Qt::AlignCenter, QStringLiteral("Cancel"));
+            p.setOpacity(1);
+        }
+
+        const Arc a = arc(state);
+        if (a.shown) {
+            const QRectF arcRect(kCanvas.width / 2 - kArcDiameter / 2, kCanvas.height / 2 - kArcDiameter / 2,
+                                 kArcDiameter, kArcDiameter);
+            const int start = int(std::lround(std::fmod(a.startDegrees, 360) * 16));
+            const int span = int(std::lround(a.spanDegrees * 16));
+            QColor glow = toQt(env.accent);
+            glow.setAlphaF(0.55f);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(glow, 6, Qt::SolidLine, Qt::RoundCap));
+            p.drawArc(arcRect, start, span);
+            p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+            p.drawArc(arcRect, start, span);
+        }
+    }
+
+    // The caption, centred under the canvas.
+    const auto parts = caption(state);
+    const QFont font = ringFont(12, QFont::Normal), bold = ringFont(12, QFont::DemiBold);
+    double width = 0;
+    std::vector<double> widths;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        widths.push_back(QFontMetricsF(i == 0 ? bold : font).horizontalAdvance(QString::fromStdString(parts[i])));
+        width += widths.back() + (i ? kCaptionSpacing : 0);
+    }
+    const QRectF row(kView.width / 2 - width / 2 - 16, kCanvas.height + kCaptionSpacing, width + 32, 16 + 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(plate(false, env));
+    p.drawRoundedRect(row, row.height() / 2, row.height() / 2);
+    double x = row.left() + 16;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const bool dim = i == 1 || i + 1 == parts.size() || parts[i] == "⇥ other monitor";
+        p.setOpacity(i == 1 ? 0.5 : dim ? 0.7 : 1);
+        p.setPen(text);
+        p.setFont(i == 0 ? bold : font);
+        p.drawText(QRectF(x, row.top(), widths[i] + 1, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromStdString(parts[i]));
+        x += widths[i] + kCaptionSpacing;
+    }
+    p.setOpacity(1);
+    p.restore();
+}
+
+namespace radialring {
+
+std::shared_ptr<RadialState> sample(const std::string& gridID, size_t slot, double angle) {
+    auto state = std::make_shared<RadialState>();
+    state->spec = GridTemplates::grid(gridID);
+    if (state->spec) {
+        state->layout = RadialLayout::make(*state->spec, Rect(0, 0, 5120, 1410));
+        if (!state->layout.slots.empty())
+            state->highlighted = state->layout.slots[std::min(slot, state->layout.slots.size() - 1)].zone;
+    }
+    state->pointerAngle = angle;
+    state->pointerOut = true;
+    state->appName = "Safari";
+    state->monitorName = "LS49AG95";
+    state->monitorCount = 2;
+    state->combo = [](int index) -> std::optional<std::string> { return "⌃⌥" + std::to_string(index + 1); };
+    return state;
+}
+
+void renderImage(const std::string& path) {
+    constexpr double kScale = 2;
+    // Glass draws its plain form into the image; the flag is cleared on every way out.
+    struct SolidGlass {
+        SolidGlass() { solidGlass = true; }
+        ~SolidGlass() { solidGlass = false; }
+    } solid;
+    QImage image(int(RadialRing::kView.width * kScale), int(RadialRing::kView.height * 2 * kScale),
+                 QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return;
+    QPainter p(&image);
+    QLinearGradient gradient(0, 0, image.width(), image.height());
+    gradient.setColorAt(0, QColor::fromRgbF(0.12f, 0.16f, 0.24f));
+    gradient.setColorAt(1, QColor::fromRgbF(0.30f, 0.20f, 0.30f));
+    p.fillRect(image.rect(), gradient);
+    PanelEnvironment env;
+    env.displayScale = kScale;
+    env.accent = Color{0.04, 0.52, 1.0, 1};
+    const QSizeF ring(RadialRing::kView.width * kScale, RadialRing::kView.height * kScale);
+    paintRadialRing(p, *sample("uw-25-50-25", 0, 180), env, ring);
+    p.translate(0, ring.height());
+    paintRadialRing(p, *sample("uw-center-stacks", 1, 45), env, ring);
+    p.end();
+    image.save(QString::fromStdString(path), "PNG");
+}
+
+} // namespace radialring
+
+} // namespace qb

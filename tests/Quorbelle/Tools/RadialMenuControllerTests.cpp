@@ -1,0 +1,259 @@
+// The radial menu, driven by modifier and key events as the simulated desktop routes them,
+// on the virtual clock.
+#include "Quorbelle/Tools/RadialMenuController.h"
+
+#include "Quorbelle/Feedback/OverlayModel.h"
+#include "Support/AppModelFixture.h"
+#include "WindowCore/Format.h"
+#include "Support/Grids.h"
+#include "WindowCore/Geometry.h"
+
+#include <gtest/gtest.h>
+
+namespace qb::test {
+namespace {
+
+constexpr uint32_t kRightOption = 61, kLeftOption = 58;
+constexpr double kPrimaryHeight = 982;
+
+class RadialTests : public DesktopModelFixture {
+protected:
+    void SetUp() override {
+        startModel();
+        // A 3 × 3 grid on the laptop: the middle zone is the hub.
+        GridSpec nine = equalGrid(3, 3);
+        nine.id = "custom-nine";
+        model->grids().saveCustom(nine);
+        model->grids().assign("custom-nine", laptop().monitorID);
+        // As the desktop view does: keys reach the local monitors while a panel is key.
+        desktop->hasKeyPanel = [this] { return radial().panel() && radial().panel()->isKey(); };
+        pointerAt({700, 500});
+    }
+    void TearDown() override { desktop->hasKeyPanel = nullptr; }
+    RadialMenuController& radial() { return model->radial(); }
+    Display laptop() {
+        for (const auto& d : model->displays.get())
+            if (d.frame.origin == Point{0, 0}) return d;
+        throw std::runtime_error("no laptop");
+    }
+    void pointerAt(Point screen) { desktop->pointer->setLocation(screen); }
+    void flags(uint32_t keyCode, uint64_t f) {
+        desktop->changeFlags(keyCode, f);
+        loop->runPending();
+    }
+    void holdTrigger() { flags(kRightOption, kEventFlagOption); }
+    void releaseTrigger() { flags(kRightOption, 0); }
+    void openRing() {
+        holdTrigger();
+        loop->advance(0.25);
+        ASSERT_TRUE(radial().isOpen());
+    }
+    Rect notesScreenFrame() { return Geometry::flipped(ax().frame(windowTitled("Shopping List")), kPrimaryHeight); }
+    Rect zoneFrame(int index) {
+        GridSpec g = model->grids().grid(laptop());
+        return GridLayout::frame(g.zones()[size_t(index)].cells, g, laptop().visibleFrame);
+    }
+};
+
+TEST_F(RadialTests, ATapShorterThanTheArmingDelayOpensNothing) {
+    holdTrigger();
+    loop->advance(0.2);
+    releaseTrigger();
+    loop->advance(1);
+    EXPECT_FALSE(radial().isOpen());
+    EXPECT_EQ(logs.infosStartingWith("radial: "),
+              (std::vector<std::string>{"radial: right ⌥ down", "radial: right ⌥ up (open=0, spoiled=0)"}));
+}
+
+TEST_F(RadialTests, AChordAClickOrAnotherModifierSpoilsTheGesture) {
+    const std::function<void()> spoilers[] = {
+        [this] { desktop->typeKey(0, kEventFlagOption); },  // ⌥A typed into Notes
+        [this] {
+            desktop->input->leftMouseDown({900, 700}, kEventFlagOption);
+            desktop->input->leftMouseUp({900, 700}, kEventFlagOption);
+        },
+        [this] { flags(56, kEventFlagOption | kEventFlagShift); },
+    };
+    for (const auto& spoiler : spoilers) {
+        logs.clear();
+        holdTrigger();
+        spoiler();
+        loop->runPending();
+        EXPECT_TRUE(radial().isSpoiled());
+        loop->advance(0.5);
+        EXPECT_FALSE(radial().isOpen());
+        releaseTrigger();
+        EXPECT_EQ(logs.infosStartingWith("radial: ").back(), "radial: right ⌥ up (open=0, spoiled=1)");
+    }
+}
+
+TEST_F(RadialTests, TheRingOpensKeyWhileTheFrontApplicationStaysActiveAndReleasingSnaps) {
+    pointerAt({700, 500});
+    openRing();
+    auto panel = radial().panel();
+    EXPECT_EQ(panel->spec(), PanelSpec::keyable());
+    EXPECT_TRUE(panel->isKey());
+    EXPECT_TRUE(panel->isVisible());
+    ASSERT_TRUE(desktop->workspace->frontmostApplication());
+    EXPECT_EQ(desktop->workspace->frontmostApplication()->pid, kNotes);
+    EXPECT_EQ(radial().state()->appName, "Notes");
+    // Keys typed now reach the ring's local monitor and go no further.
+    EXPECT_EQ(desktop->typeKey(0, 0), SimulatedDesktopParts::KeyRoute::program);
+    EXPECT_TRUE(desktop->receivedKeys.empty());
+
+    // The pointer far to the right lights the right middle zone and previews it.
+    pointerAt({700 + 200, 500});
+    loop->advance(0.02);
+    ASSERT_TRUE(radial().state()->highlighted);
+    const int lit = *radial().state()->highlighted;
+    auto overlay = model->overlay().model(laptop().monitorID);
+    ASSERT_TRUE(overlay && overlay->content());
+    EXPECT_EQ(overlay->content()->target, model->grids().grid(laptop()).zones()[size_t(lit)].cells);
+
+    releaseTrigger();
+    EXPECT_FALSE(radial().isOpen());
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(notesScreenFrame(), zoneFrame(lit));
+    EXPECT_EQ(model->lastResult.get(), "Snap → Notes");
+    EXPECT_EQ(logs.infosStartingWith("radial: ").back(), "radial: right ⌥ up (open=1, spoiled=0)");
+}
+
+TEST_F(RadialTests, ReleasingAtTheCentreTakesTheHubAndEscapeMovesNothing) {
+    openRing();
+    ASSERT_TRUE(radial().state()->layout.hub);
+    EXPECT_EQ(radial().state()->highlighted, radial().state()->layout.hub);
+    releaseTrigger();
+    EXPECT_EQ(notesScreenFrame(), zoneFrame(*radial().state()->layout.hub));
+
+    const Rect before = notesScreenFrame();
+    logs.clear();
+    openRing();
+    EXPECT_TRUE(desktop->inputEvents->deliverLocal(InputEvent::keyDown(RadialMenuController::kEscapeKey)));
+    EXPECT_FALSE(radial().isOpen());
+    releaseTrigger();  // the later release only cancels
+    EXPECT_EQ(notesScreenFrame(), before);
+    EXPECT_EQ(logs.infosStartingWith("radial: "), (std::vector<std::string>{"radial: right ⌥ down"}));
+}
+
+TEST_F(RadialTests, ThePanelIsCentredBelowThePointerAndKeptInsideTheVisibleFrame) {
+    const Display d = laptop();
+    auto ppmm = d.pointsPerMillimetre();
+    const double s = ppmm && *ppmm > 0 ? std::clamp(*ppmm / 5, 1.0, 1.9) : 1;
+    const double w = 700 * s, h = 420 * s;
+    struct Case {
+        Point pointer;
+        Point origin;
+    };
+    const Case cases[] = {
+        {{756, 480}, {756 - w / 2, std::max(0.0, 480 - h / 2 - 15 * s)}},
+        {{10, 10}, {0, 0}},                                         // the bottom left corner
+        {{1500, 950}, {d.visibleFrame.maxX() - w, d.visibleFrame.maxY() - h}},  // the top right
+    };
+    for (const auto& c : cases) {
+        pointerAt(c.pointer);
+        openRing();
+        EXPECT_DOUBLE_EQ(radial().state()->scale, s);
+        EXPECT_EQ(radial().panel()->frame(), Rect(c.origin.x, c.origin.y, w, h));
+        radial().close(false);
+        releaseTrigger();
+    }
+}
+
+TEST_F(RadialTests, ThePointerAngleGrowsPastAFullTurnInsteadOfJumpingBack) {
+    openRing();
+    const Point o = radial().origin();
+    for (int step = 0; step <= 24; ++step) {  // one and a half turns, counter-clockwise
+        const double a = step * 22.5 * M_PI / 180;
+        pointerAt({o.x + 100 * std::cos(a), o.y + 100 * std::sin(a)});
+        loop->advance(1.0 / 60);
+    }
+    EXPECT_NEAR(radial().state()->pointerAngle, 540, 0.01);
+    EXPECT_TRUE(radial().state()->pointerOut);
+}
+
+TEST_F(RadialTests, TabAndLeftWrapAroundTheMonitors) {
+    openRing();
+    ASSERT_EQ(radial().displays().size(), 2u);
+    EXPECT_EQ(radial().displayIndex(), 0);
+    EXPECT_TRUE(desktop->inputEvents->deliverLocal(InputEvent::keyDown(RadialMenuController::kLeftArrowKey)));
+    EXPECT_EQ(radial().displayIndex(), 1);
+    EXPECT_EQ(radial().state()->monitorName, model->monitorName(radial().displays()[1]));
+    EXPECT_TRUE(desktop->inputEvents->deliverLocal(InputEvent::keyDown(RadialMenuController::kTabKey)));
+    EXPECT_EQ(radial().displayIndex(), 0);
+    EXPECT_TRUE(radial().isOpen());
+}
+
+TEST_F(RadialTests, StartInstallsOneGlobalAndOneLocalMonitorOnce) {
+    radial().start();  // start-up started it already
+    const auto global = desktop->inputEvents->globalMasks();
+    EXPECT_EQ(std::count(global.begin(), global.end(), RadialMenuController::kGlobalMask), 1);
+    EXPECT_EQ(desktop->inputEvents->localMasks(), (std::vector<InputEventMask>{RadialMenuController::kLocalMask}));
+}
+
+TEST_F(RadialTests, OffReactsToNothingAndSwallowsNothing) {
+    model->radialTrigger = RadialTrigger::off;
+    holdTrigger();
+    loop->advance(1);
+    EXPECT_FALSE(radial().isOpen());
+    EXPECT_FALSE(desktop->inputEvents->deliverLocal(InputEvent::keyDown(RadialMenuController::kTabKey)));
+    EXPECT_TRUE(logs.infosStartingWith("radial: ").empty());
+}
+
+TEST_F(RadialTests, FnOpensTheRingWhenItIsTheTrigger) {
+    model->radialTrigger = RadialTrigger::fn;
+    flags(63, kEventFlagFunction);
+    loop->advance(0.25);
+    EXPECT_TRUE(radial().isOpen());
+    flags(63, 0);
+    EXPECT_EQ(logs.infosStartingWith("radial: ").back(), "radial: fn up (open=1, spoiled=0)");
+}
+
+TEST_F(RadialTests, WithoutAFocusedWindowOnlyALineIsLogged) {
+    ax().setTrusted(false);
+    model->checkTrust();
+    loop->runPending();
+    holdTrigger();
+    loop->advance(0.25);
+    EXPECT_FALSE(radial().isOpen());
+    releaseTrigger();
+    EXPECT_EQ(logs.infosStartingWith("radial: "),
+              (std::vector<std::string>{"radial: right ⌥ down",
+                                        "radial: not opened — no focused window (or no permission)",
+                                        "radial: right ⌥ up (open=0, spoiled=0)"}));
+}
+
+TEST_F(RadialTests, TheOtherOptionKeyKeepsTheRingOpen) {
+    openRing();
+    flags(kLeftOption, kEventFlagOption);                    // left ⌥ too
+    flags(kRightOption, kEventFlagOption);                   // right released: the flag stays
+    flags(kLeftOption, 0);                                   // another key's change
+    EXPECT_TRUE(radial().isOpen());
+}
+
+TEST_F(RadialTests, TheLogTestLineDescribesTheOpenRing) {
+    radial().logTest(4);
+    auto lines = logs.infosStartingWith("radialtest: ");
+    ASSERT_EQ(lines.size(), 1u);
+    const auto panel = radial().panel()->frame();
+    EXPECT_EQ(lines[0].substr(0, lines[0].find(" slots=")),
+              "radialtest: open=1 monitor=" + model->monitorName(laptop()) + " hub=" +
+                  model->grids().grid(laptop()).zones()[size_t(*radial().state()->layout.hub)].name);
+    EXPECT_NE(lines[0].find(format(" panel={{%g, %g}, {%g, %g}} key=1 ", panel.origin.x, panel.origin.y,
+                                   panel.size.width, panel.size.height)),
+              std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[0].find("appActive=0"), std::string::npos);
+    loop->advance(4);
+    EXPECT_FALSE(radial().isOpen());
+}
+
+TEST_F(RadialTests, ComboLabelsFollowTheEffectiveCombos) {
+    auto& state = *radial().state();
+    auto one = model->shortcuts().effectiveCombo(ShortcutAction::zone1);
+    ASSERT_TRUE(one);
+    EXPECT_EQ(state.combo(0), one->displayText());
+    EXPECT_EQ(state.combo(9), std::nullopt);
+}
+
+} // namespace
+} // namespace qb::test

@@ -1,0 +1,59 @@
+// The ring drawn with Qt, and the diagnostic image.
+#include "Quorbelle/UI/Tools/RadialRingPainter.h"
+
+#include "Quorbelle/Feedback/GlassViews.h"
+#include "Quorbelle/Tools/RadialRing.h"
+#include "Support/Grids.h"
+#include "Support/QtApp.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace qb::test {
+namespace {
+
+TEST(RadialRingPainterTests, TheArcIsDrawnWhereThePointerPoints) {
+    ensureQtApp();
+    // The pointer straight up: the white arc lies above the hub, nothing of it below.
+    RadialState state;
+    state.spec = equalGrid(2, 1);
+    state.layout = RadialLayout::make(*state.spec, Rect(0, 0, 1500, 900));
+    state.pointerAngle = 90;
+    state.pointerOut = true;
+    QImage image(700, 420, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    paintRadialRing(p, state, PanelEnvironment{}, QSizeF(700, 420));
+    p.end();
+    auto whiteAt = [&](int x, int y) { return qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) > 200; };
+    const int r = int(RadialRing::kArcDiameter / 2);
+    EXPECT_TRUE(whiteAt(350, 180 - r));
+    EXPECT_FALSE(whiteAt(350, 180 + r));
+}
+
+TEST(RadialRingPainterTests, TheDiagnosticImageHoldsTwoRingsAtScaleTwo) {
+    ensureQtApp();
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("radial.png").toStdString();
+    radialring::renderImage(path);
+    EXPECT_FALSE(solidGlass.load());
+    QImage image(QString::fromStdString(path));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(1400, 1680));
+    // The gradient's corners.
+    const QColor topLeft = image.pixelColor(0, 0), bottomRight = image.pixelColor(1399, 1679);
+    EXPECT_NEAR(topLeft.redF(), 0.12, 0.01);
+    EXPECT_NEAR(topLeft.blueF(), 0.24, 0.01);
+    EXPECT_NEAR(bottomRight.redF(), 0.30, 0.01);
+    // A path in a missing folder writes nothing and does not fail loudly.
+    radialring::renderImage(dir.filePath("missing/radial.png").toStdString());
+    EXPECT_FALSE(QFile::exists(dir.filePath("missing/radial.png")));
+    EXPECT_FALSE(solidGlass.load());
+}
+
+} // namespace
+} // namespace qb::test
