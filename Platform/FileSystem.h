@@ -2,6 +2,7 @@
 // File access used by the JSON stores. Every failure carries a readable description.
 #include "Platform/Result.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +18,11 @@ public:
     // The user's home directory.
     virtual std::filesystem::path homeDirectory() = 0;
 
+    // The settings files are small: a file larger than this is refused.
+    static constexpr uint64_t kMaxReadBytes = uint64_t(64) << 20;
+
+    // Reads a regular file (after following links) of at most kMaxReadBytes, without ever
+    // waiting for a writer: a named pipe, a device or a folder fails at once.
     virtual Result<std::string> readFile(const std::filesystem::path& path) = 0;
     // Creates the folder with all missing parents; an existing folder is no error.
     virtual Status createDirectories(const std::filesystem::path& path) = 0;

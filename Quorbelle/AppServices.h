@@ -1,7 +1,8 @@
 #pragma once
 // Every platform service the application uses, handed to the model when it is created.
-// The start command fills it with Qt and Linux services over the simulated desktop; tests
-// fill it with simulated ones.
+// The model calls them without checking, so every member must be set. The start command
+// fills it with Qt and Linux services over the simulated desktop (`makeAppEnvironment`);
+// tests fill it with simulated ones.
 #include "Platform/Accessibility.h"
 #include "Platform/AccessibilityObservers.h"
 #include "Platform/Alerts.h"

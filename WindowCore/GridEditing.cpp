@@ -13,7 +13,8 @@ namespace qb {
 
 namespace {
 
-void setCount(std::vector<double>& weights, int64_t n, int64_t maximum) {
+// False when the new weights would not be positive finite numbers, and the list is left alone.
+bool setCount(std::vector<double>& weights, int64_t n, int64_t maximum) {
     int64_t c = std::min(n, maximum);
     if (c < 2) c = 1;
     const auto count = static_cast<size_t>(c);
@@ -24,10 +25,13 @@ void setCount(std::vector<double>& weights, int64_t n, int64_t maximum) {
             for (double w : weights) sum += w;
             mean = sum / static_cast<double>(weights.size());
         }
+        // Huge weights from a file can sum to infinity: such a weight could never be saved.
+        if (!(mean > 0) || !std::isfinite(mean)) return false;
         weights.resize(count, mean);
     } else {
         weights.resize(count);
     }
+    return true;
 }
 
 std::vector<int64_t> percents(const std::vector<double>& weights) {
@@ -86,13 +90,11 @@ bool validIndex(const GridSpec& grid, int64_t index) {
 } // namespace
 
 void GridSpec::setColumnCount(int64_t n) {
-    setCount(columns, n, maxColumns);
-    sanitizeZones();
+    if (setCount(columns, n, maxColumns)) sanitizeZones();
 }
 
 void GridSpec::setRowCount(int64_t n) {
-    setCount(rows, n, maxRows);
-    sanitizeZones();
+    if (setCount(rows, n, maxRows)) sanitizeZones();
 }
 
 void GridSpec::equalizeColumns() { std::fill(columns.begin(), columns.end(), 1.0); }

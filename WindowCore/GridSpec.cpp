@@ -183,8 +183,13 @@ std::optional<CellRange> CellRange::bounding(const std::set<Block>& blocks) {
 
 // ---- Grids ----------------------------------------------------------------------------
 
+bool GridSpec::hasTooManyCells() const {
+    return static_cast<__int128>(columnCount()) * rowCount() > CellRange::kMaxBlocks;
+}
+
 std::vector<Zone> GridSpec::zones() const {
     if (!explicitZones.empty()) return explicitZones;
+    if (hasTooManyCells()) return {};
     std::vector<Zone> result;
     result.reserve(columns.size() * rows.size());
     for (int64_t r = 0; r < rowCount(); ++r)
@@ -219,6 +224,7 @@ std::string GridSpec::cellName(int64_t col, int64_t row) const {
 
 std::vector<std::string> GridSpec::cellNames() const {
     std::vector<std::string> result;
+    if (hasTooManyCells()) return result;
     result.reserve(columns.size() * rows.size());
     for (int64_t r = 0; r < rowCount(); ++r)
         for (int64_t c = 0; c < columnCount(); ++c) result.push_back(cellName(c, r));
@@ -343,6 +349,12 @@ std::vector<Span> rowEdges(const GridSpec& grid, const Rect& area) {
 
 Rect frame(const CellRange& range, const GridSpec& grid, const Rect& area) {
     return frameFromEdges(range, columnEdges(grid, area), rowEdges(grid, area), area);
+}
+
+Edges edges(const GridSpec& grid, const Rect& area) { return {columnEdges(grid, area), rowEdges(grid, area)}; }
+
+Rect frame(const CellRange& range, const Edges& edges, const Rect& area) {
+    return frameFromEdges(range, edges.columns, edges.rows, area);
 }
 
 std::optional<size_t> zoneIndex(const Rect& f, const GridSpec& grid, const Rect& area, double tolerance) {

@@ -79,7 +79,11 @@ struct GridSpec {
 
     int64_t columnCount() const { return static_cast<int64_t>(columns.size()); }
     int64_t rowCount() const { return static_cast<int64_t>(rows.size()); }
-    // explicitZones when not empty, otherwise one zone per cell, rows outer.
+    // Columns × rows; a grid of more cells than CellRange::kMaxBlocks (only a hand-edited
+    // file holds one) has no cell zones and no cell names, so that its zones stay bounded.
+    bool hasTooManyCells() const;
+    // explicitZones when not empty, otherwise one zone per cell, rows outer (none when the
+    // grid has too many cells).
     std::vector<Zone> zones() const;
     // Position name of a cell; an index outside the grid is numbered ("Column 5").
     std::string cellName(int64_t col, int64_t row) const;
@@ -102,7 +106,9 @@ struct GridSpec {
     static constexpr const char* customFamily = "Custom";
 
     // Resizes to max(1, min(n, 8)) columns (6 rows); new weights are the mean of the old
-    // ones. Zones are cleaned afterwards.
+    // ones. Zones are cleaned afterwards. Leaves the grid unchanged when that mean is not a
+    // positive finite number (weights from a file may sum to infinity): the grid could not
+    // be saved.
     void setColumnCount(int64_t n);
     void setRowCount(int64_t n);
     void equalizeColumns();
@@ -162,6 +168,14 @@ std::vector<Span> columnEdges(const GridSpec& grid, const Rect& area);
 std::vector<Span> rowEdges(const GridSpec& grid, const Rect& area);
 Rect frame(const CellRange& range, const GridSpec& grid, const Rect& area);
 inline Rect frame(const Zone& zone, const GridSpec& grid, const Rect& area) { return frame(zone.cells, grid, area); }
+// The edges of a grid in an area, for framing many ranges: each frame then costs the same
+// whatever the grid's size.
+struct Edges {
+    std::vector<Span> columns;
+    std::vector<Span> rows;
+};
+Edges edges(const GridSpec& grid, const Rect& area);
+Rect frame(const CellRange& range, const Edges& edges, const Rect& area);
 std::optional<size_t> zoneIndex(const Rect& frame, const GridSpec& grid, const Rect& area,
                                 double tolerance = kMatchTolerance);
 CellRange cellsCovering(const Rect& frame, const GridSpec& grid, const Rect& area);

@@ -29,29 +29,6 @@ std::string framePart(int index, const Rect& f) {
            keyNumber(f.width()) + "," + keyNumber(f.height());
 }
 
-// Piece frames from the grid's edges, worked out once per grid: the same arithmetic as
-// GridLayout::frame, without recomputing the edges for every piece.
-struct GridFrames {
-    std::vector<GridLayout::Span> columns;
-    std::vector<GridLayout::Span> rows;
-    Rect area;
-
-    GridFrames(const GridSpec& grid, const Rect& r)
-        : columns(GridLayout::columnEdges(grid, r)), rows(GridLayout::rowEdges(grid, r)), area(r) {}
-
-    Rect frame(const CellRange& c) const {
-        const auto cols = static_cast<int64_t>(columns.size()), rws = static_cast<int64_t>(rows.size());
-        if (c.col < 0 || c.row < 0 || c.colSpan < 1 || c.rowSpan < 1 || c.colSpan > cols - c.col ||
-            c.rowSpan > rws - c.row)
-            return area;
-        const double x0 = std::round(columns[static_cast<size_t>(c.col)].start);
-        const double x1 = std::round(columns[static_cast<size_t>(c.lastCol())].end);
-        const double y1 = std::round(rows[static_cast<size_t>(c.row)].start);
-        const double y0 = std::round(rows[static_cast<size_t>(c.lastRow())].end);
-        return Rect(x0, y0, x1 - x0, y1 - y0);
-    }
-};
-
 // What one grid needs for every stage: its vocabulary, the frame of every vocabulary piece,
 // whether the piece is large enough, its cost when left empty, and each window's cost in it.
 struct PreparedGrid {
@@ -88,7 +65,7 @@ public:
         g.vocabulary = std::make_unique<detail::TilingVocabulary>(grid);
         const auto& pieces = g.vocabulary->pieces();
         g.pieceCount = pieces.size();
-        const GridFrames edges(grid, area_);
+        const auto edges = GridLayout::edges(grid, area_);
         const double W = area_.width(), H = area_.height();
         g.frames.resize(g.pieceCount);
         g.fits.resize(g.pieceCount);
@@ -96,7 +73,7 @@ public:
         g.costs.assign(windows_.size() * g.pieceCount, 0.0);
         g.fitting = 0;
         for (size_t v = 0; v < g.pieceCount; ++v) {
-            const Rect f = edges.frame(pieces[v]);
+            const Rect f = GridLayout::frame(pieces[v], edges, area_);
             g.frames[v] = f;
             const bool fits = !(f.width() < kPieceMinWidth || f.height() < kPieceMinHeight);
             g.fits[v] = fits;

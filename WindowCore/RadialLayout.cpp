@@ -27,6 +27,66 @@ struct Placed {
     int zone;
     double dx, dy, d;
 };
+
+// The free positions of the ring, with the nearest free one in either direction found in
+// near-constant time: each position points at itself while free and at its neighbour once
+// taken, and look-ups shorten the chains they walk. At least one position must stay free.
+class FreeRing {
+public:
+    explicit FreeRing(size_t count) : up_(count), down_(count) {
+        for (size_t p = 0; p < count; ++p) up_[p] = down_[p] = p;
+    }
+    size_t size() const { return up_.size(); }
+    size_t freeUp(size_t p) { return find(up_, p); }      // p or the first free after it
+    size_t freeDown(size_t p) { return find(down_, p); }  // p or the first free before it
+    void take(size_t p) {
+        up_[p] = (p + 1) % size();
+        down_[p] = (p + size() - 1) % size();
+    }
+
+private:
+    static size_t find(std::vector<size_t>& next, size_t p) {
+        while (next[p] != p) {
+            next[p] = next[next[p]];
+            p = next[p];
+        }
+        return p;
+    }
+    std::vector<size_t> up_, down_;
+};
+
+// The free position for a direction: the circularly nearest; positions whose distances
+// differ by kTie or less count as tied, and the higher one on screen (larger sine) wins,
+// then the smaller angle. Only the free positions within kTie of the nearest can win, and
+// they lie next to the direction on either side.
+size_t choose(FreeRing& ring, double step, double theta) {
+    const size_t count = ring.size();
+    const auto below = static_cast<size_t>(std::floor(theta / step)) % count;
+    const size_t nearDown = ring.freeDown(below);
+    const size_t nearUp = ring.freeUp((below + 1) % count);
+    auto distance = [&](size_t p) { return circular(static_cast<double>(p) * step, theta); };
+    const double nearest = std::min(distance(nearDown), distance(nearUp));
+
+    std::vector<size_t> candidates;
+    auto collect = [&](size_t from, bool up) {
+        size_t p = from;
+        for (size_t walked = 0; walked < count; ++walked) {
+            if (distance(p) > nearest + kTie) return;
+            if (std::find(candidates.begin(), candidates.end(), p) != candidates.end()) return;
+            candidates.push_back(p);
+            p = up ? ring.freeUp((p + 1) % count) : ring.freeDown((p + count - 1) % count);
+        }
+    };
+    collect(nearDown, false);
+    collect(nearUp, true);
+
+    size_t best = candidates.front();
+    for (size_t p : candidates) {
+        const double s = sine(static_cast<double>(p) * step), b = sine(static_cast<double>(best) * step);
+        if (s > b || (s == b && p < best)) best = p;
+    }
+    return best;
+}
 } // namespace
 
 Layout make(const GridSpec& grid, const Rect& rect) {
@@ -34,12 +94,16 @@ Layout make(const GridSpec& grid, const Rect& rect) {
     const auto zones = grid.zones();
     if (zones.empty()) return layout;
 
+    const auto edges = GridLayout::edges(grid, rect);
     std::vector<Placed> placed;
     placed.reserve(zones.size());
     for (size_t i = 0; i < zones.size(); ++i) {
-        const Rect f = GridLayout::frame(zones[i].cells, grid, rect);
-        const double dx = (f.midX() - rect.midX()) / std::max(1.0, rect.width());
-        const double dy = (f.midY() - rect.midY()) / std::max(1.0, rect.height());
+        const Rect f = GridLayout::frame(zones[i].cells, edges, rect);
+        double dx = (f.midX() - rect.midX()) / std::max(1.0, rect.width());
+        double dy = (f.midY() - rect.midY()) / std::max(1.0, rect.height());
+        // Absurd gaps or margins from a file can leave a frame without a centre: such a zone
+        // has no direction, and every comparison below needs numbers.
+        if (!std::isfinite(dx) || !std::isfinite(dy)) dx = dy = 0;
         placed.push_back({static_cast<int>(i), dx, dy, std::sqrt(dx * dx + dy * dy)});
     }
 
@@ -55,31 +119,12 @@ Layout make(const GridSpec& grid, const Rect& rect) {
 
     const size_t count = std::max<size_t>(8, ring.size());
     const double step = 360.0 / static_cast<double>(count);
-    // Free positions are visited in ascending angle, so exact ties resolve the same way every time.
-    std::vector<bool> taken(count, false);
+    FreeRing free(count);
+    layout.slots.reserve(ring.size());
     for (const auto& z : ring) {
-        const double theta = degrees(z.dy, z.dx);
-        std::optional<size_t> best;
-        double bestDistance = 0;
-        for (size_t p = 0; p < count; ++p) {
-            if (taken[p]) continue;
-            const double angle = static_cast<double>(p) * step;
-            const double distance = circular(angle, theta);
-            if (!best) {
-                best = p;
-                bestDistance = distance;
-            } else if (std::fabs(distance - bestDistance) <= kTie) {
-                if (sine(angle) > sine(static_cast<double>(*best) * step)) {
-                    best = p;
-                    bestDistance = distance;
-                }
-            } else if (distance < bestDistance) {
-                best = p;
-                bestDistance = distance;
-            }
-        }
-        taken[*best] = true;
-        layout.slots.push_back({z.zone, static_cast<double>(*best) * step});
+        const size_t position = choose(free, step, degrees(z.dy, z.dx));
+        free.take(position);
+        layout.slots.push_back({z.zone, static_cast<double>(position) * step});
     }
     std::sort(layout.slots.begin(), layout.slots.end(),
               [](const Slot& a, const Slot& b) { return a.angle < b.angle; });

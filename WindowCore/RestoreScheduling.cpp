@@ -86,10 +86,12 @@ void WindowRestorer::restorePass(int number, int count, const std::string& reaso
                                  std::optional<int64_t> scheduledGeneration) {
     bool last = number == count;
     if (!isTrusted_()) {
-        // Without access nothing moves, but the last pass still ends the restore so the
-        // freeze cannot outlive it. It settles the watcher first, as every pass does: a
-        // change still pending would otherwise arrive unfrozen and its policy be lost.
-        if (!last) return;
+        // Without access nothing moves. A one-pass command then does nothing at all: lifting
+        // a freeze it did not restore from would let snapshots of a scrambled arrangement in.
+        // A scheduled restore's last pass still ends the restore so the freeze cannot
+        // outlive it. It settles the watcher first, as every pass does: a change still
+        // pending would otherwise arrive unfrozen and its policy be lost.
+        if (!scheduledGeneration || !last) return;
         watcher_->settle();
         bool superseded = scheduledGeneration && restoreGeneration_ != *scheduledGeneration;
         if (!superseded) finishRestore();

@@ -53,7 +53,8 @@ Rect frame(AppShape shape, const Display& display, const GridSpec& grid, const S
 
     std::vector<Rect> frames;
     frames.reserve(zones.size());
-    for (const auto& zone : zones) frames.push_back(GridLayout::frame(zone.cells, grid, v));
+    const auto edges = GridLayout::edges(grid, v);
+    for (const auto& zone : zones) frames.push_back(GridLayout::frame(zone.cells, edges, v));
 
     size_t best = 0;
     double bestScore = zoneScore(shape, frames[0].width(), frames[0].height(), target);

@@ -26,6 +26,8 @@ std::string readFailed(const fs::path& path, int err) {
     case EACCES:
     case EPERM: return base + " because you don’t have permission to view it.";
     case EISDIR: return base + " because it is a folder.";
+    case ENODEV: return base + " because it isn’t a regular file.";
+    case EFBIG: return base + " because it is too large.";
     default: return base + ". (" + std::strerror(err) + ")";
     }
 }
@@ -106,25 +108,37 @@ std::optional<fs::path> LinuxFileSystem::applicationSupportDirectory() { return 
 fs::path LinuxFileSystem::homeDirectory() { return home_; }
 
 Result<std::string> LinuxFileSystem::readFile(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Result<std::string>::failure(fserror::readFailed(path, errno));
+    auto fail = [&](int err) { return Result<std::string>::failure(fserror::readFailed(path, err)); };
+    // Look before opening: opening a device can have effects of its own, and opening a pipe
+    // waits for a writer.
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::stat(path.c_str(), &st) != 0) return fail(errno);
+    if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+    if (!S_ISREG(st.st_mode)) return fail(ENODEV);
+    // Without blocking, in case something else took the name since the look.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return fail(errno);
+    auto failClosing = [&](int err) {
         ::close(fd);
-        return Result<std::string>::failure(fserror::readFailed(path, EISDIR));
-    }
+        return fail(err);
+    };
+    if (::fstat(fd, &st) != 0) return failClosing(errno);
+    if (S_ISDIR(st.st_mode)) return failClosing(EISDIR);
+    if (!S_ISREG(st.st_mode)) return failClosing(ENODEV);
+    if (uint64_t(st.st_size) > kMaxReadBytes) return failClosing(EFBIG);
     std::string out;
+    out.reserve(size_t(st.st_size));
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            return Result<std::string>::failure(fserror::readFailed(path, err));
+            return failClosing(errno);
         }
         if (n == 0) break;
         out.append(buf, static_cast<size_t>(n));
+        // A file that grows while it is read is held to the same limit.
+        if (out.size() > kMaxReadBytes) return failClosing(EFBIG);
     }
     ::close(fd);
     return out;

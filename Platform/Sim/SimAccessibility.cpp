@@ -112,9 +112,11 @@ void SimAccessibility::addApplication(int pid, std::optional<bool> enhancedUserI
 }
 
 void SimAccessibility::removeApplication(int pid) {
+    ChangeReport report{*this};
     std::lock_guard lock(mutex_);
     auto it = apps_.find(pid);
     if (it == apps_.end()) return;
+    if (!it->second.windows.empty()) changed_ = true;
     for (SimWindowID id : it->second.windows) {
         windows_.erase(id);
         std::erase(zOrder_, id);
@@ -139,6 +141,7 @@ void SimAccessibility::setResponseDelay(int pid, double seconds) {
 }
 
 SimWindowID SimAccessibility::addWindow(int pid, SimWindow window) {
+    ChangeReport report{*this};
     std::lock_guard lock(mutex_);
     return insertWindow(pid, std::move(window));
 }
@@ -152,10 +155,12 @@ SimWindowID SimAccessibility::insertWindow(int pid, SimWindow window) {
     app.focused = id;
     app.main = id;
     zOrder_.insert(zOrder_.begin(), id);
+    changed_ = true;
     return id;
 }
 
 void SimAccessibility::addWindowAfterListings(int pid, SimWindow window, int listings) {
+    ChangeReport report{*this};
     std::lock_guard lock(mutex_);
     if (listings <= 0) {
         insertWindow(pid, std::move(window));
@@ -185,9 +190,11 @@ void SimAccessibility::countListing(int pid) {
 }
 
 void SimAccessibility::removeWindow(SimWindowID id) {
+    ChangeReport report{*this};
     std::lock_guard lock(mutex_);
     auto it = windows_.find(id);
     if (it == windows_.end()) return;
+    changed_ = true;
     App& app = apps_[it->second.pid];
     std::erase(app.windows, id);
     if (app.focused == id) app.focused.reset();
@@ -202,8 +209,10 @@ SimWindow SimAccessibility::window(SimWindowID id) const {
 }
 
 void SimAccessibility::updateWindow(SimWindowID id, const std::function<void(SimWindow&)>& change) {
+    ChangeReport report{*this};
     std::lock_guard lock(mutex_);
     change(windows_.at(id).window);
+    changed_ = true;
 }
 
 Rect SimAccessibility::frame(SimWindowID id) const {
@@ -212,17 +221,25 @@ Rect SimAccessibility::frame(SimWindowID id) const {
 }
 
 void SimAccessibility::setFocusedWindow(int pid, std::optional<SimWindowID> id) {
+    ChangeReport report{*this};
     std::lock_guard lock(mutex_);
-    apps_[pid].focused = id;
+    auto& focused = apps_[pid].focused;
+    changed_ = changed_ || focused != id;
+    focused = id;
 }
 
 void SimAccessibility::setMainWindow(int pid, std::optional<SimWindowID> id) {
+    ChangeReport report{*this};
     std::lock_guard lock(mutex_);
-    apps_[pid].main = id;
+    auto& main = apps_[pid].main;
+    changed_ = changed_ || main != id;
+    main = id;
 }
 
 void SimAccessibility::bringToFront(SimWindowID id) {
+    ChangeReport report{*this};
     std::lock_guard lock(mutex_);
+    changed_ = changed_ || zOrder_.empty() || zOrder_.front() != id;
     std::erase(zOrder_, id);
     zOrder_.insert(zOrder_.begin(), id);
 }
@@ -270,7 +287,9 @@ std::optional<SimAccessibility::HitPart> SimAccessibility::partAt(Point point) c
 }
 
 void SimAccessibility::setSpaceFilter(std::function<bool(uint32_t windowNumber)> filter) {
+    ChangeReport report{*this};
     std::lock_guard lock(mutex_);
+    changed_ = true;  // other windows may show now
     spaceFilter_ = std::move(filter);
 }
 
@@ -338,6 +357,19 @@ void SimAccessibility::clearCalls() {
 void SimAccessibility::setCallHook(std::function<void(const SimAXCall&)> hook) {
     std::lock_guard lock(mutex_);
     hook_ = std::move(hook);
+}
+
+SubscriptionToken SimAccessibility::observeChanges(std::function<void()> handler) {
+    return changes_.add(std::move(handler));
+}
+
+void SimAccessibility::reportChanges() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!changed_) return;
+        changed_ = false;
+    }
+    changes_.post();
 }
 
 double SimAccessibility::defaultMessagingTimeout() const {
@@ -494,6 +526,7 @@ AXError SimAccessibility::perform(const AXElement& handle, SimAXCall call,
 }
 
 AXCopyResult SimAccessibility::copyAttributeValue(const AXElement& element, const std::string& attribute) {
+    ChangeReport report{*this};  // reading a window list may open the windows due
     AXCopyResult out;
     out.error = perform(element, {"copy", 0, std::nullopt, attribute, "", AXError::success},
                         [&](const Element& e) {
@@ -506,6 +539,7 @@ AXCopyResult SimAccessibility::copyAttributeValue(const AXElement& element, cons
 
 AXError SimAccessibility::setAttributeValue(const AXElement& element, const std::string& attribute,
                                             const AXAttributeValue& value) {
+    ChangeReport report{*this};
     std::optional<SimWindowID> moved;
     AXError result = perform(element, {"set", 0, std::nullopt, attribute, describe(value), AXError::success},
                              [&](const Element& e) {
@@ -547,6 +581,7 @@ AXSettableResult SimAccessibility::isAttributeSettable(const AXElement& element,
 }
 
 AXError SimAccessibility::performAction(const AXElement& element, const std::string& action) {
+    ChangeReport report{*this};
     return perform(element, {"action", 0, std::nullopt, action, "", AXError::success}, [&](const Element& e) {
         if (e.kind != kWindowKind || action != ax::kRaise) return AXError::actionUnsupported;
         raise(e.window);
@@ -621,9 +656,10 @@ std::optional<std::pair<SimWindowID, int>> SimAccessibility::hit(float x, float 
 }
 
 void SimAccessibility::raise(SimWindowID id) {
+    App& app = apps_[windows_.at(id).pid];
+    changed_ = changed_ || zOrder_.front() != id || app.main != id || app.focused != id;
     std::erase(zOrder_, id);
     zOrder_.insert(zOrder_.begin(), id);
-    App& app = apps_[windows_.at(id).pid];
     app.main = id;
     app.focused = id;
 }
@@ -700,6 +736,7 @@ AXError SimAccessibility::write(const Element& e, const std::string& a, const AX
     if (a == ax::kPosition) {
         if (!w.positionSettable) return AXError::attributeUnsupported;
         if (!std::holds_alternative<Point>(v)) return AXError::illegalArgument;
+        changed_ = changed_ || w.frame.origin != std::get<Point>(v);
         w.frame.origin = std::get<Point>(v);
         return AXError::success;
     }
@@ -707,13 +744,16 @@ AXError SimAccessibility::write(const Element& e, const std::string& a, const AX
         if (!w.sizeSettable) return AXError::attributeUnsupported;
         if (!std::holds_alternative<Size>(v)) return AXError::illegalArgument;
         Size s = std::get<Size>(v);
+        const Size before = w.frame.size;
         // Applications keep their windows within their own limits.
         w.frame.size.width = std::clamp(s.width, w.minSize.width, std::max(w.minSize.width, w.maxSize.width));
         w.frame.size.height = std::clamp(s.height, w.minSize.height, std::max(w.minSize.height, w.maxSize.height));
+        changed_ = changed_ || w.frame.size != before;
         return AXError::success;
     }
     if (a == ax::kMinimized) {
         if (!std::holds_alternative<bool>(v)) return AXError::illegalArgument;
+        changed_ = changed_ || w.minimized != std::get<bool>(v);
         w.minimized = std::get<bool>(v);
         return AXError::success;
     }

@@ -6,6 +6,7 @@
 // from several threads.
 #include "Platform/Accessibility.h"
 #include "Platform/RunLoop.h"
+#include "Platform/Support/ObserverList.h"
 #include "Platform/WindowServer.h"
 
 #include <deque>
@@ -176,6 +177,13 @@ public:
     // Runs after every call is logged, outside the simulator's lock, so a test can change
     // the desktop in the middle of a sequence of calls.
     void setCallHook(std::function<void(const SimAXCall&)> hook);
+    // Called after every change of what the desktop shows: a window opened (also one an
+    // application opens after listings) or closed, moved or resized, minimized or restored,
+    // focused or made main, brought to the front, an application with windows removed, or a
+    // new Space filter; by a test's control or by a write or action of the program. Reads,
+    // refused calls and writes of the value already there change nothing. Runs on the
+    // changing thread, outside the simulator's lock.
+    SubscriptionToken observeChanges(std::function<void()> handler);
     double defaultMessagingTimeout() const;
 
     // --- Accessibility
@@ -243,6 +251,13 @@ private:
     SimWindowID insertWindow(int pid, SimWindow window);  // requires lock
     // One more look at the application's window list: opens the windows that are due.
     void countListing(int pid);  // requires lock
+    // Tells the change observers when anything changed since the last report; call without
+    // the lock. A ChangeReport made before taking the lock does it when the operation ends.
+    void reportChanges();
+    struct ChangeReport {
+        SimAccessibility& service;
+        ~ChangeReport() { service.reportChanges(); }
+    };
     AXError windowNumberCall(const AXElement& e, uint32_t& number);
 
     std::weak_ptr<RunLoop> loop_;
@@ -265,6 +280,8 @@ private:
     std::function<void(const SimAXCall&)> hook_;
     std::function<bool(uint32_t)> spaceFilter_;
     std::function<void(SimWindowID)> moveObserver_;
+    bool changed_ = false;  // a change not reported yet
+    ObserverList<> changes_;
 };
 
 // The window server's list, taken from the simulated windows (front to back, minimized and

@@ -130,10 +130,13 @@ void SimSpaces::setConnectionID(int32_t connection) {
 }
 
 void SimSpaces::setDisplays(const std::vector<DisplayEntry>& displays) {
-    std::lock_guard lock(state_->mutex);
-    state_->displays = displays;
-    state_->displaysResultOverridden = false;
-    state_->displaysResult.reset();
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->displays = displays;
+        state_->displaysResultOverridden = false;
+        state_->displaysResult.reset();
+    }
+    changes_.post();
 }
 
 void SimSpaces::setManagedDisplaySpacesResult(std::optional<PlistValue> result) {
@@ -143,8 +146,11 @@ void SimSpaces::setManagedDisplaySpacesResult(std::optional<PlistValue> result) 
 }
 
 void SimSpaces::setWindowSpaces(uint32_t windowNumber, std::vector<uint64_t> spaces) {
-    std::lock_guard lock(state_->mutex);
-    state_->windowSpaces[windowNumber] = std::move(spaces);
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->windowSpaces[windowNumber] = std::move(spaces);
+    }
+    changes_.post();
 }
 
 void SimSpaces::setSpacesForWindowsResult(std::optional<PlistValue> result) {
@@ -174,30 +180,46 @@ std::optional<SimSpaces::DisplayEntry> SimSpaces::display(const std::string& ide
 }
 
 bool SimSpaces::switchTo(uint64_t space) {
-    std::lock_guard lock(state_->mutex);
-    for (auto& d : state_->displays) {
-        bool has = std::any_of(d.spaces.begin(), d.spaces.end(), [&](const Space& s) { return s.id == space; });
-        if (!has) continue;
-        d.current = space;
-        return true;
+    bool found = false, switched = false;
+    {
+        std::lock_guard lock(state_->mutex);
+        for (auto& d : state_->displays) {
+            bool has = std::any_of(d.spaces.begin(), d.spaces.end(), [&](const Space& s) { return s.id == space; });
+            if (!has) continue;
+            found = true;
+            switched = d.current != space;
+            d.current = space;
+            break;
+        }
     }
-    return false;
+    if (switched) changes_.post();
+    return found;
 }
 
 void SimSpaces::addDisplay(DisplayEntry display) {
-    std::lock_guard lock(state_->mutex);
-    state_->displays.push_back(std::move(display));
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->displays.push_back(std::move(display));
+    }
+    changes_.post();
 }
 
 std::optional<SimSpaces::DisplayEntry> SimSpaces::removeDisplay(const std::string& identifier) {
-    std::lock_guard lock(state_->mutex);
-    auto& list = state_->displays;
-    auto it = std::find_if(list.begin(), list.end(), [&](const DisplayEntry& d) { return d.identifier == identifier; });
-    if (it == list.end()) return std::nullopt;
-    DisplayEntry removed = std::move(*it);
-    list.erase(it);
+    std::optional<DisplayEntry> removed;
+    {
+        std::lock_guard lock(state_->mutex);
+        auto& list = state_->displays;
+        auto it =
+            std::find_if(list.begin(), list.end(), [&](const DisplayEntry& d) { return d.identifier == identifier; });
+        if (it == list.end()) return std::nullopt;
+        removed = std::move(*it);
+        list.erase(it);
+    }
+    changes_.post();
     return removed;
 }
+
+SubscriptionToken SimSpaces::observeChanges(std::function<void()> handler) { return changes_.add(std::move(handler)); }
 
 std::optional<std::vector<uint64_t>> SimSpaces::windowSpaces(uint32_t windowNumber) const {
     std::lock_guard lock(state_->mutex);

@@ -7,8 +7,11 @@
 // desktops, and a window held while switching moves to the new Space. A window that was
 // never put on a Space shows on every Space. Safe to call from several threads.
 #include "Platform/Spaces.h"
+#include "Platform/Subscription.h"
+#include "Platform/Support/ObserverList.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -71,6 +74,9 @@ public:
     // Whether the window shows now: it was never put on a Space, or one of its Spaces is
     // current on some display.
     bool isOnCurrentSpace(uint32_t windowNumber) const;
+    // Called after the live state changed: the displays' Spaces set, one shown, a display's
+    // Spaces added or removed, a window put on Spaces. On the changing thread, no lock held.
+    SubscriptionToken observeChanges(std::function<void()> handler);
     // The desktops (Spaces of type 0) of a display, in order; empty for an unknown display.
     std::vector<uint64_t> desktops(const std::string& identifier) const;
 
@@ -98,6 +104,7 @@ public:
 
 private:
     std::shared_ptr<State> state_;
+    ObserverList<> changes_;
 };
 
 } // namespace qb

@@ -1,6 +1,5 @@
 #include "Quorbelle/UI/QuorbelleApp.h"
 
-#include "Platform/Linux/FileUserDefaults.h"
 #include "Platform/Linux/LinuxApplicationLocator.h"
 #include "Platform/Linux/LinuxBookmarks.h"
 #include "Platform/Linux/LinuxScripting.h"
@@ -34,6 +33,7 @@
 #include "Quorbelle/UI/PanelWindows.h"
 #include "Quorbelle/UI/StatusGridButton.h"
 #include "Quorbelle/UI/X11EventPump.h"
+#include "WindowCore/FileUserDefaults.h"
 #include "WindowCore/Geometry.h"
 #include "WindowCore/JSONFile.h"
 #include "WindowCore/Logger.h"

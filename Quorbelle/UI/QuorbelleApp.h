@@ -21,10 +21,11 @@ class QtPanelHost;
 inline constexpr const char* kX11Option = "--x11";
 bool wantsX11(const std::vector<std::string>& arguments);
 
-// The services of the start command: Qt's run loop and menus, this machine's files, log
-// and user defaults (with the launch arguments), and the displays, applications, windows
-// and global keys of the simulated desktop, or with --x11 of the X session (its events
-// read on Qt's loop). Needs a QApplication.
+// The services of the start command: Qt's run loop and menus, this machine's files, text
+// services, log and user defaults (with the launch arguments), and the displays,
+// applications, windows and global keys of the simulated desktop, or with --x11 of the X
+// session (its events read on Qt's loop). Every member of the services is set, unless
+// `startError` says why not. Needs a QApplication.
 struct AppEnvironment {
     AppServices services;
     std::shared_ptr<SimulatedDesktopParts> desktop;  // on the simulated desktop

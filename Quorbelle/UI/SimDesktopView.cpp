@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -195,14 +194,25 @@ SimDesktopView::SimDesktopView(std::shared_ptr<SimulatedDesktopParts> desktop, Q
             if (self && self->isVisible()) self->openSystemMenu();
         }, Qt::QueuedConnection);
     });
-    timer_ = new QTimer(this);
-    connect(timer_, &QTimer::timeout, this, &SimDesktopView::poll);
-    timer_->start(kPollMilliseconds);
+    // Repaints on the desktop's reports of changes, from whichever thread made them.
+    auto changed = [self] {
+        auto* app = QCoreApplication::instance();
+        if (!app) return;
+        if (QThread::currentThread() == app->thread()) {
+            if (self) self->desktopChanged();
+            return;
+        }
+        QMetaObject::invokeMethod(app, [self] { if (self) self->desktopChanged(); }, Qt::QueuedConnection);
+    };
+    observers_.push_back(desktop_->accessibility->observeChanges(changed));
+    observers_.push_back(desktop_->displays->observeScreenParameters(changed));
+    observers_.push_back(desktop_->spaces->observeChanges(changed));
+    observers_.push_back(desktop_->workspace->observeDidActivateApplication([changed](const RunningApplication&) { changed(); }));
+    observers_.push_back(desktop_->workspace->observeDidLaunchApplication([changed](const RunningApplication&) { changed(); }));
 }
 
 SimDesktopView::~SimDesktopView() {
     desktop_->systemSettings->setOnOpen(nullptr);
-    if (followsWrites_) desktop_->accessibility->setCallHook(nullptr);
     if (panels_) {
         desktop_->hasKeyPanel = nullptr;
         desktop_->keyPanelTakes = nullptr;
@@ -213,23 +223,16 @@ SimDesktopScene SimDesktopView::scene() const {
     return SimDesktopScene(SimDesktopState::read(*desktop_), Size{double(width()), double(height())});
 }
 
-void SimDesktopView::poll() {
-    if (SimDesktopState::read(*desktop_) != painted_) update();
+void SimDesktopView::desktopChanged() {
+    if (followsWrites_) repaintIfChanged();
+    else update();
 }
 
 void SimDesktopView::repaintIfChanged() {
     if (isVisible() && SimDesktopState::read(*desktop_) != painted_) repaint();
 }
 
-void SimDesktopView::followWindowWrites() {
-    followsWrites_ = true;
-    QPointer<SimDesktopView> self(this);
-    desktop_->accessibility->setCallHook([self](const SimAXCall& call) {
-        // Only the main thread paints; window listings on other threads pass unseen.
-        if (call.op != "set" || QThread::currentThread() != QCoreApplication::instance()->thread()) return;
-        if (self) self->repaintIfChanged();
-    });
-}
+void SimDesktopView::followWindowWrites() { followsWrites_ = true; }
 
 void SimDesktopView::showPanels(std::shared_ptr<QtPanelHost> host) {
     panels_ = host ? std::make_unique<PanelLayer>(std::move(host), this) : nullptr;
@@ -310,7 +313,6 @@ void SimDesktopView::keyPressEvent(QKeyEvent* event) {
     }
     event->accept();
     desktop_->typeKey(key->keyCode, key->modifierFlags);
-    poll();
 }
 
 void SimDesktopView::keyReleaseEvent(QKeyEvent* event) {
@@ -351,7 +353,6 @@ void SimDesktopView::mousePressEvent(QMouseEvent* event) {
     // The window server takes the press: a title bar grabs its window, an edge resizes it.
     if (event->button() == Qt::LeftButton && now.scale() > 0)
         desktop_->input->leftMouseDown(globalPoint(now, point), qtkeys::modifierFlags(int(event->modifiers())));
-    poll();
 }
 
 void SimDesktopView::mouseMoveEvent(QMouseEvent* event) {

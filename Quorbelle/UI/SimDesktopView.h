@@ -14,7 +14,6 @@
 #include <optional>
 
 class QMenu;
-class QTimer;
 
 namespace qb {
 
@@ -25,10 +24,9 @@ class QtPanelHost;
 class SimDesktopView : public QWidget {
     Q_OBJECT
 public:
-    // How often the view looks for changes of the desktop.
-    static constexpr int kPollMilliseconds = 33;
-
-    // The menu is the program's menu-bar menu; the view does not own it.
+    // The menu is the program's menu-bar menu; the view does not own it. The view repaints
+    // when the desktop reports a change (windows, focus, the front application, displays,
+    // desktops); it never looks by itself, so an idle desktop leaves it asleep.
     SimDesktopView(std::shared_ptr<SimulatedDesktopParts> desktop, QMenu* menu, QWidget* parent = nullptr);
     ~SimDesktopView() override;
 
@@ -37,7 +35,8 @@ public:
     // Repaints at once when the desktop changed since the last painting, without running
     // the event loop: a window move that waits between its frames stays visible.
     void repaintIfChanged();
-    // Shows every write to a window as it happens (the frames of an animated move).
+    // Shows every change on the main thread as it happens, without waiting for the event
+    // loop (the frames of an animated move, which waits between frames on that thread).
     void followWindowWrites();
     // Paints the program's panels over the desktop and lets them take the pointer and the
     // keys first (see PanelLayer).
@@ -71,18 +70,19 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void poll();
+    // A change of the desktop reported on any thread.
+    void desktopChanged();
     // A view point in the window server's coordinates (top left of the primary display).
     Point globalPoint(const SimDesktopScene& scene, Point viewPoint) const;
 
     std::shared_ptr<SimulatedDesktopParts> desktop_;
     QPointer<QMenu> menu_;
     QMenu* systemMenu_ = nullptr;
-    QTimer* timer_ = nullptr;
     SimDesktopState painted_;  // what the last painting showed
     bool followsWrites_ = false;
     std::unique_ptr<PanelLayer> panels_;
     SubscriptionToken activations_;  // another application in front takes the key panel's keys
+    std::vector<SubscriptionToken> observers_;
 };
 
 } // namespace qb

@@ -3,6 +3,7 @@
 #include "Platform/Linux/LinuxRunLoop.h"
 #include "Platform/Linux/LinuxUUIDSource.h"
 #include "Platform/Sim/SimFileSystem.h"
+#include "Support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,41 @@ TEST_F(LinuxFileSystemTest, FailuresCarryReadableDescriptions) {
     EXPECT_FALSE(files.removeItem(dir / "missing").ok());
     EXPECT_TRUE(files.removeItem(dir).ok());  // folders go with their contents
     EXPECT_FALSE(fs::exists(dir));
+}
+
+// Only regular files are read, after following links, and only up to the limit: a pipe or a
+// device fails at once instead of waiting for a writer or never ending.
+TEST_F(LinuxFileSystemTest, ReadsOnlyRegularFilesOfASaneSizeAndNeverWaits) {
+    ASSERT_TRUE(files.createDirectories(dir).ok());
+    scratch.put(dir / "plain.json", "{}");
+    fs::create_symlink(dir / "plain.json", dir / "link.json");
+    EXPECT_EQ(files.readFile(dir / "link.json").value(), "{}");
+
+    ASSERT_TRUE(test::makeFifo(dir / "pipe.json"));
+    fs::create_symlink("/dev/null", dir / "null.json");
+    fs::create_symlink("/dev/zero", dir / "zero.json");
+    ASSERT_TRUE(test::makeSparseFile(dir / "huge.json", off_t(FileSystem::kMaxReadBytes) + 1));
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"pipe.json", "The file “pipe.json” couldn’t be opened because it isn’t a regular file."},
+        {"null.json", "The file “null.json” couldn’t be opened because it isn’t a regular file."},
+        {"huge.json", "The file “huge.json” couldn’t be opened because it is too large."},
+        // Last: read as a plain file, this one would fill the memory.
+        {"zero.json", "The file “zero.json” couldn’t be opened because it isn’t a regular file."},
+    };
+    for (const auto& [name, description] : refused) {
+        if (HasFailure()) break;
+        SCOPED_TRACE(name);
+        std::optional<Result<std::string>> read;
+        ASSERT_TRUE(test::finishesWithin(std::chrono::seconds(5), dir / "pipe.json",
+                                         [&] { read = files.readFile(dir / name); }))
+            << "the read waited for a writer";
+        ASSERT_FALSE(read->ok());
+        EXPECT_EQ(read->error().description, description);
+    }
+    // Nothing was changed or taken away.
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe.json"));
+    EXPECT_TRUE(fs::is_symlink(dir / "zero.json"));
+    EXPECT_EQ(fs::file_size(dir / "huge.json"), FileSystem::kMaxReadBytes + 1);
 }
 
 TEST(LinuxFileSystemEnvironment, DataHomeFollowsXdgAndIgnoresRelativeValues) {

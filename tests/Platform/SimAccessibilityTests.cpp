@@ -1,5 +1,6 @@
 #include "Platform/Sim/SimAccessibility.h"
 #include "Platform/Sim/SimRunLoop.h"
+#include "Support/ChangeReports.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,49 @@ TEST_F(SimAccessibilityTest, ElementsCompareByWhatTheyDesignate) {
     EXPECT_TRUE(ax->isEqual(ax->applicationElement(42), ax->applicationElement(42)));
     EXPECT_FALSE(ax->isEqual(ax->applicationElement(42), ax->windowElement(a)));
     EXPECT_FALSE(ax->isEqual(nullptr, nullptr));
+}
+
+// Every change of what the desktop shows is reported once, whoever makes it; reads,
+// refused calls and writes of the value already there are not changes.
+TEST_F(SimAccessibilityTest, ChangesOfTheDesktopAreReportedOnceAndNothingElseIs) {
+    const SimWindowID a = window(42, {0, 0, 100, 100});
+    const SimWindowID b = window(42, {50, 50, 100, 100});
+    const SimWindowID other = window(43, {200, 0, 100, 100});
+    AXElement ea = ax->windowElement(a);
+    int changes = 0;
+    auto token = ax->observeChanges([&] { ++changes; });
+    const std::vector<test::ChangeCase> cases = {
+        {"a window opens", [&] { window(44, {0, 0, 10, 10}); }, 1},
+        {"an application is to open one later", [&] { ax->addWindowAfterListings(46, SimWindow{}, 1); }, 0},
+        {"... and does when its windows are listed",
+         [&] { ax->copyAttributeValue(ax->applicationElement(46), ax::kWindows); }, 1},
+        {"the program moves a window", [&] { ax->setAttributeValue(ea, ax::kPosition, Point{5, 6}); }, 1},
+        {"... to where it is", [&] { ax->setAttributeValue(ea, ax::kPosition, Point{5, 6}); }, 0},
+        {"the program resizes a window", [&] { ax->setAttributeValue(ea, ax::kSize, Size{300, 200}); }, 1},
+        {"... to its size", [&] { ax->setAttributeValue(ea, ax::kSize, Size{300, 200}); }, 0},
+        {"the program minimizes a window", [&] { ax->setAttributeValue(ea, ax::kMinimized, true); }, 1},
+        {"a refused write", [&] { ax->setAttributeValue(ea, ax::kTitle, std::string("x")); }, 0},
+        {"a read", [&] { ax->copyAttributeValue(ea, ax::kPosition); }, 0},
+        {"the program raises a window", [&] { ax->performAction(ea, ax::kRaise); }, 1},
+        {"... the front window", [&] { ax->performAction(ea, ax::kRaise); }, 0},
+        {"a window comes to the front", [&] { ax->bringToFront(b); }, 1},
+        {"... already in front", [&] { ax->bringToFront(b); }, 0},
+        {"focus moves", [&] { ax->setFocusedWindow(42, b); }, 1},
+        {"... to the focused window", [&] { ax->setFocusedWindow(42, b); }, 0},
+        {"the main window changes", [&] { ax->setMainWindow(42, b); }, 1},
+        {"a window changes", [&] { ax->updateWindow(other, [](SimWindow& w) { w.title = "New"; }); }, 1},
+        {"a window closes", [&] { ax->removeWindow(other); }, 1},
+        {"its application quits", [&] { ax->removeApplication(43); }, 0},
+        {"an application with windows quits", [&] { ax->removeApplication(42); }, 1},
+        {"without access", [&] {
+             ax->setTrusted(false);
+             ax->setAttributeValue(ax->windowElement(b), ax::kPosition, Point{1, 1});
+         }, 0},
+    };
+    test::expectChangeReports(cases, changes);
+    token.reset();
+    window(45, {0, 0, 10, 10});
+    EXPECT_EQ(changes, 0);
 }
 
 TEST_F(SimAccessibilityTest, CallLogKeepsTheOrderOfWrites) {

@@ -1,5 +1,3 @@
-#include "Platform/Linux/FileUserDefaults.h"
-#include "Platform/Sim/SimFileSystem.h"
 #include "Platform/Sim/SimUserDefaults.h"
 #include "Platform/UserDefaults.h"
 
@@ -69,44 +67,6 @@ TEST(UserDefaultsTests, ArgumentsWinOverStoredValuesAndWritesGoToTheStore) {
     defaults.set("showToasts", std::nullopt);
     EXPECT_EQ(defaults.stored().count("showToasts"), 0u);
     EXPECT_EQ(defaults.writes(), (std::vector<std::string>{"showToasts", "showToasts"}));
-}
-
-TEST(FileUserDefaultsTests, ValuesSurviveARestartWithTheirKinds) {
-    auto fs = std::make_shared<SimFileSystem>();
-    auto file = fs->settingsFolder() / "defaults.json";
-    {
-        FileUserDefaults defaults(fs, file);
-        EXPECT_EQ(defaults.object("animateMoves"), std::nullopt);
-        EXPECT_FALSE(fs->contents(file).has_value());  // reading writes nothing
-        defaults.set("animateMoves", false);
-        defaults.set("focusDim", 0.4);
-        defaults.set("count", int64_t(3));
-        defaults.set("dragKey", "command");
-        defaults.set("highlight", DefaultsData{std::string("{\"a\":1}\0\xff", 9)});
-        defaults.set("useCases", DefaultsArray{DefaultsValue("design"), DefaultsValue("coding")});
-        defaults.set("gone", true);
-        defaults.set("gone", std::nullopt);
-    }
-    FileUserDefaults again(fs, file, {"-dragKey", "option"});
-    EXPECT_EQ(again.object("animateMoves"), DefaultsValue(false));
-    EXPECT_EQ(again.object("focusDim"), DefaultsValue(0.4));
-    EXPECT_EQ(again.object("count"), DefaultsValue(int64_t(3)));
-    EXPECT_EQ(again.object("dragKey"), DefaultsValue("option"));  // the launch argument wins
-    EXPECT_EQ(again.object("highlight"), DefaultsValue(DefaultsData{std::string("{\"a\":1}\0\xff", 9)}));
-    EXPECT_EQ(again.object("useCases"), DefaultsValue(DefaultsArray{DefaultsValue("design"), DefaultsValue("coding")}));
-    EXPECT_EQ(again.object("gone"), std::nullopt);
-}
-
-TEST(FileUserDefaultsTests, ADamagedFileCountsAsEmptyAndAFailedWriteKeepsTheValue) {
-    auto fs = std::make_shared<SimFileSystem>();
-    auto file = fs->settingsFolder() / "defaults.json";
-    fs->put(file, "{ not json");
-    FileUserDefaults defaults(fs, file);
-    EXPECT_EQ(defaults.object("showToasts"), std::nullopt);
-    fs->failWrite(file);
-    defaults.set("showToasts", false);
-    EXPECT_EQ(defaults.object("showToasts"), DefaultsValue(false));
-    EXPECT_EQ(*fs->contents(file), "{ not json");
 }
 
 } // namespace

@@ -133,7 +133,7 @@ TEST(AppSmokeTests, TheStartCommandsDesktopKeepsNoLogOfAccessibilityCalls) {
         ax.setAttributeValue(element, ax::kPosition, Point{double(i % 50), 40});
     }
     EXPECT_TRUE(ax.calls().empty());
-    EXPECT_EQ(hooked, 2000);  // the desktop view still follows every write
+    EXPECT_EQ(hooked, 2000);  // the hook still sees every call
     EXPECT_EQ(ax.frame(listed.front().id).origin, (Point{49, 40}));
     std::filesystem::remove_all(data);
 }

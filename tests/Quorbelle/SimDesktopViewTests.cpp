@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,9 @@ struct ScaleCase {
     double scale;
     Rect main, side;  // expected view rectangles; main's holds its menu bar
 };
+
+// A failing case names itself in the test list and the failure, not as raw bytes.
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
 
 class SceneScaling : public ::testing::TestWithParam<ScaleCase> {};
 
@@ -85,6 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Height limits: 0.5, and the 750-pixel-wide arrangement is centred in 2000.
         ScaleCase{"wide", {2000, 400 + 2 * M}, 0.5, Rect(625, M + 90, 500, 260), Rect(1125, M, 250, 400)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SimDesktopSceneTests, AScalingCasePrintsAsItsName) {
+    EXPECT_EQ(::testing::PrintToString(ScaleCase{"narrow", {1, 1}, 1, Rect(), Rect()}), "narrow");
+}
 
 TEST(SimDesktopSceneTests, LabelsAndTheFocusMark) {
     auto state = twoScreens();
@@ -182,8 +190,25 @@ TEST(SimDesktopSceneTests, AClickHitsTheFrontWindowButNeverThroughTheMenuBar) {
 
 // ---- The view on the simulated desktop ------------------------------------------------
 
+// Counts the paintings of the widget it filters.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
 class SimDesktopViewTests : public ::testing::Test {
 protected:
+    // Shows the view and lets it be exposed and painted once.
+    void showPainted() {
+        view.resize(800, 400);
+        view.show();
+        for (int i = 0; i < 100 && !(view.windowHandle() && view.windowHandle()->isExposed()); ++i)
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
     SimWindowID windowTitled(const std::string& title) const {
         for (const auto& w : desktop->accessibility->listWindows())
             if (w.window.title == title) return w.id;
@@ -360,19 +385,8 @@ TEST_F(SimDesktopViewTests, AClickOnTheProgramsItemInTheMenuBarOpensItsMenu) {
 // every write that changes the desktop repaints at once; reads and writes that change
 // nothing do not.
 TEST_F(SimDesktopViewTests, FollowingWindowWritesRepaintsOnEachChange) {
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) ++paints;
-            return false;
-        }
-    } counter;
-    view.resize(800, 400);
-    view.show();
-    // The window is exposed and painted once.
-    for (int i = 0; i < 100 && !(view.windowHandle() && view.windowHandle()->isExposed()); ++i)
-        QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    PaintCounter counter;
+    showPainted();
     view.installEventFilter(&counter);
     view.followWindowWrites();
 
@@ -388,6 +402,50 @@ TEST_F(SimDesktopViewTests, FollowingWindowWritesRepaintsOnEachChange) {
     ax.setAttributeValue(element, ax::kPosition, AXAttributeValue(Point{340, 220}));
     EXPECT_EQ(counter.paints, 2);
     EXPECT_EQ(sceneWindow(notes)->frame, view.scene().fromAccessibility(Rect(340, 220, 700, 560)));
+    view.removeEventFilter(&counter);
+    view.hide();
+}
+
+// The view keeps no timer, so an idle desktop never wakes the program for it; every change
+// the desktop reports is painted with the next turn of the event loop.
+TEST_F(SimDesktopViewTests, RepaintsOnEachReportedChangeAndKeepsNoTimer) {
+    showPainted();
+    for (const QTimer* timer : view.findChildren<QTimer*>()) EXPECT_FALSE(timer->isActive());
+    PaintCounter counter;
+    view.installEventFilter(&counter);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0) << "painted without a change";
+
+    auto& ax = *desktop->accessibility;
+    const SimWindowID notes = windowTitled("Shopping List");
+    const SimWindowID terminal = windowTitled("zsh — 80×24");
+    SimWindowID opened = -1;
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"the program moves a window",
+         [&] { ax.setAttributeValue(ax.windowElement(notes), ax::kPosition, AXAttributeValue(Point{300, 200})); }},
+        {"a window changes", [&] { ax.updateWindow(notes, [](SimWindow& w) { w.title = "Groceries"; }); }},
+        {"a window opens", [&] { opened = ax.addWindow(603, SimWindow{}); }},
+        {"a window closes", [&] { ax.removeWindow(opened); }},
+        {"a click focuses a window", [&] { desktop->focusWindow(603, terminal); }},
+        {"another application comes to the front", [&] { desktop->workspace->activate(601); }},
+        {"another desktop is shown", [&] { ASSERT_TRUE(desktop->spaces->switchTo(2)); }},
+        {"the displays change", [&] {
+             desktop->displays->reshape(SimDesktopPreset::kExternalID, Rect(1512, 0, 1920, 1080),
+                                        Rect(1512, 0, 1920, 1056));
+             desktop->displays->postScreenParametersChanged();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        counter.paints = 0;
+        c.change();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.paints, 1);
+    }
     view.removeEventFilter(&counter);
     view.hide();
 }

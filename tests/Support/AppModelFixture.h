@@ -1,23 +1,10 @@
 #pragma once
 // An application model on the simulated desktop, driven by the virtual clock.
 #include "Platform/Sim/SimAccessibility.h"
-#include "Platform/Sim/SimAlerts.h"
-#include "Platform/Sim/SimBookmarks.h"
-#include "Platform/Sim/SimAppWindows.h"
-#include "Platform/Sim/SimFileSystem.h"
-#include "Platform/Sim/SimKeyboardLayout.h"
-#include "Platform/Sim/SimMenuTracking.h"
-#include "Platform/Sim/SimOpener.h"
-#include "Platform/Sim/SimPanelHost.h"
-#include "Platform/Sim/SimPasteboard.h"
-#include "Platform/Sim/SimRunLoop.h"
-#include "Platform/Sim/SimTextServices.h"
-#include "Platform/Sim/SimUIPreferences.h"
-#include "Platform/Sim/SimUUIDSource.h"
-#include "Platform/Sim/SimUserDefaults.h"
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
 #include "Support/LogCapture.h"
+#include "Support/SimAppServices.h"
 
 #include <gtest/gtest.h>
 
@@ -25,31 +12,12 @@
 
 namespace qb::test {
 
-class AppModelFixture : public ::testing::Test {
+class AppModelFixture : public ::testing::Test, protected SimAppServices {
 protected:
     AppModelFixture() { setKeyboardLayout(layout); }
     ~AppModelFixture() override { setKeyboardLayout(nullptr); }
 
-    AppServices services() {
-        AppServices s;
-        s.runLoop = loop;
-        s.fileSystem = fs;
-        s.uuids = uuids;
-        s.text = std::make_shared<SimTextServices>();
-        s.defaults = defaults;
-        s.keyboardLayout = layout;
-        s.menuTracking = menus;
-        s.opener = opener;
-        s.pasteboard = pasteboard;
-        s.alerts = alerts;
-        s.uiPreferences = uiPreferences;
-        s.windows = windows;
-        s.panels = panelHost ? panelHost : panels;
-        s.bookmarks = bookmarks;
-        s.bundlePath = "/Applications/Quorbelle.app";
-        desktop->fill(s);
-        return s;
-    }
+    AppServices services() { return SimAppServices::services(*desktop); }
     std::shared_ptr<AppModel> makeModel() { return AppModel::make(services()); }
 
     // How often the permission window was brought to the front.
@@ -59,21 +27,6 @@ protected:
     }
 
     LogCapture logs;
-    std::shared_ptr<SimRunLoop> loop = std::make_shared<SimRunLoop>();
-    std::shared_ptr<SimFileSystem> fs = std::make_shared<SimFileSystem>();
-    std::shared_ptr<SimUUIDSource> uuids = std::make_shared<SimUUIDSource>();
-    std::shared_ptr<SimUserDefaults> defaults = std::make_shared<SimUserDefaults>();
-    std::shared_ptr<SimKeyboardLayout> layout = std::make_shared<SimKeyboardLayout>();
-    std::shared_ptr<SimMenuTracking> menus = std::make_shared<SimMenuTracking>();
-    std::shared_ptr<SimOpener> opener = std::make_shared<SimOpener>();
-    std::shared_ptr<SimPasteboard> pasteboard = std::make_shared<SimPasteboard>();
-    std::shared_ptr<SimAlerts> alerts = std::make_shared<SimAlerts>();
-    std::shared_ptr<SimUIPreferences> uiPreferences = std::make_shared<SimUIPreferences>();
-    std::shared_ptr<SimAppWindowHost> windows = std::make_shared<SimAppWindowHost>();
-    // The recording panel host, unless a test sets another one (the Qt host, to draw).
-    std::shared_ptr<SimPanelHost> panels = std::make_shared<SimPanelHost>(loop);
-    std::shared_ptr<PanelHost> panelHost;
-    std::shared_ptr<SimBookmarks> bookmarks = std::make_shared<SimBookmarks>();
     std::shared_ptr<SimulatedDesktopParts> desktop = makeSimulatedDesktop(loop, /*empty=*/true);
 };
 

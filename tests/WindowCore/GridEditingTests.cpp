@@ -82,6 +82,27 @@ TEST(GridEditingTest, ColumnAndRowCountLimitsAndAppendedMeans) {
     EXPECT_EQ(GridSpec::maxRows, 6);
 }
 
+// Weights from a file may be huge: a mean that overflows (or is not positive) is no weight
+// to append, and the grid stays as it was, so that it can still be saved.
+TEST(GridEditingTest, AddingAColumnOrRowWhoseWeightWouldNotBePositiveAndFiniteChangesNothing) {
+    const double big = 1e308;
+    const std::vector<std::vector<double>> table{{big, big}, {big, big, big}, {0, 0}, {-1, -2}, {3, -3}};
+    for (const auto& weights : table) {
+        SCOPED_TRACE(::testing::PrintToString(weights));
+        GridSpec g = withColumns(weights);
+        g.rows = weights;
+        g.explicitZones = {{"Outside", {5, 5, 1, 1}}};  // cleaning would drop it
+        const GridSpec before = g;
+        g.setColumnCount(3 + int64_t(weights.size()));
+        g.setRowCount(3 + int64_t(weights.size()));
+        EXPECT_EQ(g, before);
+        EXPECT_TRUE(json::encode(json::encodeValue(g)).ok());
+        // Fewer columns need no new weight.
+        g.setColumnCount(1);
+        EXPECT_EQ(g.columns, std::vector<double>{weights[0]});
+    }
+}
+
 TEST(GridEditingTest, ReducingColumnsCleansTheZones) {
     GridSpec g = builtIn("4k-quadrants");
     g.setColumnCount(1);

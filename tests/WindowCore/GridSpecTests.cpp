@@ -96,6 +96,30 @@ TEST(GridSpecTest, CellZonesOfThreeByThree) {
     EXPECT_TRUE(grid({1, 1}, {}).zones().empty());
 }
 
+// A hand-edited grid of absurd size has no cell zones: listing 10¹⁰ of them would exhaust
+// memory. The limit is the one ranges of cells have; explicit zones stay as they are.
+TEST(GridSpecTest, AGridOfMoreCellsThanTheLimitHasNoCellZones) {
+    const std::vector<double> wide(256, 1.0), taller(257, 1.0), huge(100000, 1.0);
+    GridSpec atLimit = grid(wide, wide);
+    ASSERT_EQ(256 * 256, CellRange::kMaxBlocks);
+    EXPECT_FALSE(atLimit.hasTooManyCells());
+    EXPECT_EQ(atLimit.zones().size(), size_t(CellRange::kMaxBlocks));
+    EXPECT_EQ(atLimit.zones().back().cells, (CellRange{255, 255, 1, 1}));
+    EXPECT_EQ(atLimit.cellNames().size(), size_t(CellRange::kMaxBlocks));
+
+    for (const GridSpec& g : {grid(wide, taller), grid(huge, huge)}) {
+        EXPECT_TRUE(g.hasTooManyCells());
+        EXPECT_TRUE(g.zones().empty());
+        EXPECT_TRUE(g.cellNames().empty());
+        EXPECT_EQ(g.zoneAt(0, 0), std::nullopt);
+        // Names of single cells and ranges still work.
+        EXPECT_EQ(g.rangeName({0, 0, 1, 1}), "Row 1 Column 1");
+    }
+    GridSpec withZones = grid(huge, huge);
+    withZones.explicitZones = {{"Corner", {0, 0, 1, 1}}};
+    EXPECT_EQ(withZones.zones(), withZones.explicitZones);
+}
+
 TEST(GridSpecTest, ExplicitZonesAreTheZonesAndCellNamesIgnoreThem) {
     GridSpec g = quadrantsWithHalves();
     EXPECT_EQ(g.zones(), g.explicitZones);

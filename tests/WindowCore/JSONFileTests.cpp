@@ -1,6 +1,7 @@
 #include "Platform/Sim/SimFileSystem.h"
 #include "Support/LogCapture.h"
 #include "Support/SampleRecord.h"
+#include "Support/SpecialFiles.h"
 #include "WindowCore/JSONFile.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +249,34 @@ TEST_F(JSONFileTest, UnreadableFileCountsAsMissingAndIsNotSetAside) {
     EXPECT_TRUE(logs.lines().empty());
     EXPECT_FALSE(fs::exists(aside));
     EXPECT_EQ(files->contents(url), goodText());
+}
+
+// A pipe, a link to a device or a file beyond the size limit at a store's name cannot be
+// read: the store starts empty at once, silently, and the thing stays where it is.
+TEST_F(JSONFileTest, WhatIsNotAPlainFileOfASaneSizeCountsAsUnreadable) {
+    struct Case {
+        const char* name;
+        std::function<bool()> make;
+    };
+    const std::vector<Case> cases = {
+        {"named pipe", [&] { return test::makeFifo(url); }},
+        {"link to a device", [&] { return fs::create_symlink("/dev/null", url), true; }},
+        {"huge file", [&] { return test::makeSparseFile(url, off_t(FileSystem::kMaxReadBytes) + 1); }},
+    };
+    fs::create_directories(files->settingsFolder());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(url);
+        ASSERT_TRUE(c.make());
+        const auto type = fs::symlink_status(url).type();
+        std::optional<Sample> loaded = makeSample();
+        ASSERT_TRUE(test::finishesWithin(std::chrono::seconds(5), url, [&] { loaded = file().load(); }))
+            << "loading waited for a writer";
+        EXPECT_EQ(loaded, std::nullopt);
+        EXPECT_TRUE(logs.lines().empty());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(aside)));
+        EXPECT_EQ(fs::symlink_status(url).type(), type);
+    }
 }
 
 struct NonFinite {

@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <set>
+#include <string>
+
 namespace qb {
 namespace {
 
@@ -71,6 +78,117 @@ TEST(RadialLayout, NoZones) {
     EXPECT_EQ(empty, Layout{});
     EXPECT_EQ(RadialLayout::slotAt(empty, {100, 100}, 26), std::nullopt);
     EXPECT_EQ(RadialLayout::slotAt(empty, {1, 1}, 26), std::nullopt);
+}
+
+// The rule written out plainly: every zone visits every free position (quadratic, fine for
+// the small grids below), so the quick search can be checked against it.
+Layout plainLayout(const GridSpec& grid, const Rect& rect) {
+    auto degrees = [](double y, double x) {
+        double a = std::atan2(y, x) * 180 / std::numbers::pi;
+        return a < 0 ? a + 360 : a;
+    };
+    auto circular = [](double a, double b) {
+        const double d = std::fmod(std::fabs(a - b), 360);
+        return std::min(d, 360 - d);
+    };
+    auto sine = [](double angle) { return std::sin(angle * std::numbers::pi / 180); };
+    struct Z {
+        int zone;
+        double dx, dy, d;
+    };
+    Layout layout;
+    const auto zones = grid.zones();
+    if (zones.empty()) return layout;
+    std::vector<Z> all;
+    for (size_t i = 0; i < zones.size(); ++i) {
+        const Rect f = GridLayout::frame(zones[i].cells, grid, rect);
+        const double dx = (f.midX() - rect.midX()) / std::max(1.0, rect.width());
+        const double dy = (f.midY() - rect.midY()) / std::max(1.0, rect.height());
+        all.push_back({int(i), dx, dy, std::hypot(dx, dy)});
+    }
+    size_t nearest = 0;
+    for (size_t i = 1; i < all.size(); ++i)
+        if (all[i].d < all[nearest].d) nearest = i;
+    if (all[nearest].d < 0.12) layout.hub = all[nearest].zone;
+    std::vector<Z> ring;
+    for (const auto& z : all)
+        if (!layout.hub || z.zone != *layout.hub) ring.push_back(z);
+    std::stable_sort(ring.begin(), ring.end(), [](const Z& a, const Z& b) { return a.d > b.d; });
+    const size_t count = std::max<size_t>(8, ring.size());
+    const double step = 360.0 / double(count);
+    std::vector<bool> taken(count);
+    for (const auto& z : ring) {
+        const double theta = degrees(z.dy, z.dx);
+        std::optional<size_t> best;
+        for (size_t p = 0; p < count; ++p) {
+            if (taken[p]) continue;
+            const double d = circular(double(p) * step, theta);
+            if (!best) { best = p; continue; }
+            const double bd = circular(double(*best) * step, theta);
+            if (std::fabs(d - bd) <= 0.01 ? sine(double(p) * step) > sine(double(*best) * step) : d < bd) best = p;
+        }
+        taken[*best] = true;
+        layout.slots.push_back({z.zone, double(*best) * step});
+    }
+    std::sort(layout.slots.begin(), layout.slots.end(), [](const Slot& a, const Slot& b) { return a.angle < b.angle; });
+    return layout;
+}
+
+// Uneven weights, explicit zones that overlap or lie outside, and grids of many zones: the
+// quick search places every zone where the plain rule does.
+TEST(RadialLayout, PlacesEveryZoneWhereThePlainRuleDoes) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> weight(0.2, 3.0);
+    std::vector<std::pair<std::string, GridSpec>> grids;
+    for (auto [c, r] : std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {3, 2}, {5, 5}, {8, 6}, {12, 9}, {30, 20}}) {
+        grids.push_back({std::to_string(c) + "x" + std::to_string(r), plain(c, r)});
+        GridSpec uneven = plain(c, r);
+        for (auto& w : uneven.columns) w = weight(random);
+        for (auto& w : uneven.rows) w = weight(random);
+        grids.push_back({"uneven " + std::to_string(c) + "x" + std::to_string(r), uneven});
+    }
+    GridSpec zoned = plain(6, 4);
+    std::uniform_int_distribution<int64_t> cell(-1, 6), span(0, 4);
+    for (int i = 0; i < 40; ++i)
+        zoned.explicitZones.push_back({"z" + std::to_string(i), {cell(random), cell(random), span(random), span(random)}});
+    grids.push_back({"explicit zones", zoned});
+    for (const auto& [name, grid] : grids) {
+        for (const Rect& rect : {Rect(0, 0, 1600, 900), Rect(-1080, 200, 1080, 1920), Rect(0, 0, 3440, 1415)}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(RadialLayout::make(grid, rect), plainLayout(grid, rect));
+        }
+    }
+}
+
+// The ring of a hand-edited grid stays bounded: beyond the cell limit there are no cell
+// zones to place, and at the limit each zone still gets a position of its own.
+TEST(RadialLayout, HugeGridsStayBounded) {
+    EXPECT_EQ(RadialLayout::make(plain(300, 300), Rect(0, 0, 2560, 1415)), Layout{});
+    EXPECT_EQ(RadialLayout::make(plain(100000, 100000), Rect(0, 0, 2560, 1415)), Layout{});
+
+    const Layout atLimit = RadialLayout::make(plain(256, 256), Rect(0, 0, 2560, 1415));
+    ASSERT_TRUE(atLimit.hub);  // a cell beside the centre
+    const size_t ringSize = size_t(CellRange::kMaxBlocks) - 1;
+    ASSERT_EQ(atLimit.slots.size(), ringSize);
+    std::set<int> zones{*atLimit.hub};
+    for (size_t i = 0; i < ringSize; ++i) {
+        zones.insert(atLimit.slots[i].zone);
+        EXPECT_DOUBLE_EQ(atLimit.slots[i].angle, 360.0 / double(ringSize) * double(i));
+    }
+    EXPECT_EQ(zones.size(), size_t(CellRange::kMaxBlocks));
+}
+
+// Gaps and margins so large that frames lose their centres give zones without a direction,
+// never an undefined position.
+TEST(RadialLayout, FramesWithoutACentreStillGetPositions) {
+    GridSpec g = plain(3, 3);
+    g.gap = 1e308;
+    g.margin = 1e308;
+    const Layout layout = RadialLayout::make(g, Rect(0, 0, 1600, 900));
+    std::set<double> angles;
+    for (const auto& s : layout.slots) angles.insert(s.angle);
+    EXPECT_EQ(angles.size(), layout.slots.size());
+    EXPECT_EQ(layout.slots.size() + (layout.hub ? 1 : 0), 9u);
 }
 
 } // namespace

@@ -686,6 +686,45 @@ TEST_F(WindowRestorerTest, AnUntrustedLastPassStillFinishesTheRestore) {
     EXPECT_EQ(d.snapshots.back().at, 15);
 }
 
+// Only a scheduled restore finishes without access. A one-pass command without access does
+// nothing at all: lifting the freeze would let snapshots of a scrambled arrangement in.
+TEST_F(WindowRestorerTest, WithoutAccessTheOnePassCommandsDoNothingAndKeepTheFreeze) {
+    struct Command {
+        const char* name;
+        std::function<void(WindowRestorer&)> run;
+    };
+    const WindowSnapshot layout{Date{0}, kBothKey, "saved layout",
+                                {record(kNotesID, "Ideas", kLaptopKey, kNotesFrame, {1512, 982})}};
+    const std::vector<Command> commands = {
+        {"restore now", [](WindowRestorer& r) { r.restoreNow(); }},
+        {"saved layout", [&](WindowRestorer& r) { r.applySnapshot(layout); }},
+        {"restore last", [](WindowRestorer& r) { r.restoreLast(std::nullopt); }},
+        {"restore last before a date", [&](WindowRestorer& r) { r.restoreLast(d.at(5)); }},
+    };
+    d.start();
+    advanceTo(1);
+    post(WorkspaceEvent::screensDidSleep);
+    ASSERT_TRUE(r().isFrozen());
+    d.ax->setTrusted(false);
+    place(notes, Rect(0, 24, 600, 400));
+    const auto statusesBefore = d.statuses.size();
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        command.run(r());
+        EXPECT_TRUE(r().isFrozen());
+        EXPECT_TRUE(r().status().isFrozen);
+        EXPECT_FALSE(r().passSnapshot);
+    }
+    EXPECT_EQ(d.statuses.size(), statusesBefore);
+    EXPECT_TRUE(passLines().empty());
+    EXPECT_EQ(d.ax->frame(notes), Rect(0, 24, 600, 400));
+    // With access back the freeze still holds, and the next snapshot is not "after restore".
+    d.ax->setTrusted(true);
+    advanceTo(30);
+    EXPECT_TRUE(r().isFrozen());
+    EXPECT_EQ(count("after restore"), 0u);
+}
+
 // Finishing an untrusted last pass must not swallow a monitor change the watcher is still
 // waiting for: once unfrozen, the settled change would find nothing to apply its connect
 // policy to, and the setup would never be reported. The pass settles the watcher first.

@@ -1,13 +1,14 @@
-#include "Platform/Linux/FileUserDefaults.h"
+#include "WindowCore/FileUserDefaults.h"
 
-#include <nlohmann/json.hpp>
+#include "WindowCore/JSONFile.h"
 
 #include <cmath>
+#include <utility>
 
 namespace qb {
 
 namespace {
-using Json = nlohmann::json;
+using Json = json::Json;
 
 // Data is written as {"data": "<hex>"} so that it reads back as data, not as text.
 constexpr const char* kDataKey = "data";
@@ -75,17 +76,37 @@ Json encode(const DefaultsValue& v) {
         },
         v.v);
 }
+// True when no array or object lies more than `limit` levels deep. Walks without recursion,
+// so that a hostile file cannot exhaust the stack here either.
+bool nestsAtMost(const Json& root, int limit) {
+    std::vector<std::pair<const Json*, int>> pending{{&root, 0}};
+    while (!pending.empty()) {
+        auto [value, depth] = pending.back();
+        pending.pop_back();
+        if (!value->is_structured()) continue;
+        if (depth >= limit) return false;
+        for (const auto& child : *value) pending.push_back({&child, depth + 1});
+    }
+    return true;
+}
 } // namespace
 
 FileUserDefaults::FileUserDefaults(std::shared_ptr<FileSystem> fs, std::filesystem::path file,
                                    const std::vector<std::string>& launchArguments)
     : fs_(std::move(fs)), file_(std::move(file)), domains_{parseArgumentDomain(launchArguments), {}} {
-    auto text = fs_->readFile(file_);
-    if (!text) return;  // no file yet: nothing stored
-    Json doc = Json::parse(*text, nullptr, false);
-    if (!doc.is_object()) return;  // unreadable content counts as empty; the next write replaces it
-    for (auto it = doc.begin(); it != doc.end(); ++it)
+    auto doc = jsonfile::loadJson(
+        *fs_, file_,
+        [](const Json& d) {
+            if (!d.is_object()) throw json::DecodingError("Expected to decode a dictionary but found another value.");
+            if (!nestsAtMost(d, kMaxNesting + 1))
+                throw json::DecodingError("Values nest more than " + std::to_string(kMaxNesting) + " levels deep.");
+        },
+        setAsideFailed_);
+    if (!doc) return;  // no file, an unreadable one, or one set aside: nothing stored
+    for (auto it = doc->begin(); it != doc->end(); ++it) {
         if (auto v = decode(it.value())) domains_.stored[it.key()] = *v;
+        asRead_[it.key()] = std::move(it.value());
+    }
 }
 
 std::optional<DefaultsValue> FileUserDefaults::object(const std::string& key) {
@@ -96,15 +117,17 @@ std::optional<DefaultsValue> FileUserDefaults::object(const std::string& key) {
 void FileUserDefaults::set(const std::string& key, std::optional<DefaultsValue> value) {
     std::lock_guard lock(mutex_);
     domains_.set(key, std::move(value));
+    asRead_.erase(key);
     save();
 }
 
 void FileUserDefaults::save() {
     Json doc = Json::object();
-    for (auto& [k, v] : domains_.stored) doc[k] = encode(v);
-    // Failures leave the values in memory; the next change tries again.
-    if (!fs_->createDirectories(file_.parent_path())) return;
-    fs_->writeAtomically(file_, doc.dump(2) + "\n");
+    for (const auto& [k, v] : asRead_) doc[k] = v;
+    for (const auto& [k, v] : domains_.stored)
+        if (!asRead_.count(k)) doc[k] = encode(v);
+    // A failure is logged; the values stay in memory and the next change tries again.
+    jsonfile::saveJson(*fs_, file_, doc, setAsideFailed_);
 }
 
 } // namespace qb

@@ -2,8 +2,14 @@
 // User defaults kept in one JSON file (the settings folder's "defaults.json" for the
 // program), read once when created and rewritten whole after every change. Launch
 // arguments ("-key value") form a domain in front of the file's values.
+//
+// The file follows the rules of every file in the settings folder (JSONFile): a damaged
+// file is logged and set aside as "<name>.corrupt" before anything is written, and a failed
+// write is logged. Values this layer does not model (null, objects other than data) are
+// written back as they were read until their key is set.
 #include "Platform/FileSystem.h"
 #include "Platform/UserDefaults.h"
+#include "WindowCore/Json.h"
 
 #include <filesystem>
 #include <map>
@@ -16,6 +22,10 @@ namespace qb {
 
 class FileUserDefaults : public UserDefaults {
 public:
+    // Values nested deeper than this make the file damaged: nothing a setting holds comes
+    // close, and copying or writing such a value back would exhaust the stack.
+    static constexpr int kMaxNesting = 64;
+
     FileUserDefaults(std::shared_ptr<FileSystem> fs, std::filesystem::path file,
                      const std::vector<std::string>& launchArguments = {});
 
@@ -31,6 +41,10 @@ private:
     std::filesystem::path file_;
     std::mutex mutex_;
     DefaultsDomains domains_;
+    // Every value read from the file, as it was, until its key is set.
+    std::map<std::string, json::Json> asRead_;
+    // A damaged file that could not be set aside must not be overwritten.
+    bool setAsideFailed_ = false;
 };
 
 } // namespace qb

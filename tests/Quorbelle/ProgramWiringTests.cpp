@@ -1,0 +1,285 @@
+// The program's own wiring, the one `main` uses: every service is there, and the program
+// on it survives every hot key, sleep and wake, and monitors going and coming back.
+#include "Platform/Qt/QtPanelHost.h"
+#include "Platform/Sim/SimDesktopPreset.h"
+#include "Platform/Sim/SimRunLoop.h"
+#include "Quorbelle/AppModel.h"
+#include "Quorbelle/UI/AppDelegate.h"
+#include "Quorbelle/UI/MenuBarExtra.h"
+#include "Quorbelle/UI/QuorbelleApp.h"
+#include "Quorbelle/UI/SimDesktopView.h"
+#include "Quorbelle/UI/SimulatedDesktop.h"
+#include "Support/LogCapture.h"
+#include "Support/QtApp.h"
+#include "Support/ScopedEnv.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qb {
+namespace {
+
+using A = ShortcutAction;
+
+class ProgramWiringTests : public ::testing::Test {
+protected:
+    ProgramWiringTests() { test::ensureQtApp(); }
+    ~ProgramWiringTests() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(home_, ignored);
+    }
+
+    std::vector<std::string> linesStarting(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const auto& line : logs.infos())
+            if (line.rfind(prefix, 0) == 0) out.push_back(line);
+        return out;
+    }
+
+    // A fresh home and data folder: the program reads and writes nothing of the user's.
+    std::filesystem::path home_ = [] {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "quorbelle-wiring-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) ADD_FAILURE() << "no temporary folder";
+        return std::filesystem::path(tmpl);
+    }();
+    ScopedEnv homeEnv_{"HOME", home_.string()};
+    ScopedEnv dataEnv_{"XDG_DATA_HOME", (home_ / "data").string()};
+    test::LogCapture logs;
+};
+
+// The model calls its services without checking them: the program's wiring must leave none
+// empty. The binding names every member, so a service added later fails to compile here
+// until it is checked too.
+TEST_F(ProgramWiringTests, TheProgramsWiringLeavesNoServiceEmpty) {
+    auto env = makeAppEnvironment({});
+    EXPECT_FALSE(env.startError);
+    const auto& [runLoop, fileSystem, uuids, text, displays, workspace, applications, accessibility,
+                 accessibilityObservers, windowServer, defaults, hotKeys, inputEvents, keyboardLayout,
+                 menuTracking, opener, pasteboard, alerts, uiPreferences, windows, spaces, syntheticInput,
+                 gestureSleeper, panels, pointer, bookmarks, scripting, bundlePath] = env.services;
+    const std::map<std::string, bool> present = {
+        {"runLoop", runLoop != nullptr},
+        {"fileSystem", fileSystem != nullptr},
+        {"uuids", uuids != nullptr},
+        {"text", text != nullptr},
+        {"displays", displays != nullptr},
+        {"workspace", workspace != nullptr},
+        {"applications", applications != nullptr},
+        {"accessibility", accessibility != nullptr},
+        {"accessibilityObservers", accessibilityObservers != nullptr},
+        {"windowServer", windowServer != nullptr},
+        {"defaults", defaults != nullptr},
+        {"hotKeys", hotKeys != nullptr},
+        {"inputEvents", inputEvents != nullptr},
+        {"keyboardLayout", keyboardLayout != nullptr},
+        {"menuTracking", menuTracking != nullptr},
+        {"opener", opener != nullptr},
+        {"pasteboard", pasteboard != nullptr},
+        {"alerts", alerts != nullptr},
+        {"uiPreferences", uiPreferences != nullptr},
+        {"windows", windows != nullptr},
+        {"spaces", spaces != nullptr},
+        {"syntheticInput", syntheticInput != nullptr},
+        {"gestureSleeper", gestureSleeper != nullptr},
+        {"panels", panels != nullptr},
+        {"pointer", pointer != nullptr},
+        {"bookmarks", bookmarks != nullptr},
+        {"scripting", scripting != nullptr},
+        {"bundlePath", !bundlePath.empty()},
+    };
+    for (const auto& [name, set] : present) EXPECT_TRUE(set) << name << " is empty";
+    EXPECT_NE(env.desktop, nullptr);
+}
+
+// What one press of an action's hot key must give on the desktop of the start command, in
+// the order of the action table: the texts assigned to the model's result, the stand-in
+// it calls, or the beginning of the restorer's status.
+struct Expected {
+    std::vector<std::string> results;
+    std::optional<std::string> standIn = std::nullopt;
+    std::optional<std::string> restoreStatus = std::nullopt;
+    bool opensKeyPanel = false;  // a panel that takes the keys, in front
+};
+
+const std::map<ShortcutAction, Expected>& expectedResults() {
+    static const std::map<ShortcutAction, Expected> table = {
+        {A::zone1, {{"Zone 1 → Notes"}}},
+        {A::zone2, {{"Zone 2 → Notes"}}},
+        {A::zone3, {{"Zone 3 → Notes"}}},
+        // The laptop's grid has three zones.
+        {A::zone4, {{"Nothing to do for Zone 4"}}},
+        {A::zone5, {{"Nothing to do for Zone 5"}}},
+        {A::zone6, {{"Nothing to do for Zone 6"}}},
+        {A::zone7, {{"Nothing to do for Zone 7"}}},
+        {A::zone8, {{"Nothing to do for Zone 8"}}},
+        {A::zone9, {{"Nothing to do for Zone 9"}}},
+        {A::cycleNext, {{"Next Zone (1 → 2 → 3) → Notes"}}},
+        {A::cyclePrevious, {{"Previous Zone → Notes"}}},
+        {A::nextZone, {{"Move Right → Notes"}}},
+        {A::previousZone, {{"Move Left → Notes"}}},
+        {A::zoneUp, {{"Nothing to do for Move Up"}}},
+        {A::zoneDown, {{"Nothing to do for Move Down"}}},
+        {A::nextDisplay, {{"Next Display → Notes"}}},
+        {A::previousDisplay, {{"Previous Display → Notes"}}},
+        {A::growWidth, {{"Nothing to do for Grow Width"}}},
+        {A::shrinkWidth, {{"Shrink Width → Notes"}}},
+        {A::growHeight, {{"Nothing to do for Grow Height"}}},
+        {A::shrinkHeight, {{"Shrink Height → Notes"}}},
+        {A::maximize, {{"Maximize → Notes"}}},
+        {A::center, {{"Center → Notes"}}},
+        // The four windows of the last snapshot are where it has them.
+        {A::restoreWindows, {{}, std::nullopt, "4 windows already in place · "}},
+        {A::showMenu, {{}, "CursorMenu.show"}},
+        {A::applyRules, {{"No app rules to apply right now"}}},
+        {A::rememberPlace, {{"Notes will open in Full on Built-in Retina Display", "Rule: Full → Notes"}}},
+        {A::fitShape, {{"Fit List → Notes"}}},
+        // The suggestions panel opens; nothing was arranged yet for Shuffle to work on.
+        {A::arrange, {{}, std::nullopt, std::nullopt, true}},
+        {A::shuffle, {{"Arrange first (⌃⌥G), then ⌃⌥S shuffles"}}},
+        // The user saves the project under the name offered.
+        {A::captureProject, {{"Saved project “Project” · 4 windows"}}},
+        {A::focusMode, {{}, "FocusMode.turnOn"}},
+        // Moving windows between desktops is off unless the user turns it on.
+        {A::spaceNext, {{"Spaces is off — Settings → General → Spaces (experimental)"}}},
+        {A::spacePrevious, {{"Spaces is off — Settings → General → Spaces (experimental)"}}},
+    };
+    return table;
+}
+
+// The program as `main` runs it (its wiring, delegate, menu and desktop view), on a virtual
+// clock: with access, every action's hot key once, then the displays sleep and wake, the
+// external monitor goes and comes back, and every restore pass runs. It stays up, and
+// every press gives its result.
+TEST_F(ProgramWiringTests, TheProgramSurvivesEveryHotKeySleepAndMonitorChanges) {
+    auto loop = std::make_shared<SimRunLoop>();
+    auto env = makeAppEnvironment({}, loop);
+    AppDelegate delegate(env.services);
+    SimDesktopView view(env.desktop, delegate.menuBarExtra().menu());
+    view.followWindowWrites();
+    view.showPanels(env.panels);
+    view.show();
+    delegate.applicationDidFinishLaunching();
+    loop->advance(2);  // the first snapshot, and the use-case set-up offered 1 s after start
+    QCoreApplication::processEvents();
+    AppModel& model = *delegate.model();
+    ASSERT_TRUE(model.isTrusted.get());
+    ASSERT_TRUE(model.restoreStatus->lastSnapshotAt);
+
+    // The user answers every question the program asks with its default button.
+    std::vector<std::string> questions;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        questions.push_back(dialog->windowTitle().toStdString());
+        if (auto* button = dialog->findChild<QPushButton*>(QStringLiteral("button0"))) button->click();
+        else dialog->accept();
+    });
+    user.start(1);
+
+    std::vector<std::string> results;
+    auto token = model.lastResult.subscribe([&](const std::optional<std::string>& r) { results.push_back(r.value_or("")); });
+    ASSERT_EQ(expectedResults().size(), shortcutaction::kCount);
+    for (ShortcutAction action : shortcutaction::allCases) {
+        SCOPED_TRACE(shortcutaction::rawValue(action));
+        const Expected& expected = expectedResults().at(action);
+        results.clear();
+        const size_t standIns = model.placeholderCalls.calls.size();
+        const auto statusBefore = model.restoreStatus->lastRestore;
+
+        if (auto combo = model.shortcuts().effectiveCombo(action))
+            EXPECT_TRUE(env.desktop->hotKeys->press(combo->keyCode, combo->modifiers));
+        else  // the two actions without a default combo
+            model.perform(action, AppModel::Source::hotkey());
+        loop->runPending();
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(results, expected.results);
+        std::vector<std::string> calls(model.placeholderCalls.calls.begin() + long(standIns),
+                                       model.placeholderCalls.calls.end());
+        EXPECT_EQ(calls, expected.standIn ? std::vector<std::string>{*expected.standIn} : std::vector<std::string>{});
+        if (expected.restoreStatus) {
+            ASSERT_TRUE(model.restoreStatus->lastRestore);
+            EXPECT_EQ(model.restoreStatus->lastRestore->rfind(*expected.restoreStatus, 0), 0u)
+                << *model.restoreStatus->lastRestore;
+        } else {
+            EXPECT_EQ(model.restoreStatus->lastRestore, statusBefore);
+        }
+        if (expected.opensKeyPanel) {
+            auto panel = env.panels->keyPanel();
+            ASSERT_TRUE(panel);
+            EXPECT_TRUE(panel->isVisible());
+        }
+    }
+    EXPECT_EQ(linesStarting("restore pass 1/1 (manual): ").size(), 1u);
+    EXPECT_EQ(questions, std::vector<std::string>{"Save Current Layout as a Project"});
+
+    // The displays sleep and wake: three passes put the windows back, then snapshots resume.
+    auto& workspace = *env.desktop->workspace;
+    auto& displays = *env.desktop->displays;
+    logs.clear();
+    workspace.post(WorkspaceEvent::screensDidSleep);
+    loop->advance(2);
+    workspace.post(WorkspaceEvent::screensDidWake);
+    loop->advance(6);
+    EXPECT_EQ(linesStarting("restore pass ").size(), 3u);
+    EXPECT_EQ(linesStarting("restore pass 3/3 (displays woke): ").size(), 1u);
+    EXPECT_FALSE(model.restorer().isFrozen());
+
+    // The external monitor goes and comes back: each time the model names it, and the three
+    // passes of the new setup's restore run.
+    struct MonitorChange {
+        const char* name;
+        std::function<void()> change;
+        std::string text;
+        size_t displays;
+    };
+    const std::vector<MonitorChange> changes = {
+        {"unplugged", [&] { displays.remove(SimDesktopPreset::kExternalID); }, "Studio 27 disconnected · ", 1},
+        {"plugged in again", [&] { displays.add(SimDesktopPreset::external27()); }, "Studio 27 connected · ", 2},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        logs.clear();
+        c.change();
+        displays.postScreenParametersChanged();
+        loop->advance(7);
+        const auto text = model.lastMonitorChange.get();
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->rfind(c.text, 0), 0u) << *text;
+        EXPECT_EQ(model.displays->size(), c.displays);
+        // Three passes restore the new setup (the laptop alone has no snapshot yet).
+        const auto passes = linesStarting("restore pass ");
+        ASSERT_EQ(passes.size(), 3u);
+        EXPECT_NE(passes.back().find(" (monitors changed): "), std::string::npos) << passes.back();
+        EXPECT_FALSE(model.restorer().isFrozen());
+    }
+
+    // A second rule: the rule store keeps its rules sorted by name.
+    results.clear();
+    for (const auto& listed : env.desktop->accessibility->listWindows())
+        if (listed.window.title == "zsh — 80×24") env.desktop->focusWindow(listed.pid, listed.id);
+    model.perform(A::rememberPlace, AppModel::Source::hotkey());
+    ASSERT_EQ(model.rules().rules().size(), 2u);
+    EXPECT_EQ(model.rules().rules()[0].appName, "Notes");
+    EXPECT_EQ(model.rules().rules()[1].appName, "Terminal");
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(logs.errors(), std::vector<std::string>{});
+}
+
+} // namespace
+} // namespace qb
