@@ -69,7 +69,8 @@ TEST_F(ProgramWiringTests, TheProgramsWiringLeavesNoServiceEmpty) {
     const auto& [runLoop, fileSystem, uuids, text, displays, workspace, applications, accessibility,
                  accessibilityObservers, windowServer, defaults, hotKeys, inputEvents, keyboardLayout,
                  menuTracking, opener, pasteboard, alerts, uiPreferences, windows, spaces, syntheticInput,
-                 gestureSleeper, panels, pointer, bookmarks, scripting, bundlePath] = env.services;
+                 gestureSleeper, panels, pointer, bookmarks, scripting, bundlePath, writeHighlightGallery,
+                 writeRadialImage] = env.services;
     const std::map<std::string, bool> present = {
         {"runLoop", runLoop != nullptr},
         {"fileSystem", fileSystem != nullptr},
@@ -99,6 +100,8 @@ TEST_F(ProgramWiringTests, TheProgramsWiringLeavesNoServiceEmpty) {
         {"bookmarks", bookmarks != nullptr},
         {"scripting", scripting != nullptr},
         {"bundlePath", !bundlePath.empty()},
+        {"writeHighlightGallery", writeHighlightGallery != nullptr},
+        {"writeRadialImage", writeRadialImage != nullptr},
     };
     for (const auto& [name, set] : present) EXPECT_TRUE(set) << name << " is empty";
     EXPECT_NE(env.desktop, nullptr);
