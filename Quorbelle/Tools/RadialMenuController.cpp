@@ -184,6 +184,9 @@ void RadialMenuController::open() {
 
     isOpen_ = true;
     std::weak_ptr<RadialMenuController*> weak = alive_;
+    // A second open (two diagnostics may open the ring at once) replaces the tracking timer:
+    // the old one must not run on after the ring closes.
+    if (tracking_) tracking_->cancel();
     tracking_ = services.runLoop->scheduleRepeating(kTrackInterval, 0, [weak] {
         if (auto self = weak.lock()) (*self)->updatePointer(false);
     });

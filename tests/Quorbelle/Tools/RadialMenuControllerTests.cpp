@@ -257,3 +257,29 @@ TEST_F(RadialTests, ComboLabelsFollowTheEffectiveCombos) {
 
 } // namespace
 } // namespace qb::test
+
+namespace qb::test {
+namespace {
+
+// Two diagnostics may open the ring at once: the second open keeps one tracking timer, and
+// closing stops it, so no zone preview reaches the overlay after the ring closed.
+TEST_F(RadialTests, ASecondOpenKeepsOneTrackingTimerAndClosingStopsIt) {
+    openRing();
+    auto trackers = [&] {
+        size_t n = 0;
+        for (const auto& t : loop->repeatingTimers()) n += std::abs(t.interval - 1.0 / 60) < 1e-9;
+        return n;
+    };
+    ASSERT_EQ(trackers(), 1u);
+    radial().open();
+    EXPECT_EQ(trackers(), 1u);
+    radial().close(false);
+    EXPECT_FALSE(radial().isOpen());
+    loop->advance(1);
+    EXPECT_EQ(trackers(), 0u);
+    for (const auto& display : model->displays.get())
+        if (auto panel = model->overlay().panel(display.monitorID)) EXPECT_FALSE(panel->isVisible());
+}
+
+} // namespace
+} // namespace qb::test
