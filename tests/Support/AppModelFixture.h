@@ -47,6 +47,12 @@ protected:
         return model;
     }
     SimAccessibility& ax() { return *desktop->accessibility; }
+    // Saves the grid as a custom one under the id and makes it the display's grid.
+    void useCustomGrid(GridSpec grid, const std::string& id, const std::string& monitorID) {
+        grid.id = id;
+        model->grids().saveCustom(grid);
+        model->grids().assign(id, monitorID);
+    }
     SimWindowID windowTitled(const std::string& title) {
         for (auto id : ax().windowsFrontToBack())
             if (ax().window(id).title == title) return id;

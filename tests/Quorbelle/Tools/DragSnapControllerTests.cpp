@@ -21,10 +21,7 @@ protected:
     void SetUp() override {
         startModel();
         // Three one-column zones on the laptop panel.
-        GridSpec thirds = equalGrid(3, 1);
-        thirds.id = "custom-thirds";
-        model->grids().saveCustom(thirds);
-        model->grids().assign("custom-thirds", laptop().monitorID);
+        useCustomGrid(equalGrid(3, 1), "custom-thirds", laptop().monitorID);
     }
     SimWindowServerInput& input() { return *desktop->input; }
     const Display& laptop() { return displayNamed("Built-in Retina Display"); }

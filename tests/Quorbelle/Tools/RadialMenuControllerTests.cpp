@@ -21,10 +21,7 @@ protected:
     void SetUp() override {
         startModel();
         // A 3 × 3 grid on the laptop: the middle zone is the hub.
-        GridSpec nine = equalGrid(3, 3);
-        nine.id = "custom-nine";
-        model->grids().saveCustom(nine);
-        model->grids().assign("custom-nine", laptop().monitorID);
+        useCustomGrid(equalGrid(3, 3), "custom-nine", laptop().monitorID);
         // As the desktop view does: keys reach the local monitors while a panel is key.
         desktop->hasKeyPanel = [this] { return radial().panel() && radial().panel()->isKey(); };
         pointerAt({700, 500});
@@ -277,8 +274,11 @@ TEST_F(RadialTests, ASecondOpenKeepsOneTrackingTimerAndClosingStopsIt) {
     EXPECT_FALSE(radial().isOpen());
     loop->advance(1);
     EXPECT_EQ(trackers(), 0u);
-    for (const auto& display : model->displays.get())
-        if (auto panel = model->overlay().panel(display.monitorID)) EXPECT_FALSE(panel->isVisible());
+    for (const auto& display : model->displays.get()) {
+        if (auto panel = model->overlay().panel(display.monitorID)) {
+            EXPECT_FALSE(panel->isVisible());
+        }
+    }
 }
 
 } // namespace
