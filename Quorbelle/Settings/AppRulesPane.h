@@ -1,0 +1,90 @@
+#pragma once
+// The "App Rules" pane: every stored rule with where its application goes, whether that
+// monitor is connected, and a miniature of the rule's own zone; its launch placement and
+// the rule itself switch on and off, and it can be deleted. "Add Rule…" opens the sheet
+// that makes a rule. Nothing is kept between evaluations: the rows are read from the store
+// each time, and every change goes to the store at once.
+#include "Quorbelle/Settings/MiniZone.h"
+#include "WindowCore/AppRules.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qb {
+
+class AppModel;
+
+// One rule as its row shows it, built from the rule value of one evaluation.
+class RuleRow {
+public:
+    static constexpr const char* kAtLaunch = "At launch";
+    static constexpr const char* kAtLaunchHelp = "Place the first window when the app launches";
+    static constexpr const char* kSwitchHelp = "Rule on/off";
+    static constexpr const char* kDeleteSymbol = "trash";
+    static constexpr const char* kDeleteHelp = "Delete rule";
+    static constexpr const char* kNotConnected = "monitor not connected";
+    static constexpr double kSpacing = 12;
+    static constexpr double kIconSide = 28;
+    static constexpr Size kMiniZoneSize{64, 26};
+    static constexpr double kDisabledOpacity = 0.55;
+
+    RuleRow(AppRule rule, AppModel& model) : rule_(std::move(rule)), model_(&model) {}
+
+    const AppRule& rule() const { return rule_; }
+    const std::string& appName() const { return rule_.appName; }
+    // The zone's name, " on ", and the monitor's name.
+    std::string destination() const;
+    // "monitor not connected" while no display has the rule's monitor.
+    std::optional<std::string> notConnected() const;
+    // The zone in the grid the rule was made with, not the grid its monitor uses now.
+    MiniZone miniZone() const { return {rule_.grid, rule_.cells}; }
+    bool atLaunch() const { return rule_.onLaunch; }
+    bool isEnabled() const { return rule_.isEnabled; }
+    // A disabled rule is drawn fainter; its controls stay usable.
+    double opacity() const { return rule_.isEnabled ? 1.0 : kDisabledOpacity; }
+
+    // The toggles store a copy of the rule with only that flag changed (same id), and the
+    // model notifies so that the pane reads the stored rule again.
+    void setOnLaunch(bool on);
+    void setEnabled(bool on);
+    // No confirmation.
+    void deleteRule();
+
+private:
+    AppRule rule_;
+    AppModel* model_;
+};
+
+class AppRulesPane {
+public:
+    static constexpr const char* kTitle = "App Rules";
+    static constexpr const char* kHeader = "Each app opens in its zone on its monitor";
+    static constexpr const char* kFooter =
+        "A rule keeps the zone it was made with, so changing a monitor’s grid later doesn’t move where the app "
+        "opens. If its monitor isn’t connected, the rule waits. ⌃⌥A applies all rules to open apps.";
+    // Shown with the words between the double asterisks in bold.
+    static constexpr const char* kEmpty =
+        "No rules yet. Put a window where you want it, then choose **Always Open … Here** in the Quorbelle menu, or "
+        "click Add Rule.";
+    static constexpr const char* kAddRule = "Add Rule…";
+
+    explicit AppRulesPane(AppModel& model) : model_(model) {}
+
+    AppModel& model() const { return model_; }
+    // The explanation while the store holds no rule.
+    std::optional<std::string> emptyText() const;
+    // One row per stored rule, in the store's order (by application name).
+    std::vector<RuleRow> rows() const;
+
+    // True from "Add Rule…" until the sheet's `done`.
+    bool adding() const { return adding_; }
+    void beginAdding() { adding_ = true; }
+    void doneAdding() { adding_ = false; }
+
+private:
+    AppModel& model_;
+    bool adding_ = false;
+};
+
+} // namespace qb
