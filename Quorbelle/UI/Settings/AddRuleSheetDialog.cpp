@@ -41,29 +41,34 @@ AddRuleSheetDialog::AddRuleSheetDialog(AppModel& model, QWidget* parent)
     setObjectName(QStringLiteral("addRuleSheet"));
     setWindowTitle(QString::fromUtf8(AddRuleSheet::kTitle));
     setWindowModality(Qt::WindowModal);
-    setFixedWidth(int(AddRuleSheet::kWidth));
-    auto* layout = new QVBoxLayout(this);
+    // A fixed width; the height follows the content as rows come and go.
+    auto* outer = new QVBoxLayout(this);
     const int pad = int(AddRuleSheet::kPadding);
-    layout->setContentsMargins(pad, pad, pad, pad);
+    outer->setContentsMargins(pad, pad, pad, pad);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    auto* content = new QWidget(this);
+    content->setFixedWidth(int(AddRuleSheet::kWidth - 2 * AddRuleSheet::kPadding));
+    outer->addWidget(content);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(int(AddRuleSheet::kSpacing));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto* title = new QLabel(QString::fromUtf8(AddRuleSheet::kTitle), this);
+    auto* title = new QLabel(QString::fromUtf8(AddRuleSheet::kTitle), content);
     title->setFont(styles::font(styles::TextStyle::title2, true));
     layout->addWidget(title);
 
     form_ = new QFormLayout;
-    apps_ = new QComboBox(this);
+    apps_ = new QComboBox(content);
     apps_->setObjectName(QStringLiteral("appPicker"));
-    monitors_ = new QComboBox(this);
+    monitors_ = new QComboBox(content);
     monitors_->setObjectName(QStringLiteral("monitorPicker"));
-    zones_ = new QComboBox(this);
+    zones_ = new QComboBox(content);
     zones_->setObjectName(QStringLiteral("zonePicker"));
-    preview_ = new MiniZoneView({}, this);
+    preview_ = new MiniZoneView({}, content);
     preview_->setObjectName(QStringLiteral("zonePreview"));
     preview_->setFixedHeight(int(AddRuleSheet::kPreviewHeight));
     preview_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    caption_ = new QLabel(this);
+    caption_ = new QLabel(content);
     caption_->setTextFormat(Qt::PlainText);  // the grid's name is the user's
     caption_->setWordWrap(true);
     caption_->setFont(styles::font(styles::TextStyle::caption));
@@ -79,9 +84,9 @@ AddRuleSheetDialog::AddRuleSheetDialog(AppModel& model, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    cancel_ = new QPushButton(QString::fromUtf8(AddRuleSheet::kCancel), this);
+    cancel_ = new QPushButton(QString::fromUtf8(AddRuleSheet::kCancel), content);
     cancel_->setAutoDefault(false);
-    add_ = new QPushButton(QString::fromUtf8(AddRuleSheet::kAdd), this);
+    add_ = new QPushButton(QString::fromUtf8(AddRuleSheet::kAdd), content);
     add_->setDefault(true);
     buttons->addWidget(cancel_);
     buttons->addWidget(add_);
