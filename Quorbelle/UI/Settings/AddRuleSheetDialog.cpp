@@ -25,8 +25,10 @@ template <typename Tag>
 void fill(QComboBox* picker, const std::vector<AddRuleSheet::Item<Tag>>& items, const Tag& chosen) {
     QSignalBlocker blocker(picker);
     bool same = picker->count() == int(items.size());
-    for (int i = 0; same && i < picker->count(); ++i)
-        same = picker->itemText(i) == styles::plain(items[size_t(i)].text) && picker->itemData(i) == tagOf(items[size_t(i)].tag);
+    for (int i = 0; same && i < picker->count(); ++i) {
+        const auto& item = items[size_t(i)];
+        same = picker->itemText(i) == styles::plain(item.text) && picker->itemData(i) == tagOf(item.tag);
+    }
     if (!same) {
         picker->clear();
         for (const auto& item : items) picker->addItem(styles::plain(item.text), tagOf(item.tag));

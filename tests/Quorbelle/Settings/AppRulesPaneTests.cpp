@@ -39,8 +39,8 @@ protected:
 TEST_F(AppRulesPaneTest, WithoutRulesOnlyTheExplanationIsShown) {
     EXPECT_TRUE(pane->rows().empty());
     EXPECT_EQ(pane->emptyText(),
-              "No rules yet. Put a window where you want it, then choose **Always Open … Here** in the Quorbelle menu, "
-              "or click Add Rule.");
+              "No rules yet. Put a window where you want it, then choose **Always Open … Here** in the Quorbelle "
+              "menu, or click Add Rule.");
     EXPECT_FALSE(pane->adding());
     pane->beginAdding();
     EXPECT_TRUE(pane->adding());
