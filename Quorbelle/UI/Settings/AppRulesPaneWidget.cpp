@@ -161,7 +161,11 @@ AppRulesPaneWidget::~AppRulesPaneWidget() {
 }
 
 void AppRulesPaneWidget::openSheet() {
-    if (sheet_) return;
+    if (sheet_) {  // one sheet at a time: the open one comes to the front
+        sheet_->raise();
+        sheet_->activateWindow();
+        return;
+    }
     pane_.beginAdding();
     sheet_ = new AddRuleSheetDialog(pane_.model(), window());
     sheet_->setAttribute(Qt::WA_DeleteOnClose);
