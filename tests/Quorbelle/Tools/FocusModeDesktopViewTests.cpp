@@ -136,12 +136,18 @@ TEST_F(FocusModeDesktopViewTests, ControlOptionZDimsAroundTheFocusedWindowAndThe
     const auto inPanel = dimOf(onLaptop).holeInPanel();
     EXPECT_EQ(picture.pixelColor(int(inPanel->midX()), int(inPanel->midY())).alpha(), 0);
 
-    // ⌃⌥1 moves Notes into zone 1: at the next tick the hole is around it there.
-    type(Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+    // ⌃⌥2 moves Notes into zone 2, against the laptop's right edge and the menu bar: at the
+    // next tick the hole is around it there, though it reaches past the display's edges.
+    type(Qt::Key_2, Qt::ControlModifier | Qt::AltModifier);
     loop->advance(0.5);
+    QCoreApplication::processEvents();
     const Rect moved = focusedFrame();
     ASSERT_NE(moved, notes);
+    ASSERT_GT(moved.maxX() + 2, laptop.frame.maxX());
     EXPECT_EQ(dimOf(onLaptop).hole(), FocusLayout::holeRect(laptop, moved, 2));
+    const QImage after = view.grab().toImage();
+    EXPECT_EQ(viewAt(after, Point{moved.minX() + 30, moved.midY()}), viewAt(before, Point{notes.minX() + 30, notes.midY()}));
+    EXPECT_LT(viewAt(after, inside).lightness(), viewAt(before, inside).lightness() * 0.6);
 
     // ⌃⌥Z again: the dims fade out and are gone.
     type(Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
