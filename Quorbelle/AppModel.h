@@ -26,6 +26,7 @@
 #include "Quorbelle/Settings/SettingsWindow.h"
 #include "Quorbelle/Tools/ArrangeController.h"
 #include "Quorbelle/Tools/DragSnapController.h"
+#include "Quorbelle/Tools/FocusMode.h"
 #include "Quorbelle/Tools/RadialMenuController.h"
 #include "Quorbelle/Tools/SetupsController.h"
 #include "Quorbelle/Tools/SpacesController.h"

@@ -22,14 +22,4 @@ void CursorMenu::show(const std::optional<FocusTracker::Entry>& target) {
 }
 
 
-void FocusMode::turnOn() {
-    on_ = true;
-    model.placeholderCalls.record("FocusMode.turnOn");
-}
-void FocusMode::turnOff() {
-    on_ = false;
-    model.placeholderCalls.record("FocusMode.turnOff");
-}
-
-
 } // namespace qb

@@ -36,20 +36,4 @@ public:
     std::vector<std::optional<FocusTracker::Entry>> shownFor;
 };
 
-// Focus mode: only remembers whether it was turned on.
-class FocusMode {
-public:
-    explicit FocusMode(AppModel& model) : model(model) {}
-    AppModel& model;
-    // Re-colours the dimming layers; nothing is shown yet, so it only counts.
-    void refreshDim() { ++refreshCount; }
-    int refreshCount = 0;
-    bool isOn() const { return on_; }
-    void turnOn();
-    void turnOff();
-
-private:
-    bool on_ = false;
-};
-
 } // namespace qb

@@ -3,11 +3,13 @@
 #include "Platform/Qt/QtPanelHost.h"
 #include "Quorbelle/Feedback/OverlayModel.h"
 #include "Quorbelle/Feedback/Toasts.h"
+#include "Quorbelle/Tools/FocusMode.h"
 #include "Quorbelle/Tools/RadialState.h"
 #include "Quorbelle/Tools/SetupPromptView.h"
 #include "Quorbelle/UI/Tools/ArrangeView.h"
 #include "Quorbelle/UI/Feedback/OverlayPainter.h"
 #include "Quorbelle/UI/Feedback/ToastPainter.h"
+#include "Quorbelle/UI/Tools/FocusDimPainter.h"
 #include "Quorbelle/UI/Tools/RadialRingPainter.h"
 #include "Quorbelle/UI/Tools/SetupPromptPainter.h"
 
@@ -19,6 +21,7 @@ void installPanelPainters(QtPanelHost& host) {
     host.setPainter<ToastState>(paintToast);
     host.setPainter<SetupPromptView>(paintSetupPrompt);
     host.setPainter<RadialState>(paintRadialRing);
+    host.setPainter<FocusDim>(paintFocusDim);
 }
 
 } // namespace qb

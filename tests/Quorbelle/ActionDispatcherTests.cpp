@@ -150,13 +150,13 @@ TEST_F(ActionDispatcherTests, TheOtherActionsGoToTheirToolsWithoutTheAccessCheck
     EXPECT_TRUE(model->focusModeOn);
     model->perform(A::focusMode, AppModel::Source::hotkey());
     EXPECT_FALSE(model->focusModeOn);
-    EXPECT_EQ(model->placeholderCalls.calls,
-              (std::vector<std::string>{"CursorMenu.show", "FocusMode.turnOn", "FocusMode.turnOff"}));
+    EXPECT_EQ(model->placeholderCalls.calls, (std::vector<std::string>{"CursorMenu.show"}));
     // Arrange and capture open the permission window themselves; Shuffle answers with its guard.
     EXPECT_EQ(permissionShows(), 2);
     // The Spaces mover makes its own access check, and says so in its result.
     EXPECT_EQ(results, (std::vector<std::optional<std::string>>{std::string("Arrange first (⌃⌥G), then ⌃⌥S shuffles"),
-                                                                "No window to move", "No window to move"}));
+                                                                "No window to move", "No window to move",
+                                                                "Focus mode on · ⌃⌥Z to leave", "Focus mode off"}));
     // The pointer menu takes the focused window now, whatever the source; without access
     // there is none.
     ASSERT_EQ(model->cursorMenu().shownFor.size(), 1u);

@@ -76,7 +76,10 @@ TEST_F(AppModelTests, FocusDimAndAutoRestoreActOnTheirControllers) {
     auto model = makeModel();
     model->focusDim = 0.4;
     EXPECT_EQ(defaults->stored().at("focusDim"), DefaultsValue(0.4));
-    EXPECT_EQ(model->focusMode().refreshCount, 1);
+    // Focus mode is made to re-colour, and stays off with nothing shown.
+    EXPECT_FALSE(model->focusMode().isOn());
+    EXPECT_TRUE(model->focusMode().panels().empty());
+    EXPECT_TRUE(panels->panels().empty());
     EXPECT_FALSE(model->focusModeOn);
     EXPECT_FALSE(fs->contents(fs->settingsFolder() / "snapshots.json"));
     model->autoRestore = false;  // creates the restorer, which installs nothing until started

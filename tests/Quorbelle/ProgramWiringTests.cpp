@@ -154,7 +154,8 @@ const std::map<ShortcutAction, Expected>& expectedResults() {
         {A::shuffle, {{"Arrange first (⌃⌥G), then ⌃⌥S shuffles"}}},
         // The user saves the project under the name offered.
         {A::captureProject, {{"Saved project “Project” · 4 windows"}}},
-        {A::focusMode, {{}, "FocusMode.turnOn"}},
+        // Focus mode stays on for the rest.
+        {A::focusMode, {{"Focus mode on · ⌃⌥Z to leave"}}},
         // Moving windows between desktops is off unless the user turns it on.
         {A::spaceNext, {{"Spaces is off — Settings → General → Spaces (experimental)"}}},
         {A::spacePrevious, {{"Spaces is off — Settings → General → Spaces (experimental)"}}},

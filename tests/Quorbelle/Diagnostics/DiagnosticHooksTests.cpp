@@ -319,7 +319,7 @@ TEST_F(DiagnosticHooksTests, FocusTestLogsTheHolesAndTogglesBackThreeSecondsLate
     auto kept = weak.lock();
     ASSERT_TRUE(kept);
     EXPECT_TRUE(kept->focusModeOn.get());
-    EXPECT_EQ(kept->placeholderCalls.calls, Lines{"FocusMode.turnOn"});
+    EXPECT_TRUE(kept->focusMode().isOn());
     kept.reset();
     loop->advance(0.01);
     EXPECT_TRUE(weak.expired());
@@ -331,7 +331,8 @@ TEST_F(DiagnosticHooksTests, FocusTestTogglesBackOnTheModel) {
     EXPECT_TRUE(model->focusModeOn.get());
     loop->advance(3);
     EXPECT_FALSE(model->focusModeOn.get());
-    EXPECT_EQ(model->placeholderCalls.calls, (Lines{"FocusMode.turnOn", "FocusMode.turnOff"}));
+    EXPECT_FALSE(model->focusMode().isOn());
+    EXPECT_EQ(model->lastResult.get(), std::string(FocusMode::kOffText));
 }
 
 TEST_F(DiagnosticHooksTests, RuleTestReportsAMissingWindowAndStoresARuleForAWindow) {
