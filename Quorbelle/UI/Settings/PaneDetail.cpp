@@ -1,6 +1,8 @@
 #include "Quorbelle/UI/Settings/PaneDetail.h"
 
 #include "Quorbelle/UI/Settings/GridsPaneWidget.h"
+#include "Quorbelle/UI/Settings/SetupsPaneWidget.h"
+#include "Quorbelle/UI/Settings/ShapesPaneWidget.h"
 #include "Quorbelle/UI/Settings/ShortcutsPaneWidget.h"
 #include "Quorbelle/UI/Styles.h"
 
@@ -14,6 +16,8 @@ namespace qb {
 QWidget* makePaneDetail(Pane pane, AppModel& model, QWidget* parent) {
     if (pane == Pane::grids) return new GridsPaneWidget(model, parent);
     if (pane == Pane::shortcuts) return new ShortcutsPaneWidget(model, parent);
+    if (pane == Pane::setups) return new SetupsPaneWidget(model, parent);
+    if (pane == Pane::shapes) return new ShapesPaneWidget(model, parent);
     auto* detail = new QWidget(parent);
     detail->setObjectName(QStringLiteral("paneDetail"));
     auto* layout = new QVBoxLayout(detail);
