@@ -52,9 +52,13 @@ void SetupsPane::update(const std::string& key, const std::function<void(SetupPr
     model_.changed.notify();
 }
 
+std::optional<std::string> SetupsPane::nameOf(const std::string& text) {
+    if (text.find_first_not_of(" \t") == std::string::npos) return std::nullopt;
+    return text;
+}
+
 void SetupsPane::rename(const std::string& key, const std::string& text) {
-    const bool blank = text.find_first_not_of(" \t") == std::string::npos;
-    update(key, [&](SetupProfile& p) { p.name = blank ? std::nullopt : std::optional<std::string>(text); });
+    update(key, [&](SetupProfile& p) { p.name = nameOf(text); });
 }
 
 void SetupsPane::setPolicy(const std::string& key, ConnectPolicy policy) {

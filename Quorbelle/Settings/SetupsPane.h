@@ -79,6 +79,8 @@ public:
     // The name field's every edit: a text of only spaces and tabs clears the name; any
     // other text is stored exactly as typed.
     void rename(const std::string& key, const std::string& text);
+    // The name a text of the name field stands for.
+    static std::optional<std::string> nameOf(const std::string& text);
     void setPolicy(const std::string& key, ConnectPolicy policy);
     void setProject(const std::string& key, const std::optional<UUID>& projectID);
     // Back to a fresh profile of the key; the key stays stored, so the section stays.

@@ -175,9 +175,10 @@ void SetupsPaneWidget::showSection(SectionWidgets& w, const SetupsPane::Section&
     w.footer->setVisible(s.footer.has_value());
     setIfChanged(w.footer, s.footer.value_or(""));
     {
-        // Setting the same text again would move the cursor of the field being typed in.
+        // The field keeps a text that means the stored name: setting it again would move the
+        // cursor, and spaces typed before a name would vanish as they are typed.
         QSignalBlocker blocker(w.name);
-        if (w.name->text() != text(s.name)) w.name->setText(text(s.name));
+        if (SetupsPane::nameOf(w.name->text().toStdString()).value_or("") != s.name) w.name->setText(text(s.name));
         w.name->setPlaceholderText(text(s.namePlaceholder));
     }
     {
