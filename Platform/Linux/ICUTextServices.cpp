@@ -36,10 +36,19 @@ bool isValidUTF8(const std::string& text) {
 std::unique_ptr<icu::DateFormat> makeTimeFormat(const std::string& locale, std::optional<int> utcOffsetSeconds,
                                                 icu::DateFormat::EStyle dateStyle = icu::DateFormat::kNone) {
     const icu::Locale where = icu::Locale::createCanonical(locale.c_str());
-    std::unique_ptr<icu::DateFormat> format(
-        dateStyle == icu::DateFormat::kNone
-            ? icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, where)
-            : icu::DateFormat::createDateTimeInstance(dateStyle, icu::DateFormat::kShort, where));
+    std::unique_ptr<icu::DateFormat> format;
+    if (dateStyle == icu::DateFormat::kNone) {
+        format.reset(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, where));
+    } else if (locale.empty()) {
+        // The root locale has no month names ("2026 M12 16"): the C locale gets English
+        // month abbreviations with its 24-hour time.
+        UErrorCode status = U_ZERO_ERROR;
+        format.reset(icu::DateFormat::createInstanceForSkeleton(icu::UnicodeString(u"yMMMdHHmm"),
+                                                                icu::Locale("en_US_POSIX"), status));
+        if (U_FAILURE(status)) format.reset();
+    } else {
+        format.reset(icu::DateFormat::createDateTimeInstance(dateStyle, icu::DateFormat::kShort, where));
+    }
     if (!format) return nullptr;
     if (utcOffsetSeconds)
         format->adoptTimeZone(new icu::SimpleTimeZone(*utcOffsetSeconds * 1000, icu::UnicodeString(u"Local")));

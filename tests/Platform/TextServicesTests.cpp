@@ -233,9 +233,15 @@ TEST(LinuxTextServices, ADateAndTimeFollowTheTimeLocaleAndTheSystemZone) {
     localtime_r(&t, &tm);
     char german[32];
     std::strftime(german, sizeof german, "%d.%m.%Y, %H:%M", &tm);
-    ScopedLocale locale({std::nullopt, std::nullopt, "de_DE.UTF-8", "en_US.UTF-8"});
-    LinuxTextServices text;
-    EXPECT_EQ(text.abbreviatedDateShortTime(at), german);
+    char c[32];
+    std::strftime(c, sizeof c, "%b %-d, %Y, %H:%M", &tm);
+    {
+        ScopedLocale locale({std::nullopt, std::nullopt, "de_DE.UTF-8", "en_US.UTF-8"});
+        EXPECT_EQ(LinuxTextServices().abbreviatedDateShortTime(at), german);
+    }
+    // The C locale: month abbreviations and the 24-hour clock.
+    ScopedLocale locale({"C.UTF-8", std::nullopt, std::nullopt, std::nullopt});
+    EXPECT_EQ(LinuxTextServices().abbreviatedDateShortTime(at), c);
 }
 
 TEST(LinuxTextServices, OrdersNamesInTheCollationLocale) {
