@@ -2,6 +2,7 @@
 
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/UI/Settings/PaneDetail.h"
+#include "Quorbelle/UI/Settings/WheelGuard.h"
 #include "Quorbelle/UI/Styles.h"
 
 #include <QComboBox>
@@ -119,7 +120,7 @@ SetupsPaneWidget::SectionWidgets SetupsPaneWidget::makeSection(const std::string
     w.name = new QLineEdit(box);
     w.name->setObjectName(QStringLiteral("setupName"));
     rows->addRow(QString::fromUtf8(SetupsPane::kNameLabel), w.name);
-    w.policy = new QComboBox(box);
+    w.policy = new WheelGuarded<QComboBox>(box);
     for (const auto& option : SetupsPane::policyOptions())
         w.policy->addItem(text(option.title), static_cast<int>(option.policy));
     rows->addRow(QString::fromUtf8(SetupsPane::kPolicyLabel), w.policy);
@@ -129,7 +130,7 @@ SetupsPaneWidget::SectionWidgets SetupsPaneWidget::makeSection(const std::string
     orange.setColor(QPalette::WindowText, QColor(255, 149, 0));
     w.note->setPalette(orange);
     rows->addRow(w.note);
-    w.project = new QComboBox(box);
+    w.project = new WheelGuarded<QComboBox>(box);
     rows->addRow(QString::fromUtf8(SetupsPane::kProjectLabel), w.project);
     w.savedLayout = secondaryLabel(box);
     w.savedLayout->setWordWrap(false);

@@ -3,6 +3,7 @@
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/UI/Settings/AppIconView.h"
 #include "Quorbelle/UI/Settings/PaneDetail.h"
+#include "Quorbelle/UI/Settings/WheelGuard.h"
 #include "Quorbelle/UI/Styles.h"
 #include "Quorbelle/UI/SymbolView.h"
 #include "Quorbelle/UI/Symbols.h"
@@ -66,7 +67,10 @@ QWidget* symbolLabel(QWidget* parent, const std::string& symbol, const std::stri
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     QLabel* label = plainLabel(row, title);
-    if (secondary) makeSecondary(label, styles::TextStyle::body);
+    if (secondary) {
+        makeSecondary(label, styles::TextStyle::body);
+        label->setWordWrap(false);
+    }
     const QColor colour = secondary ? styles::secondary(label) : styles::primary(label);
     layout->addWidget(new SymbolView(symbol, 16, colour, row));
     layout->addWidget(label);
@@ -116,7 +120,7 @@ ShapesPaneWidget::ShapesPaneWidget(AppModel& model, QWidget* parent) : QWidget(p
         title->setFixedWidth(120);
         controls->addWidget(title);
         WidthWidgets w{row.shape};
-        w.slider = new QSlider(Qt::Horizontal, line);
+        w.slider = new WheelGuarded<QSlider>(Qt::Horizontal, line);
         w.slider->setRange(int(row.minimum * kSliderScale), int(row.maximum * kSliderScale));
         w.slider->setSingleStep(kSliderScale);
         w.slider->setPageStep(10 * kSliderScale);
@@ -272,7 +276,7 @@ void ShapesPaneWidget::rebuildApps(const std::vector<ShapesPane::ShapeRow>& rows
         w.builtIn->setWordWrap(false);
         layout->addWidget(w.builtIn);
         layout->addStretch(1);
-        w.picker = new QComboBox(line);
+        w.picker = new WheelGuarded<QComboBox>(line);
         w.picker->setFixedWidth(130);
         for (const auto& item : ShapesPane::pickerItems()) w.picker->addItem(text(item.title));
         layout->addWidget(w.picker);

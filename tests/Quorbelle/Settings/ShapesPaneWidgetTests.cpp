@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,22 @@ TEST_F(ShapesPaneWidgetTest, DraggingASliderStoresWholeMillimetresAndShowsThem) 
     EXPECT_EQ(list.slider->value(), 1500);
     EXPECT_EQ(list.value->text(), "150 mm");
     EXPECT_EQ(model->shapes().data.widths.list, 150);
+}
+
+TEST_F(ShapesPaneWidgetTest, ScrollingPastASliderOrAPickerChangesNothing) {
+    ShapesPaneWidget w(*model);
+    const size_t writes = fs->writeCount(fs->settingsFolder() / "shapes.json");
+    auto wheel = [](QWidget* target) {
+        QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+        return event.isAccepted();
+    };
+    EXPECT_FALSE(wheel(widthOf(w, AppShape::utility).slider));
+    EXPECT_FALSE(wheel(w.appWidgets()[appIndex(w, "com.apple.Notes")].picker));
+    EXPECT_EQ(model->shapes().data.widths.utility, 90);
+    EXPECT_EQ(model->shapes().shape("com.apple.Notes"), AppShape::list);
+    EXPECT_EQ(fs->writeCount(fs->settingsFolder() / "shapes.json"), writes);
 }
 
 TEST_F(ShapesPaneWidgetTest, TheTogglesTheFootnoteAndForgettingSizes) {
