@@ -78,6 +78,33 @@ QWidget* symbolLabel(QWidget* parent, const std::string& symbol, const std::stri
     return row;
 }
 
+// A fresh container for a list of rows in place of the old one, which is deleted later: one
+// of its controls may be the sender of the signal that led here.
+QVBoxLayout* replaceRows(QWidget*& rows) {
+    if (rows) {
+        rows->hide();
+        rows->deleteLater();
+    }
+    rows = new QWidget;
+    auto* column = new QVBoxLayout(rows);
+    column->setContentsMargins(0, 0, 0, 0);
+    return column;
+}
+
+// A row of the list, starting with the application's icon at the side's size.
+QHBoxLayout* addIconRow(QVBoxLayout* column, const std::shared_ptr<ApplicationLocator>& applications,
+                        const std::string& bundleID, int side, QWidget*& line) {
+    line = new QWidget(column->parentWidget());
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto* icon = new AppIconView(applications, bundleID, line);
+    icon->setFixedSize(side, side);
+    layout->addWidget(icon);
+    column->addWidget(line);
+    return layout;
+}
+
 } // namespace
 
 ShapesPaneWidget::ShapesPaneWidget(AppModel& model, QWidget* parent) : QWidget(parent), pane_(model) {
@@ -208,23 +235,12 @@ void ShapesPaneWidget::refresh() {
 }
 
 void ShapesPaneWidget::rebuildCorrections(const std::vector<ShapesPane::CorrectionRow>& rows) {
-    if (correctionRows_) {
-        correctionRows_->hide();
-        correctionRows_->deleteLater();
-    }
     correctionWidgets_.clear();
-    correctionRows_ = new QWidget;
-    auto* column = new QVBoxLayout(correctionRows_);
-    column->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* column = replaceRows(correctionRows_);
     auto applications = pane_.model().services().applications;
     for (const auto& row : rows) {
-        auto* line = new QWidget(correctionRows_);
-        auto* layout = new QHBoxLayout(line);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(10);
-        auto* icon = new AppIconView(applications, row.entry.bundleID, line);
-        icon->setFixedSize(20, 20);
-        layout->addWidget(icon);
+        QWidget* line = nullptr;
+        QHBoxLayout* layout = addIconRow(column, applications, row.entry.bundleID, 20, line);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
         CorrectionWidgets w;
@@ -242,7 +258,6 @@ void ShapesPaneWidget::rebuildCorrections(const std::vector<ShapesPane::Correcti
         layout->addWidget(w.forget);
         const CorrectionStore::Entry entry = row.entry;
         connect(w.forget, &QToolButton::clicked, this, [this, entry] { pane_.forgetCorrection(entry); });
-        column->addWidget(line);
         correctionWidgets_.push_back(w);
     }
     // After the empty text, before "Reset to Template".
@@ -251,23 +266,12 @@ void ShapesPaneWidget::rebuildCorrections(const std::vector<ShapesPane::Correcti
 }
 
 void ShapesPaneWidget::rebuildApps(const std::vector<ShapesPane::ShapeRow>& rows) {
-    if (appRows_) {
-        appRows_->hide();
-        appRows_->deleteLater();
-    }
     appWidgets_.clear();
-    appRows_ = new QWidget;
-    auto* column = new QVBoxLayout(appRows_);
-    column->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* column = replaceRows(appRows_);
     auto applications = pane_.model().services().applications;
     for (const auto& row : rows) {
-        auto* line = new QWidget(appRows_);
-        auto* layout = new QHBoxLayout(line);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(10);
-        auto* icon = new AppIconView(applications, row.bundleID, line);
-        icon->setFixedSize(22, 22);
-        layout->addWidget(icon);
+        QWidget* line = nullptr;
+        QHBoxLayout* layout = addIconRow(column, applications, row.bundleID, 22, line);
         AppWidgets w;
         w.name = plainLabel(line, row.name);
         layout->addWidget(w.name);
@@ -285,7 +289,6 @@ void ShapesPaneWidget::rebuildApps(const std::vector<ShapesPane::ShapeRow>& rows
             const auto items = ShapesPane::pickerItems();
             if (index >= 0 && size_t(index) < items.size()) pane_.setShape(shown, items[size_t(index)].shape);
         });
-        column->addWidget(line);
         appWidgets_.push_back(w);
     }
     appsLayout_->addWidget(appRows_);
