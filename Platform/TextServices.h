@@ -27,6 +27,10 @@ public:
     // The time of day of the date in the locale's short time style, without a date
     // ("14:05", or "2:05 PM").
     virtual std::string shortTime(Date date) = 0;
+
+    // The date in the locale's abbreviated date style followed by its time in the short
+    // style ("16 Dec 2026, 14:05", or "Dec 16, 2026, 2:05 PM").
+    virtual std::string abbreviatedDateShortTime(Date date) = 0;
 };
 
 } // namespace qb

@@ -32,9 +32,23 @@ bool isValidUTF8(const std::string& text) {
     return true;
 }
 
-std::unique_ptr<icu::DateFormat> makeTimeFormat(const std::string& locale, std::optional<int> utcOffsetSeconds) {
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icu::Locale::createCanonical(locale.c_str())));
+// A time or, with a date style, a date-and-time format of the locale in the time zone.
+std::unique_ptr<icu::DateFormat> makeTimeFormat(const std::string& locale, std::optional<int> utcOffsetSeconds,
+                                                icu::DateFormat::EStyle dateStyle = icu::DateFormat::kNone) {
+    const icu::Locale where = icu::Locale::createCanonical(locale.c_str());
+    std::unique_ptr<icu::DateFormat> format;
+    if (dateStyle == icu::DateFormat::kNone) {
+        format.reset(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, where));
+    } else if (locale.empty()) {
+        // The root locale has no month names ("2026 M12 16"): the C locale gets English
+        // month abbreviations with its 24-hour time.
+        UErrorCode status = U_ZERO_ERROR;
+        format.reset(icu::DateFormat::createInstanceForSkeleton(icu::UnicodeString(u"yMMMdHHmm"),
+                                                                icu::Locale("en_US_POSIX"), status));
+        if (U_FAILURE(status)) format.reset();
+    } else {
+        format.reset(icu::DateFormat::createDateTimeInstance(dateStyle, icu::DateFormat::kShort, where));
+    }
     if (!format) return nullptr;
     if (utcOffsetSeconds)
         format->adoptTimeZone(new icu::SimpleTimeZone(*utcOffsetSeconds * 1000, icu::UnicodeString(u"Local")));
@@ -50,6 +64,7 @@ struct ICUTextServices::Impl {
     // Formatting is not safe from several threads at once, even through const calls.
     std::mutex timeMutex;
     std::unique_ptr<icu::DateFormat> timeFormat;
+    std::unique_ptr<icu::DateFormat> dateTimeFormat;  // abbreviated (medium) date, short time
 };
 
 ICUTextServices::ICUTextServices(const std::string& collationLocale, const std::string& timeLocale,
@@ -61,14 +76,17 @@ ICUTextServices::ICUTextServices(const std::string& collationLocale, const std::
     // Secondary strength: letters and accents count, letter case does not.
     if (impl_->collator) impl_->collator->setStrength(icu::Collator::SECONDARY);
     impl_->timeFormat = makeTimeFormat(timeLocale, utcOffsetSeconds);
+    impl_->dateTimeFormat = makeTimeFormat(timeLocale, utcOffsetSeconds, icu::DateFormat::kMedium);
 }
 
 ICUTextServices::~ICUTextServices() = default;
 
 void ICUTextServices::setTimeStyle(const std::string& timeLocale, std::optional<int> utcOffsetSeconds) {
     auto format = makeTimeFormat(timeLocale, utcOffsetSeconds);
+    auto dateTime = makeTimeFormat(timeLocale, utcOffsetSeconds, icu::DateFormat::kMedium);
     std::lock_guard lock(impl_->timeMutex);
     impl_->timeFormat = std::move(format);
+    impl_->dateTimeFormat = std::move(dateTime);
 }
 
 std::weak_ordering ICUTextServices::localizedCaseInsensitiveCompare(const std::string& a, const std::string& b) {
@@ -108,16 +126,26 @@ std::string ICUTextServices::lowercased(const std::string& text) {
     return out;
 }
 
-std::string ICUTextServices::shortTime(Date date) {
+namespace {
+
+std::string formatDate(std::mutex& mutex, const std::unique_ptr<icu::DateFormat>& format, Date date) {
     icu::UnicodeString formatted;
     {
-        std::lock_guard lock(impl_->timeMutex);
-        if (!impl_->timeFormat) return {};
-        impl_->timeFormat->format(static_cast<UDate>(date.secondsSince1970 * 1000.0), formatted);
+        std::lock_guard lock(mutex);
+        if (!format) return {};
+        format->format(static_cast<UDate>(date.secondsSince1970 * 1000.0), formatted);
     }
     std::string out;
     formatted.toUTF8String(out);
     return out;
+}
+
+} // namespace
+
+std::string ICUTextServices::shortTime(Date date) { return formatDate(impl_->timeMutex, impl_->timeFormat, date); }
+
+std::string ICUTextServices::abbreviatedDateShortTime(Date date) {
+    return formatDate(impl_->timeMutex, impl_->dateTimeFormat, date);
 }
 
 } // namespace qb

@@ -24,6 +24,7 @@ public:
     std::string normalizedNFC(const std::string& text) override;
     std::string lowercased(const std::string& text) override;
     std::string shortTime(Date date) override;
+    std::string abbreviatedDateShortTime(Date date) override;
 
 protected:
     void setTimeStyle(const std::string& timeLocale, std::optional<int> utcOffsetSeconds);

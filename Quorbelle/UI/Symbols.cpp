@@ -395,6 +395,77 @@ const std::map<std::string, Drawing>& catalog() {
              path.lineTo(13.7, 17);
              stroke(p, c, path);
          }},
+        {"list.bullet.rectangle.portrait",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c, roundedRect(5, 2.5, 14, 19, 2.5));
+             QPainterPath lines;
+             for (double y : {8.0, 12.0, 16.0}) {
+                 lines.moveTo(11, y);
+                 lines.lineTo(16, y);
+             }
+             stroke(p, c, lines, 1.5);
+             QPainterPath dots;
+             for (double y : {8.0, 12.0, 16.0}) dots.addEllipse(QPointF(8.5, y), 1.1, 1.1);
+             fill(p, c, dots);
+         }},
+        {"doc.text",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath page(QPointF(14, 2.5));
+             page.lineTo(6.5, 2.5);
+             page.quadTo(4.5, 2.5, 4.5, 4.5);
+             page.lineTo(4.5, 19.5);
+             page.quadTo(4.5, 21.5, 6.5, 21.5);
+             page.lineTo(17.5, 21.5);
+             page.quadTo(19.5, 21.5, 19.5, 19.5);
+             page.lineTo(19.5, 8);
+             page.closeSubpath();
+             page.moveTo(14, 2.5);
+             page.lineTo(14, 8);
+             page.lineTo(19.5, 8);
+             stroke(p, c, page);
+             QPainterPath lines;
+             for (double y : {12.0, 15.0, 18.0}) {
+                 lines.moveTo(8, y);
+                 lines.lineTo(16, y);
+             }
+             stroke(p, c, lines, 1.4);
+         }},
+        {"safari",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath dial;
+             dial.addEllipse(QPointF(12, 12), 9.5, 9.5);
+             stroke(p, c, dial);
+             QPainterPath needle(QPointF(16.5, 7.5));
+             needle.lineTo(13.4, 13.4);
+             needle.lineTo(7.5, 16.5);
+             needle.lineTo(10.6, 10.6);
+             needle.closeSubpath();
+             fill(p, c, needle);
+         }},
+        {"rectangle.expand.vertical",
+         [](QPainter& p, const QColor& c) {
+             stroke(p, c, roundedRect(3, 6.5, 18, 11, 2));
+             stroke(p, c, doubleArrow(QPointF(12, 1.8), QPointF(12, 22.2), 3));
+         }},
+        {"square.on.square.dashed",
+         [](QPainter& p, const QColor& c) {
+             QPen dashed = line(c, 1.5);
+             dashed.setDashPattern({1.6, 1.8});
+             p.setPen(dashed);
+             p.setBrush(Qt::NoBrush);
+             p.drawPath(roundedRect(2.5, 2.5, 13, 13, 2));
+             stroke(p, c, roundedRect(8.5, 8.5, 13, 13, 2));
+         }},
+        {"xmark.circle",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath circle;
+             circle.addEllipse(QPointF(12, 12), 9.5, 9.5);
+             circle.moveTo(8.8, 8.8);
+             circle.lineTo(15.2, 15.2);
+             circle.moveTo(15.2, 8.8);
+             circle.lineTo(8.8, 15.2);
+             stroke(p, c, circle);
+         }},
     };
     return drawings;
 }

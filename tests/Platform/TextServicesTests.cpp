@@ -180,6 +180,17 @@ TEST(SimTextServices, ShortTimeFollowsTheSimulatedClockStyle) {
     EXPECT_EQ(text.shortTime(at), "18:35");
 }
 
+TEST(SimTextServices, ADateAndTimeUseTheAbbreviatedDateAndTheShortTime) {
+    SimTextServices text;
+    const Date at{1714521600 + 13 * 3600 + 5 * 60};  // 2024-05-01T13:05:00Z
+    EXPECT_EQ(text.abbreviatedDateShortTime(at), "1 May 2024, 13:05");
+    text.setUses24HourClock(false);
+    EXPECT_EQ(text.abbreviatedDateShortTime(at), "May 1, 2024, 1:05\xE2\x80\xAFPM");
+    // The date follows the time zone too.
+    text.setUTCOffset(-14 * 3600);
+    EXPECT_EQ(text.abbreviatedDateShortTime(at), "Apr 30, 2024, 11:05\xE2\x80\xAFPM");
+}
+
 // The expected text from the C library's local time, which reads the same system zone.
 std::string localShortTime(Date date, bool twentyFourHour) {
     std::time_t t = static_cast<std::time_t>(std::floor(date.secondsSince1970));
@@ -213,6 +224,24 @@ TEST(LinuxTextServices, ShortTimeUsesTheTimeLocaleAndTheSystemZone) {
             EXPECT_EQ(text.shortTime(d), localShortTime(d, c.twentyFourHour))
                 << c.env.all.value_or("-") << " " << c.env.time.value_or("-") << " " << c.env.lang.value_or("-");
     }
+}
+
+TEST(LinuxTextServices, ADateAndTimeFollowTheTimeLocaleAndTheSystemZone) {
+    const Date at{1714521600 + 13 * 3600 + 5 * 60};
+    std::time_t t = static_cast<std::time_t>(at.secondsSince1970);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char german[32];
+    std::strftime(german, sizeof german, "%d.%m.%Y, %H:%M", &tm);
+    char c[32];
+    std::strftime(c, sizeof c, "%b %-d, %Y, %H:%M", &tm);
+    {
+        ScopedLocale locale({std::nullopt, std::nullopt, "de_DE.UTF-8", "en_US.UTF-8"});
+        EXPECT_EQ(LinuxTextServices().abbreviatedDateShortTime(at), german);
+    }
+    // The C locale: month abbreviations and the 24-hour clock.
+    ScopedLocale locale({"C.UTF-8", std::nullopt, std::nullopt, std::nullopt});
+    EXPECT_EQ(LinuxTextServices().abbreviatedDateShortTime(at), c);
 }
 
 TEST(LinuxTextServices, OrdersNamesInTheCollationLocale) {

@@ -2,6 +2,8 @@
 
 #include "Quorbelle/UI/Settings/AppRulesPaneWidget.h"
 #include "Quorbelle/UI/Settings/GridsPaneWidget.h"
+#include "Quorbelle/UI/Settings/SetupsPaneWidget.h"
+#include "Quorbelle/UI/Settings/ShapesPaneWidget.h"
 #include "Quorbelle/UI/Settings/ShortcutsPaneWidget.h"
 #include "Quorbelle/UI/Styles.h"
 
@@ -16,6 +18,8 @@ QWidget* makePaneDetail(Pane pane, AppModel& model, QWidget* parent) {
     if (pane == Pane::grids) return new GridsPaneWidget(model, parent);
     if (pane == Pane::shortcuts) return new ShortcutsPaneWidget(model, parent);
     if (pane == Pane::rules) return new AppRulesPaneWidget(model, parent);
+    if (pane == Pane::setups) return new SetupsPaneWidget(model, parent);
+    if (pane == Pane::shapes) return new ShapesPaneWidget(model, parent);
     auto* detail = new QWidget(parent);
     detail->setObjectName(QStringLiteral("paneDetail"));
     auto* layout = new QVBoxLayout(detail);

@@ -5,6 +5,8 @@
 #include "Quorbelle/UI/Settings/SettingsWindows.h"
 #include "Quorbelle/UI/Settings/SettingsWindowWidget.h"
 #include "Quorbelle/UI/Settings/RecorderView.h"
+#include "Quorbelle/UI/Settings/SetupsPaneWidget.h"
+#include "Quorbelle/UI/Settings/ShapesPaneWidget.h"
 #include "Quorbelle/UI/Settings/ShortcutsPaneWidget.h"
 #include "Support/KeyMonitors.h"
 #include "Support/GridEditorFixture.h"
@@ -78,6 +80,7 @@ TEST_F(QtWindowsTest, SettingsWindowAfterAMonitorSetupsRequest) {
     EXPECT_GE(settings->minimumWidth(), 680);
     EXPECT_GE(settings->minimumHeight(), 460);
     EXPECT_EQ(settings->detail()->findChild<QLabel*>("paneTitle")->text(), "Monitor Setups");
+    EXPECT_NE(qobject_cast<SetupsPaneWidget*>(settings->detail()), nullptr);
     EXPECT_FALSE(model->requestedPane.get());
 
     // A click on another row selects that pane and builds its detail anew.
@@ -86,6 +89,7 @@ TEST_F(QtWindowsTest, SettingsWindowAfterAMonitorSetupsRequest) {
     EXPECT_EQ(model->settings().view()->pane(), Pane::shapes);
     EXPECT_NE(settings->detail(), before);
     EXPECT_EQ(settings->detail()->findChild<QLabel*>("paneTitle")->text(), "App Shapes");
+    EXPECT_NE(qobject_cast<ShapesPaneWidget*>(settings->detail()), nullptr);
 
     // Closing only hides it; the next show brings back the same window on the same pane.
     frame->close();

@@ -1,0 +1,214 @@
+#include "Quorbelle/UI/Settings/SetupsPaneWidget.h"
+
+#include "Quorbelle/AppModel.h"
+#include "Quorbelle/UI/Settings/PaneDetail.h"
+#include "Quorbelle/UI/Settings/WheelGuard.h"
+#include "Quorbelle/UI/Styles.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace qb {
+
+namespace {
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+QLabel* secondaryLabel(QWidget* parent, styles::TextStyle style = styles::TextStyle::body) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(styles::font(style));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, styles::secondary(label));
+    label->setPalette(palette);
+    return label;
+}
+
+void setIfChanged(QLabel* label, const std::string& value) {
+    if (label->text() != text(value)) label->setText(text(value));
+}
+
+} // namespace
+
+SetupsPaneWidget::SetupsPaneWidget(AppModel& model, QWidget* parent) : QWidget(parent), pane_(model) {
+    form_ = makePaneForm(this, SetupsPane::kTitle);
+    QWidget* content = form_->parentWidget();
+    auto* intro = new QGroupBox(content);
+    auto* introLayout = new QVBoxLayout(intro);
+    QLabel* introText = secondaryLabel(intro);
+    introText->setText(QString::fromUtf8(SetupsPane::kIntro));
+    introLayout->addWidget(introText);
+    form_->addWidget(intro);
+    firstSection_ = form_->count();
+    form_->addStretch(1);
+    token_ = model.changed.subscribe([this] { refresh(); });
+    refresh();
+}
+
+const SetupsPaneWidget::SectionWidgets* SetupsPaneWidget::sectionOf(const std::string& key) const {
+    auto it = sections_.find(key);
+    return it == sections_.end() ? nullptr : &it->second;
+}
+
+void SetupsPaneWidget::refresh() {
+    const auto sections = pane_.sections();
+    std::vector<std::string> keys;
+    for (const auto& s : sections) keys.push_back(s.key);
+    // Sections of setups no longer known go; their widgets may be the sender of the signal
+    // that led here, so they are deleted later.
+    for (auto it = sections_.begin(); it != sections_.end();) {
+        if (std::find(keys.begin(), keys.end(), it->first) == keys.end()) {
+            form_->removeWidget(it->second.section);
+            it->second.section->hide();
+            it->second.section->deleteLater();
+            it = sections_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& s : sections)
+        if (!sections_.count(s.key)) sections_.emplace(s.key, makeSection(s.key));
+    if (keys != order_) {
+        // Moving a widget within the layout keeps it, and whatever in it has the focus.
+        for (const auto& key : keys) form_->removeWidget(sections_[key].section);
+        int at = firstSection_;
+        for (const auto& key : keys) form_->insertWidget(at++, sections_[key].section);
+        order_ = keys;
+    }
+    for (const auto& s : sections) showSection(sections_[s.key], s);
+}
+
+SetupsPaneWidget::SectionWidgets SetupsPaneWidget::makeSection(const std::string& key) {
+    SectionWidgets w;
+    QWidget* content = form_->parentWidget();
+    w.section = new QWidget(content);
+    w.section->setObjectName(QStringLiteral("setupSection"));
+    auto* column = new QVBoxLayout(w.section);
+    column->setContentsMargins(0, 8, 0, 0);
+
+    auto* headerRow = new QHBoxLayout;
+    w.header = new QLabel(w.section);
+    w.header->setTextFormat(Qt::PlainText);
+    w.header->setFont(styles::font(styles::TextStyle::headline));
+    w.badge = new QLabel(QString::fromUtf8(SetupsPane::kConnectedBadge), w.section);
+    w.badge->setTextFormat(Qt::PlainText);
+    QFont badgeFont = styles::font(styles::TextStyle::caption, true);
+    badgeFont.setPointSizeF(badgeFont.pointSizeF() * 0.9);
+    w.badge->setFont(badgeFont);
+    // A white caption on a green capsule.
+    const int radius = (QFontMetrics(badgeFont).height() + 2) / 2;
+    w.badge->setStyleSheet(QStringLiteral("QLabel { color: white; background-color: rgb(52, 199, 89); "
+                                          "border-radius: %1px; padding: 1px 6px; }")
+                               .arg(radius));
+    headerRow->addWidget(w.header);
+    headerRow->addWidget(w.badge);
+    headerRow->addStretch(1);
+    column->addLayout(headerRow);
+
+    auto* box = new QGroupBox(w.section);
+    auto* rows = new QFormLayout(box);
+    w.name = new QLineEdit(box);
+    w.name->setObjectName(QStringLiteral("setupName"));
+    rows->addRow(QString::fromUtf8(SetupsPane::kNameLabel), w.name);
+    w.policy = new WheelGuarded<QComboBox>(box);
+    for (const auto& option : SetupsPane::policyOptions())
+        w.policy->addItem(text(option.title), static_cast<int>(option.policy));
+    rows->addRow(QString::fromUtf8(SetupsPane::kPolicyLabel), w.policy);
+    w.note = new QLabel(QString::fromUtf8(SetupsPane::kNoLayoutNote), box);
+    w.note->setFont(styles::font(styles::TextStyle::caption));
+    QPalette orange = w.note->palette();
+    orange.setColor(QPalette::WindowText, QColor(255, 149, 0));
+    w.note->setPalette(orange);
+    rows->addRow(w.note);
+    w.project = new WheelGuarded<QComboBox>(box);
+    rows->addRow(QString::fromUtf8(SetupsPane::kProjectLabel), w.project);
+    w.savedLayout = secondaryLabel(box);
+    w.savedLayout->setWordWrap(false);
+    rows->addRow(QString::fromUtf8(SetupsPane::kSavedLayoutLabel), w.savedLayout);
+    auto* buttons = new QHBoxLayout;
+    w.save = new QPushButton(QString::fromUtf8(SetupsPane::kSaveLayout), box);
+    w.apply = new QPushButton(QString::fromUtf8(SetupsPane::kApplyNow), box);
+    w.reset = new QPushButton(QString::fromUtf8(SetupsPane::kReset), box);
+    QPalette red = w.reset->palette();
+    red.setColor(QPalette::ButtonText, QColor(255, 59, 48));
+    w.reset->setPalette(red);
+    buttons->addWidget(w.save);
+    buttons->addWidget(w.apply);
+    buttons->addStretch(1);
+    buttons->addWidget(w.reset);
+    rows->addRow(buttons);
+    column->addWidget(box);
+
+    w.footer = secondaryLabel(w.section, styles::TextStyle::caption);
+    column->addWidget(w.footer);
+
+    connect(w.name, &QLineEdit::textEdited, this,
+            [this, key](const QString& typed) { pane_.rename(key, typed.toStdString()); });
+    QComboBox* policy = w.policy;
+    connect(policy, &QComboBox::activated, this, [this, key, policy](int index) {
+        pane_.setPolicy(key, static_cast<ConnectPolicy>(policy->itemData(index).toInt()));
+    });
+    QComboBox* project = w.project;
+    connect(project, &QComboBox::activated, this, [this, key, project](int index) {
+        // The options are read again: the one chosen stands for its project by identifier.
+        const QVariant id = project->itemData(index);
+        pane_.setProject(key, id.isValid() ? UUID::parse(id.toString().toStdString()) : std::nullopt);
+    });
+    connect(w.save, &QPushButton::clicked, this, [this] { pane_.saveCurrentLayout(); });
+    connect(w.apply, &QPushButton::clicked, this, [this] { pane_.applyNow(); });
+    connect(w.reset, &QPushButton::clicked, this, [this, key] { pane_.reset(key); });
+    return w;
+}
+
+void SetupsPaneWidget::showSection(SectionWidgets& w, const SetupsPane::Section& s) {
+    setIfChanged(w.header, s.header);
+    w.badge->setVisible(s.connected);
+    w.footer->setVisible(s.footer.has_value());
+    setIfChanged(w.footer, s.footer.value_or(""));
+    {
+        // The field keeps a text that means the stored name: setting it again would move the
+        // cursor, and spaces typed before a name would vanish as they are typed.
+        QSignalBlocker blocker(w.name);
+        if (SetupsPane::nameOf(w.name->text().toStdString()).value_or("") != s.name) w.name->setText(text(s.name));
+        w.name->setPlaceholderText(text(s.namePlaceholder));
+    }
+    {
+        QSignalBlocker blocker(w.policy);
+        w.policy->setCurrentIndex(w.policy->findData(static_cast<int>(s.policy)));
+    }
+    w.note->setVisible(s.showsNoLayoutNote);
+    {
+        QSignalBlocker blocker(w.project);
+        bool same = w.project->count() == static_cast<int>(s.projectOptions.size());
+        for (int i = 0; same && i < w.project->count(); ++i) {
+            const auto& option = s.projectOptions[size_t(i)];
+            same = w.project->itemText(i) == text(option.title) &&
+                   w.project->itemData(i).toString() == text(option.projectID ? option.projectID->text : "");
+        }
+        if (!same) {
+            w.project->clear();
+            for (const auto& option : s.projectOptions)
+                w.project->addItem(text(option.title),
+                                   option.projectID ? QVariant(text(option.projectID->text)) : QVariant());
+        }
+        // A project that no longer exists selects nothing.
+        w.project->setCurrentIndex(s.projectSelection ? static_cast<int>(*s.projectSelection) : -1);
+    }
+    setIfChanged(w.savedLayout, s.savedLayout);
+    w.save->setEnabled(s.saveEnabled);
+    w.save->setToolTip(text(s.saveHelp));
+    w.apply->setEnabled(s.applyEnabled);
+    w.reset->setVisible(s.showsReset);
+}
+
+} // namespace qb

@@ -1,0 +1,64 @@
+#pragma once
+// The "Monitor Setups" pane's widgets: an introduction, then one group per known setup
+// (header with the "connected now" badge, name field, policy and project pickers, the saved
+// layout and its buttons). Refreshed in place on every model change: a section keeps its
+// widgets while its setup stays known, even when renaming moves it, so the name field being
+// typed into keeps its focus.
+#include "Platform/Subscription.h"
+#include "Quorbelle/Settings/SetupsPane.h"
+
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace qb {
+
+class SetupsPaneWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit SetupsPaneWidget(AppModel& model, QWidget* parent = nullptr);
+
+    SetupsPane& pane() { return pane_; }
+
+    struct SectionWidgets {
+        QWidget* section = nullptr;
+        QLabel* header = nullptr;
+        QLabel* badge = nullptr;
+        QLabel* footer = nullptr;
+        QLineEdit* name = nullptr;
+        QComboBox* policy = nullptr;
+        QLabel* note = nullptr;
+        QComboBox* project = nullptr;
+        QLabel* savedLayout = nullptr;
+        QPushButton* save = nullptr;
+        QPushButton* apply = nullptr;
+        QPushButton* reset = nullptr;
+    };
+    // The keys of the sections in the order shown.
+    const std::vector<std::string>& keys() const { return order_; }
+    const SectionWidgets* sectionOf(const std::string& key) const;
+
+private:
+    void refresh();
+    SectionWidgets makeSection(const std::string& key);
+    void showSection(SectionWidgets& w, const SetupsPane::Section& s);
+
+    SetupsPane pane_;
+    QVBoxLayout* form_ = nullptr;
+    int firstSection_ = 0;  // the form's index of the first section
+    std::map<std::string, SectionWidgets> sections_;
+    std::vector<std::string> order_;
+    SubscriptionToken token_;
+};
+
+} // namespace qb

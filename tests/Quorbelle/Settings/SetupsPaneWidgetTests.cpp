@@ -1,0 +1,144 @@
+#include "Quorbelle/UI/Settings/SetupsPaneWidget.h"
+#include "Support/AppModelFixture.h"
+#include "Support/QtApp.h"
+#include "WindowCore/MonitorRegistry.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace qb {
+namespace {
+
+class SetupsPaneWidgetTest : public test::DesktopModelFixture {
+protected:
+    void SetUp() override {
+        test::ensureQtApp();
+        startModel();
+        current = MonitorConfiguration(model->displays.get()).key();
+        laptopOnly = model->displays->at(0).monitorID;
+        model->setups().update(laptopOnly, [](SetupProfile&) {});
+    }
+    size_t setupWrites() { return fs->writeCount(fs->settingsFolder() / "setups.json"); }
+    static void type(QLineEdit* field, const QString& text) {
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &press);
+        }
+    }
+
+    std::string current, laptopOnly;
+};
+
+TEST_F(SetupsPaneWidgetTest, ShowsTheBadgeButtonsAndHelpOfConnectedAndOtherSetups) {
+    SetupsPaneWidget w(*model);
+    ASSERT_EQ(w.keys(), (std::vector<std::string>{current, laptopOnly}));
+    const auto* connected = w.sectionOf(current);
+    const auto* away = w.sectionOf(laptopOnly);
+    ASSERT_TRUE(connected && away);
+    EXPECT_EQ(connected->header->text(), "Built-in Retina Display + Studio 27");
+    EXPECT_EQ(connected->header->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(connected->badge->isVisibleTo(&w));
+    EXPECT_EQ(connected->badge->text(), "connected now");
+    EXPECT_FALSE(away->badge->isVisibleTo(&w));
+    EXPECT_TRUE(connected->save->isEnabled());
+    EXPECT_EQ(connected->save->toolTip(), "Pin the windows as they are now");
+    EXPECT_FALSE(away->save->isEnabled());
+    EXPECT_EQ(away->save->toolTip(), "Connect this setup first");
+    EXPECT_FALSE(connected->apply->isEnabled());
+    EXPECT_FALSE(connected->reset->isVisibleTo(&w));
+    EXPECT_FALSE(connected->footer->isVisibleTo(&w));
+    EXPECT_FALSE(connected->note->isVisibleTo(&w));
+    EXPECT_EQ(connected->savedLayout->text(), "none");
+    EXPECT_EQ(connected->name->placeholderText(), "Built-in Retina Display + Studio 27");
+    EXPECT_EQ(connected->policy->count(), 4);
+    EXPECT_EQ(connected->policy->currentText(), "Restore last positions");
+    EXPECT_EQ(connected->project->currentText(), "None");
+
+    connected->save->click();
+    EXPECT_TRUE(connected->apply->isEnabled());
+    EXPECT_TRUE(connected->savedLayout->text().startsWith("4 windows · "));
+    EXPECT_TRUE(connected->reset->isVisibleTo(&w));
+}
+
+TEST_F(SetupsPaneWidgetTest, TypingANameStoresEachKeystrokeAndKeepsTheFieldWhenItsSectionMoves) {
+    model->setups().update("zz-other", [](SetupProfile& p) { p.name = "Beta"; });
+    SetupsPaneWidget w(*model);
+    w.resize(700, 900);
+    w.show();
+    w.activateWindow();
+    ASSERT_EQ(w.keys(), (std::vector<std::string>{current, "zz-other", laptopOnly}));
+    QLineEdit* field = w.sectionOf(laptopOnly)->name;
+    field->setFocus();
+    QElapsedTimer t;
+    t.start();
+    while (QApplication::focusWidget() != field && t.elapsed() < 3000) QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+
+    type(field, "A");
+    EXPECT_EQ(model->setups().profile(laptopOnly).name, "A");
+    // "A" sorts before "Beta": the section moved with its field, which still has the focus.
+    EXPECT_EQ(w.keys(), (std::vector<std::string>{current, laptopOnly, "zz-other"}));
+    EXPECT_EQ(w.sectionOf(laptopOnly)->name, field);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    type(field, "lpha");
+    EXPECT_EQ(model->setups().profile(laptopOnly).name, "Alpha");
+    EXPECT_EQ(field->text(), "Alpha");
+    EXPECT_EQ(field->cursorPosition(), 5);
+    EXPECT_EQ(w.sectionOf(laptopOnly)->header->text(), "Alpha");
+    EXPECT_TRUE(w.sectionOf(laptopOnly)->footer->isVisibleTo(&w));
+    EXPECT_EQ(w.sectionOf(laptopOnly)->footer->text(), "Built-in Retina Display");
+    // Spaces only: no name, the header falls back and the footer goes.
+    field->selectAll();
+    type(field, " ");
+    EXPECT_FALSE(model->setups().profile(laptopOnly).name);
+    EXPECT_EQ(field->text(), " ");
+    EXPECT_EQ(w.sectionOf(laptopOnly)->header->text(), "Built-in Retina Display");
+    EXPECT_FALSE(w.sectionOf(laptopOnly)->footer->isVisibleTo(&w));
+}
+
+TEST_F(SetupsPaneWidgetTest, ChoosingAPolicyShowsTheOrangeNoteAndTheReset) {
+    SetupsPaneWidget w(*model);
+    QComboBox* policy = w.sectionOf(current)->policy;
+    const int saved = policy->findText("Apply saved layout");
+    policy->setCurrentIndex(saved);
+    emit policy->activated(saved);
+    EXPECT_EQ(model->setups().profile(current).policy, ConnectPolicy::savedLayout);
+    EXPECT_TRUE(w.sectionOf(current)->note->isVisibleTo(&w));
+    EXPECT_EQ(w.sectionOf(current)->note->text(), "No saved layout yet, so last positions are restored.");
+    EXPECT_TRUE(w.sectionOf(current)->reset->isVisibleTo(&w));
+    w.sectionOf(current)->reset->click();
+    EXPECT_EQ(model->setups().profile(current).policy, ConnectPolicy::restoreLast);
+    EXPECT_EQ(policy->currentText(), "Restore last positions");
+    EXPECT_FALSE(w.sectionOf(current)->note->isVisibleTo(&w));
+}
+
+TEST_F(SetupsPaneWidgetTest, AProjectPickedIsStoredAndAGoneProjectSelectsNothingWithoutWritingBack) {
+    const auto work = Project::make(*model->services().uuids, "<b>Work</b>", {});
+    model->projects().upsert(work);
+    model->changed.notify();
+    SetupsPaneWidget w(*model);
+    QComboBox* project = w.sectionOf(current)->project;
+    ASSERT_EQ(project->count(), 2);
+    EXPECT_EQ(project->itemText(1), "<b>Work</b>");
+    project->setCurrentIndex(1);
+    emit project->activated(1);
+    EXPECT_EQ(model->setups().profile(current).projectID, work.id);
+
+    const size_t writes = setupWrites();
+    model->projects().remove(work.id);
+    model->changed.notify();
+    EXPECT_EQ(project->count(), 1);
+    EXPECT_EQ(project->currentIndex(), -1);
+    EXPECT_EQ(model->setups().profile(current).projectID, work.id);
+    EXPECT_EQ(setupWrites(), writes);
+}
+
+} // namespace
+} // namespace qb
