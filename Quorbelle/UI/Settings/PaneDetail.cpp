@@ -1,5 +1,6 @@
 #include "Quorbelle/UI/Settings/PaneDetail.h"
 
+#include "Quorbelle/UI/Settings/GeneralPaneWidget.h"
 #include "Quorbelle/UI/Settings/GridsPaneWidget.h"
 #include "Quorbelle/UI/Settings/ShortcutsPaneWidget.h"
 #include "Quorbelle/UI/Styles.h"
@@ -12,6 +13,7 @@ namespace qb {
 
 // The panes without a view of their own yet show their title.
 QWidget* makePaneDetail(Pane pane, AppModel& model, QWidget* parent) {
+    if (pane == Pane::general) return new GeneralPaneWidget(model, parent);
     if (pane == Pane::grids) return new GridsPaneWidget(model, parent);
     if (pane == Pane::shortcuts) return new ShortcutsPaneWidget(model, parent);
     auto* detail = new QWidget(parent);
