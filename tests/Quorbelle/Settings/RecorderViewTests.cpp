@@ -9,11 +9,14 @@
 #include "Support/TypedKeys.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace qb {
 namespace {
@@ -75,6 +78,31 @@ TEST_F(RecorderViewTest, HidingOrDestroyingTheRowStopsRecording) {
     view.reset();
     EXPECT_FALSE(recorder.core().recording());
     EXPECT_EQ(test::keyDownMonitors(*desktop->inputEvents), 0u);
+}
+
+// Share of the label's pixels tinted with the accent: its hue, clearly saturated (the
+// style draws the button lighter than the colour it is given).
+double accentShare(QPushButton* label) {
+    const QImage image = label->grab().toImage();
+    const QColor accent = styles::accent(label).toHsv();
+    long tinted = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y).toHsv();
+            if (c.hsvSaturation() > 80 && std::abs(c.hsvHue() - accent.hsvHue()) < 15) ++tinted;
+        }
+    return double(tinted) / double(image.width() * image.height());
+}
+
+TEST_F(RecorderViewTest, WhileRecordingTheLabelIsTintedWithTheAccent) {
+    ShortcutRecorder recorder(ShortcutAction::zone1, *model);
+    auto view = viewOf(recorder);
+    view->resize(240, 32);
+    view->show();
+    EXPECT_LT(accentShare(view->labelButton()), 0.05);
+    view->labelButton()->click();
+    EXPECT_EQ(view->labelButton()->text(), "Type shortcut…");
+    EXPECT_GT(accentShare(view->labelButton()), 0.3);
 }
 
 } // namespace
