@@ -5,6 +5,7 @@
 // keeps nothing and reads the model anew whenever it is asked.
 #include "Quorbelle/DragKey.h"
 #include "Quorbelle/RadialTrigger.h"
+#include "Quorbelle/Settings/PickerOption.h"
 
 #include <string>
 #include <vector>
@@ -71,11 +72,7 @@ public:
     static constexpr const char* kGrantAccess = "Grant Access…";
 
     template <class Value>
-    struct Option {
-        std::string label;
-        Value value;
-        bool operator==(const Option&) const = default;
-    };
+    using Option = PickerOption<Value>;
 
     // Everything the pane shows, read from the model at one moment.
     struct State {

@@ -4,6 +4,7 @@
 // once; the section keeps nothing and reads the settings anew whenever it is asked.
 #include "Platform/Types.h"
 #include "Quorbelle/Feedback/HighlightSettings.h"
+#include "Quorbelle/Settings/PickerOption.h"
 
 #include <memory>
 #include <string>
@@ -59,11 +60,7 @@ public:
     static std::vector<PreviewPanel> previewLayout(double width);
 
     template <class Value>
-    struct Option {
-        std::string label;
-        Value value;
-        bool operator==(const Option&) const = default;
-    };
+    using Option = PickerOption<Value>;
 
     // A strength slider: its label, its caption, its closed range and the field it edits.
     struct Slider {

@@ -30,20 +30,27 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 QRectF toQt(const Rect& r) { return QRectF(r.minX(), r.minY(), r.width(), r.height()); }
 QColor toQColor(const Color& c) { return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha)); }
 
-// A row of checkable buttons of which exactly one is on, as one segmented control.
-QHBoxLayout* segmented(QWidget* parent, const std::vector<std::string>& labels, std::vector<QPushButton*>& buttons) {
+// A labelled row of checkable buttons of which exactly one is on, as one segmented control;
+// a click hands the button's value to `choose`.
+template <class Value, class Choose>
+QHBoxLayout* segmented(QWidget* parent, const char* label, const std::vector<PickerOption<Value>>& options,
+                       std::vector<QPushButton*>& buttons, Choose choose) {
     auto* row = new QHBoxLayout;
-    row->setSpacing(0);
+    row->addWidget(new QLabel(QString::fromUtf8(label), parent));
+    auto* segments = new QHBoxLayout;
+    segments->setSpacing(0);
     auto* group = new QButtonGroup(parent);
     group->setExclusive(true);
-    for (const auto& label : labels) {
-        auto* b = new QPushButton(text(label), parent);
+    for (const auto& option : options) {
+        auto* b = new QPushButton(text(option.label), parent);
         b->setCheckable(true);
         b->setAutoDefault(false);
         group->addButton(b);
-        row->addWidget(b, 1);
+        segments->addWidget(b, 1);
         buttons.push_back(b);
+        QObject::connect(b, &QPushButton::clicked, parent, [choose, value = option.value] { choose(value); });
     }
+    row->addLayout(segments, 1);
     return row;
 }
 
@@ -114,16 +121,8 @@ HighlightSectionWidget::HighlightSectionWidget(HighlightSettings& h, std::shared
     previewRow->addWidget(preview_);
     column->addLayout(previewRow);
 
-    auto* styleRow = new QHBoxLayout;
-    styleRow->addWidget(new QLabel(QString::fromUtf8(HighlightSection::kStyle), this));
-    std::vector<std::string> styleLabels;
-    for (const auto& o : HighlightSection::styleOptions()) styleLabels.push_back(o.label);
-    styleRow->addLayout(segmented(this, styleLabels, styleButtons_), 1);
-    column->addLayout(styleRow);
-    for (size_t i = 0; i < styleButtons_.size(); ++i) {
-        const auto style = HighlightSection::styleOptions()[i].value;
-        connect(styleButtons_[i], &QPushButton::clicked, this, [this, style] { section_.chooseStyle(style); });
-    }
+    column->addLayout(segmented(this, HighlightSection::kStyle, HighlightSection::styleOptions(), styleButtons_,
+                                [this](HighlightSection::Style style) { section_.chooseStyle(style); }));
 
     for (const auto& s : HighlightSection::sliders()) {
         auto* row = new QWidget(this);
@@ -152,16 +151,8 @@ HighlightSectionWidget::HighlightSectionWidget(HighlightSettings& h, std::shared
     column->addWidget(bloom_);
     connect(bloom_, &QCheckBox::toggled, this, [this](bool on) { section_.setBloom(on); });
 
-    auto* lineRow = new QHBoxLayout;
-    lineRow->addWidget(new QLabel(QString::fromUtf8(HighlightSection::kLine), this));
-    std::vector<std::string> lineLabels;
-    for (const auto& o : HighlightSection::lineOptions()) lineLabels.push_back(o.label);
-    lineRow->addLayout(segmented(this, lineLabels, lineButtons_), 1);
-    column->addLayout(lineRow);
-    for (size_t i = 0; i < lineButtons_.size(); ++i) {
-        const auto pixels = HighlightSection::lineOptions()[i].value;
-        connect(lineButtons_[i], &QPushButton::clicked, this, [this, pixels] { section_.setLinePixels(pixels); });
-    }
+    column->addLayout(segmented(this, HighlightSection::kLine, HighlightSection::lineOptions(), lineButtons_,
+                                [this](int64_t pixels) { section_.setLinePixels(pixels); }));
 
     useAccent_ = new QCheckBox(QString::fromUtf8(HighlightSection::kUseAccent), this);
     column->addWidget(useAccent_);
