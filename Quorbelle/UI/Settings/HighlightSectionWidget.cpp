@@ -59,6 +59,17 @@ void setButtonChecked(QAbstractButton* b, bool on) {
     b->setChecked(on);
 }
 
+// Turns on the segment whose option holds the value; none when no option does (a stored
+// line width the row does not offer), which an exclusive group would not allow.
+template <class Value>
+void checkSegment(const std::vector<QPushButton*>& buttons, const std::vector<PickerOption<Value>>& options,
+                  const Value& value) {
+    QButtonGroup* group = buttons.empty() ? nullptr : buttons.front()->group();
+    if (group) group->setExclusive(false);
+    for (size_t i = 0; i < buttons.size(); ++i) setButtonChecked(buttons[i], options[i].value == value);
+    if (group) group->setExclusive(true);
+}
+
 QIcon swatch(const Color& c) {
     QPixmap pixmap(36, 18);
     pixmap.fill(Qt::transparent);
@@ -183,8 +194,7 @@ HighlightSectionWidget::HighlightSectionWidget(HighlightSettings& h, std::shared
 
 void HighlightSectionWidget::refresh() {
     const auto& v = section_.values();
-    for (size_t i = 0; i < styleButtons_.size(); ++i)
-        setButtonChecked(styleButtons_[i], HighlightSection::styleOptions()[i].value == v.style);
+    checkSegment(styleButtons_, HighlightSection::styleOptions(), v.style);
     const bool strengths = section_.showsStrengths();
     for (size_t i = 0; i < sliders_.size(); ++i) {
         const auto& s = HighlightSection::sliders()[i];
@@ -194,8 +204,7 @@ void HighlightSectionWidget::refresh() {
     }
     setButtonChecked(bloom_, v.bloom);
     bloom_->setVisible(strengths);
-    for (size_t i = 0; i < lineButtons_.size(); ++i)
-        setButtonChecked(lineButtons_[i], HighlightSection::lineOptions()[i].value == v.linePixels);
+    checkSegment(lineButtons_, HighlightSection::lineOptions(), v.linePixels);
     setButtonChecked(useAccent_, v.useAccent);
     colourRow_->setVisible(section_.showsColourWell());
     colourWell_->setIcon(swatch(section_.colour()));

@@ -169,6 +169,21 @@ TEST_F(GeneralPaneWidgetTest, TheHighlightSectionShowsAndHidesItsRows) {
     EXPECT_EQ(h->sliders()[2]->value(), 70);
 }
 
+// A stored width the row does not offer turns every segment off; the next change shows again.
+TEST_F(GeneralPaneWidgetTest, AStoredLineWidthTheRowDoesNotOfferChecksNoSegment) {
+    HighlightSectionWidget* h = pane->highlight();
+    ASSERT_TRUE(h->lineButtons()[0]->isChecked());
+    auto v = model->highlight().v.get();
+    v.linePixels = 3;
+    model->highlight().v = v;
+    EXPECT_FALSE(h->lineButtons()[0]->isChecked());
+    EXPECT_FALSE(h->lineButtons()[1]->isChecked());
+    h->lineButtons()[1]->click();
+    EXPECT_EQ(model->highlight().v->linePixels, 2);
+    EXPECT_TRUE(h->lineButtons()[1]->isChecked());
+    EXPECT_FALSE(h->lineButtons()[0]->isChecked());
+}
+
 double distance(QColor a, double r, double g, double b) {
     return std::max({std::abs(a.redF() - r), std::abs(a.greenF() - g), std::abs(a.blueF() - b)});
 }
