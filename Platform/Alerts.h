@@ -1,9 +1,10 @@
 #pragma once
-// Modal alerts of this program. The one kind the application needs asks for a line of
-// text: a message, an informative text, a text field, and buttons in order (the first is
-// the default button).
+// Modal alerts and dialogs of this program: an alert that asks for a line of text (a
+// message, an informative text, a text field, and buttons in order, the first being the
+// default button), and the colour picker.
 #include "Platform/Types.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@ struct AlertAnswer {
     bool operator==(const AlertAnswer&) const = default;
 };
 
+// The colour picker: opaque colours only, no opacity control.
+struct ColorDialog {
+    std::string title;
+    Color initial;  // sRGB, opacity 1
+    bool operator==(const ColorDialog&) const = default;
+};
+
 class Alerts {
 public:
     virtual ~Alerts() = default;
@@ -32,6 +40,9 @@ public:
     // Brings this program to the front, runs the alert modally with the text field as the
     // first responder, and answers when the user ended it.
     virtual AlertAnswer runTextFieldAlert(const TextFieldAlert& alert) = 0;
+    // Runs the colour picker modally; the colour picked, in sRGB at opacity 1, or none when
+    // the user cancelled.
+    virtual std::optional<Color> runColorDialog(const ColorDialog& dialog) = 0;
 };
 
 } // namespace qb

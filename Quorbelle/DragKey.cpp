@@ -18,7 +18,7 @@ std::optional<DragKey> fromRawValue(const std::string& text) {
     return std::nullopt;
 }
 
-static std::string symbol(DragKey key) {
+std::string symbol(DragKey key) {
     switch (key) {
     case DragKey::shift: return "⇧";
     case DragKey::option: return "⌥";

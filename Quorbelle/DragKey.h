@@ -17,6 +17,8 @@ inline constexpr std::array<DragKey, 4> allCases{DragKey::shift, DragKey::option
 std::string rawValue(DragKey key);
 // The case whose raw value equals the text exactly.
 std::optional<DragKey> fromRawValue(const std::string& text);
+// "⇧", "⌥", "⌃", "⌘".
+std::string symbol(DragKey key);
 // "⇧ Shift", "⌥ Option", "⌃ Control", "⌘ Command".
 std::string label(DragKey key);
 // The event flag that shows the key held.

@@ -1,6 +1,7 @@
 #include "Platform/Qt/QtAlerts.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,6 +62,31 @@ AlertAnswer QtAlerts::runTextFieldAlert(const TextFieldAlert& alert) {
     int result = (code < 1 || code - 1 > last) ? last : code - 1;
     auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("field"));
     return {result, field ? field->text().toStdString() : alert.fieldValue};
+}
+
+QColorDialog* QtAlerts::makeColorDialog(const ColorDialog& d) {
+    auto* dialog = new QColorDialog;
+    dialog->setWindowTitle(QString::fromStdString(d.title));
+    // No opacity control: the colour is always opaque. Qt's own dialog, so it looks the
+    // same on every desktop.
+    dialog->setOptions(QColorDialog::DontUseNativeDialog);
+    dialog->setCurrentColor(QColor::fromRgbF(float(d.initial.red), float(d.initial.green), float(d.initial.blue)));
+    return dialog;
+}
+
+std::optional<Color> QtAlerts::pickedColor(const QColor& colour) {
+    if (!colour.isValid()) return std::nullopt;
+    // Qt's RGB is sRGB; other specs (HSV, CMYK) convert into it.
+    const QColor rgb = colour.toRgb();
+    return Color{rgb.redF(), rgb.greenF(), rgb.blueF(), 1.0};
+}
+
+std::optional<Color> QtAlerts::runColorDialog(const ColorDialog& d) {
+    std::unique_ptr<QColorDialog> dialog(makeColorDialog(d));
+    dialog->activateWindow();
+    dialog->raise();
+    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    return pickedColor(dialog->selectedColor());
 }
 
 } // namespace qb

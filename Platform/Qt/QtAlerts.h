@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QColor;
+class QColorDialog;
 class QDialog;
 
 namespace qb {
@@ -11,10 +13,14 @@ namespace qb {
 class QtAlerts : public Alerts {
 public:
     AlertAnswer runTextFieldAlert(const TextFieldAlert& alert) override;
+    std::optional<Color> runColorDialog(const ColorDialog& dialog) override;
 
     // Builds the dialog without running it (a button ends it with its index + 1 as the
     // dialog's result code); for tests that check its parts.
     static QDialog* makeTextFieldDialog(const TextFieldAlert& alert);
+    static QColorDialog* makeColorDialog(const ColorDialog& dialog);
+    // The colour a dialog that ended with this colour gives, in sRGB at opacity 1.
+    static std::optional<Color> pickedColor(const QColor& colour);
 };
 
 } // namespace qb

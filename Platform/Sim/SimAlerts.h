@@ -1,7 +1,8 @@
 #pragma once
 // Alerts on the simulated desktop: every alert is recorded, and the answers a test
 // scripted are given in order. Without a scripted answer the alert ends with its last
-// button (the cancel button) and the field as it was.
+// button (the cancel button) and the field as it was; a colour picker without a scripted
+// colour is cancelled.
 #include "Platform/Alerts.h"
 
 #include <deque>
@@ -20,11 +21,23 @@ public:
         return {alert.buttons.empty() ? 0 : int(alert.buttons.size()) - 1, alert.fieldValue};
     }
 
+    std::optional<Color> runColorDialog(const ColorDialog& dialog) override {
+        colorDialogs.push_back(dialog);
+        if (colors.empty()) return std::nullopt;
+        std::optional<Color> picked = colors.front();
+        colors.pop_front();
+        return picked;
+    }
+
     // The user's answers, first alert first.
     void script(int button, std::string text) { answers.push_back({button, std::move(text)}); }
+    // The colour the user picks in the next colour picker (none: cancelled).
+    void scriptColor(std::optional<Color> color) { colors.push_back(color); }
 
     std::deque<AlertAnswer> answers;
     std::vector<TextFieldAlert> shown;
+    std::deque<std::optional<Color>> colors;
+    std::vector<ColorDialog> colorDialogs;
 };
 
 } // namespace qb

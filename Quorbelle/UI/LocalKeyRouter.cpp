@@ -24,6 +24,7 @@ bool LocalKeyRouter::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = static_cast<QWidget*>(watched);
     QWidget* focus = QApplication::focusWidget();
     if (focus ? widget != focus : !widget->isWindow()) return false;
+    if (widget->window()->property(kRoutesOwnKeys).toBool()) return false;
     auto key = qtkeys::keyEvent(*static_cast<QKeyEvent*>(event));
     if (!key) return false;
     if (keyPanelTakes_ && keyPanelTakes_(key->keyCode, key->modifierFlags)) return true;

@@ -1,8 +1,10 @@
 #pragma once
-// On a real desktop the keys typed into this program's own windows reach it through Qt, not
-// through the window server's event stream: this filter hands each key press, once, to the
-// local input monitors before its widget sees it, and drops the press when a monitor
-// swallows it (Escape ending the arrange panel, say).
+// The keys typed into this program's own windows (the settings window, the panels on a real
+// desktop) reach it through Qt, not through the window server's event stream: this filter
+// hands each key press, once, to the local input monitors before its widget sees it, and
+// drops the press when a monitor swallows it (Escape ending the arrange panel, a shortcut
+// recorder taking the combination). A window that routes its keys itself (the view of the
+// simulated desktop) carries the property `kRoutesOwnKeys` and is left alone.
 #include "Platform/Support/BasicInputEvents.h"
 
 #include <QObject>
@@ -11,6 +13,9 @@
 #include <memory>
 
 namespace qb {
+
+// A window with this property set to true routes the keys typed into it itself.
+inline constexpr const char* kRoutesOwnKeys = "quorbelleRoutesOwnKeys";
 
 class LocalKeyRouter : public QObject {
 public:

@@ -160,6 +160,13 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
     env.panels = std::make_shared<QtPanelHost>(runLoop, s.displays, s.uiPreferences);
     installPanelPainters(*env.panels);
     s.panels = env.panels;
+    if (env.x11) {
+        env.localKeys = std::make_shared<LocalKeyRouter>(env.x11->inputEvents, [panels = env.panels](uint32_t code, uint64_t flags) {
+            return panels->keyPanel() && panels->keyDown(uint16_t(code), flags);
+        });
+    } else {
+        env.localKeys = std::make_shared<LocalKeyRouter>(env.desktop->inputEvents);
+    }
     std::weak_ptr<UIPreferences> preferences = s.uiPreferences;
     s.writeHighlightGallery = [preferences](HighlightSettings& settings, const std::string& path) {
         auto prefs = preferences.lock();
@@ -196,9 +203,7 @@ int runQuorbelle(int argc, char** argv) {
     {
         AppDelegate delegate(env.services);
         std::unique_ptr<SimDesktopView> view;
-        // On X11 the panels are windows of the desktop, and the keys typed into the
-        // program's own windows come through Qt: to the key panel first, then the monitors.
-        std::unique_ptr<LocalKeyRouter> localKeys;
+        // On X11 the panels are windows of the desktop.
         std::unique_ptr<PanelWindows> panelWindows;
         std::unique_ptr<StatusGridButton> gridButton;
         if (env.x11) {
@@ -208,9 +213,6 @@ int runQuorbelle(int argc, char** argv) {
                 gridButton->show();
             }
             panelWindows = std::make_unique<PanelWindows>(env.panels, env.x11->connection->hasCompositingManager());
-            localKeys = std::make_unique<LocalKeyRouter>(env.x11->inputEvents, [panels = env.panels](uint32_t code, uint64_t flags) {
-                return panels->keyPanel() && panels->keyDown(uint16_t(code), flags);
-            });
         }
         if (env.desktop) {
             // The simulated desktop, shown beside the tray icon; its menu bar holds the

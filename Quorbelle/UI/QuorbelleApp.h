@@ -15,6 +15,7 @@ class QtAppWindowHost;
 struct X11Desktop;
 class X11EventPump;
 class QtPanelHost;
+class LocalKeyRouter;
 
 // The start option that makes the program manage the windows of the X display in
 // $DISPLAY instead of the simulated desktop's.
@@ -36,6 +37,9 @@ struct AppEnvironment {
     std::shared_ptr<QtAppWindowHost> windows;
     // The panels (also in services.panels), drawn into the view of the simulated desktop.
     std::shared_ptr<QtPanelHost> panels;
+    // Hands the keys typed into the program's own windows to the local input monitors (on
+    // X11 to the key panel first).
+    std::shared_ptr<LocalKeyRouter> localKeys;
     // Why the program cannot run (one line for the user); the services are then incomplete.
     std::optional<std::string> startError;
 };

@@ -1,5 +1,6 @@
 #include "Quorbelle/UI/SimDesktopView.h"
 
+#include "Quorbelle/UI/LocalKeyRouter.h"
 #include "Quorbelle/UI/MenuBarExtra.h"
 #include "Quorbelle/UI/PanelLayer.h"
 #include "Quorbelle/UI/QtKeys.h"
@@ -180,6 +181,9 @@ SimDesktopView::SimDesktopView(std::shared_ptr<SimulatedDesktopParts> desktop, Q
     : QWidget(parent), desktop_(std::move(desktop)), menu_(menu) {
     setWindowTitle(QStringLiteral("Simulated Desktop"));
     setFocusPolicy(Qt::StrongFocus);
+    // Keys typed here are the desktop's: hot keys first, then the key panel, then the
+    // program's local monitors (see keyPressEvent), never a second time through Qt's filter.
+    setProperty(kRoutesOwnKeys, true);
     setMouseTracking(true);  // the desktop's pointer follows the mouse
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(320, 160);

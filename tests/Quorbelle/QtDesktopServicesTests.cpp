@@ -1,10 +1,12 @@
-// The Qt services of the platform seam: the text-field alert, the pasteboard and the opener.
+// The Qt services of the platform seam: the text-field alert, the colour picker, the pasteboard
+// and the opener.
 #include "Platform/Qt/QtAlerts.h"
 #include "Platform/Qt/QtOpener.h"
 #include "Platform/Qt/QtPasteboard.h"
 #include "Support/QtApp.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +69,39 @@ TEST(QtAlertsTests, TheAnswerIsTheButtonAndTheFieldsText) {
     // Closing the window counts as the cancel button.
     auto closed = runWith([](QDialog& d) { d.reject(); });
     EXPECT_EQ(closed.button, 1);
+}
+
+TEST(QtAlertsTests, TheColourPickerStartsAtTheColourHasNoOpacityAndAnswersInSRGB) {
+    test::ensureQtApp();
+    const ColorDialog request{"Colour", Color{0.2, 0.4, 0.6, 1}};
+    std::unique_ptr<QColorDialog> dialog(QtAlerts::makeColorDialog(request));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Colour"));
+    EXPECT_FALSE(dialog->testOption(QColorDialog::ShowAlphaChannel));
+    EXPECT_EQ(dialog->currentColor(), QColor::fromRgbF(0.2f, 0.4f, 0.6f));
+    // A colour given in another model comes back as sRGB components at opacity 1.
+    auto picked = QtAlerts::pickedColor(QColor::fromHsv(0, 255, 255, 100));
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(*picked, (Color{1, 0, 0, 1}));
+    EXPECT_FALSE(QtAlerts::pickedColor(QColor()));
+
+    QTimer::singleShot(20, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QColorDialog*>(w); d && d->isVisible()) {
+                d->setCurrentColor(QColor(255, 128, 0));
+                d->accept();
+            }
+    });
+    auto chosen = QtAlerts().runColorDialog(request);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->red, 1);
+    EXPECT_NEAR(chosen->green, 128.0 / 255, 1e-6);  // Qt keeps components as floats
+    EXPECT_EQ(chosen->blue, 0);
+    EXPECT_EQ(chosen->alpha, 1);
+    QTimer::singleShot(20, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QColorDialog*>(w); d && d->isVisible()) d->reject();
+    });
+    EXPECT_FALSE(QtAlerts().runColorDialog(request));
 }
 
 TEST(QtPasteboardTests, TextGoesOnAndClearingRemovesIt) {

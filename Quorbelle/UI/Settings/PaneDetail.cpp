@@ -1,6 +1,7 @@
 #include "Quorbelle/UI/Settings/PaneDetail.h"
 
 #include "Quorbelle/UI/Settings/AppRulesPaneWidget.h"
+#include "Quorbelle/UI/Settings/GeneralPaneWidget.h"
 #include "Quorbelle/UI/Settings/GridsPaneWidget.h"
 #include "Quorbelle/UI/Settings/SetupsPaneWidget.h"
 #include "Quorbelle/UI/Settings/ShapesPaneWidget.h"
@@ -15,6 +16,7 @@ namespace qb {
 
 // The panes without a view of their own yet show their title.
 QWidget* makePaneDetail(Pane pane, AppModel& model, QWidget* parent) {
+    if (pane == Pane::general) return new GeneralPaneWidget(model, parent);
     if (pane == Pane::grids) return new GridsPaneWidget(model, parent);
     if (pane == Pane::shortcuts) return new ShortcutsPaneWidget(model, parent);
     if (pane == Pane::rules) return new AppRulesPaneWidget(model, parent);

@@ -1,13 +1,11 @@
 #include "Quorbelle/UI/Settings/RecorderView.h"
 
 #include "Quorbelle/AppModel.h"
-#include "Quorbelle/UI/QtKeys.h"
 #include "Quorbelle/UI/Styles.h"
 #include "Quorbelle/UI/Symbols.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -21,7 +19,6 @@ RecorderView::RecorderView(AppModel& model, Source source, QWidget* parent)
     label_->setObjectName(QStringLiteral("recorderLabel"));
     label_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     label_->setMinimumWidth(int(RecorderCore::kMinimumLabelWidth));
-    label_->installEventFilter(this);
     remove_->setObjectName(QStringLiteral("recorderRemove"));
     remove_->setAutoRaise(true);
     remove_->setIcon(symbols::icon(RecorderCore::kRemoveSymbol, styles::secondary(this, 0.6)));
@@ -52,16 +49,6 @@ void RecorderView::refresh() {
     label_->setPalette(palette);
     label_->setAutoFillBackground(source_.core->recording());
     remove_->setVisible(source_.showsRemove());
-}
-
-// Keys typed into the row while it records are the recorder's, and go no further.
-bool RecorderView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == label_ && event->type() == QEvent::KeyPress && source_.core->recording()) {
-        if (auto key = qtkeys::keyEvent(*static_cast<QKeyEvent*>(event)))
-            source_.core->handleKey(InputEvent::keyDown(key->keyCode, key->modifierFlags));
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void RecorderView::hideEvent(QHideEvent* event) {

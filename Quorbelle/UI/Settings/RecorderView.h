@@ -1,7 +1,8 @@
 #pragma once
 // The row of a shortcut recorder: the label button and, while a combination is shown and
-// nothing records, the remove button. While recording, the keys typed into the row go to
-// the recorder; the row's going away stops it.
+// nothing records, the remove button. While recording, the keys typed into the program's
+// windows reach the recorder through its local key-down monitor (Qt's keys are handed to
+// the monitors by the program's key router); the row's going away stops it.
 #include "Platform/Subscription.h"
 #include "Quorbelle/Settings/ShortcutRecorder.h"
 
@@ -34,7 +35,6 @@ public:
     void refresh();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

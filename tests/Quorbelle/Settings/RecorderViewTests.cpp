@@ -1,17 +1,22 @@
 #include "Quorbelle/Settings/ShortcutRecorder.h"
 #include "Quorbelle/ShortcutStore.h"
+#include "Quorbelle/UI/LocalKeyRouter.h"
 #include "Quorbelle/UI/Settings/RecorderView.h"
 #include "Quorbelle/UI/Styles.h"
 #include "Support/KeyMonitors.h"
 #include "Support/AppModelFixture.h"
 #include "Support/QtApp.h"
+#include "Support/TypedKeys.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace qb {
 namespace {
@@ -27,13 +32,12 @@ protected:
             *model, RecorderView::Source{&r.core(), [&r] { return r.labelText(); }, [&r] { return r.showsRemove(); },
                                          [&r] { r.remove(); }});
     }
-    void press(QWidget* w, int key, Qt::KeyboardModifiers mods) {
-        QKeyEvent event(QEvent::KeyPress, key, mods);
-        QApplication::sendEvent(w, &event);
-    }
+    // Keys typed into the program's windows reach its local monitors, as in the program.
+    std::unique_ptr<LocalKeyRouter> router_;
+    void routeKeys() { router_ = std::make_unique<LocalKeyRouter>(desktop->inputEvents); }
 };
 
-TEST_F(RecorderViewTest, RecordsTypedKeysIntoTheRowAndRemoves) {
+TEST_F(RecorderViewTest, RecordsKeysTypedIntoTheWindowAndRemoves) {
     ShortcutRecorder recorder(ShortcutAction::zone1, *model);
     auto view = viewOf(recorder);
     view->show();
@@ -41,11 +45,13 @@ TEST_F(RecorderViewTest, RecordsTypedKeysIntoTheRowAndRemoves) {
     EXPECT_FALSE(view->removeButton()->isHidden());
     EXPECT_FALSE(view->removeButton()->icon().isNull());
     EXPECT_EQ(view->removeButton()->toolTip(), "Remove shortcut");
+    routeKeys();
     view->labelButton()->click();
     EXPECT_EQ(view->labelButton()->text(), "Type shortcut…");
     EXPECT_TRUE(view->removeButton()->isHidden());
     EXPECT_EQ(view->labelButton()->palette().color(QPalette::Button), styles::accent(view.get()));
-    press(view->labelButton(), Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(test::focusForTyping(view->labelButton()));
+    test::typeKey(Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_FALSE(recorder.core().recording());
     EXPECT_EQ(view->labelButton()->text(), "⌃⌥J");
     EXPECT_EQ(test::keyDownMonitors(*desktop->inputEvents), 0u);
@@ -72,6 +78,31 @@ TEST_F(RecorderViewTest, HidingOrDestroyingTheRowStopsRecording) {
     view.reset();
     EXPECT_FALSE(recorder.core().recording());
     EXPECT_EQ(test::keyDownMonitors(*desktop->inputEvents), 0u);
+}
+
+// Share of the label's pixels tinted with the accent: its hue, clearly saturated (the
+// style draws the button lighter than the colour it is given).
+double accentShare(QPushButton* label) {
+    const QImage image = label->grab().toImage();
+    const QColor accent = styles::accent(label).toHsv();
+    long tinted = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y).toHsv();
+            if (c.hsvSaturation() > 80 && std::abs(c.hsvHue() - accent.hsvHue()) < 15) ++tinted;
+        }
+    return double(tinted) / double(image.width() * image.height());
+}
+
+TEST_F(RecorderViewTest, WhileRecordingTheLabelIsTintedWithTheAccent) {
+    ShortcutRecorder recorder(ShortcutAction::zone1, *model);
+    auto view = viewOf(recorder);
+    view->resize(240, 32);
+    view->show();
+    EXPECT_LT(accentShare(view->labelButton()), 0.05);
+    view->labelButton()->click();
+    EXPECT_EQ(view->labelButton()->text(), "Type shortcut…");
+    EXPECT_GT(accentShare(view->labelButton()), 0.3);
 }
 
 } // namespace

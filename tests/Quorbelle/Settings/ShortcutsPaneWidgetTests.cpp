@@ -1,9 +1,11 @@
 #include "Quorbelle/ShortcutStore.h"
+#include "Quorbelle/UI/LocalKeyRouter.h"
 #include "Quorbelle/UI/Settings/RecorderView.h"
 #include "Quorbelle/UI/Settings/ShortcutsPaneWidget.h"
 #include "Support/KeyMonitors.h"
 #include "Support/AppModelFixture.h"
 #include "Support/QtApp.h"
+#include "Support/TypedKeys.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -24,17 +26,18 @@ protected:
     }
 };
 
-// Recording ⌃⌥J for Zone 1 through the row: the hot key moves to it, and Reset brings ⌃⌥1 back.
+// Recording ⌃⌥J for Zone 1 by typing it into the pane: the hot key moves to it, and Reset brings ⌃⌥1 back.
 TEST_F(ShortcutsPaneWidgetTest, RecordThroughTheRowThenReset) {
     auto w = std::make_unique<ShortcutsPaneWidget>(*model);
     w->show();
     EXPECT_TRUE(w->warningBox()->isHidden());
     RecorderView* row = w->rowOf(ShortcutAction::zone1);
     ASSERT_TRUE(row);
+    LocalKeyRouter router(desktop->inputEvents);
     row->labelButton()->click();
     EXPECT_EQ(row->labelButton()->text(), "Type shortcut…");
-    QKeyEvent j(QEvent::KeyPress, Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
-    QApplication::sendEvent(row->labelButton(), &j);
+    ASSERT_TRUE(test::focusForTyping(row->labelButton()));
+    test::typeKey(Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
     loop->runPending();
     EXPECT_EQ(row->labelButton()->text(), "⌃⌥J");
     EXPECT_TRUE(desktop->hotKeys->press(38, 0x1800));

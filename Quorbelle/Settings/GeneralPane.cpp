@@ -1,0 +1,80 @@
+#include "Quorbelle/Settings/GeneralPane.h"
+
+#include "Quorbelle/AppModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qb {
+
+GeneralPane::State GeneralPane::state() const {
+    State s;
+    AppModel& m = model_;
+    s.autoRestore = m.autoRestore;
+    s.restoreStatus = m.restoreStatusText();
+    s.spacesEnabled = m.spacesEnabled;
+    s.animateMoves = m.animateMoves;
+    s.showToasts = m.showToasts;
+    const auto& preferences = m.services().uiPreferences;
+    s.motionCaption = motionCaption(preferences && preferences->reduceMotion());
+    s.focusDim = m.focusDim;
+    s.focusDimSlider = int(std::lround(std::clamp(s.focusDim, kFocusDimMin, kFocusDimMax) * kFocusDimScale));
+    s.focusDimText = focusDimText(s.focusDim);
+    s.focusCentre = m.focusCentre;
+    s.dragSnapEnabled = m.dragSnapEnabled;
+    s.dragKey = m.dragKey;
+    // Greyed while drag to snap is off; the stored key still shows.
+    s.dragKeyEnabled = s.dragSnapEnabled;
+    s.dragCaption = dragCaption(s.dragKey);
+    s.radialTrigger = m.radialTrigger;
+    s.accessValue = m.isTrusted ? kWorking : kNotGranted;
+    s.showsGrantAccess = !m.isTrusted;
+    return s;
+}
+
+std::string GeneralPane::focusDimText(double fraction) {
+    // Truncated toward zero: 0.29 × 100 falls just short of 29 and shows 28.
+    return std::to_string(static_cast<long long>(std::trunc(fraction * 100))) + " %";
+}
+
+std::string GeneralPane::motionCaption(bool reduceMotion) { return reduceMotion ? kMotionCaptionReduced : kMotionCaption; }
+
+std::string GeneralPane::dragCaption(DragKey key) {
+    const std::string held = dragkey::symbol(key);
+    return "Drag a window by its title bar, hold " + held + ", drop it on a zone. Add " + dragkey::spanKeySymbol(key) +
+           " to stretch across several zones. Let go of " + held + " before dropping to cancel.";
+}
+
+const std::vector<GeneralPane::Option<DragKey>>& GeneralPane::dragKeyOptions() {
+    static const std::vector<Option<DragKey>> options = [] {
+        std::vector<Option<DragKey>> o;
+        for (DragKey key : dragkey::allCases) o.push_back({dragkey::label(key), key});
+        return o;
+    }();
+    return options;
+}
+
+const std::vector<GeneralPane::Option<RadialTrigger>>& GeneralPane::radialTriggerOptions() {
+    static const std::vector<Option<RadialTrigger>> options = {
+        {"Off", RadialTrigger::off},
+        {"Right ⌥ Option", RadialTrigger::rightOption},
+        {"Right ⌘ Command", RadialTrigger::rightCommand},
+        {"Right ⌃ Control", RadialTrigger::rightControl},
+        {"fn / 🌐", RadialTrigger::fn},
+    };
+    return options;
+}
+
+void GeneralPane::setAutoRestore(bool on) { model_.autoRestore = on; }
+void GeneralPane::setSpacesEnabled(bool on) { model_.spacesEnabled = on; }
+void GeneralPane::setAnimateMoves(bool on) { model_.animateMoves = on; }
+void GeneralPane::setShowToasts(bool on) { model_.showToasts = on; }
+void GeneralPane::setFocusDim(double fraction) { model_.focusDim = std::clamp(fraction, kFocusDimMin, kFocusDimMax); }
+void GeneralPane::setFocusCentre(bool on) { model_.focusCentre = on; }
+void GeneralPane::setDragSnapEnabled(bool on) { model_.dragSnapEnabled = on; }
+void GeneralPane::setDragKey(DragKey key) { model_.dragKey = key; }
+void GeneralPane::setRadialTrigger(RadialTrigger trigger) { model_.radialTrigger = trigger; }
+void GeneralPane::setUpForMyWork() { model_.useCaseSetup().show(/*firstRun=*/false); }
+void GeneralPane::grantAccess() { model_.onboarding().show(); }
+
+} // namespace qb

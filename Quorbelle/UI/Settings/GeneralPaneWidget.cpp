@@ -1,0 +1,200 @@
+#include "Quorbelle/UI/Settings/GeneralPaneWidget.h"
+
+#include "Quorbelle/AppModel.h"
+#include "Quorbelle/UI/Settings/HighlightSectionWidget.h"
+#include "Quorbelle/UI/Settings/PaneCaption.h"
+#include "Quorbelle/UI/Settings/PaneDetail.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace qb {
+
+namespace {
+
+QString text(const char* s) { return QString::fromUtf8(s); }
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+QGroupBox* section(QWidget* content, QVBoxLayout* form, const char* header) {
+    auto* box = new QGroupBox(text(header), content);
+    form->addWidget(box);
+    return box;
+}
+
+QCheckBox* toggle(QWidget* parent, const char* label) { return new QCheckBox(text(label), parent); }
+
+template <class Value>
+QComboBox* picker(QWidget* parent, const std::vector<GeneralPane::Option<Value>>& options) {
+    auto* combo = new QComboBox(parent);
+    for (const auto& o : options) combo->addItem(text(o.label));
+    return combo;
+}
+
+template <class Value>
+int indexOf(const std::vector<GeneralPane::Option<Value>>& options, Value value) {
+    auto it = std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.value == value; });
+    return it == options.end() ? -1 : int(it - options.begin());
+}
+
+void setChecked(QCheckBox* box, bool on) {
+    QSignalBlocker blocker(box);
+    box->setChecked(on);
+}
+
+void setIndex(QComboBox* combo, int index) {
+    QSignalBlocker blocker(combo);
+    combo->setCurrentIndex(index);
+}
+
+} // namespace
+
+GeneralPaneWidget::GeneralPaneWidget(AppModel& model, QWidget* parent) : QWidget(parent), pane_(model) {
+    QVBoxLayout* form = makePaneForm(this, GeneralPane::kTitle);
+    QWidget* content = form->parentWidget();
+
+    {
+        auto* box = section(content, form, GeneralPane::kRestoreHeader);
+        auto* rows = new QVBoxLayout(box);
+        autoRestore_ = toggle(box, GeneralPane::kAutoRestore);
+        restoreStatus_ = makePaneCaption("", box, styles::TextStyle::body);
+        restoreStatus_->setObjectName(QStringLiteral("restoreStatus"));
+        rows->addWidget(autoRestore_);
+        rows->addWidget(restoreStatus_);
+        connect(autoRestore_, &QCheckBox::toggled, this, [this](bool on) { pane_.setAutoRestore(on); });
+    }
+    {
+        auto* box = section(content, form, GeneralPane::kWorkHeader);
+        auto* rows = new QVBoxLayout(box);
+        setUp_ = new QPushButton(text(GeneralPane::kSetUpForMyWork), box);
+        setUp_->setAutoDefault(false);
+        rows->addWidget(setUp_, 0, Qt::AlignLeft);
+        rows->addWidget(makePaneCaption(GeneralPane::kWorkCaption, box));
+        connect(setUp_, &QPushButton::clicked, this, [this] { pane_.setUpForMyWork(); });
+    }
+    highlight_ = new HighlightSectionWidget(model.highlight(), model.services().alerts, model.services().uiPreferences,
+                                            content);
+    form->addWidget(highlight_);
+    {
+        auto* box = section(content, form, GeneralPane::kSpacesHeader);
+        auto* rows = new QVBoxLayout(box);
+        spacesEnabled_ = toggle(box, GeneralPane::kSpacesEnabled);
+        rows->addWidget(spacesEnabled_);
+        rows->addWidget(makePaneCaption(GeneralPane::kSpacesCaption, box));
+        connect(spacesEnabled_, &QCheckBox::toggled, this, [this](bool on) { pane_.setSpacesEnabled(on); });
+    }
+    {
+        auto* box = section(content, form, GeneralPane::kMotionHeader);
+        auto* rows = new QVBoxLayout(box);
+        animateMoves_ = toggle(box, GeneralPane::kAnimateMoves);
+        showToasts_ = toggle(box, GeneralPane::kShowToasts);
+        motionCaption_ = makePaneCaption("", box);
+        motionCaption_->setObjectName(QStringLiteral("motionCaption"));
+        rows->addWidget(animateMoves_);
+        rows->addWidget(showToasts_);
+        rows->addWidget(motionCaption_);
+        connect(animateMoves_, &QCheckBox::toggled, this, [this](bool on) { pane_.setAnimateMoves(on); });
+        connect(showToasts_, &QCheckBox::toggled, this, [this](bool on) { pane_.setShowToasts(on); });
+    }
+    {
+        auto* box = section(content, form, GeneralPane::kFocusHeader);
+        auto* rows = new QVBoxLayout(box);
+        auto* dim = new QHBoxLayout;
+        dim->addWidget(new QLabel(text(GeneralPane::kDimOthers), box));
+        focusDim_ = new QSlider(Qt::Horizontal, box);
+        focusDim_->setRange(int(GeneralPane::kFocusDimMin * GeneralPane::kFocusDimScale + 0.5),
+                            int(GeneralPane::kFocusDimMax * GeneralPane::kFocusDimScale + 0.5));
+        focusDimText_ = new QLabel(box);
+        focusDimText_->setObjectName(QStringLiteral("focusDimText"));
+        focusDimText_->setFixedWidth(int(GeneralPane::kPercentWidth));
+        focusDimText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        dim->addWidget(focusDim_, 1);
+        dim->addWidget(focusDimText_);
+        rows->addLayout(dim);
+        focusCentre_ = toggle(box, GeneralPane::kFocusCentre);
+        rows->addWidget(focusCentre_);
+        rows->addWidget(makePaneCaption(GeneralPane::kFocusCaption, box));
+        connect(focusDim_, &QSlider::valueChanged, this, [this](int value) { pane_.setFocusDimSlider(value); });
+        connect(focusCentre_, &QCheckBox::toggled, this, [this](bool on) { pane_.setFocusCentre(on); });
+    }
+    {
+        auto* box = section(content, form, GeneralPane::kDragHeader);
+        auto* rows = new QVBoxLayout(box);
+        dragSnapEnabled_ = toggle(box, GeneralPane::kDragSnapEnabled);
+        rows->addWidget(dragSnapEnabled_);
+        auto* keyRow = new QFormLayout;
+        dragKey_ = picker(box, GeneralPane::dragKeyOptions());
+        keyRow->addRow(text(GeneralPane::kKeyToHold), dragKey_);
+        rows->addLayout(keyRow);
+        dragCaption_ = makePaneCaption("", box);
+        dragCaption_->setObjectName(QStringLiteral("dragCaption"));
+        rows->addWidget(dragCaption_);
+        connect(dragSnapEnabled_, &QCheckBox::toggled, this, [this](bool on) { pane_.setDragSnapEnabled(on); });
+        connect(dragKey_, &QComboBox::activated, this, [this](int index) {
+            const auto& options = GeneralPane::dragKeyOptions();
+            if (index >= 0 && size_t(index) < options.size()) pane_.setDragKey(options[size_t(index)].value);
+        });
+    }
+    {
+        auto* box = section(content, form, GeneralPane::kRadialHeader);
+        auto* rows = new QVBoxLayout(box);
+        auto* triggerRow = new QFormLayout;
+        radialTrigger_ = picker(box, GeneralPane::radialTriggerOptions());
+        triggerRow->addRow(text(GeneralPane::kHoldToOpen), radialTrigger_);
+        rows->addLayout(triggerRow);
+        rows->addWidget(makePaneCaption(GeneralPane::kRadialCaption, box));
+        connect(radialTrigger_, &QComboBox::activated, this, [this](int index) {
+            const auto& options = GeneralPane::radialTriggerOptions();
+            if (index >= 0 && size_t(index) < options.size()) pane_.setRadialTrigger(options[size_t(index)].value);
+        });
+    }
+    {
+        auto* box = section(content, form, GeneralPane::kPermissionHeader);
+        auto* rows = new QFormLayout(box);
+        accessValue_ = new QLabel(box);
+        accessValue_->setObjectName(QStringLiteral("accessValue"));
+        rows->addRow(text(GeneralPane::kAccessibility), accessValue_);
+        grantAccess_ = new QPushButton(text(GeneralPane::kGrantAccess), box);
+        grantAccess_->setAutoDefault(false);
+        rows->addRow(grantAccess_);
+        connect(grantAccess_, &QPushButton::clicked, this, [this] { pane_.grantAccess(); });
+    }
+    form->addStretch(1);
+    token_ = model.changed.subscribe([this] { refresh(); });
+    refresh();
+}
+
+void GeneralPaneWidget::refresh() {
+    const auto s = pane_.state();
+    setChecked(autoRestore_, s.autoRestore);
+    restoreStatus_->setText(text(s.restoreStatus));
+    setChecked(spacesEnabled_, s.spacesEnabled);
+    setChecked(animateMoves_, s.animateMoves);
+    setChecked(showToasts_, s.showToasts);
+    motionCaption_->setText(text(s.motionCaption));
+    // The slider the user drags is not moved under the pointer by its own change.
+    if (focusDim_->value() != s.focusDimSlider) {
+        QSignalBlocker blocker(focusDim_);
+        focusDim_->setValue(s.focusDimSlider);
+    }
+    focusDimText_->setText(text(s.focusDimText));
+    setChecked(focusCentre_, s.focusCentre);
+    setChecked(dragSnapEnabled_, s.dragSnapEnabled);
+    setIndex(dragKey_, indexOf(GeneralPane::dragKeyOptions(), s.dragKey));
+    dragKey_->setEnabled(s.dragKeyEnabled);
+    dragCaption_->setText(text(s.dragCaption));
+    setIndex(radialTrigger_, indexOf(GeneralPane::radialTriggerOptions(), s.radialTrigger));
+    accessValue_->setText(text(s.accessValue));
+    grantAccess_->setVisible(s.showsGrantAccess);
+}
+
+} // namespace qb
