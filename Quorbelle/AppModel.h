@@ -25,6 +25,7 @@
 #include "Quorbelle/ShortcutStore.h"
 #include "Quorbelle/Settings/SettingsWindow.h"
 #include "Quorbelle/Tools/ArrangeController.h"
+#include "Quorbelle/Tools/CursorMenu.h"
 #include "Quorbelle/Tools/DragSnapController.h"
 #include "Quorbelle/Tools/FocusMode.h"
 #include "Quorbelle/Tools/RadialMenuController.h"

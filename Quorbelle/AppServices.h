@@ -29,6 +29,7 @@
 #include "Platform/UserDefaults.h"
 #include "Platform/WindowServer.h"
 #include "Platform/Workspace.h"
+#include "Quorbelle/Menus/MenuPopup.h"
 
 #include <filesystem>
 #include <functional>
@@ -55,6 +56,8 @@ struct AppServices {
     std::shared_ptr<InputEvents> inputEvents;
     std::shared_ptr<KeyboardLayout> keyboardLayout;
     std::shared_ptr<MenuTracking> menuTracking;
+    // Menus popped up at the pointer.
+    std::shared_ptr<MenuPopup> menuPopup;
     std::shared_ptr<Opener> opener;
     std::shared_ptr<Pasteboard> pasteboard;
     std::shared_ptr<Alerts> alerts;

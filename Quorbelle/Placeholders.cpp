@@ -16,10 +16,5 @@ void PlaceholderCalls::record(const std::string& call) {
 
 long PlaceholderCalls::count(const std::string& call) const { return std::count(calls.begin(), calls.end(), call); }
 
-void CursorMenu::show(const std::optional<FocusTracker::Entry>& target) {
-    shownFor.push_back(target);
-    model.placeholderCalls.record("CursorMenu.show");
-}
-
 
 } // namespace qb

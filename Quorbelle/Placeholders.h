@@ -26,14 +26,4 @@ struct PlaceholderCalls {
     long count(const std::string& call) const;
 };
 
-// Menu at the pointer.
-class CursorMenu {
-public:
-    explicit CursorMenu(AppModel& model) : model(model) {}
-    AppModel& model;
-    // Opens the menu at the pointer for the window (none: the menu without a target).
-    void show(const std::optional<FocusTracker::Entry>& target);
-    std::vector<std::optional<FocusTracker::Entry>> shownFor;
-};
-
 } // namespace qb

@@ -70,6 +70,8 @@ public:
     void setDefaults(std::shared_ptr<UserDefaults> defaults) { defaults_ = std::move(defaults); }
     // How points of the displays are found on the screen, for windows made from now on.
     void setLocator(QtAppWindow::Locator locator) { locator_ = std::move(locator); }
+    // The point on the screen, when the locator knows it.
+    std::optional<QPoint> locate(Point p) const { return locator_ ? locator_(p) : std::nullopt; }
 
     std::shared_ptr<AppWindow> makeWindow(const AppWindowSpec& spec, std::shared_ptr<AppWindowContent> content) override;
     // Qt brings the program forward with its window (makeKeyAndOrderFront activates it);

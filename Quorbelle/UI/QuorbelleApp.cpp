@@ -22,6 +22,7 @@
 #include "Quorbelle/UI/Diagnostics/HighlightGallery.h"
 #include "Quorbelle/UI/AppDelegate.h"
 #include "Quorbelle/UI/MenuBarExtra.h"
+#include "Quorbelle/UI/Menus/QtMenus.h"
 #include "Quorbelle/UI/Editor/EditorWindows.h"
 #include "Quorbelle/UI/Onboarding/OnboardingWindows.h"
 #include "Quorbelle/UI/Settings/SettingsWindows.h"
@@ -39,6 +40,7 @@
 #include "WindowCore/Logger.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -157,6 +159,15 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
         env.desktop->syntheticInput->setRealSleeper(std::make_shared<ThreadSleeper>());
         env.desktop->fill(s);
     }
+    // The menu at the pointer opens where the pointer is on the screen: over the view of the
+    // simulated desktop, or on the X screen.
+    s.menuPopup = std::make_shared<QtMenuPopup>([host = std::weak_ptr(env.windows), pointer = std::weak_ptr(s.pointer)] {
+        auto windows = host.lock();
+        auto at = pointer.lock();
+        if (windows && at)
+            if (auto position = windows->locate(at->location())) return *position;
+        return QCursor::pos();
+    });
     env.panels = std::make_shared<QtPanelHost>(runLoop, s.displays, s.uiPreferences);
     installPanelPainters(*env.panels);
     s.panels = env.panels;

@@ -150,7 +150,7 @@ TEST_F(ActionDispatcherTests, TheOtherActionsGoToTheirToolsWithoutTheAccessCheck
     EXPECT_TRUE(model->focusModeOn);
     model->perform(A::focusMode, AppModel::Source::hotkey());
     EXPECT_FALSE(model->focusModeOn);
-    EXPECT_EQ(model->placeholderCalls.calls, (std::vector<std::string>{"CursorMenu.show"}));
+    EXPECT_TRUE(model->placeholderCalls.calls.empty());
     // Arrange and capture open the permission window themselves; Shuffle answers with its guard.
     EXPECT_EQ(permissionShows(), 2);
     // The Spaces mover makes its own access check, and says so in its result.
@@ -159,16 +159,16 @@ TEST_F(ActionDispatcherTests, TheOtherActionsGoToTheirToolsWithoutTheAccessCheck
                                                                 "Focus mode on · ⌃⌥Z to leave", "Focus mode off"}));
     // The pointer menu takes the focused window now, whatever the source; without access
     // there is none.
-    ASSERT_EQ(model->cursorMenu().shownFor.size(), 1u);
-    EXPECT_FALSE(model->cursorMenu().shownFor[0].has_value());
+    ASSERT_EQ(menuPopup->shown.size(), 1u);
+    EXPECT_FALSE(model->cursorMenu().target().has_value());
 }
 
 TEST_F(ActionDispatcherTests, ShowMenuPassesTheFocusedWindow) {
     startModel();
     model->perform(A::showMenu, AppModel::Source::menu());
-    ASSERT_EQ(model->cursorMenu().shownFor.size(), 1u);
-    ASSERT_TRUE(model->cursorMenu().shownFor[0]);
-    EXPECT_EQ(model->cursorMenu().shownFor[0]->app.pid, kNotes);
+    ASSERT_EQ(menuPopup->shown.size(), 1u);
+    ASSERT_TRUE(model->cursorMenu().target());
+    EXPECT_EQ(model->cursorMenu().target()->app.pid, kNotes);
 }
 
 TEST_F(ActionDispatcherTests, RestoreWindowsRunsOnePassNow) {

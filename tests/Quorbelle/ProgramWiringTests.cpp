@@ -1,9 +1,11 @@
 // The program's own wiring, the one `main` uses: every service is there, and the program
 // on it survives every hot key, sleep and wake, and monitors going and coming back.
+#include "Platform/Qt/QtAppWindows.h"
 #include "Platform/Qt/QtPanelHost.h"
 #include "Platform/Sim/SimDesktopPreset.h"
 #include "Platform/Sim/SimRunLoop.h"
 #include "Quorbelle/AppModel.h"
+#include "WindowCore/Geometry.h"
 #include "Quorbelle/UI/AppDelegate.h"
 #include "Quorbelle/UI/MenuBarExtra.h"
 #include "Quorbelle/UI/QuorbelleApp.h"
@@ -16,6 +18,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 
@@ -68,7 +72,7 @@ TEST_F(ProgramWiringTests, TheProgramsWiringLeavesNoServiceEmpty) {
     EXPECT_FALSE(env.startError);
     const auto& [runLoop, fileSystem, uuids, text, displays, workspace, applications, accessibility,
                  accessibilityObservers, windowServer, defaults, hotKeys, inputEvents, keyboardLayout,
-                 menuTracking, opener, pasteboard, alerts, uiPreferences, windows, spaces, syntheticInput,
+                 menuTracking, menuPopup, opener, pasteboard, alerts, uiPreferences, windows, spaces, syntheticInput,
                  gestureSleeper, panels, pointer, bookmarks, scripting, bundlePath, writeHighlightGallery,
                  writeRadialImage] = env.services;
     const std::map<std::string, bool> present = {
@@ -87,6 +91,7 @@ TEST_F(ProgramWiringTests, TheProgramsWiringLeavesNoServiceEmpty) {
         {"inputEvents", inputEvents != nullptr},
         {"keyboardLayout", keyboardLayout != nullptr},
         {"menuTracking", menuTracking != nullptr},
+        {"menuPopup", menuPopup != nullptr},
         {"opener", opener != nullptr},
         {"pasteboard", pasteboard != nullptr},
         {"alerts", alerts != nullptr},
@@ -145,7 +150,8 @@ const std::map<ShortcutAction, Expected>& expectedResults() {
         {A::center, {{"Center → Notes"}}},
         // The four windows of the last snapshot are where it has them.
         {A::restoreWindows, {{}, std::nullopt, "4 windows already in place · "}},
-        {A::showMenu, {{}, "CursorMenu.show"}},
+        // The menu opens at the pointer; the user closes it without a choice.
+        {A::showMenu, {{}}},
         {A::applyRules, {{"No app rules to apply right now"}}},
         {A::rememberPlace, {{"Notes will open in Full on Built-in Retina Display", "Rule: Full → Notes"}}},
         {A::fitShape, {{"Fit List → Notes"}}},
@@ -184,8 +190,14 @@ TEST_F(ProgramWiringTests, TheProgramSurvivesEveryHotKeySleepAndMonitorChanges) 
 
     // The user answers every question the program asks with its default button.
     std::vector<std::string> questions;
+    int closedMenus = 0;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            ++closedMenus;
+            popup->close();
+            return;
+        }
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
         questions.push_back(dialog->windowTitle().toStdString());
@@ -230,6 +242,7 @@ TEST_F(ProgramWiringTests, TheProgramSurvivesEveryHotKeySleepAndMonitorChanges) 
     }
     EXPECT_EQ(linesStarting("restore pass 1/1 (manual): ").size(), 1u);
     EXPECT_EQ(questions, std::vector<std::string>{"Save Current Layout as a Project"});
+    EXPECT_EQ(closedMenus, 1);
 
     // The displays sleep and wake: three passes put the windows back, then snapshots resume.
     auto& workspace = *env.desktop->workspace;
@@ -283,6 +296,74 @@ TEST_F(ProgramWiringTests, TheProgramSurvivesEveryHotKeySleepAndMonitorChanges) 
 
     QCoreApplication::processEvents();
     EXPECT_EQ(logs.errors(), std::vector<std::string>{});
+}
+
+// ⌃⌥Space typed into the view of the simulated desktop opens the menu at the pointer, as the
+// view shows the pointer, for the focused window; the zone chosen moves that window.
+TEST_F(ProgramWiringTests, ThePointerMenuOpensAtThePointerAndMovesTheFocusedWindow) {
+    auto loop = std::make_shared<SimRunLoop>();
+    auto env = makeAppEnvironment({}, loop);
+    // As the start command does: key names from this machine's layout, and windows placed
+    // over the view once it exists.
+    setKeyboardLayout(env.services.keyboardLayout);
+    struct ClearLayout {
+        ~ClearLayout() { setKeyboardLayout(nullptr); }
+    } clearLayout;
+    AppDelegate delegate(env.services);
+    SimDesktopView view(env.desktop, delegate.menuBarExtra().menu());
+    view.followWindowWrites();
+    view.showPanels(env.panels);
+    env.windows->setLocator([&view](Point p) { return view.globalPosition(p); });
+    view.show();
+    delegate.applicationDidFinishLaunching();
+    loop->advance(2);
+    QCoreApplication::processEvents();
+    AppModel& model = *delegate.model();
+    ASSERT_TRUE(model.isTrusted.get());
+
+    const Point pointer{700, 500};
+    env.desktop->pointer->setLocation(pointer);
+    const std::optional<QPoint> expectedAt = view.globalPosition(pointer);
+    ASSERT_TRUE(expectedAt);
+
+    // The user picks the zone "Left" from the menu once it shows.
+    std::vector<std::string> titles;
+    QPoint shownAt;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup) return;
+        shownAt = popup->pos();
+        for (QAction* action : popup->actions()) {
+            titles.push_back(action->text().toStdString());
+            if (action->text().section(QLatin1Char('\t'), 0, 0) == QStringLiteral("Left"))
+                popup->setActiveAction(action);
+        }
+        if (popup->activeAction()) popup->activeAction()->trigger();
+        popup->close();
+    });
+    user.start(1);
+
+    SimAccessibility& ax = *env.desktop->accessibility;
+    SimWindowID notes = -1;
+    for (const auto& listed : ax.listWindows())
+        if (listed.window.title == "Shopping List") notes = listed.id;
+    const Display laptop = model.displays->front();
+    ASSERT_EQ(laptop.frame.origin, (Point{0, 0}));
+    const GridSpec grid = model.grids().grid(laptop);
+    const Rect left = GridLayout::frame(grid.zones().front().cells, grid, laptop.visibleFrame);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier);
+    QCoreApplication::sendEvent(&view, &press);
+    loop->runPending();
+    QCoreApplication::processEvents();
+
+    ASSERT_GE(titles.size(), 4u);
+    EXPECT_EQ(titles[0], "Notes · Built-in Retina Display");
+    EXPECT_EQ(titles[3], "Left\t⌃⌥1");
+    EXPECT_EQ(shownAt, *expectedAt);
+    EXPECT_EQ(model.lastResult.get(), std::optional<std::string>("Zone 1 → Notes"));
+    EXPECT_EQ(ax.frame(notes), Geometry::flipped(left, Geometry::primaryHeight(model.displays.get())));
+    EXPECT_EQ(env.desktop->workspace->frontmostApplication()->pid, SimDesktopPreset::kFrontmostPID);
 }
 
 } // namespace

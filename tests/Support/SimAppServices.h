@@ -17,6 +17,7 @@
 #include "Platform/Sim/SimUUIDSource.h"
 #include "Platform/Sim/SimUserDefaults.h"
 #include "Quorbelle/AppServices.h"
+#include "Quorbelle/Menus/SimMenuPopup.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
 
 #include <memory>
@@ -34,6 +35,7 @@ struct SimAppServices {
         s.defaults = defaults;
         s.keyboardLayout = layout;
         s.menuTracking = menus;
+        s.menuPopup = menuPopup;
         s.opener = opener;
         s.pasteboard = pasteboard;
         s.alerts = alerts;
@@ -52,6 +54,8 @@ struct SimAppServices {
     std::shared_ptr<SimUserDefaults> defaults = std::make_shared<SimUserDefaults>();
     std::shared_ptr<SimKeyboardLayout> layout = std::make_shared<SimKeyboardLayout>();
     std::shared_ptr<SimMenuTracking> menus = std::make_shared<SimMenuTracking>();
+    // Menus at the pointer: dismissed unless a test scripts a choice.
+    std::shared_ptr<SimMenuPopup> menuPopup = std::make_shared<SimMenuPopup>(menus);
     std::shared_ptr<SimOpener> opener = std::make_shared<SimOpener>();
     std::shared_ptr<SimPasteboard> pasteboard = std::make_shared<SimPasteboard>();
     std::shared_ptr<SimAlerts> alerts = std::make_shared<SimAlerts>();
