@@ -4,6 +4,7 @@
 // the default button).
 #include "Platform/Types.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,15 @@ struct TextFieldAlert {
     bool operator==(const TextFieldAlert&) const = default;
 };
 
+// ---- Open panels ----
+// A modal panel in which the user picks one existing file: an application, or any file
+// (never a folder).
+struct OpenPanel {
+    enum class Content { applications, anyFile };
+    Content content = Content::anyFile;
+    bool operator==(const OpenPanel&) const = default;
+};
+
 struct AlertAnswer {
     int button = 0;    // index into `buttons`
     std::string text;  // the field's text when the alert ended
@@ -32,6 +42,8 @@ public:
     // Brings this program to the front, runs the alert modally with the text field as the
     // first responder, and answers when the user ended it.
     virtual AlertAnswer runTextFieldAlert(const TextFieldAlert& alert) = 0;
+    // Runs the open panel modally; the chosen file's path, or none when the user cancelled.
+    virtual std::optional<std::string> runOpenPanel(const OpenPanel& panel) = 0;
 };
 
 } // namespace qb

@@ -23,6 +23,19 @@ public:
     // The user's answers, first alert first.
     void script(int button, std::string text) { answers.push_back({button, std::move(text)}); }
 
+    // Open panels: the scripted choices in order (none: cancelled); without one the panel
+    // is cancelled.
+    std::optional<std::string> runOpenPanel(const OpenPanel& panel) override {
+        panelsShown.push_back(panel);
+        if (panelAnswers.empty()) return std::nullopt;
+        auto answer = panelAnswers.front();
+        panelAnswers.pop_front();
+        return answer;
+    }
+    void scriptPanel(std::optional<std::string> path) { panelAnswers.push_back(std::move(path)); }
+    std::deque<std::optional<std::string>> panelAnswers;
+    std::vector<OpenPanel> panelsShown;
+
     std::deque<AlertAnswer> answers;
     std::vector<TextFieldAlert> shown;
 };
