@@ -38,6 +38,7 @@ public:
     ItemRow(ProjectItem item, Project project, AppModel& model);
 
     const ProjectItem& item() const { return item_; }
+    AppModel& model() const { return model_; }
     std::string name() const { return item_.displayName(); }
     // "app", "document · " + app, "page · " + browser [+ " · " + profile].
     std::string kindText() const;

@@ -395,6 +395,29 @@ const std::map<std::string, Drawing>& catalog() {
              path.lineTo(13.7, 17);
              stroke(p, c, path);
          }},
+        // The project list's buttons and "Open Project Now".
+        {"plus",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath path(QPointF(12, 5));
+             path.lineTo(12, 19);
+             path.moveTo(5, 12);
+             path.lineTo(19, 12);
+             stroke(p, c, path);
+         }},
+        {"minus",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath path(QPointF(5, 12));
+             path.lineTo(19, 12);
+             stroke(p, c, path);
+         }},
+        {"play.fill",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath path(QPointF(7, 4.5));
+             path.lineTo(19.5, 12);
+             path.lineTo(7, 19.5);
+             path.closeSubpath();
+             fill(p, c, path);
+         }},
     };
     return drawings;
 }

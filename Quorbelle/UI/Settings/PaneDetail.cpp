@@ -1,6 +1,7 @@
 #include "Quorbelle/UI/Settings/PaneDetail.h"
 
 #include "Quorbelle/UI/Settings/GridsPaneWidget.h"
+#include "Quorbelle/UI/Settings/ProjectsPaneWidget.h"
 #include "Quorbelle/UI/Settings/ShortcutsPaneWidget.h"
 #include "Quorbelle/UI/Styles.h"
 
@@ -14,6 +15,7 @@ namespace qb {
 QWidget* makePaneDetail(Pane pane, AppModel& model, QWidget* parent) {
     if (pane == Pane::grids) return new GridsPaneWidget(model, parent);
     if (pane == Pane::shortcuts) return new ShortcutsPaneWidget(model, parent);
+    if (pane == Pane::projects) return new ProjectsPaneWidget(model, parent);
     auto* detail = new QWidget(parent);
     detail->setObjectName(QStringLiteral("paneDetail"));
     auto* layout = new QVBoxLayout(detail);
