@@ -72,11 +72,13 @@ ItemRowWidget::ItemRowWidget(ItemRow row, QWidget* parent) : QWidget(parent), ro
     top->addStretch(1);
     texts->addLayout(top);
     placement_ = plainLabel(row_.placementText(), this);
+    // One line each: the editor's narrow column cuts them rather than growing sideways.
+    name_->setMinimumWidth(1);
+    placement_->setMinimumWidth(1);
     placement_->setObjectName(QStringLiteral("itemPlacement"));
     secondaryShade(placement_, styles::TextStyle::caption);
     texts->addWidget(placement_);
-    layout->addLayout(texts);
-    layout->addStretch(1);
+    layout->addLayout(texts, 1);
 
     if (auto zone = row_.miniZone()) {
         mini_ = new MiniZoneView(*zone, this);
@@ -144,6 +146,7 @@ ProjectDetailWidget::ProjectDetailWidget(ProjectDetail detail, QWidget* parent)
     rowsLayout_ = new QVBoxLayout(items);
     noItems_ = new QLabel(QString::fromUtf8(ProjectDetail::kNoItems), items);
     noItems_->setObjectName(QStringLiteral("noItems"));
+    noItems_->setWordWrap(true);
     secondaryShade(noItems_, styles::TextStyle::body);
     rowsLayout_->addWidget(noItems_);
     column->addWidget(items);

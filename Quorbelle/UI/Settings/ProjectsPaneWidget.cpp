@@ -128,6 +128,7 @@ ProjectsPaneWidget::ProjectsPaneWidget(AppModel& model, QWidget* parent) : QWidg
     detailArea_ = new QScrollArea(this);
     detailArea_->setWidgetResizable(true);
     detailArea_->setFrameShape(QFrame::NoFrame);
+    detailArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     body->addWidget(detailArea_, 1);
     empty_ = makeEmptyState(this);
     body->addWidget(empty_, 1);
