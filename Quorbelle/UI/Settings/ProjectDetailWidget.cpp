@@ -32,14 +32,14 @@ QLabel* plainLabel(const std::string& s, QWidget* parent) {
     return label;
 }
 
+} // namespace
+
 void secondaryShade(QLabel* label, styles::TextStyle style) {
     label->setFont(styles::font(style));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, styles::secondary(label));
     label->setPalette(palette);
 }
-
-} // namespace
 
 ItemRowWidget::ItemRowWidget(ItemRow row, QWidget* parent) : QWidget(parent), row_(std::move(row)) {
     setObjectName(QStringLiteral("itemRow"));

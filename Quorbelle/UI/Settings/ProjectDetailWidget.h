@@ -5,6 +5,7 @@
 #include "Platform/Subscription.h"
 #include "Quorbelle/Settings/ProjectDetail.h"
 #include "Quorbelle/Settings/ShortcutRecorder.h"
+#include "Quorbelle/UI/Styles.h"
 
 #include <QWidget>
 
@@ -21,6 +22,9 @@ class QVBoxLayout;
 namespace qb {
 
 class RecorderView;
+
+// A label in the text style and the secondary shade (captions, explanations).
+void secondaryShade(QLabel* label, styles::TextStyle style);
 
 // One item of the project.
 class ItemRowWidget : public QWidget {

@@ -22,13 +22,6 @@ namespace {
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
-void secondaryShade(QLabel* label, styles::TextStyle style) {
-    label->setFont(styles::font(style));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, styles::secondary(label));
-    label->setPalette(palette);
-}
-
 // A row of the list: the name above its caption.
 QWidget* makeRow(const ProjectsPane::Row& row, QWidget* parent) {
     auto* widget = new QWidget(parent);

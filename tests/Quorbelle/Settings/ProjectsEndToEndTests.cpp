@@ -79,7 +79,7 @@ TEST_F(ProjectsEndToEndTests, AProjectHotKeyTypedOnTheDesktopPutsItsWindowsInThe
     pane->newButton()->click();
     ProjectDetailWidget* detail = pane->detail();
     ASSERT_NE(detail, nullptr);
-    for (const QString app : {QStringLiteral("Notes"), QStringLiteral("Terminal")}) {
+    for (const QString& app : {QStringLiteral("Notes"), QStringLiteral("Terminal")}) {
         detail->fillAddAppMenu();
         QAction* entry = nullptr;
         for (QAction* a : detail->addAppMenu()->actions())
