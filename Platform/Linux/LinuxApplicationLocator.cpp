@@ -74,7 +74,7 @@ std::optional<std::map<std::string, std::string>> readEntry(const std::string& l
     return LinuxApplicationLocator::desktopEntryKeys(*text);
 }
 
-// The "mimeapps.list" files in the order the XDG specification reads them: the user's
+// The "mimeapps.list" files in the XDG order of reading: the user's
 // configuration, the system's, then beside the application folders.
 std::vector<std::filesystem::path> mimeAppsLists() {
     std::vector<std::filesystem::path> out;
