@@ -20,6 +20,15 @@ struct TextFieldAlert {
     bool operator==(const TextFieldAlert&) const = default;
 };
 
+// ---- Open panels ----
+// A modal panel in which the user picks one existing file: an application, or any file
+// (never a folder).
+struct OpenPanel {
+    enum class Content { applications, anyFile };
+    Content content = Content::anyFile;
+    bool operator==(const OpenPanel&) const = default;
+};
+
 struct AlertAnswer {
     int button = 0;    // index into `buttons`
     std::string text;  // the field's text when the alert ended
@@ -43,6 +52,8 @@ public:
     // Runs the colour picker modally; the colour picked, in sRGB at opacity 1, or none when
     // the user cancelled.
     virtual std::optional<Color> runColorDialog(const ColorDialog& dialog) = 0;
+    // Runs the open panel modally; the chosen file's path, or none when the user cancelled.
+    virtual std::optional<std::string> runOpenPanel(const OpenPanel& panel) = 0;
 };
 
 } // namespace qb

@@ -32,6 +32,14 @@ public:
     virtual IconReference icon(const std::string& location) = 0;
     // The name the application shows for itself; none when the location holds none.
     virtual std::optional<std::string> displayName(const std::string& location) = 0;
+
+    // ---- Documents and chosen applications ----
+    // The location of the application that opens the document by default; none when no
+    // installed application does.
+    virtual std::optional<std::string> defaultApplication(const std::string& documentPath) = 0;
+    // The bundle identifier of the application at a location (one chosen in an open panel);
+    // none when nothing there is an application this desktop knows.
+    virtual std::optional<std::string> bundleIdentifier(const std::string& location) = 0;
 };
 
 } // namespace qb

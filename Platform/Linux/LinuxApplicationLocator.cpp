@@ -57,20 +57,48 @@ std::string unescape(const std::string& value) {
 // Entries are small; a file far beyond any desktop entry is not read.
 constexpr std::uintmax_t kMaxEntryBytes = 1 << 20;
 
-std::optional<std::map<std::string, std::string>> readEntry(const std::string& location) {
+std::optional<std::string> readSmallFile(const std::filesystem::path& path) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(location, ec) || std::filesystem::file_size(location, ec) > kMaxEntryBytes)
+    if (!std::filesystem::is_regular_file(path, ec) || std::filesystem::file_size(path, ec) > kMaxEntryBytes)
         return std::nullopt;
-    std::ifstream in(location, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::stringstream text;
     text << in.rdbuf();
-    return LinuxApplicationLocator::desktopEntryKeys(text.str());
+    return text.str();
+}
+
+std::optional<std::map<std::string, std::string>> readEntry(const std::string& location) {
+    auto text = readSmallFile(location);
+    if (!text) return std::nullopt;
+    return LinuxApplicationLocator::desktopEntryKeys(*text);
+}
+
+// The "mimeapps.list" files in the XDG order of reading: the user's
+// configuration, the system's, then beside the application folders.
+std::vector<std::filesystem::path> mimeAppsLists() {
+    std::vector<std::filesystem::path> out;
+    const char* home = std::getenv("HOME");
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    if (configHome && *configHome) out.emplace_back(std::filesystem::path(configHome) / "mimeapps.list");
+    else if (home && *home) out.emplace_back(std::filesystem::path(home) / ".config/mimeapps.list");
+    const char* dirs = std::getenv("XDG_CONFIG_DIRS");
+    std::stringstream ss(dirs && *dirs ? dirs : "/etc/xdg");
+    std::string item;
+    while (std::getline(ss, item, ':'))
+        if (!item.empty()) out.emplace_back(std::filesystem::path(item) / "mimeapps.list");
+    for (const auto& folder : applicationFolders()) out.push_back(folder / "mimeapps.list");
+    return out;
 }
 
 } // namespace
 
 std::map<std::string, std::string> LinuxApplicationLocator::desktopEntryKeys(const std::string& text) {
+    return groupKeys(text, "[Desktop Entry]");
+}
+
+std::map<std::string, std::string> LinuxApplicationLocator::groupKeys(const std::string& text,
+                                                                      const std::string& group) {
     std::map<std::string, std::string> keys;
     std::stringstream in(text);
     std::string line;
@@ -79,7 +107,7 @@ std::map<std::string, std::string> LinuxApplicationLocator::desktopEntryKeys(con
         std::string t = trim(line);
         if (t.empty() || t[0] == '#') continue;
         if (t[0] == '[') {
-            inGroup = t == "[Desktop Entry]";
+            inGroup = t == group;
             continue;
         }
         if (!inGroup) continue;
@@ -124,6 +152,39 @@ std::optional<std::string> LinuxApplicationLocator::displayName(const std::strin
     auto it = keys->find("Name");
     if (it == keys->end() || it->second.empty()) return std::nullopt;
     return it->second;
+}
+
+std::optional<std::string> LinuxApplicationLocator::defaultApplication(const std::string& documentPath) {
+    if (!mimeTypeOf_) return std::nullopt;
+    auto mime = mimeTypeOf_(documentPath);
+    if (!mime || mime->empty()) return std::nullopt;
+    for (const auto& list : mimeAppsLists()) {
+        auto text = readSmallFile(list);
+        if (!text) continue;
+        auto keys = groupKeys(*text, "[Default Applications]");
+        auto it = keys.find(*mime);
+        if (it == keys.end()) continue;
+        std::stringstream entries(it->second);
+        std::string entry;
+        while (std::getline(entries, entry, ';')) {
+            const std::string suffix = ".desktop";
+            if (entry.size() <= suffix.size() || entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            if (auto found = location(entry.substr(0, entry.size() - suffix.size()))) return found;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> LinuxApplicationLocator::bundleIdentifier(const std::string& location) {
+    std::filesystem::path path(location);
+    if (path.extension() != ".desktop") return std::nullopt;
+    std::string id = path.stem().string();
+    // Only an entry the look-up by identifier finds again is an application here.
+    auto found = this->location(id);
+    std::error_code ec;
+    if (!found || !std::filesystem::equivalent(*found, path, ec)) return std::nullopt;
+    return id;
 }
 
 } // namespace qb

@@ -1,8 +1,12 @@
 #include "Platform/Qt/QtAlerts.h"
 
+#include "Platform/Linux/LinuxApplicationLocator.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +91,35 @@ std::optional<Color> QtAlerts::runColorDialog(const ColorDialog& d) {
     dialog->raise();
     if (dialog->exec() != QDialog::Accepted) return std::nullopt;
     return pickedColor(dialog->selectedColor());
+QFileDialog* QtAlerts::makeOpenPanel(const OpenPanel& panel) {
+    auto* dialog = new QFileDialog;
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    if (panel.content == OpenPanel::Content::applications) {
+        // Applications here are desktop entries; the panel starts in the first folder of them.
+        dialog->setWindowTitle(QStringLiteral("Choose an Application"));
+        dialog->setNameFilter(QStringLiteral("Applications (*.desktop)"));
+        for (const auto& folder : applicationFolders()) {
+            if (QDir(QString::fromStdString(folder.string())).exists()) {
+                dialog->setDirectory(QString::fromStdString(folder.string()));
+                break;
+            }
+        }
+    } else {
+        dialog->setWindowTitle(QStringLiteral("Choose a Document"));
+        dialog->setDirectory(QDir::home());
+    }
+    return dialog;
+}
+
+std::optional<std::string> QtAlerts::runOpenPanel(const OpenPanel& panel) {
+    std::unique_ptr<QFileDialog> dialog(makeOpenPanel(panel));
+    dialog->activateWindow();
+    dialog->raise();
+    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog->selectedFiles();
+    if (files.isEmpty()) return std::nullopt;
+    return files.front().toStdString();
 }
 
 } // namespace qb

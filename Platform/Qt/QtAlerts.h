@@ -7,6 +7,7 @@
 class QColor;
 class QColorDialog;
 class QDialog;
+class QFileDialog;
 
 namespace qb {
 
@@ -14,6 +15,10 @@ class QtAlerts : public Alerts {
 public:
     AlertAnswer runTextFieldAlert(const TextFieldAlert& alert) override;
     std::optional<Color> runColorDialog(const ColorDialog& dialog) override;
+    std::optional<std::string> runOpenPanel(const OpenPanel& panel) override;
+
+    // The file dialog of an open panel, not yet run; for tests that check its set-up.
+    static QFileDialog* makeOpenPanel(const OpenPanel& panel);
 
     // Builds the dialog without running it (a button ends it with its index + 1 as the
     // dialog's result code); for tests that check its parts.

@@ -34,6 +34,19 @@ public:
     // The colour the user picks in the next colour picker (none: cancelled).
     void scriptColor(std::optional<Color> color) { colors.push_back(color); }
 
+    // Open panels: the scripted choices in order (none: cancelled); without one the panel
+    // is cancelled.
+    std::optional<std::string> runOpenPanel(const OpenPanel& panel) override {
+        panelsShown.push_back(panel);
+        if (panelAnswers.empty()) return std::nullopt;
+        auto answer = panelAnswers.front();
+        panelAnswers.pop_front();
+        return answer;
+    }
+    void scriptPanel(std::optional<std::string> path) { panelAnswers.push_back(std::move(path)); }
+    std::deque<std::optional<std::string>> panelAnswers;
+    std::vector<OpenPanel> panelsShown;
+
     std::deque<AlertAnswer> answers;
     std::vector<TextFieldAlert> shown;
     std::deque<std::optional<Color>> colors;

@@ -4,6 +4,7 @@
 // identifier.
 #include "Platform/ApplicationLocator.h"
 
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -28,6 +29,11 @@ public:
     void uninstall(const std::string& bundleID) {
         std::lock_guard lock(mutex_);
         names_.erase(bundleID);
+    }
+    // Documents whose name ends in the extension (".txt") open in the application by default.
+    void setDefaultApplication(const std::string& extension, const std::string& bundleID) {
+        std::lock_guard lock(mutex_);
+        defaults_[extension] = bundleID;
     }
 
     // ---- ApplicationLocator ----
@@ -55,11 +61,30 @@ public:
         return std::nullopt;
     }
 
+    std::optional<std::string> defaultApplication(const std::string& documentPath) override {
+        std::string extension = std::filesystem::path(documentPath).extension().string();
+        std::string bundleID;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = defaults_.find(extension);
+            if (extension.empty() || it == defaults_.end()) return std::nullopt;
+            bundleID = it->second;
+        }
+        return location(bundleID);
+    }
+    std::optional<std::string> bundleIdentifier(const std::string& location) override {
+        std::lock_guard lock(mutex_);
+        for (const auto& [id, name] : names_)
+            if (path(name) == location) return id;
+        return std::nullopt;
+    }
+
 private:
     static std::string path(const std::string& name) { return "/Applications/" + name + ".app"; }
 
     std::mutex mutex_;
     std::map<std::string, std::string> names_;  // bundle identifier → name
+    std::map<std::string, std::string> defaults_;  // extension → bundle identifier
 };
 
 } // namespace qb

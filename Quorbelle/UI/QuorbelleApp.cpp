@@ -41,6 +41,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QMimeDatabase>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -132,7 +133,11 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
         s.pointer = env.x11->pointer;
         s.syntheticInput = env.x11->syntheticInput;
         s.gestureSleeper = std::make_shared<ThreadSleeper>();
-        s.applications = std::make_shared<LinuxApplicationLocator>();
+        s.applications = std::make_shared<LinuxApplicationLocator>([](const std::string& path) -> std::optional<std::string> {
+            const QMimeType type = QMimeDatabase().mimeTypeForFile(QString::fromStdString(path));
+            if (!type.isValid() || type.isDefault()) return std::nullopt;
+            return type.name().toStdString();
+        });
         // The displays' screen coordinates are the root window's turned upright: a window
         // placed on a display goes there on the X screen.
         env.windows->setLocator([displays = s.displays](Point p) -> std::optional<QPoint> {

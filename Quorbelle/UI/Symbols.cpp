@@ -465,6 +465,28 @@ const std::map<std::string, Drawing>& catalog() {
              circle.moveTo(15.2, 8.8);
              circle.lineTo(8.8, 15.2);
              stroke(p, c, circle);
+        // The project list's buttons and "Open Project Now".
+        {"plus",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath path(QPointF(12, 5));
+             path.lineTo(12, 19);
+             path.moveTo(5, 12);
+             path.lineTo(19, 12);
+             stroke(p, c, path);
+         }},
+        {"minus",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath path(QPointF(5, 12));
+             path.lineTo(19, 12);
+             stroke(p, c, path);
+         }},
+        {"play.fill",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath path(QPointF(7, 4.5));
+             path.lineTo(19.5, 12);
+             path.lineTo(7, 19.5);
+             path.closeSubpath();
+             fill(p, c, path);
          }},
     };
     return drawings;

@@ -122,5 +122,59 @@ TEST(LinuxApplicationLocator, LocationIconAndNameFromTheDesktopEntry) {
     std::filesystem::remove_all(dir);
 }
 
+// A document's default application is the first installed entry the user's
+// "mimeapps.list" names for its type, ahead of the system's; an open panel's choice is
+// known by its entry's name.
+TEST(LinuxApplicationLocator, DefaultApplicationsComeFromMimeAppsListsAndChoicesByTheirEntry) {
+    char dir[] = "/tmp/qb-mime-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::filesystem::path root(dir), apps = root / "data/applications";
+    std::filesystem::create_directories(apps);
+    std::filesystem::create_directories(root / "config");
+    std::filesystem::create_directories(root / "system");
+    std::ofstream(apps / "org.example.Editor.desktop") << "[Desktop Entry]\nName=Editor\n";
+    std::ofstream(apps / "org.example.Viewer.desktop") << "[Desktop Entry]\nName=Viewer\n";
+    std::ofstream(root / "config/mimeapps.list")
+        << "[Added Associations]\ntext/plain=org.example.Viewer.desktop;\n"
+           "[Default Applications]\ntext/plain=org.example.Gone.desktop;org.example.Editor.desktop;\n";
+    std::ofstream(root / "system/mimeapps.list")
+        << "[Default Applications]\ntext/plain=org.example.Viewer.desktop\nimage/png=org.example.Viewer.desktop;\n";
+    ScopedEnv dataHome("XDG_DATA_HOME", (root / "data").string());
+    ScopedEnv dataDirs("XDG_DATA_DIRS", "/nonexistent");
+    ScopedEnv configHome("XDG_CONFIG_HOME", (root / "config").string());
+    ScopedEnv configDirs("XDG_CONFIG_DIRS", (root / "system").string());
+
+    LinuxApplicationLocator locator([](const std::string& path) -> std::optional<std::string> {
+        const auto extension = std::filesystem::path(path).extension();
+        if (extension == ".txt") return "text/plain";
+        if (extension == ".png") return "image/png";
+        return std::nullopt;
+    });
+    EXPECT_EQ(locator.defaultApplication("/home/a/notes.txt"), (apps / "org.example.Editor.desktop").string());
+    EXPECT_EQ(locator.defaultApplication("/home/a/picture.png"), (apps / "org.example.Viewer.desktop").string());
+    EXPECT_FALSE(locator.defaultApplication("/home/a/unknown.xyz"));
+    EXPECT_FALSE(LinuxApplicationLocator().defaultApplication("/home/a/notes.txt"));
+
+    EXPECT_EQ(locator.bundleIdentifier((apps / "org.example.Editor.desktop").string()), "org.example.Editor");
+    // Only an entry the application folders hold is an application.
+    std::ofstream(root / "org.example.Stray.desktop") << "[Desktop Entry]\nName=Stray\n";
+    EXPECT_FALSE(locator.bundleIdentifier((root / "org.example.Stray.desktop").string()));
+    EXPECT_FALSE(locator.bundleIdentifier((root / "config/mimeapps.list").string()));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SimApplicationLocator, DocumentsOpenInTheApplicationOfTheirExtension) {
+    SimApplicationLocator apps;
+    apps.install("com.apple.TextEdit", "TextEdit");
+    apps.setDefaultApplication(".txt", "com.apple.TextEdit");
+    EXPECT_EQ(apps.defaultApplication("/Users/a/notes.txt"), "/Applications/TextEdit.app");
+    EXPECT_FALSE(apps.defaultApplication("/Users/a/notes.rtf"));
+    EXPECT_FALSE(apps.defaultApplication("/Users/a/txt"));
+    EXPECT_EQ(apps.bundleIdentifier("/Applications/TextEdit.app"), "com.apple.TextEdit");
+    EXPECT_FALSE(apps.bundleIdentifier("/Applications/Other.app"));
+    apps.uninstall("com.apple.TextEdit");
+    EXPECT_FALSE(apps.defaultApplication("/Users/a/notes.txt"));
+}
+
 } // namespace
 } // namespace qb

@@ -4,16 +4,21 @@
 #include "Platform/Qt/QtOpener.h"
 #include "Platform/Qt/QtPasteboard.h"
 #include "Support/QtApp.h"
+#include "Support/ScopedEnv.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
 
 namespace qb {
 namespace {
@@ -26,6 +31,24 @@ TextFieldAlert renameAlert() {
     alert.fieldValue = "Desk";
     alert.fieldPlaceholder = "<b>Studio</b>";
     return alert;
+}
+
+// An open panel picks one existing file: for an application, a desktop entry from the
+// first application folder there is.
+TEST(QtAlertsTests, OpenPanelsChooseOneExistingFileApplicationsAmongDesktopEntries) {
+    test::ensureQtApp();
+    char dir[] = "/tmp/qb-panel-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::filesystem::create_directories(std::filesystem::path(dir) / "applications");
+    ScopedEnv dataHome("XDG_DATA_HOME", std::string(dir));
+    std::unique_ptr<QFileDialog> apps(QtAlerts::makeOpenPanel({OpenPanel::Content::applications}));
+    EXPECT_EQ(apps->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(apps->nameFilters(), QStringList{QStringLiteral("Applications (*.desktop)")});
+    EXPECT_EQ(apps->directory().absolutePath().toStdString(), std::string(dir) + "/applications");
+    std::unique_ptr<QFileDialog> any(QtAlerts::makeOpenPanel({OpenPanel::Content::anyFile}));
+    EXPECT_EQ(any->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_NE(any->nameFilters(), apps->nameFilters());
+    std::filesystem::remove_all(dir);
 }
 
 TEST(QtAlertsTests, TheDialogShowsItsTextsAsPlainTextWithTheFieldAndTheButtonsInOrder) {

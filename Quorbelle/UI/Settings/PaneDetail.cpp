@@ -5,6 +5,7 @@
 #include "Quorbelle/UI/Settings/GridsPaneWidget.h"
 #include "Quorbelle/UI/Settings/SetupsPaneWidget.h"
 #include "Quorbelle/UI/Settings/ShapesPaneWidget.h"
+#include "Quorbelle/UI/Settings/ProjectsPaneWidget.h"
 #include "Quorbelle/UI/Settings/ShortcutsPaneWidget.h"
 #include "Quorbelle/UI/Styles.h"
 
@@ -22,6 +23,7 @@ QWidget* makePaneDetail(Pane pane, AppModel& model, QWidget* parent) {
     if (pane == Pane::rules) return new AppRulesPaneWidget(model, parent);
     if (pane == Pane::setups) return new SetupsPaneWidget(model, parent);
     if (pane == Pane::shapes) return new ShapesPaneWidget(model, parent);
+    if (pane == Pane::projects) return new ProjectsPaneWidget(model, parent);
     auto* detail = new QWidget(parent);
     detail->setObjectName(QStringLiteral("paneDetail"));
     auto* layout = new QVBoxLayout(detail);

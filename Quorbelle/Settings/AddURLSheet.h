@@ -1,0 +1,92 @@
+#pragma once
+// The sheet in which a web page joins a project: its address, the installed browser that
+// opens it and, for a browser whose profiles can be read, the profile. It stores nothing:
+// `done` gets the new item on "Add" and none on "Cancel".
+#include "WindowCore/Browsers.h"
+#include "WindowCore/Projects.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qb {
+
+class AppModel;
+class ApplicationLocator;
+
+struct InstalledBrowser {
+    std::string id;    // bundle identifier
+    std::string name;  // the name it shows, without ".app"
+    bool operator==(const InstalledBrowser&) const = default;
+};
+
+// The known browsers that are installed, in the known order; read anew at every call.
+std::vector<InstalledBrowser> installedBrowsers(ApplicationLocator& applications);
+
+// The application's shown name at the location (else the location's last part), with every
+// ".app" removed.
+std::string applicationName(ApplicationLocator& applications, const std::string& location);
+
+class AddURLSheet {
+public:
+    static constexpr const char* kTitle = "Add Web Page";
+    static constexpr const char* kAddressLabel = "Address";
+    static constexpr const char* kBrowserLabel = "Browser";
+    static constexpr const char* kProfileLabel = "Profile";
+    static constexpr const char* kLastUsed = "Last used";
+    static constexpr const char* kCancel = "Cancel";
+    static constexpr const char* kAdd = "Add";
+    static constexpr const char* kStartAddress = "https://";
+    static constexpr const char* kFallbackBrowserName = "Browser";
+    static constexpr double kWidth = 460;
+
+    using Done = std::function<void(std::optional<ProjectItem>)>;
+
+    // An option of the "Profile" picker: the shown name and the folder it selects.
+    struct ProfileOption {
+        std::string label;
+        std::string value;
+        bool operator==(const ProfileOption&) const = default;
+    };
+
+    AddURLSheet(AppModel& model, Done done, Placement placement);
+
+    const std::string& url() const { return url_; }
+    void setURL(std::string text) { url_ = std::move(text); }
+    const std::string& browser() const { return browser_; }
+    // Choosing another browser goes back to "Last used".
+    void setBrowser(const std::string& id);
+    const std::string& profile() const { return profile_; }
+    void setProfile(std::string folder) { profile_ = std::move(folder); }
+    const Placement& placement() const { return placement_; }
+
+    std::vector<InstalledBrowser> browsers() const;
+    // The chosen browser's profiles, read anew at every call.
+    std::vector<Browsers::Profile> profiles() const;
+    // "Last used" then every profile; empty when the browser has none (no picker then).
+    std::vector<ProfileOption> profileOptions() const;
+
+    // The sheet comes on screen: the first installed browser is chosen.
+    void prefill();
+    // The address as typed has a scheme and a host, and a browser is chosen.
+    bool canAdd() const;
+    // "Add": the item goes to `done`. Does nothing while "Add" is disabled.
+    void add();
+    // "Cancel" (Escape).
+    void cancel();
+
+    // Whether the address, as typed, reads as an address with a host; as lenient as a
+    // browser's address bar about blanks at its ends.
+    static bool addressHasHost(const std::string& text);
+
+private:
+    AppModel& model_;
+    Done done_;
+    Placement placement_;
+    std::string url_ = kStartAddress;
+    std::string browser_;
+    std::string profile_;
+};
+
+} // namespace qb

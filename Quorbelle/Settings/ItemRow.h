@@ -1,0 +1,65 @@
+#pragma once
+// One item of a project in its editor: the item's name, its kind, where its window goes
+// (in words and as a miniature), a "Place" menu per connected display and a delete
+// button. Both actions change the item in a copy of its project and store that copy.
+#include "Quorbelle/Settings/MiniZone.h"
+#include "WindowCore/Display.h"
+#include "WindowCore/GridSpec.h"
+#include "WindowCore/Projects.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qb {
+
+class AppModel;
+
+// Stores a changed project: replaced in place in the store, every hot key registered
+// again, and the model's change notification sent.
+void storeProject(AppModel& model, const Project& project);
+
+class ItemRow {
+public:
+    static constexpr const char* kPlaceMenu = "Place";
+    static constexpr const char* kTrashSymbol = "trash";
+    static constexpr double kIconSize = 24;
+    static constexpr Size kMiniZoneSize{56, 22};
+
+    // One submenu of "Place": a connected display and the zones of the grid it uses now.
+    struct PlaceMenu {
+        Display display;
+        std::string title;
+        GridSpec grid;
+        std::vector<Zone> zones;
+    };
+
+    ItemRow(ProjectItem item, Project project, AppModel& model);
+
+    const ProjectItem& item() const { return item_; }
+    AppModel& model() const { return model_; }
+    std::string name() const { return item_.displayName(); }
+    // "app", "document · " + app, "page · " + browser [+ " · " + profile].
+    std::string kindText() const;
+    // Where the window goes, in words.
+    std::string placementText() const;
+    // Only a placement in a zone of a grid has a miniature.
+    std::optional<MiniZone> miniZone() const;
+    // Read from the model's displays when asked, in their order.
+    std::vector<PlaceMenu> placeMenus() const;
+
+    void placeInZone(const Display& display, const GridSpec& grid, const Zone& zone);
+    // The delete button: no confirmation.
+    void remove() { modifyItem(true, {}); }
+    // Changes (or removes) the item in a copy of the project and stores it; an item no
+    // longer in the project changes nothing.
+    void modifyItem(bool remove, const std::function<void(ProjectItem&)>& change);
+
+private:
+    ProjectItem item_;
+    Project project_;
+    AppModel& model_;
+};
+
+} // namespace qb

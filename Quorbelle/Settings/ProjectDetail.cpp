@@ -1,0 +1,88 @@
+#include "Quorbelle/Settings/ProjectDetail.h"
+
+#include "Quorbelle/AppModel.h"
+#include "Quorbelle/Settings/AddURLSheet.h"
+
+namespace qb {
+
+ProjectDetail::ProjectDetail(Project project, AppModel& model, std::function<void(bool)> setAddingURL)
+    : project_(std::move(project)), model_(model), setAddingURL_(std::move(setAddingURL)) {}
+
+std::optional<KeyCombo> ProjectDetail::combo() const {
+    if (!project_.hasHotKey()) return std::nullopt;
+    return KeyCombo{*project_.keyCode, *project_.modifiers};
+}
+
+std::vector<ItemRow> ProjectDetail::rows() const {
+    std::vector<ItemRow> out;
+    for (const auto& item : project_.items) out.emplace_back(item, project_, model_);
+    return out;
+}
+
+std::vector<RunningApplication> ProjectDetail::runningApps() const { return model_.runningApps(); }
+
+void ProjectDetail::rename(const std::string& name) {
+    Project copy = project_;
+    copy.name = name;
+    storeProject(model_, copy);
+}
+
+void ProjectDetail::setShortcut(std::optional<KeyCombo> combo) {
+    Project copy = project_;
+    copy.keyCode = combo ? std::optional<uint32_t>(combo->keyCode) : std::nullopt;
+    copy.modifiers = combo ? std::optional<uint32_t>(combo->modifiers) : std::nullopt;
+    storeProject(model_, copy);
+}
+
+void ProjectDetail::openNow() { model_.projectRunner().run(project_); }
+
+Placement ProjectDetail::nextPlacement() const { return model_.defaultPlacement(int(project_.items.size())); }
+
+void ProjectDetail::append(ProjectItem item) {
+    Project copy = project_;
+    copy.items.push_back(std::move(item));
+    storeProject(model_, copy);
+}
+
+void ProjectDetail::addRunningApp(const RunningApplication& app) {
+    if (!app.bundleIdentifier) return;
+    const std::string& id = *app.bundleIdentifier;
+    append(ProjectItem::make(*model_.services().uuids, ProjectItem::Kind::app, id, app.localizedName.value_or(id),
+                             std::nullopt, std::nullopt, std::nullopt, std::nullopt, nextPlacement()));
+}
+
+void ProjectDetail::addOtherApp() {
+    const auto& s = model_.services();
+    auto chosen = s.alerts->runOpenPanel({OpenPanel::Content::applications});
+    if (!chosen) return;
+    auto id = s.applications->bundleIdentifier(*chosen);
+    if (!id) return;
+    append(ProjectItem::make(*s.uuids, ProjectItem::Kind::app, *id, applicationName(*s.applications, *chosen),
+                             std::nullopt, std::nullopt, std::nullopt, std::nullopt, nextPlacement()));
+}
+
+void ProjectDetail::addDocument() {
+    const auto& s = model_.services();
+    auto document = s.alerts->runOpenPanel({OpenPanel::Content::anyFile});
+    if (!document) return;
+    auto app = s.applications->defaultApplication(*document);
+    if (!app) return;
+    auto id = s.applications->bundleIdentifier(*app);
+    if (!id) return;
+    // A document that cannot be bookmarked is still found by its path.
+    std::optional<Bytes> bookmark;
+    if (auto made = s.bookmarks->makeBookmark(*document)) bookmark = Bytes{*made};
+    append(ProjectItem::make(*s.uuids, ProjectItem::Kind::file, *id, applicationName(*s.applications, *app), *document,
+                             bookmark, std::nullopt, std::nullopt, nextPlacement()));
+}
+
+void ProjectDetail::addWebPage() { setAddingURL_(true); }
+
+void ProjectDetail::finishWebPage(std::optional<ProjectItem> item) {
+    // Storing rebuilds the editor, which may replace this one: the pane's setter is kept.
+    auto setAddingURL = setAddingURL_;
+    if (item) append(std::move(*item));
+    setAddingURL(false);
+}
+
+} // namespace qb

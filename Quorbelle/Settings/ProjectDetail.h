@@ -1,0 +1,71 @@
+#pragma once
+// The editor of one project: its name, its hot key, "Open Project Now", its items in
+// opening order, and the ways to add an application, a document or a web page. It works
+// on the project as stored when it was built; every change stores a changed copy, and the
+// model's change notification builds the editor again from the store.
+#include "Platform/Workspace.h"
+#include "Quorbelle/KeyCombo.h"
+#include "Quorbelle/Settings/ItemRow.h"
+#include "WindowCore/Projects.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qb {
+
+class AppModel;
+
+class ProjectDetail {
+public:
+    static constexpr const char* kNameLabel = "Name";
+    static constexpr const char* kShortcutLabel = "Shortcut";
+    static constexpr const char* kOpenNow = "Open Project Now";
+    static constexpr const char* kOpenNowSymbol = "play.fill";
+    static constexpr const char* kItemsHeader = "Opens, in this order";
+    static constexpr const char* kNoItems = "Nothing yet — add apps, documents or web pages below.";
+    static constexpr const char* kAddApp = "Add App";
+    static constexpr const char* kOtherApp = "Other App…";
+    static constexpr const char* kAddDocument = "Add Document…";
+    static constexpr const char* kAddWebPage = "Add Web Page…";
+
+    // `setAddingURL` is the pane's: true while the Add Web Page sheet is open.
+    ProjectDetail(Project project, AppModel& model, std::function<void(bool)> setAddingURL);
+
+    const Project& project() const { return project_; }
+    AppModel& model() const { return model_; }
+    // The project's combination when it has both parts.
+    std::optional<KeyCombo> combo() const;
+    bool canOpenNow() const { return !project_.items.empty(); }
+    bool showsNoItemsText() const { return project_.items.empty(); }
+    std::vector<ItemRow> rows() const;
+    // The entries of "Add App" before its divider: the running applications, read anew.
+    std::vector<RunningApplication> runningApps() const;
+    // The title of a running application's entry (empty without a name).
+    static std::string entryTitle(const RunningApplication& app) { return app.localizedName.value_or(""); }
+
+    // Every keystroke of the name field: the text as typed, also empty.
+    void rename(const std::string& name);
+    // The hot key recorder's setter: none clears both parts.
+    void setShortcut(std::optional<KeyCombo> combo);
+    void openNow();
+    void addRunningApp(const RunningApplication& app);
+    // Each runs an open panel; a cancelled panel or an unknown choice adds nothing.
+    void addOtherApp();
+    void addDocument();
+    void addWebPage();
+    // The sheet's `done`: the item joins the project; the sheet closes in every case.
+    void finishWebPage(std::optional<ProjectItem> item);
+    // Where the sheet's item goes: the default place for the next item.
+    Placement nextPlacement() const;
+
+private:
+    void append(ProjectItem item);
+
+    Project project_;
+    AppModel& model_;
+    std::function<void(bool)> setAddingURL_;
+};
+
+} // namespace qb

@@ -1,0 +1,247 @@
+#include "Quorbelle/UI/Settings/ProjectDetailWidget.h"
+
+#include "Quorbelle/AppModel.h"
+#include "Quorbelle/UI/Settings/AppIconView.h"
+#include "Quorbelle/UI/Settings/MiniZoneView.h"
+#include "Quorbelle/UI/Settings/RecorderView.h"
+#include "Quorbelle/UI/Styles.h"
+#include "Quorbelle/UI/Symbols.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qb {
+
+namespace {
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+// Menu titles read "&" as a mnemonic; names are shown as written.
+QString menuText(const std::string& s) { return text(s).replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+QLabel* plainLabel(const std::string& s, QWidget* parent) {
+    auto* label = new QLabel(text(s), parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+void secondaryShade(QLabel* label, styles::TextStyle style) {
+    label->setFont(styles::font(style));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, styles::secondary(label));
+    label->setPalette(palette);
+}
+
+ItemRowWidget::ItemRowWidget(ItemRow row, QWidget* parent) : QWidget(parent), row_(std::move(row)) {
+    setObjectName(QStringLiteral("itemRow"));
+    AppModel& model = row_.model();
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->setSpacing(10);
+    auto* icon = new AppIconView(model.services().applications, row_.item().bundleID, this);
+    icon->setFixedSize(int(ItemRow::kIconSize), int(ItemRow::kIconSize));
+    layout->addWidget(icon);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(6);
+    name_ = plainLabel(row_.name(), this);
+    name_->setObjectName(QStringLiteral("itemName"));
+    kind_ = plainLabel(row_.kindText(), this);
+    kind_->setObjectName(QStringLiteral("itemKind"));
+    QFont small = styles::font(styles::TextStyle::caption);
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    kind_->setFont(small);
+    // The kind sits in a capsule outlined in a faint shade.
+    kind_->setStyleSheet(QStringLiteral("QLabel#itemKind { color: %1; border: 1px solid %2; border-radius: 8px; "
+                                        "padding: 1px 5px; }")
+                             .arg(styles::secondary(this).name(QColor::HexArgb),
+                                  styles::secondary(this, 0.45).name(QColor::HexArgb)));
+    top->addWidget(name_);
+    top->addWidget(kind_);
+    top->addStretch(1);
+    texts->addLayout(top);
+    placement_ = plainLabel(row_.placementText(), this);
+    // One line each: the editor's narrow column cuts them rather than growing sideways.
+    name_->setMinimumWidth(1);
+    placement_->setMinimumWidth(1);
+    placement_->setObjectName(QStringLiteral("itemPlacement"));
+    secondaryShade(placement_, styles::TextStyle::caption);
+    texts->addWidget(placement_);
+    layout->addLayout(texts, 1);
+
+    if (auto zone = row_.miniZone()) {
+        mini_ = new MiniZoneView(*zone, this);
+        mini_->setObjectName(QStringLiteral("itemMiniZone"));
+        mini_->setFixedSize(int(ItemRow::kMiniZoneSize.width), int(ItemRow::kMiniZoneSize.height));
+        layout->addWidget(mini_);
+    }
+
+    place_ = new QToolButton(this);
+    place_->setObjectName(QStringLiteral("placeMenu"));
+    place_->setText(QString::fromUtf8(ItemRow::kPlaceMenu));
+    place_->setPopupMode(QToolButton::InstantPopup);
+    place_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* menu = new QMenu(place_);
+    // Read when the row is built: the displays now and the grids they use now.
+    for (const auto& placeMenu : row_.placeMenus()) {
+        QMenu* sub = menu->addMenu(menuText(placeMenu.title));
+        for (const auto& zone : placeMenu.zones) {
+            QAction* action = sub->addAction(menuText(zone.name));
+            connect(action, &QAction::triggered, this,
+                    [this, display = placeMenu.display, grid = placeMenu.grid, zone] { row_.placeInZone(display, grid, zone); });
+        }
+    }
+    place_->setMenu(menu);
+    layout->addWidget(place_);
+
+    trash_ = new QToolButton(this);
+    trash_->setObjectName(QStringLiteral("trash"));
+    trash_->setAutoRaise(true);
+    trash_->setIcon(symbols::icon(ItemRow::kTrashSymbol, styles::secondary(this)));
+    connect(trash_, &QToolButton::clicked, this, [this] { row_.remove(); });
+    layout->addWidget(trash_);
+}
+
+ProjectDetailWidget::ProjectDetailWidget(ProjectDetail detail, QWidget* parent)
+    : QWidget(parent), detail_(std::make_shared<ProjectDetail>(std::move(detail))) {
+    setObjectName(QStringLiteral("projectDetail"));
+    AppModel& model = detail_->model();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+
+    auto* first = new QGroupBox(this);
+    auto* form = new QFormLayout(first);
+    name_ = new QLineEdit(first);
+    name_->setObjectName(QStringLiteral("projectName"));
+    form->addRow(QString::fromUtf8(ProjectDetail::kNameLabel), name_);
+    // The recorder edits whatever editor is current when it sets.
+    recorder_ = std::make_unique<KeyRecorder>(detail_->combo(), [this](std::optional<KeyCombo> combo) {
+        auto current = detail_;
+        current->setShortcut(combo);
+    }, model);
+    KeyRecorder* r = recorder_.get();
+    recorderView_ = new RecorderView(model,
+                                     {&r->core(), [r] { return r->labelText(); }, [r] { return r->showsRemove(); },
+                                      [r] { r->remove(); }},
+                                     first);
+    form->addRow(QString::fromUtf8(ProjectDetail::kShortcutLabel), recorderView_);
+    openNow_ = new QPushButton(symbols::icon(ProjectDetail::kOpenNowSymbol, styles::accent(this)),
+                               QString::fromUtf8(ProjectDetail::kOpenNow), first);
+    openNow_->setObjectName(QStringLiteral("openNow"));
+    form->addRow(openNow_);
+    column->addWidget(first);
+
+    auto* items = new QGroupBox(QString::fromUtf8(ProjectDetail::kItemsHeader), this);
+    rowsLayout_ = new QVBoxLayout(items);
+    noItems_ = new QLabel(QString::fromUtf8(ProjectDetail::kNoItems), items);
+    noItems_->setObjectName(QStringLiteral("noItems"));
+    noItems_->setWordWrap(true);
+    secondaryShade(noItems_, styles::TextStyle::body);
+    rowsLayout_->addWidget(noItems_);
+    column->addWidget(items);
+
+    auto* adding = new QGroupBox(this);
+    auto* buttons = new QHBoxLayout(adding);
+    addApp_ = new QToolButton(adding);
+    addApp_->setObjectName(QStringLiteral("addApp"));
+    addApp_->setText(QString::fromUtf8(ProjectDetail::kAddApp));
+    addApp_->setPopupMode(QToolButton::InstantPopup);
+    addAppMenu_ = new QMenu(addApp_);
+    addApp_->setMenu(addAppMenu_);
+    // The running applications are read each time the menu opens.
+    connect(addAppMenu_, &QMenu::aboutToShow, this, &ProjectDetailWidget::fillAddAppMenu);
+    addDocument_ = new QPushButton(QString::fromUtf8(ProjectDetail::kAddDocument), adding);
+    addDocument_->setObjectName(QStringLiteral("addDocument"));
+    addWebPage_ = new QPushButton(QString::fromUtf8(ProjectDetail::kAddWebPage), adding);
+    addWebPage_->setObjectName(QStringLiteral("addWebPage"));
+    buttons->addWidget(addApp_);
+    buttons->addWidget(addDocument_);
+    buttons->addWidget(addWebPage_);
+    buttons->addStretch(1);
+    column->addWidget(adding);
+    column->addStretch(1);
+
+    // Each action runs on the editor current at the click, kept alive through the call.
+    auto run = [this](void (ProjectDetail::*action)()) {
+        return [this, action] {
+            auto current = detail_;
+            ((*current).*action)();
+        };
+    };
+    connect(name_, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        auto current = detail_;
+        current->rename(typed.toStdString());
+    });
+    connect(openNow_, &QPushButton::clicked, this, run(&ProjectDetail::openNow));
+    connect(addDocument_, &QPushButton::clicked, this, run(&ProjectDetail::addDocument));
+    connect(addWebPage_, &QPushButton::clicked, this, run(&ProjectDetail::addWebPage));
+    fillAddAppMenu();
+    refresh(true);
+}
+
+// The recorder's row goes first: it stops the recorder it shows.
+ProjectDetailWidget::~ProjectDetailWidget() { delete recorderView_; }
+
+void ProjectDetailWidget::fillAddAppMenu() {
+    addAppMenu_->clear();
+    for (const auto& app : detail_->runningApps()) {
+        QAction* action = addAppMenu_->addAction(menuText(ProjectDetail::entryTitle(app)));
+        connect(action, &QAction::triggered, this, [this, app] {
+            auto current = detail_;
+            current->addRunningApp(app);
+        });
+    }
+    addAppMenu_->addSeparator();
+    QAction* other = addAppMenu_->addAction(QString::fromUtf8(ProjectDetail::kOtherApp));
+    connect(other, &QAction::triggered, this, [this] {
+        auto current = detail_;
+        current->addOtherApp();
+    });
+}
+
+void ProjectDetailWidget::setDetail(ProjectDetail detail) {
+    const bool rebuildRows = detail.project().items != detail_->project().items ||
+                             detail.model().displays.get() != shownDisplays_;
+    detail_ = std::make_shared<ProjectDetail>(std::move(detail));
+    refresh(rebuildRows);
+}
+
+void ProjectDetailWidget::refresh(bool rebuildRows) {
+    const Project& project = detail_->project();
+    const QString name = text(project.name);
+    if (name_->text() != name) {
+        QSignalBlocker blocker(name_);
+        name_->setText(name);
+    }
+    recorder_->setCombo(detail_->combo());
+    recorderView_->refresh();
+    openNow_->setEnabled(detail_->canOpenNow());
+    noItems_->setVisible(detail_->showsNoItemsText());
+    if (!rebuildRows) return;
+    shownDisplays_ = detail_->model().displays.get();
+    // A row may be the sender of the change that rebuilds it: it goes once its event ends.
+    for (auto* row : rows_) {
+        rowsLayout_->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
+    rows_.clear();
+    for (auto& row : detail_->rows()) {
+        auto* widget = new ItemRowWidget(std::move(row), noItems_->parentWidget());
+        rowsLayout_->addWidget(widget);
+        rows_.push_back(widget);
+    }
+}
+
+} // namespace qb

@@ -1,0 +1,218 @@
+// The "Projects" pane's widgets over the plain pane: the list, the editor refreshed in
+// place, item rows, and the Add Web Page sheet.
+#include "Quorbelle/UI/Settings/AddURLSheetDialog.h"
+#include "Quorbelle/UI/Settings/ProjectDetailWidget.h"
+#include "Quorbelle/UI/Settings/ProjectsPaneWidget.h"
+#include "Quorbelle/UI/Settings/RecorderView.h"
+#include "Support/AppModelFixture.h"
+#include "Support/QtApp.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace qb {
+namespace {
+
+class ProjectsPaneWidgetTests : public test::DesktopModelFixture {
+protected:
+    void SetUp() override {
+        test::ensureQtApp();
+        startModel();
+    }
+    Project stored(const std::string& name) {
+        Project p = Project::make(*uuids, name, {});
+        model->projects().upsert(p);
+        return p;
+    }
+    Project current(const Project& p) { return *model->projects().project(p.id); }
+    QAction* addAppEntry(ProjectDetailWidget* detail, const QString& title) {
+        detail->fillAddAppMenu();
+        for (QAction* a : detail->addAppMenu()->actions())
+            if (a->text() == title) return a;
+        return nullptr;
+    }
+    static void pressKey(QWidget* target, int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+    }
+    // Types the text into the widget one key at a time.
+    static void type(QWidget* target, const QString& text) {
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+        }
+    }
+};
+
+TEST_F(ProjectsPaneWidgetTests, WithoutProjectsTheExplanationShowsAndPlusMakesOneSelected) {
+    auto w = std::make_unique<ProjectsPaneWidget>(*model);
+    w->show();
+    EXPECT_FALSE(w->emptyState()->isHidden());
+    EXPECT_EQ(w->detail(), nullptr);
+    EXPECT_FALSE(w->deleteButton()->isEnabled());
+    EXPECT_EQ(w->newButton()->toolTip(), "New empty project");
+    EXPECT_EQ(w->captureButton()->toolTip(), "Save the windows on screen now as a project");
+    auto* hint = w->emptyState()->findChild<QLabel*>(QStringLiteral("emptyHint"));
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("<b>Capture…</b>"))) << hint->text().toStdString();
+    EXPECT_FALSE(hint->text().contains(QStringLiteral("**")));
+
+    w->newButton()->click();
+    ASSERT_EQ(w->list()->count(), 1);
+    EXPECT_EQ(w->list()->currentRow(), 0);
+    EXPECT_EQ(w->nameOf(0)->text(), "Project");
+    EXPECT_EQ(w->captionOf(0)->text(), "0 items");
+    ASSERT_NE(w->detail(), nullptr);
+    EXPECT_TRUE(w->emptyState()->isHidden());
+    EXPECT_FALSE(w->detail()->openNowButton()->isEnabled());
+    EXPECT_FALSE(w->detail()->noItemsLabel()->isHidden());
+
+    w->deleteButton()->click();
+    EXPECT_EQ(w->list()->count(), 0);
+    EXPECT_FALSE(w->emptyState()->isHidden());
+}
+
+TEST_F(ProjectsPaneWidgetTests, TypingANameStoresEachKeystrokeAndKeepsTheField) {
+    stored("Other");
+    Project p = stored("P");
+    auto w = std::make_unique<ProjectsPaneWidget>(*model);
+    w->show();
+    EXPECT_EQ(w->list()->currentRow(), 0);  // the first project, selected on showing
+    w->list()->setCurrentRow(1);
+    ProjectDetailWidget* detail = w->detail();
+    ASSERT_NE(detail, nullptr);
+    QLineEdit* field = detail->nameField();
+    EXPECT_EQ(field->text(), "P");
+    field->setFocus();
+    pressKey(field, Qt::Key_Backspace);
+    EXPECT_EQ(current(p).name, "");
+    EXPECT_EQ(w->nameOf(1)->text(), "");
+    type(field, QStringLiteral("Desk"));
+    EXPECT_EQ(current(p).name, "Desk");
+    EXPECT_EQ(w->nameOf(1)->text(), "Desk");
+    // The same editor and field, still typed into.
+    EXPECT_EQ(w->detail(), detail);
+    EXPECT_EQ(detail->nameField(), field);
+    EXPECT_EQ(field->cursorPosition(), 4);
+}
+
+TEST_F(ProjectsPaneWidgetTests, ItemsAddedFromTheMenuShowAsRowsAndGoWithTheTrash) {
+    Project p = stored("P");
+    auto w = std::make_unique<ProjectsPaneWidget>(*model);
+    w->show();
+    ProjectDetailWidget* detail = w->detail();
+    ASSERT_NE(detail, nullptr);
+    QAction* notes = addAppEntry(detail, "Notes");
+    ASSERT_TRUE(notes);
+    notes->trigger();
+    QAction* terminal = addAppEntry(detail, "Terminal");
+    ASSERT_TRUE(terminal);
+    terminal->trigger();
+    EXPECT_TRUE(addAppEntry(detail, "Other App…"));
+
+    ASSERT_EQ(detail->rows().size(), 2u);
+    EXPECT_EQ(detail->rows()[0]->nameLabel()->text(), "Notes");
+    EXPECT_EQ(detail->rows()[0]->kindLabel()->text(), "app");
+    EXPECT_NE(detail->rows()[1]->miniZone(), nullptr);
+    EXPECT_TRUE(detail->openNowButton()->isEnabled());
+    EXPECT_TRUE(detail->noItemsLabel()->isHidden());
+    EXPECT_EQ(w->captionOf(0)->text(), "2 items");
+
+    // "Place" → Studio 27 → its first zone moves the second item there.
+    QMenu* place = detail->rows()[1]->placeButton()->menu();
+    ASSERT_EQ(place->actions().size(), 2);
+    EXPECT_EQ(place->actions()[1]->text(), "Studio 27");
+    QMenu* studio = place->actions()[1]->menu();
+    ASSERT_TRUE(studio && !studio->actions().isEmpty());
+    studio->actions()[0]->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(detail->rows().size(), 2u);
+    EXPECT_TRUE(detail->rows()[1]->placementLabel()->text().endsWith(QStringLiteral(" on Studio 27")));
+
+    detail->rows()[0]->trashButton()->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(current(p).items.size(), 1u);
+    EXPECT_EQ(current(p).items[0].appName, "Terminal");
+    ASSERT_EQ(detail->rows().size(), 1u);
+    EXPECT_EQ(detail->rows()[0]->nameLabel()->text(), "Terminal");
+}
+
+TEST_F(ProjectsPaneWidgetTests, RecordingAShortcutShowsInTheCaptionAndTheRow) {
+    Project p = stored("P");
+    auto w = std::make_unique<ProjectsPaneWidget>(*model);
+    w->show();
+    RecorderView* row = w->detail()->shortcutRow();
+    row->labelButton()->click();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+    QApplication::sendEvent(row->labelButton(), &key);
+    loop->runPending();
+    EXPECT_EQ(current(p).keyCode, 35u);
+    EXPECT_EQ(current(p).modifiers, 0x1800u);
+    EXPECT_EQ(w->detail()->shortcutRow()->labelButton()->text(), "⌃⌥P");
+    EXPECT_EQ(w->captionOf(0)->text(), "0 items · ⌃⌥P");
+    EXPECT_TRUE(desktop->hotKeys->idFor(35, 0x1800));
+
+    w->detail()->shortcutRow()->removeButton()->click();
+    EXPECT_FALSE(current(p).hasHotKey());
+    EXPECT_EQ(w->captionOf(0)->text(), "0 items");
+}
+
+// The sheet over the pane: "Add" is off at "https://" and on once an address is typed;
+// Return adds, Escape cancels; either way the sheet closes.
+TEST_F(ProjectsPaneWidgetTests, TheWebPageSheetEnablesAddForAnAddressAndClosesOnReturnOrEscape) {
+    Project p = stored("P");
+    auto w = std::make_unique<ProjectsPaneWidget>(*model);
+    w->show();
+    w->detail()->addWebPageButton()->click();
+    AddURLSheetDialog* sheet = w->sheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->addressField()->text(), "https://");
+    EXPECT_EQ(sheet->addressField()->selectedText(), "");
+    EXPECT_EQ(sheet->browserPicker()->currentText(), "Safari");
+    EXPECT_TRUE(sheet->profilePicker()->isHidden());
+    EXPECT_FALSE(sheet->addButton()->isEnabled());
+    EXPECT_TRUE(sheet->addButton()->isDefault());
+    const QImage disabledAdd = sheet->addButton()->grab().toImage();
+    pressKey(sheet->addressField(), Qt::Key_Return);  // a disabled default button does nothing
+    EXPECT_TRUE(current(p).items.empty());
+    EXPECT_EQ(w->sheet(), sheet);
+
+    type(sheet->addressField(), QStringLiteral("example.com/docs "));
+    EXPECT_EQ(sheet->addressField()->text(), "https://example.com/docs ");
+    EXPECT_TRUE(sheet->addButton()->isEnabled());
+    // The button is drawn enabled now.
+    const QImage enabledAdd = sheet->addButton()->grab().toImage();
+    ASSERT_FALSE(enabledAdd.isNull());
+    EXPECT_EQ(enabledAdd.size(), disabledAdd.size());
+    EXPECT_NE(enabledAdd, disabledAdd);
+    pressKey(sheet->addressField(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(current(p).items.size(), 1u);
+    EXPECT_EQ(current(p).items[0].url, "https://example.com/docs");
+    EXPECT_EQ(current(p).items[0].placement, model->defaultPlacement(0));
+    EXPECT_EQ(w->sheet(), nullptr);
+    EXPECT_FALSE(w->pane().addingURL());
+
+    w->detail()->addWebPageButton()->click();
+    ASSERT_NE(w->sheet(), nullptr);
+    type(w->sheet()->addressField(), QStringLiteral("example.org"));
+    pressKey(w->sheet(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->sheet(), nullptr);
+    EXPECT_FALSE(w->pane().addingURL());
+    EXPECT_EQ(current(p).items.size(), 1u);
+}
+
+} // namespace
+} // namespace qb
