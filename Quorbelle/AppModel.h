@@ -16,7 +16,6 @@
 #include "Quorbelle/HotKeyCenter.h"
 #include "Quorbelle/Onboarding/OnboardingWindow.h"
 #include "Quorbelle/Onboarding/UseCaseOnboarding.h"
-#include "Quorbelle/Placeholders.h"
 #include "Quorbelle/Projects/ProjectCapture.h"
 #include "Quorbelle/Projects/ProjectRunner.h"
 #include "Quorbelle/Published.h"
@@ -85,9 +84,6 @@ public:
 
     // ---- Fields, in declaration order ----
     ChangeNotifier changed;  // the model's change notification
-    // What the stand-ins of later parts were asked to do (see Placeholders.h).
-    PlaceholderCalls placeholderCalls;
-
     Published<bool> isTrusted{false, &changed};
     Published<bool> needsReAdd{false, &changed};
     Published<std::optional<std::string>> lastResult{std::nullopt, &changed};

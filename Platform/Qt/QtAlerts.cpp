@@ -91,6 +91,8 @@ std::optional<Color> QtAlerts::runColorDialog(const ColorDialog& d) {
     dialog->raise();
     if (dialog->exec() != QDialog::Accepted) return std::nullopt;
     return pickedColor(dialog->selectedColor());
+}
+
 QFileDialog* QtAlerts::makeOpenPanel(const OpenPanel& panel) {
     auto* dialog = new QFileDialog;
     dialog->setFileMode(QFileDialog::ExistingFile);

@@ -465,6 +465,7 @@ const std::map<std::string, Drawing>& catalog() {
              circle.moveTo(15.2, 8.8);
              circle.lineTo(8.8, 15.2);
              stroke(p, c, circle);
+         }},
         // The project list's buttons and "Open Project Now".
         {"plus",
          [](QPainter& p, const QColor& c) {

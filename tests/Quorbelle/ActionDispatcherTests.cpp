@@ -150,7 +150,6 @@ TEST_F(ActionDispatcherTests, TheOtherActionsGoToTheirToolsWithoutTheAccessCheck
     EXPECT_TRUE(model->focusModeOn);
     model->perform(A::focusMode, AppModel::Source::hotkey());
     EXPECT_FALSE(model->focusModeOn);
-    EXPECT_TRUE(model->placeholderCalls.calls.empty());
     // Arrange and capture open the permission window themselves; Shuffle answers with its guard.
     EXPECT_EQ(permissionShows(), 2);
     // The Spaces mover makes its own access check, and says so in its result.

@@ -113,11 +113,10 @@ TEST_F(ProgramWiringTests, TheProgramsWiringLeavesNoServiceEmpty) {
 }
 
 // What one press of an action's hot key must give on the desktop of the start command, in
-// the order of the action table: the texts assigned to the model's result, the stand-in
-// it calls, or the beginning of the restorer's status.
+// the order of the action table: the texts assigned to the model's result, or the
+// beginning of the restorer's status.
 struct Expected {
     std::vector<std::string> results;
-    std::optional<std::string> standIn = std::nullopt;
     std::optional<std::string> restoreStatus = std::nullopt;
     bool opensKeyPanel = false;  // a panel that takes the keys, in front
 };
@@ -149,14 +148,14 @@ const std::map<ShortcutAction, Expected>& expectedResults() {
         {A::maximize, {{"Maximize → Notes"}}},
         {A::center, {{"Center → Notes"}}},
         // The four windows of the last snapshot are where it has them.
-        {A::restoreWindows, {{}, std::nullopt, "4 windows already in place · "}},
+        {A::restoreWindows, {{}, "4 windows already in place · "}},
         // The menu opens at the pointer; the user closes it without a choice.
         {A::showMenu, {{}}},
         {A::applyRules, {{"No app rules to apply right now"}}},
         {A::rememberPlace, {{"Notes will open in Full on Built-in Retina Display", "Rule: Full → Notes"}}},
         {A::fitShape, {{"Fit List → Notes"}}},
         // The suggestions panel opens; nothing was arranged yet for Shuffle to work on.
-        {A::arrange, {{}, std::nullopt, std::nullopt, true}},
+        {A::arrange, {{}, std::nullopt, true}},
         {A::shuffle, {{"Arrange first (⌃⌥G), then ⌃⌥S shuffles"}}},
         // The user saves the project under the name offered.
         {A::captureProject, {{"Saved project “Project” · 4 windows"}}},
@@ -213,7 +212,6 @@ TEST_F(ProgramWiringTests, TheProgramSurvivesEveryHotKeySleepAndMonitorChanges) 
         SCOPED_TRACE(shortcutaction::rawValue(action));
         const Expected& expected = expectedResults().at(action);
         results.clear();
-        const size_t standIns = model.placeholderCalls.calls.size();
         const auto statusBefore = model.restoreStatus->lastRestore;
 
         if (auto combo = model.shortcuts().effectiveCombo(action))
@@ -224,9 +222,6 @@ TEST_F(ProgramWiringTests, TheProgramSurvivesEveryHotKeySleepAndMonitorChanges) 
         QCoreApplication::processEvents();
 
         EXPECT_EQ(results, expected.results);
-        std::vector<std::string> calls(model.placeholderCalls.calls.begin() + long(standIns),
-                                       model.placeholderCalls.calls.end());
-        EXPECT_EQ(calls, expected.standIn ? std::vector<std::string>{*expected.standIn} : std::vector<std::string>{});
         if (expected.restoreStatus) {
             ASSERT_TRUE(model.restoreStatus->lastRestore);
             EXPECT_EQ(model.restoreStatus->lastRestore->rfind(*expected.restoreStatus, 0), 0u)

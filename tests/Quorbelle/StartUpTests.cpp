@@ -20,9 +20,8 @@ protected:
             if (t.interval == AppModel::kTrustPollMissing || t.interval == AppModel::kTrustPollWorking) return t.interval;
         return 0;
     }
-    // Each stand-in call with the virtual time it came at, from now on.
-    void timeCalls(AppModel& m) {
-        m.placeholderCalls.onCall = [this](const std::string& call) { timed.push_back(call + " @" + now()); };
+    // Each window the program makes, with the virtual time it came at, from now on.
+    void timeCalls(AppModel&) {
         // The set-up window, with whether it came as a first run.
         windows->onMake = [this](const SimAppWindow& window) {
             auto view = window.contentAs<UseCaseView>();
@@ -44,7 +43,7 @@ TEST_F(StartUpTests, StartRunsItsStepsInOrder) {
     // The hooks' "listgrids" runs inside runSelfTests: its first line marks that step.
     defaults->setArgument("listgrids", "YES");
     model = makeModel();
-    // What is already done when each stand-in is called.
+    // What is already done when each step is reached.
     Calls seen;
     auto record = [&](const std::string& call) {
         bool restorerTimer = false;
@@ -55,7 +54,6 @@ TEST_F(StartUpTests, StartRunsItsStepsInOrder) {
                        ", poll " + (model->trustTimer ? "y" : "n") + ", toasts " +
                        (model->toasts().isStarted() ? "y" : "n"));
     };
-    model->placeholderCalls.onCall = record;
     windows->onMake = [&](const SimAppWindow& window) { record("window " + window.spec.title); };
     auto sink = std::make_shared<CallbackSink>();
     bool listed = false;

@@ -43,7 +43,6 @@ protected:
         model->start();
         loop->runPending();
         logs.clear();
-        model->placeholderCalls.calls.clear();
         return model;
     }
     SimAccessibility& ax() { return *desktop->accessibility; }

@@ -31,7 +31,6 @@ protected:
         model->start();
         loop->runPending();
         logs.clear();
-        model->placeholderCalls.calls.clear();
         ASSERT_EQ(model->displays->size(), 2u);
         laptop = model->displays.get()[0];
         studio = model->displays.get()[1];

@@ -4,6 +4,7 @@
 #include "Quorbelle/UI/Settings/HighlightSectionWidget.h"
 #include "Quorbelle/UI/Settings/PaneCaption.h"
 #include "Quorbelle/UI/Settings/PaneDetail.h"
+#include "Quorbelle/UI/Settings/WheelGuard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,7 +36,7 @@ QCheckBox* toggle(QWidget* parent, const char* label) { return new QCheckBox(tex
 
 template <class Value>
 QComboBox* picker(QWidget* parent, const std::vector<GeneralPane::Option<Value>>& options) {
-    auto* combo = new QComboBox(parent);
+    auto* combo = new WheelGuarded<QComboBox>(parent);
     for (const auto& o : options) combo->addItem(text(o.label));
     return combo;
 }
@@ -110,7 +111,7 @@ GeneralPaneWidget::GeneralPaneWidget(AppModel& model, QWidget* parent) : QWidget
         auto* rows = new QVBoxLayout(box);
         auto* dim = new QHBoxLayout;
         dim->addWidget(new QLabel(text(GeneralPane::kDimOthers), box));
-        focusDim_ = new QSlider(Qt::Horizontal, box);
+        focusDim_ = new WheelGuarded<QSlider>(Qt::Horizontal, box);
         focusDim_->setRange(int(GeneralPane::kFocusDimMin * GeneralPane::kFocusDimScale + 0.5),
                             int(GeneralPane::kFocusDimMax * GeneralPane::kFocusDimScale + 0.5));
         focusDimText_ = new QLabel(box);

@@ -2,6 +2,7 @@
 
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/UI/Settings/PaneDetail.h"
+#include "Quorbelle/UI/Settings/WheelGuard.h"
 #include "Quorbelle/UI/Styles.h"
 
 #include <QComboBox>
@@ -147,7 +148,7 @@ void GridsPaneWidget::rebuild(const std::vector<GridsPane::Section>& sections) {
         w.monitorID = s.display.monitorID;
         w.box = new QGroupBox(text(s.title), content);
         auto* layout = new QFormLayout(w.box);
-        w.picker = new QComboBox(w.box);
+        w.picker = new WheelGuarded<QComboBox>(w.box);
         w.picker->setObjectName(QStringLiteral("gridPicker"));
         fillPicker(w.picker, s);
         layout->addRow(QString::fromUtf8(GridsPane::kPickerLabel), w.picker);

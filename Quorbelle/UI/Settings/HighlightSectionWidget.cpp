@@ -3,6 +3,7 @@
 #include "Quorbelle/Feedback/GlassViews.h"
 #include "Quorbelle/UI/Feedback/GlassPainter.h"
 #include "Quorbelle/UI/Settings/PaneCaption.h"
+#include "Quorbelle/UI/Settings/WheelGuard.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -144,7 +145,7 @@ HighlightSectionWidget::HighlightSectionWidget(HighlightSettings& h, std::shared
         auto* label = new QLabel(text(s.label), row);
         label->setFixedWidth(int(HighlightSection::kSliderLabelWidth));
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        auto* slider = new QSlider(Qt::Horizontal, row);
+        auto* slider = new WheelGuarded<QSlider>(Qt::Horizontal, row);
         slider->setRange(int(std::lround(s.minimum * HighlightSection::kSliderScale)),
                          int(std::lround(s.maximum * HighlightSection::kSliderScale)));
         line->addWidget(label);

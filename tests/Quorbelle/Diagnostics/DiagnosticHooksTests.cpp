@@ -42,7 +42,7 @@ protected:
     }
     // Everything a hook can leave behind that the tests can see.
     size_t effects() {
-        size_t n = logs.texts().size() + model->placeholderCalls.calls.size() + results.size() + size_t(gallery);
+        size_t n = logs.texts().size() + results.size() + size_t(gallery);
         if (auto panel = model->overlay().panel(mainDisplay().monitorID)) n += panel->isVisible();
         n += windows->madeCount();
         return n;
@@ -82,7 +82,6 @@ TEST_F(DiagnosticHooksTests, OnlyTheNineteenHookKeysCountAsARequestAndNoRunsNoth
         EXPECT_EQ(loop->pendingCount(), pending);
         loop->advance(10);
         EXPECT_EQ(logs.texts(), Lines{});
-        EXPECT_EQ(model->placeholderCalls.calls, Lines{});
     }
 }
 
@@ -120,7 +119,6 @@ TEST_F(DiagnosticHooksTests, EachHookTakesItsFirstEffectAtItsTime) {
         } else {
             loop->runPending();
             logs.clear();
-            model->placeholderCalls.calls.clear();
             recordResults();
             results.clear();
             gallery = 0;

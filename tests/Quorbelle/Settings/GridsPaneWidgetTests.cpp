@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,21 @@ TEST_F(GridsPaneWidgetTest, PickingAGridAssignsFlashesAndRefreshesWithoutWriting
     EXPECT_EQ(picker->currentData().toString(), "halves");
     EXPECT_FALSE(overlayOn(studio));
     EXPECT_EQ(fs->writeCount(fs->settingsFolder() / "grids.json"), writes + 1);
+}
+
+TEST_F(GridsPaneWidgetTest, ScrollingThePanePastAPickerChoosesNoGrid) {
+    GridsPaneWidget w(*model);
+    QComboBox* picker = w.sectionWidgets()[1].picker;
+    const std::string before = model->grids().grid(studio).id;
+    const size_t writes = fs->writeCount(fs->settingsFolder() / "grids.json");
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(picker, &wheel);
+    loop->runPending();
+    EXPECT_FALSE(wheel.isAccepted());  // left to the scroll area
+    EXPECT_EQ(model->grids().grid(studio).id, before);
+    EXPECT_FALSE(overlayOn(studio));
+    EXPECT_EQ(fs->writeCount(fs->settingsFolder() / "grids.json"), writes);
 }
 
 TEST_F(GridsPaneWidgetTest, TheButtonsFlashAndOpenTheEditor) {

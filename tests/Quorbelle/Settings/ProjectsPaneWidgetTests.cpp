@@ -1,11 +1,13 @@
 // The "Projects" pane's widgets over the plain pane: the list, the editor refreshed in
 // place, item rows, and the Add Web Page sheet.
+#include "Quorbelle/UI/LocalKeyRouter.h"
 #include "Quorbelle/UI/Settings/AddURLSheetDialog.h"
 #include "Quorbelle/UI/Settings/ProjectDetailWidget.h"
 #include "Quorbelle/UI/Settings/ProjectsPaneWidget.h"
 #include "Quorbelle/UI/Settings/RecorderView.h"
 #include "Support/AppModelFixture.h"
 #include "Support/QtApp.h"
+#include "Support/TypedKeys.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -151,9 +153,10 @@ TEST_F(ProjectsPaneWidgetTests, RecordingAShortcutShowsInTheCaptionAndTheRow) {
     auto w = std::make_unique<ProjectsPaneWidget>(*model);
     w->show();
     RecorderView* row = w->detail()->shortcutRow();
+    LocalKeyRouter router(desktop->inputEvents);
     row->labelButton()->click();
-    QKeyEvent key(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
-    QApplication::sendEvent(row->labelButton(), &key);
+    ASSERT_TRUE(test::focusForTyping(row->labelButton()));
+    test::typeKey(Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
     loop->runPending();
     EXPECT_EQ(current(p).keyCode, 35u);
     EXPECT_EQ(current(p).modifiers, 0x1800u);

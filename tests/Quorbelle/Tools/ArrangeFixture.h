@@ -52,7 +52,6 @@ protected:
         model->start();
         loop->runPending();
         logs.clear();
-        model->placeholderCalls.calls.clear();
         return model;
     }
 
