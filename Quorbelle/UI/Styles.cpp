@@ -19,6 +19,14 @@ QColor accent(const QWidget* widget) { return paletteOf(widget).color(QPalette::
 QColor primary(const QWidget* widget) { return paletteOf(widget).color(QPalette::WindowText); }
 QColor secondary(const QWidget* widget, double opacity) { return withOpacity(primary(widget), 0.55 * opacity); }
 QColor quaternary(const QWidget* widget) { return withOpacity(primary(widget), 0.1); }
+QColor orange() { return QColor(255, 149, 0); }
+QColor destructive() { return QColor(255, 59, 48); }
+
+void setTextColour(QWidget* widget, const QColor& colour, QPalette::ColorRole role) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
 
 QFont font(TextStyle style, bool bold) {
     QFont f = QApplication::font();

@@ -3,6 +3,7 @@
 // foreground, the text styles, and the one way texts with "**bold**" spans are shown.
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QString>
 
 #include <string>
@@ -17,6 +18,11 @@ QColor accent(const QWidget* widget);
 QColor primary(const QWidget* widget);
 QColor secondary(const QWidget* widget, double opacity = 1);
 QColor quaternary(const QWidget* widget);
+// The system orange of notes and warnings, and the red of destructive actions.
+QColor orange();
+QColor destructive();
+// Gives the widget's text (a label's, or a button's with `ButtonText`) another colour.
+void setTextColour(QWidget* widget, const QColor& colour, QPalette::ColorRole role = QPalette::WindowText);
 
 enum class TextStyle { title2, title3, headline, body, callout, caption };
 // The application font (DejaVu Sans here) has digits of one width, so counts and

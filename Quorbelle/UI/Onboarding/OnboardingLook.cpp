@@ -29,9 +29,7 @@ QLabel* label(const std::string& text, const QFont& font, const QColor& colour, 
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
     l->setFont(font);
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    l->setPalette(palette);
+    styles::setTextColour(l, colour);
     l->setWordWrap(wraps);
     setText(l, text);
     return l;

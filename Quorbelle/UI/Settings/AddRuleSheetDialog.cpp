@@ -74,9 +74,7 @@ AddRuleSheetDialog::AddRuleSheetDialog(AppModel& model, QWidget* parent)
     caption_->setTextFormat(Qt::PlainText);  // the grid's name is the user's
     caption_->setWordWrap(true);
     caption_->setFont(styles::font(styles::TextStyle::caption));
-    QPalette palette = caption_->palette();
-    palette.setColor(QPalette::WindowText, styles::secondary(caption_));
-    caption_->setPalette(palette);
+    styles::setTextColour(caption_, styles::secondary(caption_));
     form_->addRow(QString::fromUtf8(AddRuleSheet::kAppLabel), apps_);
     form_->addRow(QString::fromUtf8(AddRuleSheet::kMonitorLabel), monitors_);
     form_->addRow(QString::fromUtf8(AddRuleSheet::kZoneLabel), zones_);

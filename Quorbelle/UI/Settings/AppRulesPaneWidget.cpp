@@ -22,14 +22,6 @@ namespace qb {
 
 namespace {
 
-const QColor kOrange(255, 149, 0);
-const QColor kDestructive(255, 59, 48);
-
-void setTextColour(QLabel* label, const QColor& colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
 
 QLabel* plainLabel(QWidget* parent, styles::TextStyle style) {
     auto* label = new QLabel(parent);
@@ -60,9 +52,9 @@ RuleRowView::RuleRowView(const RuleRow& row, AppModel& model, QWidget* parent) :
     auto* where = new QHBoxLayout;
     where->setSpacing(6);
     destination_ = plainLabel(this, styles::TextStyle::callout);
-    setTextColour(destination_, styles::secondary(destination_));
+    styles::setTextColour(destination_, styles::secondary(destination_));
     notConnected_ = plainLabel(this, styles::TextStyle::caption);
-    setTextColour(notConnected_, kOrange);
+    styles::setTextColour(notConnected_, styles::orange());
     where->addWidget(destination_, 0, Qt::AlignVCenter);
     where->addWidget(notConnected_, 0, Qt::AlignVCenter);
     where->addStretch(1);
@@ -84,7 +76,7 @@ RuleRowView::RuleRowView(const RuleRow& row, AppModel& model, QWidget* parent) :
 
     delete_ = new QToolButton(this);
     delete_->setAutoRaise(true);
-    delete_->setIcon(symbols::icon(RuleRow::kDeleteSymbol, kDestructive));
+    delete_->setIcon(symbols::icon(RuleRow::kDeleteSymbol, styles::destructive()));
     delete_->setToolTip(QString::fromUtf8(RuleRow::kDeleteHelp));
     layout->addWidget(delete_, 0, Qt::AlignVCenter);
 
@@ -133,14 +125,14 @@ AppRulesPaneWidget::AppRulesPaneWidget(AppModel& model, QWidget* parent) : QWidg
     empty_->setTextFormat(Qt::RichText);
     empty_->setWordWrap(true);
     empty_->setText(styles::boldSpans(AppRulesPane::kEmpty));
-    setTextColour(empty_, styles::secondary(empty_));
+    styles::setTextColour(empty_, styles::secondary(empty_));
     rowsLayout_->addWidget(empty_);
     form->addWidget(rulesBox_);
 
     footer_ = new QLabel(QString::fromUtf8(AppRulesPane::kFooter), content);
     footer_->setWordWrap(true);
     footer_->setFont(styles::font(styles::TextStyle::caption));
-    setTextColour(footer_, styles::secondary(footer_));
+    styles::setTextColour(footer_, styles::secondary(footer_));
     form->addWidget(footer_);
 
     auto* addBox = new QGroupBox(content);

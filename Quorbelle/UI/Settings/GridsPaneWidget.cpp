@@ -162,9 +162,7 @@ void GridsPaneWidget::rebuild(const std::vector<GridsPane::Section>& sections) {
         w.show = new QPushButton(QString::fromUtf8(GridsPane::kShowOnScreen), w.box);
         auto* note = new QLabel(QString::fromUtf8(GridsPane::kFootnote), w.box);
         note->setFont(styles::font(styles::TextStyle::caption));
-        QPalette palette = note->palette();
-        palette.setColor(QPalette::WindowText, styles::secondary(note));
-        note->setPalette(palette);
+        styles::setTextColour(note, styles::secondary(note));
         row->addWidget(w.edit);
         row->addWidget(w.show);
         row->addStretch(1);

@@ -9,9 +9,7 @@ QLabel* makePaneCaption(const std::string& text, QWidget* parent, styles::TextSt
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(styles::font(style));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, styles::secondary(label));
-    label->setPalette(palette);
+    styles::setTextColour(label, styles::secondary(label));
     return label;
 }
 

@@ -36,9 +36,7 @@ QLabel* plainLabel(const std::string& s, QWidget* parent) {
 
 void secondaryShade(QLabel* label, styles::TextStyle style) {
     label->setFont(styles::font(style));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, styles::secondary(label));
-    label->setPalette(palette);
+    styles::setTextColour(label, styles::secondary(label));
 }
 
 ItemRowWidget::ItemRowWidget(ItemRow row, QWidget* parent) : QWidget(parent), row_(std::move(row)) {

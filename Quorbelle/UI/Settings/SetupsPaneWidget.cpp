@@ -1,6 +1,7 @@
 #include "Quorbelle/UI/Settings/SetupsPaneWidget.h"
 
 #include "Quorbelle/AppModel.h"
+#include "Quorbelle/UI/Settings/PaneCaption.h"
 #include "Quorbelle/UI/Settings/PaneDetail.h"
 #include "Quorbelle/UI/Settings/WheelGuard.h"
 #include "Quorbelle/UI/Styles.h"
@@ -23,17 +24,6 @@ namespace {
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
-QLabel* secondaryLabel(QWidget* parent, styles::TextStyle style = styles::TextStyle::body) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(styles::font(style));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, styles::secondary(label));
-    label->setPalette(palette);
-    return label;
-}
-
 void setIfChanged(QLabel* label, const std::string& value) {
     if (label->text() != text(value)) label->setText(text(value));
 }
@@ -45,7 +35,7 @@ SetupsPaneWidget::SetupsPaneWidget(AppModel& model, QWidget* parent) : QWidget(p
     QWidget* content = form_->parentWidget();
     auto* intro = new QGroupBox(content);
     auto* introLayout = new QVBoxLayout(intro);
-    QLabel* introText = secondaryLabel(intro);
+    QLabel* introText = makePaneCaption({}, intro, styles::TextStyle::body);
     introText->setText(QString::fromUtf8(SetupsPane::kIntro));
     introLayout->addWidget(introText);
     form_->addWidget(intro);
@@ -126,22 +116,18 @@ SetupsPaneWidget::SectionWidgets SetupsPaneWidget::makeSection(const std::string
     rows->addRow(QString::fromUtf8(SetupsPane::kPolicyLabel), w.policy);
     w.note = new QLabel(QString::fromUtf8(SetupsPane::kNoLayoutNote), box);
     w.note->setFont(styles::font(styles::TextStyle::caption));
-    QPalette orange = w.note->palette();
-    orange.setColor(QPalette::WindowText, QColor(255, 149, 0));
-    w.note->setPalette(orange);
+    styles::setTextColour(w.note, styles::orange());
     rows->addRow(w.note);
     w.project = new WheelGuarded<QComboBox>(box);
     rows->addRow(QString::fromUtf8(SetupsPane::kProjectLabel), w.project);
-    w.savedLayout = secondaryLabel(box);
+    w.savedLayout = makePaneCaption({}, box, styles::TextStyle::body);
     w.savedLayout->setWordWrap(false);
     rows->addRow(QString::fromUtf8(SetupsPane::kSavedLayoutLabel), w.savedLayout);
     auto* buttons = new QHBoxLayout;
     w.save = new QPushButton(QString::fromUtf8(SetupsPane::kSaveLayout), box);
     w.apply = new QPushButton(QString::fromUtf8(SetupsPane::kApplyNow), box);
     w.reset = new QPushButton(QString::fromUtf8(SetupsPane::kReset), box);
-    QPalette red = w.reset->palette();
-    red.setColor(QPalette::ButtonText, QColor(255, 59, 48));
-    w.reset->setPalette(red);
+    styles::setTextColour(w.reset, styles::destructive(), QPalette::ButtonText);
     buttons->addWidget(w.save);
     buttons->addWidget(w.apply);
     buttons->addStretch(1);
@@ -149,7 +135,7 @@ SetupsPaneWidget::SectionWidgets SetupsPaneWidget::makeSection(const std::string
     rows->addRow(buttons);
     column->addWidget(box);
 
-    w.footer = secondaryLabel(w.section, styles::TextStyle::caption);
+    w.footer = makePaneCaption({}, w.section);
     column->addWidget(w.footer);
 
     connect(w.name, &QLineEdit::textEdited, this,

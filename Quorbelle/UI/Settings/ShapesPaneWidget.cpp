@@ -30,9 +30,7 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 void makeSecondary(QLabel* label, styles::TextStyle style) {
     label->setWordWrap(true);
     label->setFont(styles::font(style));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, styles::secondary(label));
-    label->setPalette(palette);
+    styles::setTextColour(label, styles::secondary(label));
 }
 
 QLabel* plainLabel(QWidget* parent, const std::string& value = {}) {
@@ -176,9 +174,7 @@ ShapesPaneWidget::ShapesPaneWidget(AppModel& model, QWidget* parent) : QWidget(p
     correctionsLayout_->addWidget(noCorrections_);
     resetCorrections_ = new QPushButton(QString::fromUtf8(ShapesPane::kResetCorrections));
     resetCorrections_->setToolTip(QString::fromUtf8(ShapesPane::kResetCorrectionsHelp));
-    QPalette red = resetCorrections_->palette();
-    red.setColor(QPalette::ButtonText, QColor(255, 59, 48));
-    resetCorrections_->setPalette(red);
+    styles::setTextColour(resetCorrections_, styles::destructive(), QPalette::ButtonText);
     correctionsLayout_->addWidget(resetCorrections_, 0, Qt::AlignLeft);
     connect(resetCorrections_, &QPushButton::clicked, this, [this] { pane_.resetCorrections(); });
 

@@ -26,9 +26,7 @@ ShortcutsPaneWidget::ShortcutsPaneWidget(AppModel& model, QWidget* parent) : QWi
     warning_ = new QLabel(warningBox_);
     warning_->setWordWrap(true);
     warning_->setTextFormat(Qt::PlainText);
-    QPalette orange = warning_->palette();
-    orange.setColor(QPalette::WindowText, QColor(255, 149, 0));
-    warning_->setPalette(orange);
+    styles::setTextColour(warning_, styles::orange());
     warningLayout->addWidget(warning_);
     form->addWidget(warningBox_);
 
