@@ -48,11 +48,18 @@ const AppShape kAllShapes[] = {AppShape::list, AppShape::document, AppShape::bro
 
 MenuContent::MenuContent(AppModel& model, std::function<void()> quit) : model_(model), quit_(std::move(quit)) {}
 
-std::optional<KeyCombo> MenuContent::keyEquivalent(ShortcutAction action) {
-    std::optional<KeyCombo> combo = model_.shortcuts().effectiveCombo(action);
+std::optional<KeyCombo> menuKeyEquivalent(AppModel& model, ShortcutAction action) {
+    std::optional<KeyCombo> combo = model.shortcuts().effectiveCombo(action);
     if (!combo || !combo->keyboardShortcut()) return std::nullopt;
     return combo;
 }
+
+std::optional<KeyCombo> zoneKeyEquivalent(AppModel& model, int zoneIndex) {
+    auto action = shortcutaction::fromRawValue("zone" + std::to_string(zoneIndex + 1));
+    return action ? menuKeyEquivalent(model, *action) : std::nullopt;
+}
+
+std::optional<KeyCombo> MenuContent::keyEquivalent(ShortcutAction action) { return menuKeyEquivalent(model_, action); }
 
 void MenuContent::performFromMenu(ShortcutAction action) { model_.perform(action, AppModel::Source::menu()); }
 
@@ -86,9 +93,8 @@ MenuItem MenuContent::zonesSection(const Display& display) {
     std::vector<Zone> zones = grid.zones();
     for (size_t i = 0; i < zones.size(); ++i) {
         int index = int(i);
-        std::optional<KeyCombo> key;
-        if (auto action = shortcutaction::fromRawValue("zone" + std::to_string(index + 1))) key = keyEquivalent(*action);
-        items.push_back(MenuItem::button(zones[i].name, [this, index] { moveToZoneFromMenu(index); }, key));
+        items.push_back(
+            MenuItem::button(zones[i].name, [this, index] { moveToZoneFromMenu(index); }, zoneKeyEquivalent(model_, index)));
     }
     return MenuItem::section("Zones — " + grid.name, std::move(items));
 }

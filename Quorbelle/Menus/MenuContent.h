@@ -17,6 +17,12 @@ namespace qb {
 
 class AppModel;
 
+// What a menu item that stands for a shortcut action shows beside its title: the effective
+// combo, when the current keyboard layout can name its key. For a zone, its zone action's.
+std::optional<KeyCombo> menuKeyEquivalent(AppModel& model, ShortcutAction action);
+std::optional<KeyCombo> zoneKeyEquivalent(AppModel& model, int zoneIndex);
+
+
 class MenuContent {
 public:
     // `quit` ends the program; the Qt layer gives it.

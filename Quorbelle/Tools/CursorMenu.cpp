@@ -1,6 +1,7 @@
 #include "Quorbelle/Tools/CursorMenu.h"
 
 #include "Quorbelle/AppModel.h"
+#include "Quorbelle/Menus/MenuContent.h"
 #include "Quorbelle/Menus/MenuPopup.h"
 #include "WindowCore/Geometry.h"
 
@@ -22,12 +23,6 @@ const ShortcutAction kSizes[] = {A::growWidth, A::shrinkWidth, A::maximize, A::c
 CursorMenu::CursorMenu(AppModel& model) : model_(model), alive_(std::make_shared<CursorMenu*>(this)) {}
 
 CursorMenu::~CursorMenu() = default;
-
-std::optional<KeyCombo> CursorMenu::keyEquivalent(ShortcutAction action) {
-    std::optional<KeyCombo> combo = model_.shortcuts().effectiveCombo(action);
-    if (!combo || !combo->keyboardShortcut()) return std::nullopt;
-    return combo;
-}
 
 MenuItem CursorMenu::item(const std::string& title, std::optional<KeyCombo> key, std::function<void(CursorMenu&)> run) {
     std::weak_ptr<CursorMenu*> weak = alive_;
@@ -62,23 +57,22 @@ Menu CursorMenu::build() {
         const std::vector<Zone> zones = grid.zones();
         for (size_t i = 0; i < zones.size(); ++i) {
             const int index = int(i);
-            std::optional<KeyCombo> key;
-            if (auto action = shortcutaction::fromRawValue("zone" + std::to_string(index + 1))) key = keyEquivalent(*action);
-            menu.push_back(item(zones[i].name, key, [index](CursorMenu& m) { m.moveToZone(index); }));
+            menu.push_back(
+                item(zones[i].name, zoneKeyEquivalent(model_, index), [index](CursorMenu& m) { m.moveToZone(index); }));
         }
     }
 
     auto addActions = [&](const auto& actions) {
         menu.push_back(MenuItem::separator());
         for (ShortcutAction action : actions)
-            menu.push_back(item(shortcutaction::title(action), keyEquivalent(action),
+            menu.push_back(item(shortcutaction::title(action), menuKeyEquivalent(model_, action),
                                 [action](CursorMenu& m) { m.perform(action); }));
     };
     addActions(kMoves);
     addActions(kSizes);
 
     menu.push_back(MenuItem::separator());
-    menu.push_back(item(shortcutaction::title(A::restoreWindows), keyEquivalent(A::restoreWindows),
+    menu.push_back(item(shortcutaction::title(A::restoreWindows), menuKeyEquivalent(model_, A::restoreWindows),
                         [](CursorMenu& m) { m.restoreWindows(); }));
     return menu;
 }

@@ -40,8 +40,6 @@ public:
     const std::optional<FocusTracker::Entry>& target() const { return target_; }
 
 private:
-    // The action's effective combo, when the keyboard layout can show its key.
-    std::optional<KeyCombo> keyEquivalent(ShortcutAction action);
     // An item whose callback does nothing once this menu is gone.
     MenuItem item(const std::string& title, std::optional<KeyCombo> key, std::function<void(CursorMenu&)> run);
 
