@@ -169,37 +169,33 @@ TEST_F(RadialTests, ThePointerAngleGrowsPastAFullTurnInsteadOfJumpingBack) {
 }
 
 TEST_F(RadialTests, TheRingRedrawsWhileItsSpringsRunAfterThePointerStopsAndThenRests) {
-    openRing();
-    size_t redraws = 0;
-    auto token = radial().state()->observeChanges([&] { ++redraws; });
-    const Point o = radial().origin();
-    pointerAt({o.x + 200, o.y});
-    loop->advance(1.0 / 60);
-    ASSERT_TRUE(radial().state()->highlighted);
-    ASSERT_TRUE(radial().state()->animation->isAnimating());
-    // The pointer rests; the lit pill's spring and the arc still move.
-    redraws = 0;
-    loop->advance(0.1);
-    EXPECT_GE(redraws, 5u);
-    loop->advance(1);
-    EXPECT_FALSE(radial().state()->animation->isAnimating());
-    redraws = 0;
-    loop->advance(1);
-    EXPECT_EQ(redraws, 0u);
-}
-
-TEST_F(RadialTests, UnderReduceMotionTheRingDrawsOnlyItsChanges) {
-    uiPreferences->reduceMotionOn = true;
-    openRing();
-    size_t redraws = 0;
-    auto token = radial().state()->observeChanges([&] { ++redraws; });
-    const Point o = radial().origin();
-    pointerAt({o.x + 200, o.y});
-    loop->advance(1.0 / 60);
-    EXPECT_EQ(redraws, 1u);
-    EXPECT_FALSE(radial().state()->animation->isAnimating());
-    loop->advance(0.5);
-    EXPECT_EQ(redraws, 1u);
+    for (bool reduceMotion : {false, true}) {
+        uiPreferences->reduceMotionOn = reduceMotion;
+        openRing();
+        size_t redraws = 0;
+        auto token = radial().state()->observeChanges([&] { ++redraws; });
+        const Point o = radial().origin();
+        pointerAt({o.x + 200, o.y});
+        loop->advance(1.0 / 60);
+        ASSERT_TRUE(radial().state()->highlighted);
+        EXPECT_EQ(redraws, 1u);
+        EXPECT_EQ(radial().state()->animation->isAnimating(), !reduceMotion);
+        // The pointer rests; the lit pill's spring and the arc still move, unless motion is reduced.
+        redraws = 0;
+        loop->advance(0.1);
+        if (reduceMotion) {
+            EXPECT_EQ(redraws, 0u);
+        } else {
+            EXPECT_GE(redraws, 5u);
+        }
+        loop->advance(1);
+        EXPECT_FALSE(radial().state()->animation->isAnimating());
+        redraws = 0;
+        loop->advance(1);
+        EXPECT_EQ(redraws, 0u) << reduceMotion;
+        radial().close(false);
+        releaseTrigger();
+    }
 }
 
 TEST_F(RadialTests, TabAndLeftWrapAroundTheMonitors) {
