@@ -5,9 +5,6 @@
 
 #include <set>
 
-// Qt's `slots` keyword may be defined by a Qt header included before this one.
-#undef slots
-
 namespace qb {
 
 namespace {

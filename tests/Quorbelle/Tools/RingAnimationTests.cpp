@@ -11,9 +11,6 @@
 
 #include <cmath>
 
-// Qt's `slots` keyword may be defined by a header included before this one.
-#undef slots
-
 namespace qb::test {
 namespace {
 
