@@ -29,6 +29,7 @@ RadialMenuController::TriggerKey RadialMenuController::triggerKey(RadialTrigger 
 
 RadialMenuController::RadialMenuController(AppModel& model)
     : model_(model), state_(std::make_shared<RadialState>()), alive_(std::make_shared<RadialMenuController*>(this)) {
+    state_->animation = std::make_shared<RingAnimation>(model.services().runLoop, model.services().uiPreferences);
     std::weak_ptr<AppModel> weakModel = model.weak_from_this();
     state_->combo = [weakModel](int index) -> std::optional<std::string> {
         auto m = weakModel.lock();
@@ -226,7 +227,8 @@ void RadialMenuController::updatePointer(bool force) {
     }
     const auto hit = RadialLayout::slotAt(state_->layout, {dx, dy}, kDeadRadius);
     if (!force && hit == state_->highlighted) {
-        if (changed) state_->publish();
+        // A spring still under way needs drawing even when the pointer rests.
+        if (changed || state_->animation->isAnimating()) state_->publish();
         return;
     }
     state_->highlighted = hit;

@@ -38,7 +38,7 @@ Rect pillRect(double angleDegrees, Size ideal) {
     return Rect(x, a.y - ideal.height / 2, ideal.width, ideal.height);
 }
 
-double pillScale(bool on, bool reduceMotion) { return on && !reduceMotion ? kLitPillScale : 1; }
+double pillScale(double lit, bool reduceMotion) { return reduceMotion ? 1 : 1 + (kLitPillScale - 1) * lit; }
 
 Hub hub(const RadialState& state) {
     Hub h;
@@ -53,9 +53,11 @@ Hub hub(const RadialState& state) {
     return h;
 }
 
-Arc arc(const RadialState& state) {
+Arc arc(const RadialState& state) { return arc(state.pointerAngle, state.pointerOut ? 1 : 0); }
+
+Arc arc(double pointerAngle, double opacity) {
     const double span = 360 * kArcFraction;
-    return Arc{state.pointerAngle - span / 2, span, state.pointerOut};
+    return Arc{pointerAngle - span / 2, span, opacity, opacity > 0};
 }
 
 std::vector<std::string> caption(const RadialState& state) {

@@ -32,7 +32,8 @@ Alignment alignment(double angleDegrees);
 Point anchor(double angleDegrees);
 // The pill of the given ideal size placed by that frame.
 Rect pillRect(double angleDegrees, Size ideal);
-double pillScale(bool on, bool reduceMotion);
+// The pill's scale for how lit it is (0 off, 1 on, a spring passing on the way).
+double pillScale(double lit, bool reduceMotion);
 
 struct Hub {
     std::optional<int> zone;  // none: the "xmark" and "Cancel" hub
@@ -47,9 +48,12 @@ Hub hub(const RadialState& state);
 struct Arc {
     double startDegrees = 0;
     double spanDegrees = 0;
+    double opacity = 0;
     bool shown = false;
 };
 Arc arc(const RadialState& state);
+// The arc at a pointer angle and opacity on their way (animated).
+Arc arc(double pointerAngle, double opacity);
 
 // The caption's pieces, in order.
 std::vector<std::string> caption(const RadialState& state);

@@ -1,12 +1,15 @@
 #pragma once
 // What the radial ring shows: the grid of one monitor laid out as a hub and slots, the lit
-// zone and the pointer's direction. The controller writes it and publishes only real
-// changes; the ring's painter reads it and never writes.
+// zone and the pointer's direction. The controller writes it and publishes its changes (and,
+// while an animation runs, a redraw at every tracking step); the ring's painter reads it and
+// never writes.
 #include "Platform/PanelHost.h"
+#include "Quorbelle/Tools/RingAnimation.h"
 #include "WindowCore/GridSpec.h"
 #include "WindowCore/RadialLayout.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -27,8 +30,14 @@ public:
     // The hot-key label of a zone index; none by default.
     std::function<std::optional<std::string>(int)> combo = [](int) { return std::nullopt; };
 
-    // Tells the painter to draw again.
-    void publish() const { notifyChanged(); }
+    // What moves between two states; none draws every value as it is (samples, snapshots).
+    std::shared_ptr<RingAnimation> animation;
+
+    // Sets off the animations of the values that changed and tells the painter to draw again.
+    void publish() const {
+        if (animation) animation->update(*this);
+        notifyChanged();
+    }
 };
 
 } // namespace qb

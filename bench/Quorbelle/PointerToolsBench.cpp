@@ -29,11 +29,15 @@ namespace qb {
 namespace {
 
 // The ring at scale 1.9 on a display of the given device scale; every iteration the pointer
-// turns to the next slot's direction, the tracking step finds the slot and the ring repaints.
+// turns to the next slot's direction, the tracking step finds the slot and publishes (which
+// sets off the springs), one frame passes and the ring repaints with its values in motion.
 void ringAfterPointerMove(benchmark::State& state, double deviceScale) {
     constexpr double kScale = 1.9;
     auto ring = radialring::sample("uw-center-stacks", 0, 0);
     ring->scale = kScale;
+    auto loop = std::make_shared<SimRunLoop>();
+    ring->animation = std::make_shared<RingAnimation>(loop, std::make_shared<SimUIPreferences>());
+    ring->publish();
     const auto& directions = ring->layout.slots;
     if (directions.size() < 2) {
         state.SkipWithError("the grid has fewer than two slots");
@@ -52,7 +56,9 @@ void ringAfterPointerMove(benchmark::State& state, double deviceScale) {
         ring->pointerAngle = std::atan2(offset.y, offset.x) * 180 / M_PI;
         ring->pointerOut = true;
         ring->highlighted = RadialLayout::slotAt(ring->layout, offset, RadialMenuController::kDeadRadius);
+        ring->publish();
         state.PauseTiming();
+        loop->advance(RadialMenuController::kTrackInterval);
         image.fill(Qt::transparent);
         state.ResumeTiming();
         QPainter p(&image);

@@ -34,23 +34,28 @@ QFont ringFont(double pixelSize, QFont::Weight weight) {
 
 QRectF toQt(const Rect& r) { return QRectF(r.minX(), r.minY(), r.width(), r.height()); }
 
+// From `off` to `on` by how lit (0 to 1; a spring's overshoot stays at `on`).
+QColor blend(const QColor& off, const QColor& on, double lit) {
+    const float t = float(std::clamp(lit, 0.0, 1.0));
+    auto mix = [t](float a, float b) { return a + (b - a) * t; };
+    return QColor::fromRgbF(mix(off.redF(), on.redF()), mix(off.greenF(), on.greenF()), mix(off.blueF(), on.blueF()),
+                            mix(off.alphaF(), on.alphaF()));
+}
+
 // The glass behind pills, hub and caption: a translucent plate, the accent colour when lit,
 // solid under Reduce Transparency.
-QColor plate(bool on, const PanelEnvironment& env) {
-    if (on) {
-        QColor accent = toQt(env.accent);
-        accent.setAlphaF(0.9f);
-        return accent;
-    }
-    return env.reduceTransparency ? QColor(58, 58, 62) : QColor(40, 40, 46, 200);
+QColor plate(double lit, const PanelEnvironment& env) {
+    QColor accent = toQt(env.accent);
+    accent.setAlphaF(0.9f);
+    const QColor off = env.reduceTransparency ? QColor(58, 58, 62) : QColor(40, 40, 46, 200);
+    return blend(off, accent, lit);
 }
 
 // The miniature grid with the zone's cells filled (y up in the grid, y down here).
-void paintGlyph(QPainter& p, const GridSpec& spec, const CellRange& cells, bool on, const QRectF& box,
+void paintGlyph(QPainter& p, const GridSpec& spec, const CellRange& cells, double lit, const QRectF& box,
                 const PanelEnvironment& env) {
     p.save();
-    QColor outline = on ? QColor(Qt::white) : QColor(235, 235, 240, 128);
-    p.setPen(QPen(outline, 1));
+    p.setPen(QPen(blend(QColor(235, 235, 240, 128), Qt::white, lit), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     GridSpec g = spec;
@@ -58,9 +63,21 @@ void paintGlyph(QPainter& p, const GridSpec& spec, const CellRange& cells, bool 
     g.margin = 1;
     const Rect f = GridLayout::frame(cells, g, Rect(0, 0, box.width(), box.height()));
     p.setPen(Qt::NoPen);
-    p.setBrush(on ? QColor(Qt::white) : toQt(env.accent));
+    p.setBrush(blend(toQt(env.accent), Qt::white, lit));
     p.drawRoundedRect(QRectF(box.x() + f.minX(), box.y() + box.height() - f.maxY(), f.width(), f.height()), 2, 2);
     p.restore();
+}
+
+double pillLit(const RadialState& state, int zone, bool on) {
+    return state.animation ? state.animation->pillLit(zone, on) : on ? 1 : 0;
+}
+
+double hubLit(const RadialState& state, bool on) { return state.animation ? state.animation->hubLit(on) : on ? 1 : 0; }
+
+// The arc where its animations have it now.
+RadialRing::Arc currentArc(const RadialState& state) {
+    if (!state.animation) return RadialRing::arc(state);
+    return RadialRing::arc(state.animation->pointerAngle(state.pointerAngle), state.animation->arcOpacity(state.pointerOut));
 }
 
 } // namespace
@@ -86,16 +103,17 @@ void paintRadialRing(QPainter& p, const RadialState& state, const PanelEnvironme
             const double contentHeight = combo ? 30 : 16;
             const Size ideal{13 + 30 + 8 + std::max(nameWidth, comboWidth) + 13, std::max(15.0, contentHeight) + 16};
             const Rect r = pillRect(slot.angle, ideal);
+            const double lit = pillLit(state, slot.zone, on);
             p.save();
-            const double s = pillScale(on, env.reduceMotion);
+            const double s = pillScale(lit, env.reduceMotion);
             p.translate(r.midX(), r.midY());
             p.scale(s, s);
             p.translate(-r.midX(), -r.midY());
             p.setPen(Qt::NoPen);
-            p.setBrush(plate(on, env));
+            p.setBrush(plate(lit, env));
             p.drawRoundedRect(toQt(r), r.height() / 2, r.height() / 2);
-            paintGlyph(p, *state.spec, zone.cells, on, QRectF(r.minX() + 13, r.midY() - 7.5, 30, 15), env);
-            p.setPen(on ? QColor(Qt::white) : text);
+            paintGlyph(p, *state.spec, zone.cells, lit, QRectF(r.minX() + 13, r.midY() - 7.5, 30, 15), env);
+            p.setPen(blend(text, Qt::white, lit));
             const double tx = r.minX() + 13 + 30 + 8;
             p.setFont(nameFont);
             p.drawText(QRectF(tx, r.minY() + 8, ideal.width, 16), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -111,13 +129,14 @@ void paintRadialRing(QPainter& p, const RadialState& state, const PanelEnvironme
         }
 
         const Hub h = hub(state);
+        const double lit = hubLit(state, h.on);
         const QRectF hubRect(kCanvas.width / 2 - kHub / 2, kCanvas.height / 2 - kHub / 2, kHub, kHub);
         p.setPen(Qt::NoPen);
-        p.setBrush(plate(h.on, env));
+        p.setBrush(plate(lit, env));
         p.drawEllipse(hubRect);
-        p.setPen(h.on ? QColor(Qt::white) : text);
+        p.setPen(blend(text, Qt::white, lit));
         if (h.zone && size_t(*h.zone) < zones.size()) {
-            paintGlyph(p, *state.spec, zones[size_t(*h.zone)].cells, h.on,
+            paintGlyph(p, *state.spec, zones[size_t(*h.zone)].cells, lit,
                        QRectF(hubRect.center().x() - 20, hubRect.top() + 20, 40, 20), env);
             p.setFont(ringFont(12, QFont::DemiBold));
             p.drawText(QRectF(hubRect.left() + 6, hubRect.top() + 44, kHub - 12, 18), Qt::AlignCenter,
@@ -138,8 +157,10 @@ void paintRadialRing(QPainter& p, const RadialState& state, const PanelEnvironme
             p.setOpacity(1);
         }
 
-        const Arc a = arc(state);
+        const Arc a = currentArc(state);
         if (a.shown) {
+            p.save();
+            p.setOpacity(std::min(a.opacity, 1.0));
             const QRectF arcRect(kCanvas.width / 2 - kArcDiameter / 2, kCanvas.height / 2 - kArcDiameter / 2,
                                  kArcDiameter, kArcDiameter);
             const int start = int(std::lround(std::fmod(a.startDegrees, 360) * 16));
@@ -151,6 +172,7 @@ void paintRadialRing(QPainter& p, const RadialState& state, const PanelEnvironme
             p.drawArc(arcRect, start, span);
             p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
             p.drawArc(arcRect, start, span);
+            p.restore();
         }
     }
 
@@ -165,7 +187,7 @@ void paintRadialRing(QPainter& p, const RadialState& state, const PanelEnvironme
     }
     const QRectF row(kView.width / 2 - width / 2 - 16, kCanvas.height + kCaptionSpacing, width + 32, 16 + 16);
     p.setPen(Qt::NoPen);
-    p.setBrush(plate(false, env));
+    p.setBrush(plate(0, env));
     p.drawRoundedRect(row, row.height() / 2, row.height() / 2);
     double x = row.left() + 16;
     for (size_t i = 0; i < parts.size(); ++i) {

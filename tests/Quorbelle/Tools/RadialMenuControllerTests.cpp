@@ -168,6 +168,36 @@ TEST_F(RadialTests, ThePointerAngleGrowsPastAFullTurnInsteadOfJumpingBack) {
     EXPECT_TRUE(radial().state()->pointerOut);
 }
 
+TEST_F(RadialTests, TheRingRedrawsWhileItsSpringsRunAfterThePointerStopsAndThenRests) {
+    for (bool reduceMotion : {false, true}) {
+        uiPreferences->reduceMotionOn = reduceMotion;
+        openRing();
+        size_t redraws = 0;
+        auto token = radial().state()->observeChanges([&] { ++redraws; });
+        const Point o = radial().origin();
+        pointerAt({o.x + 200, o.y});
+        loop->advance(1.0 / 60);
+        ASSERT_TRUE(radial().state()->highlighted);
+        EXPECT_EQ(redraws, 1u);
+        EXPECT_EQ(radial().state()->animation->isAnimating(), !reduceMotion);
+        // The pointer rests; the lit pill's spring and the arc still move, unless motion is reduced.
+        redraws = 0;
+        loop->advance(0.1);
+        if (reduceMotion) {
+            EXPECT_EQ(redraws, 0u);
+        } else {
+            EXPECT_GE(redraws, 5u);
+        }
+        loop->advance(1);
+        EXPECT_FALSE(radial().state()->animation->isAnimating());
+        redraws = 0;
+        loop->advance(1);
+        EXPECT_EQ(redraws, 0u) << reduceMotion;
+        radial().close(false);
+        releaseTrigger();
+    }
+}
+
 TEST_F(RadialTests, TabAndLeftWrapAroundTheMonitors) {
     openRing();
     ASSERT_EQ(radial().displays().size(), 2u);

@@ -5,6 +5,7 @@
 #include "Quorbelle/Tools/RadialRing.h"
 #include "Support/Grids.h"
 #include "Support/QtApp.h"
+#include "Platform/Sim/SimRunLoop.h"
 
 #include <QFile>
 #include <QImage>
@@ -33,6 +34,47 @@ TEST(RadialRingPainterTests, TheArcIsDrawnWhereThePointerPoints) {
     const int r = int(RadialRing::kArcDiameter / 2);
     EXPECT_TRUE(whiteAt(350, 180 - r));
     EXPECT_FALSE(whiteAt(350, 180 + r));
+}
+
+TEST(RadialRingPainterTests, TheArcIsDrawnWhereItsSpringHasItAndFadesIn) {
+    ensureQtApp();
+    auto loop = std::make_shared<SimRunLoop>();
+    RadialState state;
+    state.spec = equalGrid(2, 1);
+    state.layout = RadialLayout::make(*state.spec, Rect(0, 0, 1500, 900));
+    state.animation = std::make_shared<RingAnimation>(loop);
+    state.pointerOut = true;
+    state.publish();
+    // The pointer turns from the right to straight up.
+    state.pointerAngle = 90;
+    state.publish();
+    const int r = int(RadialRing::kArcDiameter / 2);
+    auto arcPixels = [&] {
+        QImage image(700, 420, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        paintRadialRing(p, state, PanelEnvironment{}, QSizeF(700, 420));
+        p.end();
+        return std::pair{qGreen(image.pixel(350 + r, 180)), qGreen(image.pixel(350, 180 - r))};
+    };
+    auto [right, up] = arcPixels();
+    EXPECT_GT(right, 200);  // still pointing right
+    EXPECT_LT(up, 60);
+    loop->advance(1);
+    std::tie(right, up) = arcPixels();
+    EXPECT_LT(right, 60);
+    EXPECT_GT(up, 200);
+
+    // Leaving the dead zone afresh, the arc is faint part of the way through its fade.
+    state.pointerOut = false;
+    state.publish();
+    loop->advance(1);
+    state.pointerOut = true;
+    state.publish();
+    loop->advance(0.045);
+    std::tie(right, up) = arcPixels();
+    EXPECT_GT(up, 60);
+    EXPECT_LT(up, 200);
 }
 
 TEST(RadialRingPainterTests, TheDiagnosticImageHoldsTwoRingsAtScaleTwo) {
