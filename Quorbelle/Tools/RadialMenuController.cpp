@@ -40,6 +40,11 @@ RadialMenuController::RadialMenuController(AppModel& model)
         if (!combo) return std::nullopt;
         return combo->displayText();
     };
+    state_->edgeLook = [weakModel]() -> std::optional<RadialState::EdgeLook> {
+        auto m = weakModel.lock();
+        if (!m) return std::nullopt;
+        return RadialState::EdgeLook{m->highlight().v.get(), m->highlight().color()};
+    };
 }
 
 RadialMenuController::~RadialMenuController() {

@@ -22,6 +22,9 @@ inline constexpr double kArcFraction = 0.14;
 inline constexpr double kArcDiameter = kHub + 18;
 // A lit pill grows a little, unless motion is reduced.
 inline constexpr double kLitPillScale = 1.06;
+// The lit pill's edge: a highlight of this corner radius and glow, without fill.
+inline constexpr double kPillEdgeCornerRadius = 40;
+inline constexpr double kPillEdgeGlow = 10;
 
 enum class Alignment { leading, centre, trailing };
 

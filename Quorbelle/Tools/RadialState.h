@@ -4,6 +4,7 @@
 // while an animation runs, a redraw at every tracking step); the ring's painter reads it and
 // never writes.
 #include "Platform/PanelHost.h"
+#include "Quorbelle/Feedback/HighlightSettings.h"
 #include "Quorbelle/Tools/RingAnimation.h"
 #include "WindowCore/GridSpec.h"
 #include "WindowCore/RadialLayout.h"
@@ -29,6 +30,13 @@ public:
     bool pointerOut = false;
     // The hot-key label of a zone index; none by default.
     std::function<std::optional<std::string>(int)> combo = [](int) { return std::nullopt; };
+    // The look of a lit pill's edge: the shared highlight values and their colour; none draws
+    // the pill without an edge.
+    struct EdgeLook {
+        HighlightSettings::Values values;
+        Color color;
+    };
+    std::function<std::optional<EdgeLook>()> edgeLook = [] { return std::nullopt; };
 
     // What moves between two states; none draws every value as it is (samples, snapshots).
     std::shared_ptr<RingAnimation> animation;

@@ -3,6 +3,7 @@
 #include "Quorbelle/Feedback/GlassViews.h"
 #include "Quorbelle/Tools/RadialRing.h"
 #include "Quorbelle/Tools/RadialState.h"
+#include "Quorbelle/UI/Feedback/GlassPainter.h"
 #include "WindowCore/BuiltinGrids.h"
 
 #include <QFont>
@@ -68,6 +69,29 @@ void paintGlyph(QPainter& p, const GridSpec& spec, const CellRange& cells, doubl
     p.restore();
 }
 
+// The lit pill's edge in the shared highlight look, clipped to the capsule as drawn now and
+// coming in with the pill's own spring. The edge itself is drawn at the pill's settled size
+// under the ring's own transform, so a pill in motion reuses one cached picture.
+void paintPillEdge(QPainter& p, const QTransform& ring, const RadialState& state, const Rect& pill, double lit,
+                   const PanelEnvironment& env) {
+    const auto look = state.edgeLook ? state.edgeLook() : std::nullopt;
+    if (!look || lit <= 0) return;
+    const GlassEdgeHighlight edge{RadialRing::kPillEdgeCornerRadius, RadialRing::kPillEdgeGlow, 0};
+    const QRectF r = toQt(pill);
+    QPainterPath capsule;
+    capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
+    p.save();
+    p.setClipPath(capsule, Qt::IntersectClip);
+    p.setTransform(ring);
+    const double settled = RadialRing::pillScale(1, env.reduceMotion);
+    const QRectF lit1(r.center().x() - r.width() * settled / 2, r.center().y() - r.height() * settled / 2,
+                      r.width() * settled, r.height() * settled);
+    p.setOpacity(p.opacity() * std::min(lit, 1.0));
+    glass::paintEdge(p, lit1, std::min(edge.cornerRadius, lit1.height() / 2),
+                     edge.drawing(look->values, look->color, env.reduceTransparency, env.displayScale));
+    p.restore();
+}
+
 double pillLit(const RadialState& state, int zone, bool on) {
     return state.animation ? state.animation->pillLit(zone, on) : on ? 1 : 0;
 }
@@ -105,6 +129,7 @@ void paintRadialRing(QPainter& p, const RadialState& state, const PanelEnvironme
             const Rect r = pillRect(slot.angle, ideal);
             const double lit = pillLit(state, slot.zone, on);
             p.save();
+            const QTransform ringTransform = p.transform();
             const double s = pillScale(lit, env.reduceMotion);
             p.translate(r.midX(), r.midY());
             p.scale(s, s);
@@ -112,6 +137,7 @@ void paintRadialRing(QPainter& p, const RadialState& state, const PanelEnvironme
             p.setPen(Qt::NoPen);
             p.setBrush(plate(lit, env));
             p.drawRoundedRect(toQt(r), r.height() / 2, r.height() / 2);
+            if (on) paintPillEdge(p, ringTransform, state, r, lit, env);
             paintGlyph(p, *state.spec, zone.cells, lit, QRectF(r.minX() + 13, r.midY() - 7.5, 30, 15), env);
             p.setPen(blend(text, Qt::white, lit));
             const double tx = r.minX() + 13 + 30 + 8;
@@ -205,6 +231,11 @@ void paintRadialRing(QPainter& p, const RadialState& state, const PanelEnvironme
 
 namespace radialring {
 
+namespace {
+// The samples' accent: the system's default blue.
+constexpr Color kSampleAccent{0.04, 0.52, 1.0, 1};
+} // namespace
+
 std::shared_ptr<RadialState> sample(const std::string& gridID, size_t slot, double angle) {
     auto state = std::make_shared<RadialState>();
     state->spec = GridTemplates::grid(gridID);
@@ -219,6 +250,7 @@ std::shared_ptr<RadialState> sample(const std::string& gridID, size_t slot, doub
     state->monitorName = "LS49AG95";
     state->monitorCount = 2;
     state->combo = [](int index) -> std::optional<std::string> { return "⌃⌥" + std::to_string(index + 1); };
+    state->edgeLook = [] { return RadialState::EdgeLook{HighlightSettings::Values{}, kSampleAccent}; };
     return state;
 }
 
@@ -239,7 +271,7 @@ void renderImage(const std::string& path) {
     p.fillRect(image.rect(), gradient);
     PanelEnvironment env;
     env.displayScale = kScale;
-    env.accent = Color{0.04, 0.52, 1.0, 1};
+    env.accent = kSampleAccent;
     const QSizeF ring(RadialRing::kView.width * kScale, RadialRing::kView.height * kScale);
     paintRadialRing(p, *sample("uw-25-50-25", 0, 180), env, ring);
     p.translate(0, ring.height());

@@ -14,6 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+// The layout's `slots` field, not Qt's keyword.
+#undef slots
+
 namespace qb::test {
 namespace {
 
@@ -75,6 +80,45 @@ TEST(RadialRingPainterTests, TheArcIsDrawnWhereItsSpringHasItAndFadesIn) {
     std::tie(right, up) = arcPixels();
     EXPECT_GT(up, 60);
     EXPECT_LT(up, 200);
+}
+
+TEST(RadialRingPainterTests, OnlyTheLitPillGetsTheHighlightEdge) {
+    ensureQtApp();
+    auto render = [](std::optional<int> lit, bool withEdge) {
+        RadialState state;
+        state.spec = equalGrid(2, 1);
+        state.layout = RadialLayout::make(*state.spec, Rect(0, 0, 1500, 900));
+        state.highlighted = lit;
+        if (withEdge)
+            state.edgeLook = [] { return RadialState::EdgeLook{HighlightSettings::Values{}, Color{1, 0.2, 0.1, 1}}; };
+        QImage image(700, 420, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        PanelEnvironment env;
+        env.reduceMotion = true;  // no enlarged pill: the two pictures differ only by the edge
+        paintRadialRing(p, state, env, QSizeF(700, 420));
+        p.end();
+        return image;
+    };
+    // Nothing lit: the look changes nothing.
+    EXPECT_EQ(render(std::nullopt, false), render(std::nullopt, true));
+
+    RadialState probe;
+    probe.spec = equalGrid(2, 1);
+    probe.layout = RadialLayout::make(*probe.spec, Rect(0, 0, 1500, 900));
+    ASSERT_FALSE(probe.layout.slots.empty());
+    const auto& slot = probe.layout.slots.front();
+    const bool right = std::cos(slot.angle * M_PI / 180) > 0;
+    const QImage plain = render(slot.zone, false), edged = render(slot.zone, true);
+    int changed = 0, wrongSide = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (plain.pixel(x, y) != edged.pixel(x, y)) {
+                ++changed;
+                wrongSide += right ? x < 350 : x > 350;
+            }
+    EXPECT_GT(changed, 100);     // the edge is drawn ...
+    EXPECT_EQ(wrongSide, 0);     // ... on the lit pill only, clipped to it
 }
 
 TEST(RadialRingPainterTests, TheDiagnosticImageHoldsTwoRingsAtScaleTwo) {
