@@ -139,12 +139,17 @@ std::optional<KeyEquivalent> KeyCombo::keyboardShortcut() const {
     return KeyEquivalent{key, modifiers & (kControlKey | kOptionKey | kShiftKey | kCmdKey)};
 }
 
-std::optional<KeyCombo> KeyCombo::fromEvent(const KeyEvent& event) {
+uint32_t hotKeyModifiers(uint64_t eventFlags) {
     uint32_t mask = 0;
-    if (event.modifierFlags & kEventFlagControl) mask |= kControlKey;
-    if (event.modifierFlags & kEventFlagOption) mask |= kOptionKey;
-    if (event.modifierFlags & kEventFlagCommand) mask |= kCmdKey;
-    if (event.modifierFlags & kEventFlagShift) mask |= kShiftKey;
+    if (eventFlags & kEventFlagControl) mask |= kControlKey;
+    if (eventFlags & kEventFlagOption) mask |= kOptionKey;
+    if (eventFlags & kEventFlagShift) mask |= kShiftKey;
+    if (eventFlags & kEventFlagCommand) mask |= kCmdKey;
+    return mask;
+}
+
+std::optional<KeyCombo> KeyCombo::fromEvent(const KeyEvent& event) {
+    const uint32_t mask = hotKeyModifiers(event.modifierFlags);
     bool isFunctionKey = false;
     for (auto f : kFunctionKeys)
         if (f == event.keyCode) isFunctionKey = true;

@@ -24,6 +24,10 @@ struct KeyEvent {
     uint64_t modifierFlags = 0;
 };
 
+// The hot-key modifier mask (control 0x1000, option 0x800, shift 0x200, command 0x100) of
+// an event's modifier flags.
+uint32_t hotKeyModifiers(uint64_t eventFlags);
+
 // A menu key equivalent: a named key ("left", "right", "up", "down", "return", "space",
 // "tab", "escape", "delete") or one lower-case character, with its modifiers as a mask.
 struct KeyEquivalent {

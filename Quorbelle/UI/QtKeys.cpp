@@ -85,13 +85,4 @@ std::optional<KeyEvent> keyEvent(const QKeyEvent& event) {
     return KeyEvent{*code, modifierFlags(int(event.modifiers()))};
 }
 
-uint32_t hotKeyModifiers(uint64_t eventFlags) {
-    uint32_t mask = 0;
-    if (eventFlags & kEventFlagControl) mask |= kControlKey;
-    if (eventFlags & kEventFlagOption) mask |= kOptionKey;
-    if (eventFlags & kEventFlagShift) mask |= kShiftKey;
-    if (eventFlags & kEventFlagCommand) mask |= kCmdKey;
-    return mask;
-}
-
 } // namespace qb::qtkeys

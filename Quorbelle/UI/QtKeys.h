@@ -20,7 +20,5 @@ std::optional<KeyEvent> keyEvent(const QKeyEvent& event);
 // left or right key code (from the native key symbol) and the flags after the change. None
 // for any other key.
 std::optional<KeyEvent> modifierChange(const QKeyEvent& event, bool pressed);
-// The hot-key modifier mask (control 0x1000, option 0x800, shift 0x200, command 0x100).
-uint32_t hotKeyModifiers(uint64_t eventFlags);
 
 } // namespace qb::qtkeys

@@ -23,7 +23,7 @@ void SimulatedDesktopParts::fill(AppServices& services) const {
 
 SimulatedDesktopParts::KeyRoute SimulatedDesktopParts::typeKey(uint32_t keyCode, uint64_t modifierFlags) {
     if (input && input->keyDown(uint16_t(keyCode), modifierFlags)) return KeyRoute::system;
-    if (hotKeys->press(keyCode, qtkeys::hotKeyModifiers(modifierFlags))) return KeyRoute::hotKey;
+    if (hotKeys->press(keyCode, hotKeyModifiers(modifierFlags))) return KeyRoute::hotKey;
     InputEvent event = InputEvent::keyDown(keyCode, modifierFlags);
     auto front = workspace->frontmostApplication();
     if ((hasKeyPanel && hasKeyPanel()) || (front && front->pid == workspace->currentProcessIdentifier())) {

@@ -159,9 +159,9 @@ TEST(QtKeysTests, QtKeysMapOntoTheProgramsKeyCodes) {
 
     EXPECT_EQ(qtkeys::modifierFlags(Qt::ControlModifier | Qt::AltModifier), 0x40000u | 0x80000u);
     EXPECT_EQ(qtkeys::modifierFlags(Qt::ShiftModifier | Qt::MetaModifier), 0x20000u | 0x100000u);
-    EXPECT_EQ(qtkeys::hotKeyModifiers(0x40000 | 0x80000), 0x1800u);
-    EXPECT_EQ(qtkeys::hotKeyModifiers(0x40000 | 0x80000 | 0x20000), 0x1A00u);
-    EXPECT_EQ(qtkeys::hotKeyModifiers(0x40000 | 0x80000 | 0x100000), 0x1900u);
+    EXPECT_EQ(hotKeyModifiers(0x40000 | 0x80000), 0x1800u);
+    EXPECT_EQ(hotKeyModifiers(0x40000 | 0x80000 | 0x20000), 0x1A00u);
+    EXPECT_EQ(hotKeyModifiers(0x40000 | 0x80000 | 0x100000), 0x1900u);
 
     // ⌃⌥⇧= typed as Ctrl+Alt+Shift and the "+" that shift gives.
     QKeyEvent event(QEvent::KeyPress, Qt::Key_Plus, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
