@@ -13,7 +13,7 @@
 #include "Quorbelle/UI/SimulatedDesktop.h"
 #include "Support/LogCapture.h"
 #include "Support/QtApp.h"
-#include "Support/ScopedEnv.h"
+#include "Support/TemporaryHome.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -41,11 +41,6 @@ using A = ShortcutAction;
 class ProgramWiringTests : public ::testing::Test {
 protected:
     ProgramWiringTests() { test::ensureQtApp(); }
-    ~ProgramWiringTests() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(home_, ignored);
-    }
-
     std::vector<std::string> linesStarting(const std::string& prefix) const {
         std::vector<std::string> out;
         for (const auto& line : logs.infos())
@@ -53,14 +48,7 @@ protected:
         return out;
     }
 
-    // A fresh home and data folder: the program reads and writes nothing of the user's.
-    std::filesystem::path home_ = [] {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "quorbelle-wiring-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) ADD_FAILURE() << "no temporary folder";
-        return std::filesystem::path(tmpl);
-    }();
-    ScopedEnv homeEnv_{"HOME", home_.string()};
-    ScopedEnv dataEnv_{"XDG_DATA_HOME", (home_ / "data").string()};
+    test::TemporaryHome home_{"quorbelle-wiring"};
     test::LogCapture logs;
 };
 

@@ -13,7 +13,7 @@
 #include "Quorbelle/UI/SimulatedDesktop.h"
 #include "Support/LogCapture.h"
 #include "Support/QtApp.h"
-#include "Support/ScopedEnv.h"
+#include "Support/TemporaryHome.h"
 #include "WindowCore/Geometry.h"
 
 #include <QApplication>
@@ -36,17 +36,9 @@ protected:
     ProjectsEndToEndTests() { test::ensureQtApp(); }
     ~ProjectsEndToEndTests() override {
         setKeyboardLayout(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(home_, ignored);
     }
 
-    std::filesystem::path home_ = [] {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "quorbelle-projects-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) ADD_FAILURE() << "no temporary folder";
-        return std::filesystem::path(tmpl);
-    }();
-    ScopedEnv homeEnv_{"HOME", home_.string()};
-    ScopedEnv dataEnv_{"XDG_DATA_HOME", (home_ / "data").string()};
+    test::TemporaryHome home_{"quorbelle-projects"};
     test::LogCapture logs;
 };
 

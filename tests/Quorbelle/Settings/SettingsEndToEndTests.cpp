@@ -17,7 +17,7 @@
 #include "Quorbelle/UI/SimulatedDesktop.h"
 #include "Support/KeyMonitors.h"
 #include "Support/QtApp.h"
-#include "Support/ScopedEnv.h"
+#include "Support/TemporaryHome.h"
 #include "Support/TypedKeys.h"
 
 #include <QCheckBox>
@@ -56,7 +56,6 @@ protected:
     ~SettingsEndToEnd() override {
         delegate.reset();
         setKeyboardLayout(nullptr);
-        std::filesystem::remove_all(data);
     }
 
     // As the start command does: the wiring, keys named by its layout, launching finished.
@@ -81,8 +80,7 @@ protected:
     }
     SimulatedDesktopParts& desktop() { return *env.desktop; }
 
-    std::filesystem::path data = std::filesystem::temp_directory_path() / ("quorbelle-settings-" + std::to_string(::getpid()));
-    ScopedEnv dataHome{"XDG_DATA_HOME", data.string()};
+    test::TemporaryHome home{"quorbelle-settings"};
     std::shared_ptr<SimRunLoop> loop = std::make_shared<SimRunLoop>();
     AppEnvironment env;
     std::unique_ptr<AppDelegate> delegate;

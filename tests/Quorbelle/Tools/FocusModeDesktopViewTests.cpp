@@ -11,7 +11,7 @@
 #include "Quorbelle/UI/SimulatedDesktop.h"
 #include "Platform/Sim/SimRunLoop.h"
 #include "Support/QtApp.h"
-#include "Support/ScopedEnv.h"
+#include "Support/TemporaryHome.h"
 #include "WindowCore/FocusLayout.h"
 #include "WindowCore/Geometry.h"
 
@@ -41,11 +41,6 @@ protected:
         loop->advance(2);
         QCoreApplication::processEvents();
     }
-    ~FocusModeDesktopViewTests() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(home, ignored);
-    }
-
     void type(int key, Qt::KeyboardModifiers modifiers) {
         QKeyEvent press(QEvent::KeyPress, key, modifiers);
         QCoreApplication::sendEvent(&view, &press);
@@ -86,13 +81,7 @@ protected:
     }
 
     QApplication& app = test::ensureQtApp();
-    std::filesystem::path home = [] {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "quorbelle-focus-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) ADD_FAILURE() << "no temporary folder";
-        return std::filesystem::path(tmpl);
-    }();
-    ScopedEnv homeEnv{"HOME", home.string()};
-    ScopedEnv dataEnv{"XDG_DATA_HOME", (home / "data").string()};
+    test::TemporaryHome home{"quorbelle-focus"};
     std::shared_ptr<SimRunLoop> loop = std::make_shared<SimRunLoop>();
     AppEnvironment env = makeAppEnvironment({}, loop);
     AppDelegate delegate{env.services};
