@@ -32,8 +32,7 @@ protected:
 
 // A started model on the simulated desktop of the start command: a laptop panel with an
 // external monitor, Notes in front with "Shopping List" focused, and Safari, Terminal,
-// Mail and Finder running. The first snapshot has been taken; the log and the stand-ins'
-// calls start empty.
+// Mail and Finder running. The first snapshot has been taken; the log starts empty.
 class DesktopModelFixture : public AppModelFixture {
 protected:
     DesktopModelFixture() { desktop = makeSimulatedDesktop(loop); }

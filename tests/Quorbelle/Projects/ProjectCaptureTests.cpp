@@ -299,13 +299,11 @@ TEST_F(ProjectCaptureTests, WithoutAccessThePermissionWindowOpensInstead) {
     startModel();
     ax().setTrusted(false);
     model->checkTrust();
-    auto shows = [&] {
-        auto window = windows->latest(OnboardingWindow::kTitle);
-        return window && window->isVisible() ? window->orderFrontCount : 0;
-    };
-    const int before = shows();
+    const int before = permissionShows();
     model->captureProject();
-    EXPECT_EQ(shows(), before + 1);
+    EXPECT_EQ(permissionShows(), before + 1);
+    ASSERT_TRUE(windows->latest(OnboardingWindow::kTitle));
+    EXPECT_TRUE(windows->latest(OnboardingWindow::kTitle)->isVisible());
     EXPECT_TRUE(alerts->shown.empty());
     EXPECT_TRUE(results.empty());
 }

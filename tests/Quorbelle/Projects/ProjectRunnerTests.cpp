@@ -391,13 +391,11 @@ TEST_F(ProjectRunnerTests, ARunnerGoneBeforeItsCompletionDoesNothing) {
 TEST_F(ProjectRunnerTests, WithoutAccessThePermissionWindowOpensInstead) {
     ax().setTrusted(false);
     model->checkTrust();
-    auto shows = [&] {
-        auto window = windows->latest(OnboardingWindow::kTitle);
-        return window && window->isVisible() ? window->orderFrontCount : 0;
-    };
-    const int before = shows();
+    const int before = permissionShows();
     run(project("P", {item(Kind::app, "com.apple.Notes", "Notes", at(placeA))}));
-    EXPECT_EQ(shows(), before + 1);
+    EXPECT_EQ(permissionShows(), before + 1);
+    ASSERT_TRUE(windows->latest(OnboardingWindow::kTitle));
+    EXPECT_TRUE(windows->latest(OnboardingWindow::kTitle)->isVisible());
     EXPECT_TRUE(said.empty());
     EXPECT_FALSE(model->projectRunner().project());
 }
