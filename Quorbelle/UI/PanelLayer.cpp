@@ -32,6 +32,8 @@ void PanelLayer::paint(QPainter& p, const SimDesktopScene& scene, bool overMenuB
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
         p.translate(at.x(), at.y());
+        // Like a window, a panel shows nothing outside its frame.
+        p.setClipRect(QRectF(0, 0, at.width(), at.height()), Qt::IntersectClip);
         if (alpha >= 1) {
             p.scale(at.width() / frame.width(), at.height() / frame.height());
             host_->paintContent(p, *panel);

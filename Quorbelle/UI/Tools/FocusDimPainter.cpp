@@ -20,9 +20,6 @@ void paintFocusDim(QPainter& painter, const FocusDim& dim, const PanelEnvironmen
     (void)environment;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    // The hole may reach past the panel's edges; unclipped, Qt's even-odd fill of that
-    // overhang can fill the whole hole when the panel is painted into a larger surface.
-    painter.setClipRect(QRectF(QPointF(0, 0), size), Qt::IntersectClip);
     painter.fillPath(focusDimPath(dim, size), QColor::fromRgbF(0, 0, 0, float(dim.alpha())));
     painter.restore();
 }
