@@ -21,9 +21,9 @@ public:
     struct Folders {
         std::filesystem::path root;
         std::filesystem::path dataHome;    // XDG_DATA_HOME (its applications folder is the user's)
-        std::filesystem::path dataDir;     // XDG_DATA_DIRS (the system's, with mime/globs2)
+        std::filesystem::path dataDir;     // first of XDG_DATA_DIRS (the system's, with mime/globs2)
         std::filesystem::path configHome;  // XDG_CONFIG_HOME
-        std::filesystem::path configDir;   // XDG_CONFIG_DIRS
+        std::filesystem::path configDir;   // first of XDG_CONFIG_DIRS
         std::filesystem::path userApps() const { return dataHome / "applications"; }
         std::filesystem::path systemApps() const { return dataDir / "applications"; }
     };
@@ -32,6 +32,12 @@ public:
     using Filler = std::function<void(const Folders&)>;
     static bool add(Filler filler) {
         fillers().push_back(std::move(filler));
+        return true;
+    }
+    // Keeps the system's data and settings folders after the tree's (call at static
+    // initialisation, as `add`).
+    static bool keepSystemFolders() {
+        keepsSystemFolders() = true;
         return true;
     }
     static const Folders& folders() {
@@ -59,9 +65,13 @@ private:
                 std::filesystem::create_directories(dir);
             for (const auto& fill : fillers()) fill(folders);
             ::setenv("XDG_DATA_HOME", folders.dataHome.c_str(), 1);
-            ::setenv("XDG_DATA_DIRS", folders.dataDir.c_str(), 1);
+            // Tests of the answers stand alone; a session with a window manager keeps the
+            // system's folders after the tree's for its themes and settings (the system's type
+            // database then hides the tree's small table).
+            const bool system = keepsSystemFolders();
+            ::setenv("XDG_DATA_DIRS", (folders.dataDir.string() + (system ? ":/usr/local/share:/usr/share" : "")).c_str(), 1);
             ::setenv("XDG_CONFIG_HOME", folders.configHome.c_str(), 1);
-            ::setenv("XDG_CONFIG_DIRS", folders.configDir.c_str(), 1);
+            ::setenv("XDG_CONFIG_DIRS", (folders.configDir.string() + (system ? ":/etc/xdg" : "")).c_str(), 1);
             ::setenv("XDG_CURRENT_DESKTOP", kDesktopName, 1);
         }
         ~Tree() {
@@ -69,6 +79,10 @@ private:
             std::filesystem::remove_all(folders.root, ec);
         }
     };
+    static bool& keepsSystemFolders() {
+        static bool keeps = false;
+        return keeps;
+    }
     static std::vector<Filler>& fillers() {
         static std::vector<Filler> all;
         return all;

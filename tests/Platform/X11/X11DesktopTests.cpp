@@ -24,6 +24,8 @@ using test::ClientWindows;
 using test::RawX;
 using test::XSession;
 
+// The window manager needs the system's folders.
+const bool kSystemFolders = test::GioTestDesktop::keepSystemFolders();
 // The desktop entry that names the class AlphaW, where the desktop finds its entries.
 const bool kEntriesWritten = test::GioTestDesktop::add([](const test::GioTestDesktop::Folders& f) {
     test::GioTestDesktop::write(f.userApps() / "alphawriter.desktop",
@@ -345,7 +347,6 @@ TEST_F(X11DesktopTests, TheWorkspaceAndTheObserversFollowLaunchesActivationsAndM
     heard.clear();
     axWindow(a.windows[0])->setPosition({500, 400});
     ASSERT_TRUE(pumpUntil([&] { return std::count(heard.begin(), heard.end(), kAXWindowMovedNotification) >= 1; }));
-    std::filesystem::remove_all(data);
 }
 
 TEST_F(X11DesktopTests, AGesturePostedThroughXTestCarriesAWindowAndTheGlobalMonitorsSeeItAndKeys) {
