@@ -40,6 +40,12 @@ public:
     // The bundle identifier of the application at a location (one chosen in an open panel);
     // none when nothing there is an application this desktop knows.
     virtual std::optional<std::string> bundleIdentifier(const std::string& location) = 0;
+
+    // ---- What the desktop's launcher offers ----
+    // False when the desktop knows the application of this bundle identifier (a running
+    // one's is its window class) but its own launcher does not offer it: a helper that
+    // stays out of menus, or one meant for another desktop. True otherwise.
+    virtual bool isOfferedByLauncher(const std::string& bundleID) = 0;
 };
 
 } // namespace qb

@@ -1,48 +1,39 @@
 #pragma once
-// Installed applications on this machine: a desktop entry named after the bundle
-// identifier ("org.mozilla.firefox.desktop") in the user's or the system's application
-// folders (XDG data directories). The entry's location is the application's; its "Name"
-// and "Icon" keys give the shown name and the icon (a file when absolute, else a name of
-// the icon theme).
+// Installed applications on this machine: the desktop entry whose identifier is the bundle
+// identifier ("org.mozilla.firefox.desktop"), found, read and chosen for documents as the
+// desktop itself does it (see DesktopEntries.h). The entry's location is the
+// application's; its name and icon are the ones the desktop shows.
 #include "Platform/ApplicationLocator.h"
 
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace qb {
 
-// The user's application folder first, then the system's, in the XDG order.
+// The user's application folder first, then the system's, in the XDG order, read from the
+// environment at each call (an open panel starts in the first that exists).
 std::vector<std::filesystem::path> applicationFolders();
 
 class LinuxApplicationLocator : public ApplicationLocator {
 public:
-    // Gives a file's MIME type ("text/plain"); none when it cannot tell. Without it no
-    // document has a default application.
-    using MimeTypeOf = std::function<std::optional<std::string>(const std::string& path)>;
-    explicit LinuxApplicationLocator(MimeTypeOf mimeTypeOf = {}) : mimeTypeOf_(std::move(mimeTypeOf)) {}
-
+    // An entry the desktop ignores (Hidden, a failing TryExec, a program that is not
+    // there) is not installed.
     bool isInstalled(const std::string& bundleID) override;
     std::optional<std::string> location(const std::string& bundleID) override;
     IconReference icon(const std::string& location) override;
     std::optional<std::string> displayName(const std::string& location) override;
-    // The first installed entry the "[Default Applications]" groups of the "mimeapps.list"
-    // files name for the document's MIME type, in the XDG order of those files.
+    // The entry the desktop opens the document with: its type from its name and first
+    // bytes, then the desktop's defaults for that type.
     std::optional<std::string> defaultApplication(const std::string& documentPath) override;
-    // A desktop entry in one of the application folders: its file name without ".desktop".
+    // An entry in one of the application folders that the look-up by identifier finds
+    // again: its identifier without ".desktop".
     std::optional<std::string> bundleIdentifier(const std::string& location) override;
+    // The entry for the identifier or window class (see `desktop::windowClassShown`).
+    bool isOfferedByLauncher(const std::string& bundleID) override;
 
-    // The keys of the "[Desktop Entry]" group of a desktop entry's text, values unescaped.
-    static std::map<std::string, std::string> desktopEntryKeys(const std::string& text);
-    // The same for any group ("[Default Applications]").
-    static std::map<std::string, std::string> groupKeys(const std::string& text, const std::string& group);
     // The icon when an entry names none.
     static constexpr const char* kGenericIcon = "application-x-executable";
-
-private:
-    MimeTypeOf mimeTypeOf_;
 };
 
 } // namespace qb

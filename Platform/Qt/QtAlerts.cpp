@@ -1,5 +1,6 @@
 #include "Platform/Qt/QtAlerts.h"
 
+#include "Platform/Linux/DesktopEntries.h"
 #include "Platform/Linux/LinuxApplicationLocator.h"
 
 #include <QApplication>
@@ -7,12 +8,15 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QVBoxLayout>
 
+#include <filesystem>
 #include <memory>
 
 namespace qb {
@@ -93,6 +97,30 @@ std::optional<Color> QtAlerts::runColorDialog(const ColorDialog& d) {
     return pickedColor(dialog->selectedColor());
 }
 
+namespace {
+
+// Leaves out of the applications panel what the desktop's launcher would not offer.
+class LauncherEntriesFilter : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (!files) return true;
+        const QModelIndex index = files->index(row, 0, parent);
+        return QtAlerts::listedInApplicationPanel(files->filePath(index).toStdString(), files->isDir(index));
+    }
+};
+
+} // namespace
+
+bool QtAlerts::listedInApplicationPanel(const std::string& path, bool isFolder) {
+    if (isFolder || std::filesystem::path(path).extension() != ".desktop") return true;
+    auto entry = desktop::readEntry(path);
+    return entry && entry->shown;
+}
+
 QFileDialog* QtAlerts::makeOpenPanel(const OpenPanel& panel) {
     auto* dialog = new QFileDialog;
     dialog->setFileMode(QFileDialog::ExistingFile);
@@ -101,6 +129,9 @@ QFileDialog* QtAlerts::makeOpenPanel(const OpenPanel& panel) {
         // Applications here are desktop entries; the panel starts in the first folder of them.
         dialog->setWindowTitle(QStringLiteral("Choose an Application"));
         dialog->setNameFilter(QStringLiteral("Applications (*.desktop)"));
+        // Our own panel, so that it can leave out what the desktop's launcher does not offer.
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setProxyModel(new LauncherEntriesFilter(dialog));
         for (const auto& folder : applicationFolders()) {
             if (QDir(QString::fromStdString(folder.string())).exists()) {
                 dialog->setDirectory(QString::fromStdString(folder.string()));

@@ -19,6 +19,9 @@ public:
 
     // The file dialog of an open panel, not yet run; for tests that check its set-up.
     static QFileDialog* makeOpenPanel(const OpenPanel& panel);
+    // Whether the applications panel lists the file: folders (to look elsewhere) and the
+    // entries the desktop's own launcher offers, not a hidden, foreign or broken one.
+    static bool listedInApplicationPanel(const std::string& path, bool isFolder);
 
     // Builds the dialog without running it (a button ends it with its index + 1 as the
     // dialog's result code); for tests that check its parts.

@@ -36,6 +36,12 @@ public:
         defaults_[extension] = bundleID;
     }
 
+    // The desktop's launcher leaves the application out (it stays installed).
+    void hideFromLauncher(const std::string& bundleID) {
+        std::lock_guard lock(mutex_);
+        hidden_.insert(bundleID);
+    }
+
     // ---- ApplicationLocator ----
     bool isInstalled(const std::string& bundleID) override {
         std::lock_guard lock(mutex_);
@@ -79,12 +85,18 @@ public:
         return std::nullopt;
     }
 
+    bool isOfferedByLauncher(const std::string& bundleID) override {
+        std::lock_guard lock(mutex_);
+        return hidden_.count(bundleID) == 0;
+    }
+
 private:
     static std::string path(const std::string& name) { return "/Applications/" + name + ".app"; }
 
     std::mutex mutex_;
     std::map<std::string, std::string> names_;  // bundle identifier → name
     std::map<std::string, std::string> defaults_;  // extension → bundle identifier
+    std::set<std::string> hidden_;                 // left out of the desktop's launcher
 };
 
 } // namespace qb

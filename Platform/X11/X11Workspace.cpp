@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 namespace qb {
 
@@ -17,30 +15,6 @@ std::string lower(std::string s) {
 
 } // namespace
 
-std::optional<std::string> desktopEntryName(const std::string& windowClass) {
-    std::optional<std::string> byFileName;
-    std::error_code error;
-    for (const auto& folder : applicationFolders()) {
-        for (auto it = std::filesystem::directory_iterator(folder, error); !error && it != std::filesystem::directory_iterator();
-             it.increment(error)) {
-            const auto& path = it->path();
-            if (path.extension() != ".desktop") continue;
-            // An entry that names the class outright wins over one that only shares its name.
-            std::ifstream in(path, std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
-            auto keys = LinuxApplicationLocator::desktopEntryKeys(text.str());
-            auto name = keys.find("Name");
-            if (name == keys.end() || name->second.empty()) continue;
-            auto startupClass = keys.find("StartupWMClass");
-            if (startupClass != keys.end() && startupClass->second == windowClass) return name->second;
-            if (!byFileName && lower(path.stem().string()) == lower(windowClass)) byFileName = name->second;
-        }
-        error.clear();
-    }
-    return byFileName;
-}
-
 X11Workspace::X11Workspace(std::shared_ptr<X11Clients> clients, int currentPid)
     : clients_(std::move(clients)), currentPid_(currentPid) {
     for (const auto& app : runningApplications()) running_.insert(app.pid);
@@ -51,7 +25,7 @@ X11Workspace::X11Workspace(std::shared_ptr<X11Clients> clients, int currentPid)
 
 std::string X11Workspace::nameFor(const std::string& windowClass) {
     auto it = names_.find(windowClass);
-    if (it == names_.end()) it = names_.emplace(windowClass, desktopEntryName(windowClass).value_or(windowClass)).first;
+    if (it == names_.end()) it = names_.emplace(windowClass, desktop::nameForWindowClass(windowClass).value_or(windowClass)).first;
     return it->second;
 }
 
@@ -195,36 +169,25 @@ void X11Workspace::complete(OpenCompletion completion, std::optional<RunningAppl
     runLoop_->async([completion = std::move(completion), app = std::move(app)] { completion(app); });
 }
 
-void X11Workspace::launch(const std::filesystem::path& application, ExecFields fields,
+void X11Workspace::launch(const std::filesystem::path& application, desktop::LaunchRequest request,
                           const OpenConfiguration& configuration, OpenCompletion completion, bool reuseRunning) {
-    std::vector<std::string> argv;
-    std::string windowClass;
-    if (application.extension() == ".desktop") {
-        auto entry = readDesktopEntryLaunch(application);
-        if (!entry) return complete(std::move(completion), std::nullopt);
-        fields.name = entry->name;
-        fields.icon = entry->icon;
-        fields.entryLocation = application.string();
-        auto arguments = execArguments(entry->exec, fields);
-        if (!arguments) return complete(std::move(completion), std::nullopt);
-        argv = std::move(*arguments);
-        windowClass = entry->windowClass;
-    } else {
-        argv = {application.string()};
-        const auto& targets = fields.files.empty() ? fields.urls : fields.files;
-        argv.insert(argv.end(), targets.begin(), targets.end());
-        windowClass = application.filename().string();
+    auto entryClass = desktop::launchWindowClass(application);
+    if (!entryClass) {
+        if (report_) report_("Could not start " + application.string() + ": no application the desktop would start there");
+        return complete(std::move(completion), std::nullopt);
     }
-    windowClass = lower(windowClass);
+    const std::string windowClass = lower(*entryClass);
     if (reuseRunning && !configuration.createsNewApplicationInstance) {
         if (auto running = runningOfClass(windowClass)) {
             activate(running->pid);
             return complete(std::move(completion), running);
         }
     }
-    argv.insert(argv.end(), configuration.arguments.begin(), configuration.arguments.end());
+    request.arguments = configuration.arguments;
     // Started programs show on the display managed here, whatever $DISPLAY says.
-    auto pid = spawnDetached(argv, {"DISPLAY=" + clients_->connection().displayName()});
+    request.environment.emplace_back("DISPLAY", clients_->connection().displayName());
+    auto pid = desktop::launch(application, request);
+    if (!pid && report_) report_(pid.error().description);
     if (!pid || !runLoop_) return complete(std::move(completion), std::nullopt);
     PendingLaunch launch{nextLaunch_++, *pid, windowClass, std::move(completion), nullptr};
     uint64_t id = launch.id;
@@ -244,21 +207,21 @@ void X11Workspace::launchTimedOut(uint64_t id) {
 
 void X11Workspace::openApplication(const std::filesystem::path& location, const OpenConfiguration& configuration,
                                    OpenCompletion completion) {
-    launch(location, {}, configuration, std::move(completion), true);
+    launch(location, desktop::LaunchRequest{}, configuration, std::move(completion), true);
 }
 
 void X11Workspace::openFile(const std::filesystem::path& file, const std::filesystem::path& application,
                             const OpenConfiguration& configuration, OpenCompletion completion) {
-    ExecFields fields;
-    fields.files = {file.string()};
-    launch(application, std::move(fields), configuration, std::move(completion), false);
+    desktop::LaunchRequest request;
+    request.files = {file.string()};
+    launch(application, std::move(request), configuration, std::move(completion), false);
 }
 
 void X11Workspace::openAddress(const std::string& address, const std::filesystem::path& application,
                                const OpenConfiguration& configuration, OpenCompletion completion) {
-    ExecFields fields;
-    fields.urls = {address};
-    launch(application, std::move(fields), configuration, std::move(completion), false);
+    desktop::LaunchRequest request;
+    request.urls = {address};
+    launch(application, std::move(request), configuration, std::move(completion), false);
 }
 
 } // namespace qb

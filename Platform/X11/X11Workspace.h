@@ -9,18 +9,13 @@
 #include "Platform/Support/ObserverList.h"
 #include "Platform/Workspace.h"
 #include "Platform/X11/X11Clients.h"
-#include "Platform/X11/X11Launcher.h"
+#include "Platform/Linux/DesktopEntries.h"
 
 #include <map>
 #include <memory>
 #include <set>
 
 namespace qb {
-
-// The "Name" of the desktop entry whose file is named after the window class, or whose
-// "StartupWMClass" is the class, searched in the user's and the system's application
-// folders; none when no entry matches.
-std::optional<std::string> desktopEntryName(const std::string& windowClass);
 
 class X11Workspace : public Workspace {
 public:
@@ -40,11 +35,13 @@ public:
     // The loop the open requests complete on; without one they complete at once with none
     // (the program still starts).
     void setRunLoop(std::shared_ptr<RunLoop> runLoop) { runLoop_ = std::move(runLoop); }
+    // Where a request that could not start its program says why (the program's log).
+    void setReporter(std::function<void(const std::string&)> report) { report_ = std::move(report); }
     // How long an open request waits for the started program's first window.
     static constexpr double kLaunchTimeout = 10;
 
-    // An application's location is its desktop entry (or a program file): its "Exec" line
-    // is started with the file or address, detached. The request completes, on the run
+    // An application's location is its desktop entry (or a program file), started as the
+    // desktop's launcher starts it with the file or address, detached. The request completes, on the run
     // loop, with the application once a window of the started process or of the entry's
     // window class appears; after the time-out with the running application of that class
     // (an instance that was running took the request), else none. Opening an application
@@ -64,8 +61,8 @@ private:
         OpenCompletion completion;
         CancellableHandle timeout;
     };
-    void launch(const std::filesystem::path& application, ExecFields fields, const OpenConfiguration& configuration,
-                OpenCompletion completion, bool reuseRunning);
+    void launch(const std::filesystem::path& application, desktop::LaunchRequest request,
+                const OpenConfiguration& configuration, OpenCompletion completion, bool reuseRunning);
     void complete(OpenCompletion completion, std::optional<RunningApplication> app);
     void launchTimedOut(uint64_t id);
     std::optional<RunningApplication> runningOfClass(const std::string& lowerClass);
@@ -86,6 +83,7 @@ private:
     ObserverList<const RunningApplication&> activated_;
     SubscriptionToken listToken_, activeToken_;
     std::shared_ptr<RunLoop> runLoop_;
+    std::function<void(const std::string&)> report_;
     std::vector<PendingLaunch> pending_;
     uint64_t nextLaunch_ = 1;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the time-outs

@@ -19,7 +19,13 @@ std::vector<ItemRow> ProjectDetail::rows() const {
     return out;
 }
 
-std::vector<RunningApplication> ProjectDetail::runningApps() const { return model_.runningApps(); }
+std::vector<RunningApplication> ProjectDetail::runningApps() const {
+    // Only what the desktop's own launcher would offer: no helper that stays out of it.
+    auto apps = model_.runningApps();
+    auto& locator = *model_.services().applications;
+    std::erase_if(apps, [&](const RunningApplication& app) { return !locator.isOfferedByLauncher(*app.bundleIdentifier); });
+    return apps;
+}
 
 void ProjectDetail::rename(const std::string& name) {
     Project copy = project_;

@@ -41,7 +41,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QMimeDatabase>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -122,6 +121,7 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
         }
         env.x11 = *x11;
         env.x11->workspace->setRunLoop(runLoop);
+        env.x11->workspace->setReporter([](const std::string& line) { log::error(line); });
         s.displays = env.x11->displays;
         s.workspace = env.x11->workspace;
         s.accessibility = env.x11->accessibility;
@@ -133,11 +133,7 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
         s.pointer = env.x11->pointer;
         s.syntheticInput = env.x11->syntheticInput;
         s.gestureSleeper = std::make_shared<ThreadSleeper>();
-        s.applications = std::make_shared<LinuxApplicationLocator>([](const std::string& path) -> std::optional<std::string> {
-            const QMimeType type = QMimeDatabase().mimeTypeForFile(QString::fromStdString(path));
-            if (!type.isValid() || type.isDefault()) return std::nullopt;
-            return type.name().toStdString();
-        });
+        s.applications = std::make_shared<LinuxApplicationLocator>();
         // The displays' screen coordinates are the root window's turned upright: a window
         // placed on a display goes there on the X screen.
         env.windows->setLocator([displays = s.displays](Point p) -> std::optional<QPoint> {

@@ -1,6 +1,7 @@
+#include "Platform/Linux/DesktopEntries.h"
 #include "Platform/Linux/LinuxApplicationLocator.h"
 #include "Platform/Sim/SimApplicationLocator.h"
-#include "Support/ScopedEnv.h"
+#include "Support/GioTestDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,52 @@
 namespace qb {
 namespace {
 
+using test::GioTestDesktop;
+
+std::string entry(const std::string& keys) { return "[Desktop Entry]\nType=Application\nExec=true\n" + keys; }
+
+// The applications, documents and defaults of the desktop these tests see: the user's and
+// the system's application folders, the user's, the desktop's own and the system's
+// mimeapps.list, and the system folder's mimeinfo.cache.
+const bool kDesktopFilled = GioTestDesktop::add([](const GioTestDesktop::Folders& f) {
+    const auto user = f.userApps(), system = f.systemApps();
+    GioTestDesktop::write(user / "org.mozilla.firefox.desktop", entry("Name=Firefox\n"));
+    GioTestDesktop::write(system / "com.google.Chrome.desktop", entry("Name=Chrome\n"));
+    GioTestDesktop::write(user / "org.example.Themed.desktop", entry("Name=Themed App\nIcon=org.example.Themed\n"));
+    GioTestDesktop::write(user / "org.example.File.desktop", entry("Name=File App\nIcon=/opt/file/icon.png\n"));
+    GioTestDesktop::write(user / "org.example.Bare.desktop", entry(""));
+    GioTestDesktop::write(user / "org.example.Editor.desktop", entry("Name=Editor\n"));
+    GioTestDesktop::write(system / "org.example.Editor.desktop", entry("Name=System Editor\n"));
+    GioTestDesktop::write(system / "org.example.Viewer.desktop", entry("Name=Viewer\n"));
+    GioTestDesktop::write(system / "org.example.Notes.desktop", entry("Name=Notes\n"));
+    GioTestDesktop::write(system / "org.example.Sheets.desktop", entry("Name=Sheets\n"));
+    GioTestDesktop::write(system / "org.example.AlphaWriter.desktop", entry("Name=Alpha Writer\nStartupWMClass=AlphaW\n"));
+    // What the desktop hides, each in its own way.
+    GioTestDesktop::write(system / "org.example.NoDisplay.desktop", entry("Name=Helper\nNoDisplay=true\nStartupWMClass=HelperW\n"));
+    GioTestDesktop::write(system / "org.example.OtherDesktop.desktop", entry("Name=Other Desk\nOnlyShowIn=OtherDesk;\n"));
+    GioTestDesktop::write(system / "org.example.ThisDesktop.desktop", entry("Name=This Desk\nOnlyShowIn=OtherDesk;QbTest;\n"));
+    GioTestDesktop::write(system / "org.example.NotHere.desktop", entry("Name=Not Here\nNotShowIn=QbTest;\n"));
+    GioTestDesktop::write(system / "org.example.Hidden.desktop", entry("Name=Deleted\nHidden=true\n"));
+    GioTestDesktop::write(system / "org.example.TryExec.desktop", entry("Name=Gone\nTryExec=/nonexistent/program\n"));
+    GioTestDesktop::write(system / "org.example.NoProgram.desktop",
+                          "[Desktop Entry]\nType=Application\nName=No Program\nExec=/nonexistent/program %f\n");
+    GioTestDesktop::write(f.root / "org.example.Stray.desktop", entry("Name=Stray\n"));
+
+    GioTestDesktop::write(f.configHome / "mimeapps.list",
+                          "[Added Associations]\ntext/plain=org.example.Viewer.desktop;\n"
+                          "[Default Applications]\ntext/plain=org.example.Gone.desktop;org.example.Editor.desktop;\n"
+                          "text/x-qbsheet=org.example.Editor.desktop;\n");
+    // The desktop's own list comes before the general one.
+    GioTestDesktop::write(f.configHome / "qbtest-mimeapps.list",
+                          "[Default Applications]\ntext/x-qbsheet=org.example.Sheets.desktop;\n");
+    GioTestDesktop::write(f.configDir / "mimeapps.list",
+                          "[Default Applications]\ntext/plain=org.example.Viewer.desktop\nimage/png=org.example.Viewer.desktop;\n");
+    // A type no mimeapps.list names: only the cache of the folder's entries knows a program.
+    GioTestDesktop::write(system / "mimeinfo.cache", "[MIME Cache]\ntext/x-qbnote=org.example.Notes.desktop;\n");
+    GioTestDesktop::write(f.dataDir / "mime/globs2",
+                          "50:text/plain:*.txt\n50:image/png:*.png\n50:text/x-qbnote:*.qbnote\n50:text/x-qbsheet:*.qbsheet\n");
+});
+
 TEST(SimApplicationLocator, InstalledSetIsExact) {
     SimApplicationLocator apps({"com.apple.finder"});
     EXPECT_TRUE(apps.isInstalled("com.apple.finder"));
@@ -25,16 +72,7 @@ TEST(SimApplicationLocator, InstalledSetIsExact) {
 }
 
 TEST(LinuxApplicationLocator, FindsDesktopEntriesNamedAfterTheBundle) {
-    char dir[] = "/tmp/qb-apps-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::filesystem::path user = std::filesystem::path(dir) / "user", sys = std::filesystem::path(dir) / "sys";
-    std::filesystem::create_directories(user / "applications");
-    std::filesystem::create_directories(sys / "applications");
-    std::ofstream(user / "applications" / "org.mozilla.firefox.desktop") << "[Desktop Entry]\n";
-    std::ofstream(sys / "applications" / "com.google.Chrome.desktop") << "[Desktop Entry]\n";
-    ScopedEnv dataHome("XDG_DATA_HOME", user.string());
-    ScopedEnv dataDirs("XDG_DATA_DIRS", "/nonexistent:" + sys.string());
-
+    const auto& f = GioTestDesktop::folders();
     LinuxApplicationLocator apps;
     EXPECT_TRUE(apps.isInstalled("org.mozilla.firefox"));
     EXPECT_TRUE(apps.isInstalled("com.google.Chrome"));
@@ -42,7 +80,41 @@ TEST(LinuxApplicationLocator, FindsDesktopEntriesNamedAfterTheBundle) {
     EXPECT_FALSE(apps.isInstalled("com.apple.Safari"));
     EXPECT_FALSE(apps.isInstalled(""));
     EXPECT_FALSE(apps.isInstalled("../applications/com.google.Chrome"));
-    std::filesystem::remove_all(dir);
+    // The user's entry stands for the application, ahead of the system's of the same name.
+    EXPECT_EQ(apps.location("org.example.Editor"), (f.userApps() / "org.example.Editor.desktop").string());
+    EXPECT_EQ(apps.location("com.google.Chrome"), (f.systemApps() / "com.google.Chrome.desktop").string());
+}
+
+// An entry the desktop ignores is no application; one it only keeps out of its launcher
+// still is (a document may open in it), but is not offered.
+TEST(LinuxApplicationLocator, EntriesTheDesktopHidesAreNotInstalledOrNotOffered) {
+    const auto& f = GioTestDesktop::folders();
+    LinuxApplicationLocator apps;
+    struct Case {
+        const char* id;
+        bool installed;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"org.example.Viewer", true, true},         {"org.example.NoDisplay", true, false},
+        {"org.example.OtherDesktop", true, false},  {"org.example.ThisDesktop", true, true},
+        {"org.example.NotHere", true, false},       {"org.example.Hidden", false, false},
+        {"org.example.TryExec", false, false},      {"org.example.NoProgram", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(apps.isInstalled(c.id), c.installed);
+        auto facts = desktop::readEntry((f.systemApps() / (std::string(c.id) + ".desktop")).string());
+        EXPECT_EQ(facts && facts->shown, c.shown);
+    }
+    // A running program is named after its class's entry, and offered as that entry is.
+    EXPECT_EQ(desktop::nameForWindowClass("AlphaW"), "Alpha Writer");
+    EXPECT_EQ(desktop::nameForWindowClass("org.example.themed"), "Themed App") << "by identifier, either case";
+    EXPECT_EQ(desktop::nameForWindowClass("Unknown"), std::nullopt);
+    EXPECT_TRUE(desktop::windowClassShown("AlphaW"));
+    EXPECT_FALSE(desktop::windowClassShown("HelperW"));
+    EXPECT_FALSE(desktop::windowClassShown("org.example.OtherDesktop"));
+    EXPECT_TRUE(desktop::windowClassShown("Unknown")) << "a program without an entry is offered";
 }
 
 TEST(SimApplicationLocator, EachApplicationHasALocationAGeneratedIconAndItsName) {
@@ -65,42 +137,49 @@ TEST(SimApplicationLocator, EachApplicationHasALocationAGeneratedIconAndItsName)
     EXPECT_FALSE(apps.displayName(*safari));
 }
 
-TEST(LinuxApplicationLocator, DesktopEntryKeysComeFromTheirGroupUnescaped) {
+TEST(LinuxApplicationLocator, NamesAndIconsComeFromTheEntrysGroupUnescaped) {
     struct Case {
         const char* text;
-        const char* key;
-        std::optional<std::string> value;
+        std::optional<std::string> name;
+        std::optional<std::string> icon;
     };
     const Case cases[] = {
-        {"[Desktop Entry]\nName=Firefox\n", "Name", "Firefox"},
-        {"[Desktop Entry]\nName = Web Browser \n", "Name", "Web Browser"},
-        {"[Desktop Entry]\nName=A\\sB\\\\C\n", "Name", "A B\\C"},
-        {"# comment\n[Desktop Entry]\n# Name=Hidden\nName=Shown\n", "Name", "Shown"},
-        // Keys of other groups (actions) do not count; the first occurrence wins.
-        {"[Desktop Action new]\nName=New Window\n[Desktop Entry]\nName=Files\nName=Later\n", "Name", "Files"},
-        {"[Desktop Entry]\nName[de]=Dateien\n", "Name", std::nullopt},
-        {"Name=Outside\n", "Name", std::nullopt},
-        {"[Desktop Entry]\r\nIcon=firefox\r\n", "Icon", "firefox"},
+        {"[Desktop Entry]\nType=Application\nName=Firefox\n", "Firefox", std::nullopt},
+        {"[Desktop Entry]\nType=Application\nName = Web Browser \n", "Web Browser", std::nullopt},
+        {"[Desktop Entry]\nType=Application\nName=A\\sB\\\\C\n", "A B\\C", std::nullopt},
+        {"# comment\n[Desktop Entry]\nType=Application\n# Name=Hidden\nName=Shown\n", "Shown", std::nullopt},
+        // Keys of other groups (actions) do not count.
+        {"[Desktop Entry]\nType=Application\nName=Files\n[Desktop Action new]\nName=New Window\n", "Files", std::nullopt},
+        {"[Desktop Entry]\nType=Application\nName[xx]=Elsewhere\n", std::nullopt, std::nullopt},
+        {"[Desktop Entry]\r\nType=Application\r\nName=Crlf\r\nIcon=firefox\r\n", "Crlf", "firefox"},
+        // A themed icon is named without the image file's extension.
+        {"[Desktop Entry]\nType=Application\nName=P\nIcon=viewer.png\n", "P", "viewer"},
     };
+    char dir[] = "/tmp/qb-entry-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const auto path = std::filesystem::path(dir) / "case.desktop";
     for (const auto& c : cases) {
-        auto keys = LinuxApplicationLocator::desktopEntryKeys(c.text);
-        auto it = keys.find(c.key);
-        std::optional<std::string> got = it == keys.end() ? std::nullopt : std::optional(it->second);
-        EXPECT_EQ(got, c.value) << c.text;
+        SCOPED_TRACE(c.text);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+        auto facts = desktop::readEntry(path.string());
+        ASSERT_TRUE(facts);
+        EXPECT_EQ(facts->name, c.name);
+        EXPECT_EQ(facts->icon, c.icon);
     }
+    // Not an application: no group, another type, a command line that does not parse.
+    for (const char* text : {"Name=Outside\n", "[Desktop Entry]\nType=Link\nName=L\nURL=https://example.org\n",
+                             "[Desktop Entry]\nType=Application\nName=Q\nExec=writer \"unterminated\n"}) {
+        SCOPED_TRACE(text);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        EXPECT_FALSE(desktop::readEntry(path.string()));
+        EXPECT_FALSE(LinuxApplicationLocator().displayName(path.string()));
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(LinuxApplicationLocator, LocationIconAndNameFromTheDesktopEntry) {
-    char dir[] = "/tmp/qb-apps-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::filesystem::path apps = std::filesystem::path(dir) / "applications";
-    std::filesystem::create_directories(apps);
-    std::ofstream(apps / "org.example.Themed.desktop") << "[Desktop Entry]\nName=Themed App\nIcon=org.example.Themed\n";
-    std::ofstream(apps / "org.example.File.desktop") << "[Desktop Entry]\nName=File App\nIcon=/opt/file/icon.png\n";
-    std::ofstream(apps / "org.example.Bare.desktop") << "[Desktop Entry]\nExec=bare\n";
-    ScopedEnv dataHome("XDG_DATA_HOME", std::string(dir));
-    ScopedEnv dataDirs("XDG_DATA_DIRS", "/nonexistent");
-
+    const auto& f = GioTestDesktop::folders();
+    const auto apps = f.userApps();
     LinuxApplicationLocator locator;
     auto themed = locator.location("org.example.Themed");
     ASSERT_TRUE(themed);
@@ -119,48 +198,42 @@ TEST(LinuxApplicationLocator, LocationIconAndNameFromTheDesktopEntry) {
 
     EXPECT_FALSE(locator.location("org.example.Missing"));
     EXPECT_FALSE(locator.displayName((apps / "gone.desktop").string()));
-    std::filesystem::remove_all(dir);
 }
 
-// A document's default application is the first installed entry the user's
-// "mimeapps.list" names for its type, ahead of the system's; an open panel's choice is
-// known by its entry's name.
-TEST(LinuxApplicationLocator, DefaultApplicationsComeFromMimeAppsListsAndChoicesByTheirEntry) {
-    char dir[] = "/tmp/qb-mime-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::filesystem::path root(dir), apps = root / "data/applications";
-    std::filesystem::create_directories(apps);
-    std::filesystem::create_directories(root / "config");
-    std::filesystem::create_directories(root / "system");
-    std::ofstream(apps / "org.example.Editor.desktop") << "[Desktop Entry]\nName=Editor\n";
-    std::ofstream(apps / "org.example.Viewer.desktop") << "[Desktop Entry]\nName=Viewer\n";
-    std::ofstream(root / "config/mimeapps.list")
-        << "[Added Associations]\ntext/plain=org.example.Viewer.desktop;\n"
-           "[Default Applications]\ntext/plain=org.example.Gone.desktop;org.example.Editor.desktop;\n";
-    std::ofstream(root / "system/mimeapps.list")
-        << "[Default Applications]\ntext/plain=org.example.Viewer.desktop\nimage/png=org.example.Viewer.desktop;\n";
-    ScopedEnv dataHome("XDG_DATA_HOME", (root / "data").string());
-    ScopedEnv dataDirs("XDG_DATA_DIRS", "/nonexistent");
-    ScopedEnv configHome("XDG_CONFIG_HOME", (root / "config").string());
-    ScopedEnv configDirs("XDG_CONFIG_DIRS", (root / "system").string());
+// A document's default application is the one the desktop opens it with: the first
+// installed entry the user's "mimeapps.list" names for its type, the desktop's own list
+// ahead of the general one, then the system's list, then the folders' mimeinfo.cache. An
+// open panel's choice is known by its entry's identifier.
+TEST(LinuxApplicationLocator, DefaultApplicationsAreTheDesktopsAndChoicesAreKnownByTheirEntry) {
+    const auto& f = GioTestDesktop::folders();
+    const auto user = f.userApps(), system = f.systemApps();
+    const auto text = f.root / "notes-without-a-name-type";
+    GioTestDesktop::write(text, "Plain words, as a text file holds them.\n");
+    LinuxApplicationLocator locator;
+    struct Case {
+        std::string document;
+        std::optional<std::string> application;
+    };
+    const Case cases[] = {
+        {"/home/a/notes.txt", (user / "org.example.Editor.desktop").string()},
+        {"/home/a/picture.png", (system / "org.example.Viewer.desktop").string()},
+        {"/home/a/list.qbsheet", (system / "org.example.Sheets.desktop").string()},
+        {"/home/a/thought.qbnote", (system / "org.example.Notes.desktop").string()},
+        // A name that tells nothing: the first bytes tell text.
+        {text.string(), (user / "org.example.Editor.desktop").string()},
+        {"/home/a/unknown.xyz", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document);
+        EXPECT_EQ(locator.defaultApplication(c.document), c.application);
+    }
 
-    LinuxApplicationLocator locator([](const std::string& path) -> std::optional<std::string> {
-        const auto extension = std::filesystem::path(path).extension();
-        if (extension == ".txt") return "text/plain";
-        if (extension == ".png") return "image/png";
-        return std::nullopt;
-    });
-    EXPECT_EQ(locator.defaultApplication("/home/a/notes.txt"), (apps / "org.example.Editor.desktop").string());
-    EXPECT_EQ(locator.defaultApplication("/home/a/picture.png"), (apps / "org.example.Viewer.desktop").string());
-    EXPECT_FALSE(locator.defaultApplication("/home/a/unknown.xyz"));
-    EXPECT_FALSE(LinuxApplicationLocator().defaultApplication("/home/a/notes.txt"));
-
-    EXPECT_EQ(locator.bundleIdentifier((apps / "org.example.Editor.desktop").string()), "org.example.Editor");
-    // Only an entry the application folders hold is an application.
-    std::ofstream(root / "org.example.Stray.desktop") << "[Desktop Entry]\nName=Stray\n";
-    EXPECT_FALSE(locator.bundleIdentifier((root / "org.example.Stray.desktop").string()));
-    EXPECT_FALSE(locator.bundleIdentifier((root / "config/mimeapps.list").string()));
-    std::filesystem::remove_all(dir);
+    EXPECT_EQ(locator.bundleIdentifier((user / "org.example.Editor.desktop").string()), "org.example.Editor");
+    EXPECT_EQ(locator.bundleIdentifier((system / "org.example.NoDisplay.desktop").string()), "org.example.NoDisplay");
+    // Only an entry the application folders hold, and that no other shadows, is an application.
+    EXPECT_FALSE(locator.bundleIdentifier((f.root / "org.example.Stray.desktop").string()));
+    EXPECT_FALSE(locator.bundleIdentifier((system / "org.example.Editor.desktop").string()));
+    EXPECT_FALSE(locator.bundleIdentifier((f.configHome / "mimeapps.list").string()));
 }
 
 TEST(SimApplicationLocator, DocumentsOpenInTheApplicationOfTheirExtension) {

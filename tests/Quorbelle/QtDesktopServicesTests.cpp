@@ -3,6 +3,7 @@
 #include "Platform/Qt/QtAlerts.h"
 #include "Platform/Qt/QtOpener.h"
 #include "Platform/Qt/QtPasteboard.h"
+#include "Support/GioTestDesktop.h"
 #include "Support/QtApp.h"
 #include "Support/ScopedEnv.h"
 
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace qb {
@@ -45,9 +47,39 @@ TEST(QtAlertsTests, OpenPanelsChooseOneExistingFileApplicationsAmongDesktopEntri
     EXPECT_EQ(apps->fileMode(), QFileDialog::ExistingFile);
     EXPECT_EQ(apps->nameFilters(), QStringList{QStringLiteral("Applications (*.desktop)")});
     EXPECT_EQ(apps->directory().absolutePath().toStdString(), std::string(dir) + "/applications");
+    EXPECT_NE(apps->proxyModel(), nullptr) << "the panel leaves out what the launcher does not offer";
     std::unique_ptr<QFileDialog> any(QtAlerts::makeOpenPanel({OpenPanel::Content::anyFile}));
     EXPECT_EQ(any->fileMode(), QFileDialog::ExistingFile);
     EXPECT_NE(any->nameFilters(), apps->nameFilters());
+    std::filesystem::remove_all(dir);
+}
+
+// The applications panel lists what the desktop's launcher offers, and folders to go on.
+TEST(QtAlertsTests, TheApplicationsPanelListsOnlyEntriesTheLauncherOffers) {
+    char dir[] = "/tmp/qb-panel-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::filesystem::path folder(dir);
+    const std::string app = "[Desktop Entry]\nType=Application\nExec=true\nName=N\n";
+    struct Case {
+        const char* file;
+        std::string text;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"shown.desktop", app, true},
+        {"nodisplay.desktop", app + "NoDisplay=true\n", false},
+        {"hidden.desktop", app + "Hidden=true\n", false},
+        {"elsewhere.desktop", app + "OnlyShowIn=QbNoSuchDesktop;\n", false},
+        {"tryexec.desktop", app + "TryExec=/nonexistent/program\n", false},
+        {"link.desktop", "[Desktop Entry]\nType=Link\nName=L\nURL=https://example.org\n", false},
+        {"readme.txt", "text", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ofstream(folder / c.file) << c.text;
+        EXPECT_EQ(QtAlerts::listedInApplicationPanel((folder / c.file).string(), false), c.listed);
+    }
+    EXPECT_TRUE(QtAlerts::listedInApplicationPanel((folder / "sub.desktop").string(), true)) << "a folder";
     std::filesystem::remove_all(dir);
 }
 

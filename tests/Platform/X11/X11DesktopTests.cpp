@@ -4,7 +4,7 @@
 #include "Platform/Sim/SimRunLoop.h"
 #include "Platform/X11/XSession.h"
 #include "Support/GeometryPrinters.h"
-#include "Support/ScopedEnv.h"
+#include "Support/GioTestDesktop.h"
 #include "WindowCore/AXWindow.h"
 #include "WindowCore/Display.h"
 #include "WindowCore/WindowInventory.h"
@@ -24,10 +24,20 @@ using test::ClientWindows;
 using test::RawX;
 using test::XSession;
 
+// The window manager needs the system's folders.
+const bool kSystemFolders = test::GioTestDesktop::keepSystemFolders();
+// The desktop entry that names the class AlphaW, where the desktop finds its entries.
+const bool kEntriesWritten = test::GioTestDesktop::add([](const test::GioTestDesktop::Folders& f) {
+    test::GioTestDesktop::write(f.userApps() / "alphawriter.desktop",
+                                "[Desktop Entry]\nType=Application\nName=Alpha Writer\nStartupWMClass=AlphaW\n"
+                                "[Desktop Action new]\nName=Other\n");
+});
+
 class X11DesktopTests : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!XSession::available()) GTEST_SKIP() << "no X server programs on this machine (scripts/deps.sh installs them)";
+        test::GioTestDesktop::folders();  // before anything asks the desktop's entries
         session = std::make_unique<XSession>();
         ASSERT_TRUE(session->ok()) << session->failure();
         auto opened = X11Desktop::open(session->display());
@@ -292,12 +302,7 @@ TEST_F(X11DesktopTests, HotKeysFireWhateverTheLocksAndACombinationHeldElsewhereI
 }
 
 TEST_F(X11DesktopTests, TheWorkspaceAndTheObserversFollowLaunchesActivationsAndMoves) {
-    // The desktop entry's name stands for the class.
-    auto data = std::filesystem::temp_directory_path() / ("qb-x11-data-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(data / "applications");
-    std::ofstream(data / "applications" / "alphawriter.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Alpha Writer\nStartupWMClass=AlphaW\n[Desktop Action new]\nName=Other\n";
-    ScopedEnv env("XDG_DATA_HOME", data.string());
+    // The desktop entry's name stands for the class (the entry is in the tests' desktop).
 
     std::vector<RunningApplication> launched, activated;
     auto launchToken = desktop->workspace->observeDidLaunchApplication([&](const RunningApplication& a) { launched.push_back(a); });
@@ -342,7 +347,6 @@ TEST_F(X11DesktopTests, TheWorkspaceAndTheObserversFollowLaunchesActivationsAndM
     heard.clear();
     axWindow(a.windows[0])->setPosition({500, 400});
     ASSERT_TRUE(pumpUntil([&] { return std::count(heard.begin(), heard.end(), kAXWindowMovedNotification) >= 1; }));
-    std::filesystem::remove_all(data);
 }
 
 TEST_F(X11DesktopTests, AGesturePostedThroughXTestCarriesAWindowAndTheGlobalMonitorsSeeItAndKeys) {
@@ -484,20 +488,68 @@ TEST_F(X11DesktopTests, OpeningStartsTheEntrysProgramAndCompletesWithItsApplicat
     EXPECT_EQ(results[1]->pid, results[0]->pid);
     EXPECT_EQ(desktop->workspace->runningApplications().size(), running);
 
-    // A program that cannot start completes at once with none.
+    // A program that cannot start completes at once with none, and the log says why.
+    std::vector<std::string> reported;
+    desktop->workspace->setReporter([&](const std::string& line) { reported.push_back(line); });
     desktop->workspace->openFile(file, missing, {}, record);
     ASSERT_TRUE(pumpResults(3));
     EXPECT_FALSE(results[2]);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find("Missing.desktop"), std::string::npos) << reported[0];
+    const std::string longName = (folder / (std::string(200000, 'a') + ".txt")).string();
+    desktop->workspace->openFile(longName, opened, OpenConfiguration{{}, true}, record);
+    ASSERT_TRUE(pumpResults(4));
+    EXPECT_FALSE(results[3]);
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_EQ(reported[1].rfind("Could not start Opened: its command line is longer than the system allows", 0), 0u)
+        << reported[1];
 
     // A program that shows no window: none once the time-out passes, not before.
     desktop->workspace->openApplication(silent, {}, record);
     loop->advance(X11Workspace::kLaunchTimeout - 1);
-    EXPECT_EQ(results.size(), 3u);
+    EXPECT_EQ(results.size(), 4u);
     loop->advance(1);
-    ASSERT_EQ(results.size(), 4u);
-    EXPECT_FALSE(results[3]);
+    ASSERT_EQ(results.size(), 5u);
+    EXPECT_FALSE(results[4]);
 
     ::kill(results[0]->pid, SIGTERM);
+    std::filesystem::remove_all(folder);
+}
+
+// An entry that asks for a terminal runs inside the user's terminal, and the request
+// completes with the terminal's window or the program's.
+TEST_F(X11DesktopTests, AnEntryThatAsksForATerminalRunsInOne) {
+    if (!std::filesystem::exists("/usr/bin/xterm")) GTEST_SKIP() << "no terminal on this machine";
+    auto folder = std::filesystem::temp_directory_path() / ("qb-x11-term-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    auto entry = folder / "InTerminal.desktop";
+    std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=In Terminal\nTerminal=true\nExec=\"" << QB_X11_CLIENT
+                         << "\" --stay --class InTerminal --title T\n";
+    auto loop = std::make_shared<SimRunLoop>();
+    desktop->workspace->setRunLoop(loop);
+    std::vector<std::optional<RunningApplication>> results;
+    desktop->workspace->openApplication(entry, {}, [&](std::optional<RunningApplication> app) { results.push_back(app); });
+    std::optional<int> programPid;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            loop->runPending();
+            for (auto w : desktop->clients->clientList().value_or(std::vector<xcb_window_t>{}))
+                if (desktop->clients->windowClass(w) == "InTerminal") programPid = desktop->clients->pid(w);
+            return programPid && !results.empty();
+        },
+        10s));
+    ASSERT_TRUE(results[0]);
+    // The program's parent is the terminal.
+    std::ifstream stat("/proc/" + std::to_string(*programPid) + "/stat");
+    std::string pid, comm, state;
+    int parent = 0;
+    stat >> pid >> comm >> state >> parent;
+    std::ifstream parentName("/proc/" + std::to_string(parent) + "/comm");
+    std::string terminal;
+    parentName >> terminal;
+    EXPECT_EQ(terminal, "xterm");
+    ::kill(parent, SIGTERM);
+    ::kill(*programPid, SIGTERM);
     std::filesystem::remove_all(folder);
 }
 

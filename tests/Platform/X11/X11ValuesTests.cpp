@@ -3,7 +3,6 @@
 #include "Platform/X11/X11Displays.h"
 #include "Platform/X11/X11InputEvents.h"
 #include "Platform/X11/X11Keys.h"
-#include "Platform/X11/X11Launcher.h"
 #include "Support/GeometryPrinters.h"
 
 #include <gtest/gtest.h>
@@ -98,53 +97,6 @@ TEST(X11ValuesTests, VirtualKeyCodesHaveTheirKeySymbols) {
     }
     EXPECT_EQ(keysymText(0x010020AC), "€") << "a Unicode key symbol";
     EXPECT_EQ(keysymText(0xe9), "é");
-}
-
-TEST(X11ValuesTests, ExecLinesBecomeArgumentVectorsWithTheFieldCodesReplaced) {
-    using Args = std::vector<std::string>;
-    ExecFields file;
-    file.files = {"/home/u/my file $(rm -rf x).txt"};
-    ExecFields two;
-    two.files = {"/a b", "/c"};
-    ExecFields address;
-    address.urls = {"https://example.org/?q=a&b"};
-    ExecFields named;
-    named.name = "Alpha Writer";
-    named.icon = "alpha";
-    named.entryLocation = "/usr/share/applications/alpha.desktop";
-    struct Case {
-        const char* exec;
-        ExecFields fields;
-        std::optional<Args> expected;
-    };
-    const std::vector<Case> cases = {
-        {"writer %f", file, Args{"writer", "/home/u/my file $(rm -rf x).txt"}},
-        {"writer %f", {}, Args{"writer"}},
-        {"writer --open=%f", file, Args{"writer", "--open=/home/u/my file $(rm -rf x).txt"}},
-        {"writer %F", two, Args{"writer", "/a b", "/c"}},
-        {"writer %f", two, Args{"writer", "/a b"}},
-        {"browser %u", address, Args{"browser", "https://example.org/?q=a&b"}},
-        {"browser %U --new", address, Args{"browser", "https://example.org/?q=a&b", "--new"}},
-        {"browser %U", file, Args{"browser", "/home/u/my file $(rm -rf x).txt"}},
-        {"writer %f", address, Args{"writer", "https://example.org/?q=a&b"}},
-        {"writer", file, Args{"writer", "/home/u/my file $(rm -rf x).txt"}},
-        {"writer %i -c %c %k", named,
-         Args{"writer", "--icon", "alpha", "-c", "Alpha Writer", "/usr/share/applications/alpha.desktop"}},
-        {"writer %i", {}, Args{"writer"}},
-        {"\"/opt/My Apps/writer\" \"a \\\"quoted\\\" \\$HOME \\\\ arg\" %f", file,
-         Args{"/opt/My Apps/writer", "a \"quoted\" $HOME \\ arg", "/home/u/my file $(rm -rf x).txt"}},
-        // A code in quotes is text; the file, which nothing took, follows.
-        {"writer \"%f\"", file, Args{"writer", "%f", "/home/u/my file $(rm -rf x).txt"}},
-        {"writer 100%% %d %m -x", {}, Args{"writer", "100%", "-x"}},
-        {"  writer   -a\t-b  ", {}, Args{"writer", "-a", "-b"}},
-        {"writer \"unterminated", {}, std::nullopt},
-        {"", {}, std::nullopt},
-        {"%f", {}, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.exec);
-        EXPECT_EQ(execArguments(c.exec, c.fields), c.expected);
-    }
 }
 
 TEST(X11ValuesTests, KeySymbolsAndModifierMasksTurnIntoTheProgramsCodesAndFlags) {

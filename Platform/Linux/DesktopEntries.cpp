@@ -1,0 +1,301 @@
+#include "Platform/Linux/DesktopEntries.h"
+
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// A launch context that gives every start a startup notification id of its own: the
+// program takes it from DESKTOP_STARTUP_ID and hands it back with its first window.
+struct QbLaunchContext {
+    GAppLaunchContext parent;
+};
+struct QbLaunchContextClass {
+    GAppLaunchContextClass parent;
+};
+G_DEFINE_TYPE(QbLaunchContext, qb_launch_context, G_TYPE_APP_LAUNCH_CONTEXT)
+
+namespace {
+
+std::atomic<unsigned> launchSequence{0};
+
+char* qbStartupNotifyID(GAppLaunchContext*, GAppInfo* info, GList*) {
+    // launcher/launchee/pid-sequence-host: unique, and it says who started what.
+    char host[256] = "localhost";
+    ::gethostname(host, sizeof host - 1);
+    std::string launchee = info && g_app_info_get_executable(info) ? g_app_info_get_executable(info) : "program";
+    launchee = launchee.substr(launchee.find_last_of('/') + 1);
+    for (char& c : launchee)
+        if (c == '/' || c == ' ' || !std::isprint(static_cast<unsigned char>(c))) c = '_';
+    return g_strdup_printf("quorbelle/%s/%d-%u-%s", launchee.c_str(), int(::getpid()), ++launchSequence, host);
+}
+
+} // namespace
+
+static void qb_launch_context_class_init(QbLaunchContextClass* klass) {
+    G_APP_LAUNCH_CONTEXT_CLASS(klass)->get_startup_notify_id = qbStartupNotifyID;
+}
+
+static void qb_launch_context_init(QbLaunchContext*) {}
+
+namespace qb::desktop {
+
+namespace {
+
+struct Unref {
+    void operator()(gpointer p) const {
+        if (p) g_object_unref(p);
+    }
+};
+template <class T>
+using Ref = std::unique_ptr<T, Unref>;
+struct Free {
+    void operator()(gpointer p) const { g_free(p); }
+};
+using Text = std::unique_ptr<char, Free>;
+struct AppList {
+    GList* list = g_app_info_get_all();
+    ~AppList() { g_list_free_full(list, g_object_unref); }
+};
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::optional<std::string> idWithoutSuffix(const char* id) {
+    if (!id) return std::nullopt;
+    std::string text(id);
+    const std::string suffix = ".desktop";
+    if (text.size() <= suffix.size() || text.compare(text.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return std::nullopt;
+    return text.substr(0, text.size() - suffix.size());
+}
+
+std::optional<std::string> localeName(GDesktopAppInfo* info) {
+    Text name(g_desktop_app_info_get_locale_string(info, "Name"));
+    if (!name) return std::nullopt;
+    // The key file keeps blanks at the end of a value; a shown name has none.
+    std::string text(name.get());
+    text.erase(text.find_last_not_of(" \t") + 1);
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+std::string windowClassOf(GDesktopAppInfo* info, const std::filesystem::path& file) {
+    if (const char* wmClass = g_desktop_app_info_get_startup_wm_class(info); wmClass && *wmClass) return wmClass;
+    return file.stem().string();
+}
+
+// The entry of a window class among all the desktop knows: the one that names the class
+// outright wins over one that only shares its identifier.
+GDesktopAppInfo* entryForClass(GList* all, const std::string& windowClass) {
+    GDesktopAppInfo* byID = nullptr;
+    for (GList* l = all; l; l = l->next) {
+        if (!G_IS_DESKTOP_APP_INFO(l->data)) continue;
+        auto* info = G_DESKTOP_APP_INFO(l->data);
+        if (!localeName(info)) continue;
+        const char* wmClass = g_desktop_app_info_get_startup_wm_class(info);
+        if (wmClass && windowClass == wmClass) return info;
+        auto id = idWithoutSuffix(g_app_info_get_id(G_APP_INFO(info)));
+        if (!byID && id && lower(*id) == lower(windowClass)) byID = info;
+    }
+    return byID;
+}
+
+// One argument of a command line as the Desktop Entry rules quote it: in double quotes
+// with `"`, backquote, `$` and backslash escaped, and `%` doubled so it is no field code.
+std::string quoteArgument(const std::string& argument) {
+    std::string out = "\"";
+    for (char c : argument) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+        if (c == '%') out += '%';
+        out += c;
+    }
+    return out + "\"";
+}
+
+void startOwnSession(gpointer) { ::setsid(); }
+
+void collectPid(GDesktopAppInfo*, GPid pid, gpointer data) {
+    auto* pids = static_cast<std::vector<int>*>(data);
+    pids->push_back(int(pid));
+}
+
+// The application to start: the entry as it is, the entry with the arguments put after its
+// command line, or a program file taking the documents or addresses.
+Ref<GDesktopAppInfo> startable(const std::filesystem::path& application, const LaunchRequest& request,
+                               std::string& failure) {
+    std::string extra;
+    for (const auto& argument : request.arguments) extra += " " + quoteArgument(argument);
+    if (application.extension() == ".desktop") {
+        Ref<GDesktopAppInfo> info(g_desktop_app_info_new_from_filename(application.c_str()));
+        if (!info) {
+            failure = "no application the desktop would start in " + application.string();
+            return nullptr;
+        }
+        if (extra.empty()) return info;
+        GKeyFile* keys = g_key_file_new();
+        GError* error = nullptr;
+        Ref<GDesktopAppInfo> extended;
+        if (g_key_file_load_from_file(keys, application.c_str(), G_KEY_FILE_KEEP_TRANSLATIONS, &error)) {
+            Text exec(g_key_file_get_string(keys, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_EXEC, nullptr));
+            if (exec) {
+                g_key_file_set_string(keys, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_EXEC,
+                                      (std::string(exec.get()) + extra).c_str());
+                extended.reset(g_desktop_app_info_new_from_keyfile(keys));
+            }
+        }
+        if (error) g_error_free(error);
+        g_key_file_unref(keys);
+        if (!extended) failure = "cannot add the arguments to " + application.string();
+        return extended;
+    }
+    std::error_code ec;
+    auto status = std::filesystem::status(application, ec);
+    if (ec || !std::filesystem::is_regular_file(status) || ::access(application.c_str(), X_OK) != 0) {
+        failure = "no program at " + application.string();
+        return nullptr;
+    }
+    // An entry of our own for the program: it takes all the documents (or addresses) at once.
+    GKeyFile* keys = g_key_file_new();
+    const std::string name = application.filename().string();
+    const std::string exec = quoteArgument(application.string()) + extra + (request.urls.empty() ? " %F" : " %U");
+    g_key_file_set_string(keys, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TYPE, G_KEY_FILE_DESKTOP_TYPE_APPLICATION);
+    g_key_file_set_string(keys, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_NAME, name.c_str());
+    g_key_file_set_string(keys, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_EXEC, exec.c_str());
+    Ref<GDesktopAppInfo> made(g_desktop_app_info_new_from_keyfile(keys));
+    g_key_file_unref(keys);
+    if (!made) failure = "cannot start the program " + application.string();
+    return made;
+}
+
+} // namespace
+
+std::optional<std::string> entryForID(const std::string& bundleID) {
+    // An identifier is a reverse-DNS name; anything with a path separator is not one.
+    if (bundleID.empty() || bundleID.find('/') != std::string::npos || bundleID == "." || bundleID == "..")
+        return std::nullopt;
+    Ref<GDesktopAppInfo> info(g_desktop_app_info_new((bundleID + ".desktop").c_str()));
+    if (!info) return std::nullopt;
+    const char* file = g_desktop_app_info_get_filename(info.get());
+    if (!file) return std::nullopt;
+    return std::string(file);
+}
+
+std::optional<EntryFacts> readEntry(const std::string& location) {
+    Ref<GDesktopAppInfo> info(g_desktop_app_info_new_from_filename(location.c_str()));
+    if (!info) return std::nullopt;
+    EntryFacts facts;
+    facts.id = idWithoutSuffix(g_app_info_get_id(G_APP_INFO(info.get())));
+    facts.name = localeName(info.get());
+    if (GIcon* icon = g_app_info_get_icon(G_APP_INFO(info.get()))) {
+        if (G_IS_FILE_ICON(icon)) {
+            Text path(g_file_get_path(g_file_icon_get_file(G_FILE_ICON(icon))));
+            if (path) facts.icon = path.get(), facts.iconIsFile = true;
+        } else if (G_IS_THEMED_ICON(icon)) {
+            const char* const* names = g_themed_icon_get_names(G_THEMED_ICON(icon));
+            if (names && names[0] && *names[0]) facts.icon = names[0];
+        }
+    }
+    facts.windowClass = windowClassOf(info.get(), location);
+    facts.shown = g_app_info_should_show(G_APP_INFO(info.get())) && !g_desktop_app_info_get_is_hidden(info.get());
+    return facts;
+}
+
+std::optional<std::string> contentType(const std::string& documentPath) {
+    // The first bytes tell what a name cannot; only a regular file is read (a pipe or a
+    // device could block or never end).
+    std::string head;
+    int fd = ::open(documentPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0) {
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+            head.resize(4096);
+            ssize_t n = ::read(fd, head.data(), head.size());
+            head.resize(n > 0 ? size_t(n) : 0);
+        }
+        ::close(fd);
+    }
+    gboolean uncertain = FALSE;
+    Text type(g_content_type_guess(documentPath.c_str(),
+                                   head.empty() ? nullptr : reinterpret_cast<const guchar*>(head.data()), head.size(),
+                                   &uncertain));
+    if (!type || g_content_type_is_unknown(type.get())) return std::nullopt;
+    Text mime(g_content_type_get_mime_type(type.get()));
+    return std::string(mime ? mime.get() : type.get());
+}
+
+std::optional<std::string> defaultEntryForType(const std::string& contentType) {
+    if (contentType.empty()) return std::nullopt;
+    Ref<GAppInfo> app(g_app_info_get_default_for_type(contentType.c_str(), FALSE));
+    if (!app || !G_IS_DESKTOP_APP_INFO(app.get())) return std::nullopt;
+    const char* file = g_desktop_app_info_get_filename(G_DESKTOP_APP_INFO(app.get()));
+    if (!file) return std::nullopt;
+    return std::string(file);
+}
+
+std::optional<std::string> nameForWindowClass(const std::string& windowClass) {
+    AppList all;
+    GDesktopAppInfo* info = entryForClass(all.list, windowClass);
+    if (!info) return std::nullopt;
+    return localeName(info);
+}
+
+bool windowClassShown(const std::string& windowClass) {
+    AppList all;
+    GDesktopAppInfo* info = entryForClass(all.list, windowClass);
+    return !info || (g_app_info_should_show(G_APP_INFO(info)) && !g_desktop_app_info_get_is_hidden(info));
+}
+
+std::optional<std::string> launchWindowClass(const std::filesystem::path& application) {
+    if (application.extension() == ".desktop") {
+        Ref<GDesktopAppInfo> info(g_desktop_app_info_new_from_filename(application.c_str()));
+        if (!info) return std::nullopt;
+        return windowClassOf(info.get(), application);
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(application, ec)) return std::nullopt;
+    return application.filename().string();
+}
+
+Result<int> launch(const std::filesystem::path& application, const LaunchRequest& request) {
+    std::string failure;
+    Ref<GDesktopAppInfo> info = startable(application, request, failure);
+    if (!info) return Result<int>::failure("Could not start " + application.filename().string() + ": " + failure);
+    const std::string shown = localeName(info.get()).value_or(application.filename().string());
+
+    GList* uris = nullptr;
+    for (const auto& file : request.files) {
+        Ref<GFile> handle(g_file_new_for_path(file.c_str()));
+        uris = g_list_append(uris, g_file_get_uri(handle.get()));
+    }
+    for (const auto& url : request.urls) uris = g_list_append(uris, g_strdup(url.c_str()));
+    Ref<GAppLaunchContext> context(G_APP_LAUNCH_CONTEXT(g_object_new(qb_launch_context_get_type(), nullptr)));
+    for (const auto& [key, value] : request.environment) g_app_launch_context_setenv(context.get(), key.c_str(), value.c_str());
+
+    std::vector<int> pids;
+    GError* error = nullptr;
+    const bool started = g_desktop_app_info_launch_uris_as_manager(info.get(), uris, context.get(), G_SPAWN_SEARCH_PATH,
+                                                                   startOwnSession, nullptr, collectPid, &pids, &error);
+    g_list_free_full(uris, g_free);
+    if (!started) {
+        std::string why = error ? error->message : "the desktop gave no reason";
+        // The system's limit on one argument (and on all of them) is easily reached by a
+        // long list of documents or a long address: say so in words.
+        if (error && error->domain == G_SPAWN_ERROR && error->code == G_SPAWN_ERROR_TOO_BIG)
+            why = "its command line is longer than the system allows (" + why + ")";
+        if (error) g_error_free(error);
+        return Result<int>::failure("Could not start " + shown + ": " + why);
+    }
+    if (error) g_error_free(error);
+    return pids.empty() ? 0 : pids.front();
+}
+
+} // namespace qb::desktop
