@@ -101,10 +101,24 @@ EditorCanvas::Scene EditorCanvas::scene(Size offered) const {
     s.geometry = geometry(offered);
     const Geometry& g = s.geometry;
     const std::set<Block> blocks = mode_ == Mode::zones ? bindings_.blocks() : std::set<Block>{};
+    if (mode_ == Mode::split) {
+        s.handles = g.handles();
+        for (auto& handle : s.handles) handle.active = activeDivider_ == handle.id;
+    }
+    // A label never lies under a handle, even one grown while dragged.
+    std::vector<Rect> handleAreas;
+    for (const auto& handle : s.handles) {
+        const double side = kHandleSide * kActiveHandleScale + 2;
+        handleAreas.push_back(Rect(handle.centre.x - side / 2, handle.centre.y - side / 2, side, side));
+    }
     for (const auto& cell : GridPicture::cellFrames(g.shown, g.canvas.size)) {
-        Tile tile{cell.block, cell.frame, blocks.count(cell.block) > 0, {}, false};
-        if (mode_ == Mode::split) tile.label = sizeLabel(g.shown, cell.block);
-        else tile.check = tile.selected;
+        Tile tile{cell.block, cell.frame, blocks.count(cell.block) > 0, {}, {}, std::nullopt, false};
+        if (mode_ == Mode::split) {
+            tile.label = sizeLabel(g.shown, cell.block);
+            placeLabel(tile, handleAreas);
+        } else {
+            tile.check = tile.selected;
+        }
         s.tiles.push_back(std::move(tile));
     }
     if (mode_ == Mode::zones) {
@@ -114,11 +128,32 @@ EditorCanvas::Scene EditorCanvas::scene(Size offered) const {
             if (*selectedZone_ < zones.size())
                 s.zone = ZoneMark{g.frame(zones[*selectedZone_].cells), "Zone " + std::to_string(*selectedZone_ + 1)};
         }
-    } else {
-        s.handles = g.handles();
-        for (auto& handle : s.handles) handle.active = activeDivider_ == handle.id;
     }
     return s;
+}
+
+void EditorCanvas::placeLabel(Tile& tile, const std::vector<Rect>& handleAreas) const {
+    const auto measure = labelMeasure_ ? labelMeasure_
+                                       : [](const std::string& t) { return labelplacement::estimate(t, kLabelFontSize); };
+    // One line where it fits, else the width over the height; the first that finds room.
+    std::vector<std::vector<std::string>> forms = {{tile.label}};
+    const std::string times = " × ";
+    if (auto at = tile.label.find(times); at != std::string::npos)
+        forms.push_back({tile.label.substr(0, at), tile.label.substr(at + 1)});
+    const Rect inside = tile.frame.insetBy(kLabelPadding, kLabelPadding);
+    for (const auto& lines : forms) {
+        Size box{0, 0};
+        for (const auto& line : lines) {
+            const Size size = measure(line);
+            box.width = std::max(box.width, std::ceil(size.width));
+            box.height += std::ceil(size.height);
+        }
+        if (auto frame = labelplacement::place(box, inside, handleAreas)) {
+            tile.labelLines = lines;
+            tile.labelFrame = frame;
+            return;
+        }
+    }
 }
 
 // ---- Pointer --------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 // Coordinates: the container is the space the canvas is offered; the canvas is centred in
 // it, and "canvas" points have their origin at the canvas's top-left corner, y down.
 #include "Platform/Types.h"
+#include "Quorbelle/LabelPlacement.h"
 #include "WindowCore/GridSpec.h"
 
 #include <cstdint>
@@ -72,6 +73,11 @@ public:
         Rect frame;          // canvas points
         bool selected = false;
         std::string label;   // split mode: the block's size ("50 % × 33 %")
+        // The label as drawn: on one line, or broken after the width where the block is
+        // narrow; inside the block and clear of the divider handles. None where it cannot
+        // be read whole.
+        std::vector<std::string> labelLines;
+        std::optional<Rect> labelFrame;
         bool check = false;  // zones mode: the selected mark
     };
     struct ZoneMark {
@@ -95,6 +101,10 @@ public:
     // The proportions follow the edited display.
     void setProportions(double aspect, double screenWidth);
 
+    // How wide and high the size labels' texts are (an estimate until the view sets it).
+    void setLabelMeasure(labelplacement::TextSize measure) { labelMeasure_ = std::move(measure); }
+    static constexpr double kLabelFontSize = 11, kLabelPadding = 3;
+
     Geometry geometry(Size offered) const;
     Scene scene(Size offered) const;
     // The size label of a block in split mode.
@@ -112,6 +122,8 @@ private:
     void click(const Geometry& g, Point p, bool extend);
     void dragBlocks(const Geometry& g, Point p, bool extend);
     void dragDivider(const Geometry& g, const Handle& handle, Point p);
+    // Sets the tile's label lines and frame from its label.
+    void placeLabel(Tile& tile, const std::vector<Rect>& handleAreas) const;
 
     struct Press {
         Point start;
@@ -127,6 +139,7 @@ private:
     std::optional<std::string> activeDivider_;
     std::set<Block> dragBase_;
     std::optional<Press> press_;
+    labelplacement::TextSize labelMeasure_;
 };
 
 } // namespace qb

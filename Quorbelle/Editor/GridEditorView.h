@@ -79,7 +79,11 @@ public:
     // ---- Proportions of the edited display ----
     double aspect() const;
     bool isWide() const { return aspect() > 2.5; }
+    // The canvas's height where the window has room for it; a smaller window takes height
+    // from the canvas (it keeps its proportions) down to the least below, never from the
+    // controls under it.
     double canvasHeight() const { return isWide() ? 210 : 320; }
+    static constexpr double kCanvasMinimumHeight = 110;
     double screenWidth() const { return display_.frame.width(); }
 
     // ---- Split step ----

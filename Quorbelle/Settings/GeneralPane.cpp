@@ -60,7 +60,7 @@ const std::vector<GeneralPane::Option<RadialTrigger>>& GeneralPane::radialTrigge
         {"Right ⌥ Option", RadialTrigger::rightOption},
         {"Right ⌘ Command", RadialTrigger::rightCommand},
         {"Right ⌃ Control", RadialTrigger::rightControl},
-        {"fn / 🌐", RadialTrigger::fn},
+        {"fn / ⊕", RadialTrigger::fn},  // the globe key; the bundled font has no 🌐
     };
     return options;
 }

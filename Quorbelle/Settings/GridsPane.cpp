@@ -11,7 +11,11 @@ namespace qb {
 
 double GridPreview::heightFor(double aspect) { return aspect > kWideAspect ? kWideHeight : kHeight; }
 
-GridPreview::Layout GridPreview::layout(Size offered) const {
+GridPreview::Layout GridPreview::layout(Size offered, const labelplacement::TextSize& numberSize,
+                                        const labelplacement::TextSize& nameSize) const {
+    auto numberMeasure = numberSize ? numberSize : [](const std::string& t) { return labelplacement::estimate(t, kNumberFontSize); };
+    auto nameMeasure = nameSize ? nameSize : [](const std::string& t) { return labelplacement::estimate(t, kNameFontSize); };
+    std::vector<Rect> placed;
     Layout out;
     const double width = std::min(offered.height * aspect, offered.width);
     const double height = aspect > 0 ? width / aspect : 0;
@@ -31,6 +35,13 @@ GridPreview::Layout GridPreview::layout(Size offered) const {
         tile.fillOpacity = i == 0 ? kFirstTileOpacity : kTileOpacity;
         tile.number = std::to_string(i + 1);
         tile.name = zones[i].name;
+        // Zones may overlap: each label goes where no earlier one is, or is left out.
+        const Rect inside = tile.frame.insetBy(kLabelPadding, kLabelPadding);
+        const Size number = numberMeasure(tile.number), name = nameMeasure(tile.name);
+        const Size box{std::min(std::max(number.width, name.width), inside.width()),
+                       number.height + kLabelLineGap + name.height};
+        tile.label = labelplacement::place(box, inside, placed);
+        if (tile.label) placed.push_back(*tile.label);
         out.tiles.push_back(std::move(tile));
     }
     return out;

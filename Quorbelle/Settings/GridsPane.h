@@ -3,9 +3,11 @@
 // grid, sees it as a miniature, opens the editor for it or flashes it on the display. The
 // pane keeps nothing of its own: every section is read from the model when asked.
 #include "Platform/Types.h"
+#include "Quorbelle/LabelPlacement.h"
 #include "WindowCore/Display.h"
 #include "WindowCore/GridSpec.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,9 @@ struct GridPreview {
         double fillOpacity = kTileOpacity;
         std::string number;
         std::string name;
+        // Where the number over the name goes, inside the tile and clear of the labels of
+        // the zones before it; none where there is no such place (overlapping zones).
+        std::optional<Rect> label;
     };
     struct Layout {
         Rect bounds;  // the miniature within the offered area (centred, at the top)
@@ -45,7 +50,12 @@ struct GridPreview {
         GridSpec drawn;    // the copy that is drawn
         std::vector<Tile> tiles;
     };
-    Layout layout(Size offered) const;
+    // Zone labels are measured with the fonts' sizes (an estimate when not given).
+    Layout layout(Size offered, const labelplacement::TextSize& numberSize = {},
+                  const labelplacement::TextSize& nameSize = {}) const;
+    // The padding between a tile's edge and its label, and between number and name.
+    static constexpr double kLabelPadding = 2, kLabelLineGap = 1;
+    static constexpr double kNumberFontSize = 10, kNameFontSize = 9;
 };
 
 class GridsPane {

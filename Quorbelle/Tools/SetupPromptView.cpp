@@ -5,14 +5,26 @@ namespace qb {
 SetupPromptView::SetupPromptView(SetupPromptState& state)
     : state_(state), changes_(state.changed.subscribe([this] { notifyChanged(); })) {}
 
-SetupPromptLayout SetupPromptView::layout() const { return SetupPromptLayout::make(state_.hasLayout, textWidth); }
+namespace {
+SetupPromptLayout::TextWidth& measure() {
+    static SetupPromptLayout::TextWidth installed;
+    return installed;
+}
+} // namespace
 
-double SetupPromptView::textWidth(const std::string& text, double size) {
+SetupPromptLayout SetupPromptView::layout() const {
+    return SetupPromptLayout::make(state_.hasLayout.get(), textWidth, state_.title.get(), state_.maxWidth.get());
+}
+
+double SetupPromptView::textWidth(const std::string& text, double size, bool bold) {
+    if (measure()) return measure()(text, size, bold);
     size_t characters = 0;
     for (unsigned char c : text)
         if ((c & 0xC0) != 0x80) ++characters;  // UTF-8 lead bytes only
-    return 0.6 * size * double(characters);
+    return (bold ? 0.65 : 0.6) * size * double(characters);
 }
+
+void SetupPromptView::setTextWidth(SetupPromptLayout::TextWidth width) { measure() = std::move(width); }
 
 void SetupPromptView::mouseDown(Point at) {
     pressed_ = layout().answerAt(at);

@@ -24,8 +24,10 @@ public:
     void mouseDown(Point at) override;
     void mouseUp(Point at) override;
 
-    // Text widths of the prompt's font, for the layout: about 0.6 em a character.
-    static double textWidth(const std::string& text, double size);
+    // Text widths of the prompt's font, for the layout: the drawing side's own measure once
+    // it has set one, else about 0.6 em a character (0.65 em bold).
+    static double textWidth(const std::string& text, double size, bool bold);
+    static void setTextWidth(SetupPromptLayout::TextWidth measure);
 
 private:
     SetupPromptState& state_;

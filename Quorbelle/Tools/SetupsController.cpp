@@ -6,6 +6,9 @@
 #include "WindowCore/Logger.h"
 #include "WindowCore/MonitorRegistry.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace qb {
 
 SetupsController::SetupsController(AppModel& model) : model_(model) {}
@@ -68,6 +71,8 @@ void SetupsController::showPrompt(const std::string& key, const std::string& dis
         panel_ = services.panels->makePanel(panelSpec());
         panel_->setContent(std::make_shared<SetupPromptView>(prompt_));
     }
+    // As wide as its texts need, within the display it shows on.
+    prompt_.maxWidth = maxPromptWidth(promptArea());
     if (panel_) {
         // A show while it is up puts it back at the top and fades it in again.
         panel_->setFrame(promptFrame());
@@ -127,19 +132,24 @@ void SetupsController::runTest() {
     });
 }
 
-Rect SetupsController::promptFrame() const {
+Rect SetupsController::promptArea() const {
     // The primary display's visible frame, else the main screen's, else nothing at all.
-    std::optional<Rect> area;
     for (const auto& d : model_.displays.get())
-        if (d.frame.x() == 0 && d.frame.y() == 0) {
-            area = d.visibleFrame;
-            break;
-        }
-    if (!area) {
-        auto screens = model_.services().displays->screens();
-        area = screens.empty() ? Rect() : screens.front().visibleFrame;
-    }
-    return Rect(area->midX() - kWidth / 2, area->maxY() - kHeight - kTopGap, kWidth, kHeight);
+        if (d.frame.x() == 0 && d.frame.y() == 0) return d.visibleFrame;
+    auto screens = model_.services().displays->screens();
+    return screens.empty() ? Rect() : screens.front().visibleFrame;
+}
+
+double SetupsController::maxPromptWidth(const Rect& area) {
+    return area.width() > 0 ? std::max(0.0, area.width() - 2 * kTopGap) : std::numeric_limits<double>::infinity();
+}
+
+Rect SetupsController::promptFrame() const {
+    const Rect area = promptArea();
+    const Size size = SetupPromptLayout::make(prompt_.hasLayout.get(), SetupPromptView::textWidth, prompt_.title.get(),
+                                              maxPromptWidth(area))
+                          .size;
+    return Rect(area.midX() - size.width / 2, area.maxY() - size.height - kTopGap, size.width, size.height);
 }
 
 } // namespace qb

@@ -11,6 +11,7 @@
 #include "WindowCore/MonitorSetups.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@ public:
     Published<std::string> title{"", &changed};
     // The connected setup has a saved layout: "Saved Layout" is offered.
     Published<bool> hasLayout{false, &changed};
+    // The widest the prompt may be: its display's visible width less a margin.
+    Published<double> maxWidth{std::numeric_limits<double>::infinity(), &changed};
     // The three answers; replaced on every show.
     std::function<void()> apply = [] {};
     std::function<void()> restore = [] {};
@@ -40,9 +43,8 @@ public:
     static constexpr double kHideDelay = 15;
     static constexpr double kTestHideDelay = 3;
     static constexpr double kFadeIn = 0.15;
-    // The prompt: centred at the top of the primary display's visible frame, this far below it.
-    static constexpr double kWidth = 520;
-    static constexpr double kHeight = 96;
+    // The prompt: centred at the top of the primary display's visible frame, this far below
+    // it; 520 × 96 unless its texts need more room.
     static constexpr double kTopGap = 16;
 
     explicit SetupsController(AppModel& model);
@@ -76,6 +78,10 @@ public:
     static PanelSpec panelSpec();
     // Where the prompt goes, in screen coordinates.
     Rect promptFrame() const;
+    // The visible frame the prompt shows in.
+    Rect promptArea() const;
+    // The widest the prompt may be in that area (a margin on either side).
+    static double maxPromptWidth(const Rect& area);
 
 private:
     AppModel& model_;

@@ -20,6 +20,8 @@ void installPanelPainters(QtPanelHost& host) {
     host.setPainter<OverlayModel>(paintOverlay);
     host.setPainter<ToastState>(paintToast);
     host.setPainter<SetupPromptView>(paintSetupPrompt);
+    // The prompt is as wide as its texts in the font it is drawn with.
+    SetupPromptView::setTextWidth(setupPromptTextWidth);
     host.setPainter<RadialState>(paintRadialRing);
     host.setPainter<FocusDim>(paintFocusDim);
 }

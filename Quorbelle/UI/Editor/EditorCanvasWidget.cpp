@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -42,10 +43,23 @@ EditorCanvasWidget::EditorCanvasWidget(EditorCanvas::Mode mode, EditorCanvas::Bi
       preferences_(std::move(preferences)) {
     setMouseTracking(true);
     setMinimumSize(120, 80);
+    // Size labels are placed with the font they are drawn in.
+    canvas_.setLabelMeasure([font = styles::font(styles::TextStyle::caption)](const std::string& text) {
+        const QFontMetricsF metrics(font);
+        return Size{metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+    });
     lookChanges_ = look_.v.subscribe([this](const HighlightSettings::Values&) { update(); });
 }
 
 EditorCanvasWidget::~EditorCanvasWidget() { hover(std::nullopt); }
+
+void EditorCanvasWidget::setPreferredHeight(int height) {
+    preferredHeight_ = height;
+    setMaximumHeight(height);
+    updateGeometry();
+}
+
+QSize EditorCanvasWidget::sizeHint() const { return QSize(minimumWidth(), std::max(preferredHeight_, minimumHeight())); }
 
 Point EditorCanvasWidget::toCanvas(QPointF p) const {
     const Rect c = canvas_.geometry(offered()).canvas;
@@ -98,10 +112,14 @@ void EditorCanvasWidget::paintEvent(QPaintEvent*) {
             symbols::draw(p, "checkmark.circle.fill", QRectF(f.center().x() - side / 2, f.center().y() - side / 2, side, side),
                           Qt::white);
         }
-        if (!tile.label.empty()) {
+        if (tile.labelFrame) {
             p.setFont(caption);
             p.setPen(secondary);
-            p.drawText(f, Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(tile.label));
+            const QRectF box = toQt(*tile.labelFrame);
+            const double line = box.height() / double(std::max<size_t>(1, tile.labelLines.size()));
+            for (size_t i = 0; i < tile.labelLines.size(); ++i)
+                p.drawText(QRectF(box.left(), box.top() + line * double(i), box.width(), line),
+                           Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(tile.labelLines[i]));
         }
     }
 

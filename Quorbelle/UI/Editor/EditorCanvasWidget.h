@@ -26,6 +26,9 @@ public:
     ~EditorCanvasWidget() override;
 
     EditorCanvas& canvas() { return canvas_; }
+    // The height the canvas asks for; the layout may give it less, down to its minimum.
+    void setPreferredHeight(int height);
+    QSize sizeHint() const override;
     EditorCanvas::Scene scene() const { return canvas_.scene(offered()); }
     // The canvas's own coordinates of a point of the widget.
     Point toCanvas(QPointF p) const;
@@ -53,6 +56,7 @@ private:
     std::shared_ptr<UIPreferences> preferences_;
     SubscriptionToken lookChanges_;
     std::optional<std::string> hovered_;
+    int preferredHeight_ = 0;
 };
 
 } // namespace qb

@@ -200,6 +200,12 @@ QWidget* GridEditorWidget::buildIntro() {
     return box;
 }
 
+void GridEditorWidget::fitCanvas(EditorCanvasWidget* canvas) {
+    canvas->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    canvas->setMinimumHeight(int(GridEditorView::kCanvasMinimumHeight));
+    canvas->setPreferredHeight(int(editor_.canvasHeight()));
+}
+
 QWidget* GridEditorWidget::buildSplitStep() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
@@ -212,8 +218,9 @@ QWidget* GridEditorWidget::buildSplitStep() {
          [] { return std::set<Block>{}; }, [](std::set<Block>) {}},
         editor_.aspect(), editor_.screenWidth(), editor_.model().highlight(), editor_.model().services().uiPreferences,
         page);
-    splitCanvas_->setFixedHeight(int(editor_.canvasHeight()));
-    layout->addWidget(splitCanvas_);
+    fitCanvas(splitCanvas_);
+    // The canvas takes the height first, up to its own; the stretch at the end what is left.
+    layout->addWidget(splitCanvas_, 1000);
 
     auto* form = new QGridLayout;
     form->setHorizontalSpacing(14);
@@ -288,8 +295,8 @@ QWidget* GridEditorWidget::buildZonesStep() {
          [this] { return editor_.selectedBlocks(); }, [this](std::set<Block> b) { editor_.setSelectedBlocks(std::move(b)); }},
         editor_.aspect(), editor_.screenWidth(), editor_.model().highlight(), editor_.model().services().uiPreferences,
         page);
-    zonesCanvas_->setFixedHeight(int(editor_.canvasHeight()));
-    canvasColumn->addWidget(zonesCanvas_);
+    fitCanvas(zonesCanvas_);
+    canvasColumn->addWidget(zonesCanvas_, 1000);
     selection_ = label({}, page, TextStyle::callout, true);
     selection_->setWordWrap(true);
     canvasColumn->addWidget(selection_);

@@ -95,6 +95,8 @@ public:
 private:
     QWidget* buildHeader();
     QWidget* buildIntro();
+    // The canvas shrinks, keeping its proportions, before anything under it would be covered.
+    void fitCanvas(EditorCanvasWidget* canvas);
     QWidget* buildSplitStep();
     QWidget* buildZonesStep();
     QWidget* buildBottomBar();

@@ -75,7 +75,8 @@ UseCaseTile::UseCaseTile(UseCaseView::Tile tile, QWidget* parent) : QAbstractBut
     setMinimumHeight(kMinimumHeight);
     setMinimumWidth(10);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::NoFocus);
+    // A button of its own: Tab reaches it and Space picks it.
+    setFocusPolicy(Qt::StrongFocus);
     setText(QString::fromStdString(tile_.title));
 }
 
@@ -115,6 +116,14 @@ void UseCaseTile::paintEvent(QPaintEvent*) {
     p.setFont(titleFont);
     p.drawText(QRectF(8, top + 44, width() - 16, textBounds.height() + 2), Qt::AlignHCenter | Qt::TextWordWrap,
                QString::fromStdString(tile_.title));
+
+    if (hasFocus()) {
+        // The keyboard focus: a ring inside the border, apart from a pick's accent edge.
+        const QRectF ring = QRectF(rect()).adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset);
+        p.setPen(QPen(accent, kFocusWidth));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(ring, kCornerRadius - kFocusInset, kCornerRadius - kFocusInset);
+    }
 
     if (picked) {
         const QRectF badge(width() - 8 - 20, 8, 20, 20);
@@ -254,6 +263,11 @@ QWidget* UseCaseWidget::appIcon(const std::string& bundleID, int side, QWidget* 
 
 void UseCaseWidget::fillReview() {
     const UseCaseView::Review review = view_->review();
+    // The model tells of every change anywhere; rows rebuilt each time would take away the
+    // icons under the pointer before their tooltips could show.
+    ShownReview shown{review.grids, review.shapes, review.noShapes, review.projects, review.noProjects};
+    if (shownReview_ == shown) return;
+    shownReview_ = std::move(shown);
     clearRows(gridRows_);
     clearRows(shapeRows_);
     clearRows(projectRows_);

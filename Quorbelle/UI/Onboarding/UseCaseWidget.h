@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -25,6 +27,7 @@ class UseCaseTile : public QAbstractButton {
 public:
     static constexpr int kMinimumHeight = 112;
     static constexpr double kCornerRadius = 14;
+    static constexpr double kFocusInset = 4, kFocusWidth = 2;
 
     explicit UseCaseTile(UseCaseView::Tile tile, QWidget* parent = nullptr);
     void setTile(const UseCaseView::Tile& tile);
@@ -83,6 +86,16 @@ private:
     QVBoxLayout* projectRows_ = nullptr;
     QPushButton* back_ = nullptr;
     QPushButton* apply_ = nullptr;
+    // What the review's rows show now.
+    struct ShownReview {
+        std::vector<UseCaseView::GridRow> grids;
+        std::vector<UseCaseView::ShapeRow> shapes;
+        std::optional<std::string> noShapes;
+        std::vector<UseCaseView::ProjectRow> projects;
+        std::optional<std::string> noProjects;
+        bool operator==(const ShownReview&) const = default;
+    };
+    std::optional<ShownReview> shownReview_;
 };
 
 } // namespace qb

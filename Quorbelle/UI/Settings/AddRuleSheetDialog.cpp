@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -59,7 +60,10 @@ AddRuleSheetDialog::AddRuleSheetDialog(AppModel& model, QWidget* parent)
     title->setFont(styles::font(styles::TextStyle::title2, true));
     layout->addWidget(title);
 
-    form_ = new QFormLayout;
+    // The pickers sit in a grouped box, as in the program's other sheets.
+    group_ = new QGroupBox(content);
+    group_->setObjectName(QStringLiteral("addRuleGroup"));
+    form_ = new QFormLayout(group_);
     apps_ = new QComboBox(content);
     apps_->setObjectName(QStringLiteral("appPicker"));
     monitors_ = new QComboBox(content);
@@ -80,7 +84,7 @@ AddRuleSheetDialog::AddRuleSheetDialog(AppModel& model, QWidget* parent)
     form_->addRow(QString::fromUtf8(AddRuleSheet::kZoneLabel), zones_);
     form_->addRow(preview_);
     form_->addRow(caption_);
-    layout->addLayout(form_);
+    layout->addWidget(group_);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

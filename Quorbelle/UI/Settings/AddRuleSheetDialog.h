@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QFormLayout;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 
@@ -23,6 +24,8 @@ public:
     AddRuleSheetDialog(AppModel& model, QWidget* parent);
 
     AddRuleSheet& sheet() { return sheet_; }
+    // The box that groups the pickers, the preview and its caption.
+    QGroupBox* group() const { return group_; }
     QComboBox* appPicker() const { return apps_; }
     QComboBox* monitorPicker() const { return monitors_; }
     QComboBox* zonePicker() const { return zones_; }
@@ -41,6 +44,7 @@ private:
     void refresh();
 
     AddRuleSheet sheet_;
+    QGroupBox* group_ = nullptr;
     QFormLayout* form_ = nullptr;
     QComboBox* apps_ = nullptr;
     QComboBox* monitors_ = nullptr;

@@ -6,6 +6,7 @@
 #include "Quorbelle/UI/Settings/MiniZoneView.h"
 #include "Quorbelle/UI/Settings/PaneDetail.h"
 #include "Quorbelle/UI/Styles.h"
+#include "Quorbelle/UI/SwitchButton.h"
 #include "Quorbelle/UI/Symbols.h"
 
 #include <QCheckBox>
@@ -69,7 +70,8 @@ RuleRowView::RuleRowView(const RuleRow& row, AppModel& model, QWidget* parent) :
     atLaunch_->setToolTip(QString::fromUtf8(RuleRow::kAtLaunchHelp));
     layout->addWidget(atLaunch_, 0, Qt::AlignVCenter);
 
-    switch_ = new QCheckBox(this);  // the switch has no visible label
+    // A switch, not a second check box: its label is for assistive tools only.
+    switch_ = new SwitchButton(QString::fromUtf8(RuleRow::kSwitchHelp), this);
     switch_->setObjectName(QStringLiteral("ruleSwitch"));
     switch_->setToolTip(QString::fromUtf8(RuleRow::kSwitchHelp));
     layout->addWidget(switch_, 0, Qt::AlignVCenter);

@@ -166,7 +166,11 @@ GeneralPaneWidget::GeneralPaneWidget(AppModel& model, QWidget* parent) : QWidget
         rows->addRow(text(GeneralPane::kAccessibility), accessValue_);
         grantAccess_ = new QPushButton(text(GeneralPane::kGrantAccess), box);
         grantAccess_->setAutoDefault(false);
-        rows->addRow(grantAccess_);
+        // At its own width under the status, not across the whole box.
+        auto* grantRow = new QHBoxLayout;
+        grantRow->addWidget(grantAccess_);
+        grantRow->addStretch(1);
+        rows->addRow(grantRow);
         connect(grantAccess_, &QPushButton::clicked, this, [this] { pane_.grantAccess(); });
     }
     form->addStretch(1);

@@ -17,6 +17,8 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace qb {
 
 namespace {
@@ -64,7 +66,16 @@ void GridPreviewView::setPreview(GridPreview preview) {
 }
 
 void GridPreviewView::paintEvent(QPaintEvent*) {
-    const auto layout = preview_.layout(Size{double(width()), double(height())});
+    QFont number = styles::font(styles::TextStyle::caption, true);
+    QFont name = styles::font(styles::TextStyle::caption);
+    name.setPointSizeF(name.pointSizeF() * 0.9);
+    const QFontMetricsF numberMetrics(number), nameMetrics(name);
+    auto measure = [](const QFontMetricsF& metrics) {
+        return [&metrics](const std::string& s) {
+            return Size{std::ceil(metrics.horizontalAdvance(text(s))), std::ceil(metrics.height())};
+        };
+    };
+    const auto layout = preview_.layout(Size{double(width()), double(height())}, measure(numberMetrics), measure(nameMetrics));
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(layout.bounds.minX(), layout.bounds.minY());
@@ -73,10 +84,6 @@ void GridPreviewView::paintEvent(QPaintEvent*) {
     p.setBrush(withAlpha(styles::quaternary(this), 0.5));
     p.drawRoundedRect(whole, GridPreview::kCornerRadius, GridPreview::kCornerRadius);
     const QColor accent = styles::accent(this);
-    QFont number = styles::font(styles::TextStyle::caption, true);
-    QFont name = styles::font(styles::TextStyle::caption);
-    name.setPointSizeF(name.pointSizeF() * 0.9);
-    const QFontMetricsF numberMetrics(number), nameMetrics(name);
     for (const auto& tile : layout.tiles) {
         const QRectF r(tile.frame.minX(), tile.frame.minY(), tile.frame.width(), tile.frame.height());
         p.setPen(Qt::NoPen);
@@ -88,18 +95,20 @@ void GridPreviewView::paintEvent(QPaintEvent*) {
         p.setPen(QPen(withAlpha(accent, GridPreview::kBorderOpacity), GridPreview::kBorderWidth));
         p.drawRoundedRect(r.adjusted(inset, inset, -inset, -inset), GridPreview::kTileCornerRadius - inset,
                           GridPreview::kTileCornerRadius - inset);
-        // The number above the name, centred, padded by 2.
-        const QRectF inside = r.adjusted(2, 2, -2, -2);
-        const double total = numberMetrics.height() + 1 + nameMetrics.height();
-        const double top = inside.center().y() - total / 2;
+    }
+    // The labels over every tile, each once where the layout found room for it.
+    for (const auto& tile : layout.tiles) {
+        if (!tile.label) continue;
+        const QRectF box(tile.label->minX(), tile.label->minY(), tile.label->width(), tile.label->height());
+        const double numberHeight = std::ceil(numberMetrics.height());
         p.setFont(number);
         p.setPen(styles::primary(this));
-        p.drawText(QRectF(inside.left(), top, inside.width(), numberMetrics.height()), Qt::AlignCenter,
-                   text(tile.number));
+        p.drawText(QRectF(box.left(), box.top(), box.width(), numberHeight), Qt::AlignCenter, text(tile.number));
         p.setFont(name);
         p.setPen(styles::secondary(this));
-        const QString elided = nameMetrics.elidedText(text(tile.name), Qt::ElideRight, inside.width());
-        p.drawText(QRectF(inside.left(), top + numberMetrics.height() + 1, inside.width(), nameMetrics.height()),
+        const QString elided = nameMetrics.elidedText(text(tile.name), Qt::ElideRight, box.width());
+        p.drawText(QRectF(box.left(), box.top() + numberHeight + GridPreview::kLabelLineGap, box.width(),
+                          box.height() - numberHeight - GridPreview::kLabelLineGap),
                    Qt::AlignCenter, elided);
     }
 }

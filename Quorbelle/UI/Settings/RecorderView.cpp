@@ -4,12 +4,21 @@
 #include "Quorbelle/UI/Styles.h"
 #include "Quorbelle/UI/Symbols.h"
 
-#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QToolButton>
 
 namespace qb {
+
+QFont RecorderView::recorderFont() {
+    // One monospaced face that has every key symbol (⌃⌥⇧⌘, arrows, ⌫ ⌦) at the body's size:
+    // the system's fixed font lacks some and draws its arrows small.
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(QFontInfo(styles::font(styles::TextStyle::body)).pixelSize());
+    return font;
+}
 
 RecorderView::RecorderView(AppModel& model, Source source, QWidget* parent)
     : QWidget(parent), source_(std::move(source)), label_(new QPushButton(this)), remove_(new QToolButton(this)) {
@@ -17,7 +26,7 @@ RecorderView::RecorderView(AppModel& model, Source source, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     label_->setObjectName(QStringLiteral("recorderLabel"));
-    label_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    label_->setFont(recorderFont());
     label_->setMinimumWidth(int(RecorderCore::kMinimumLabelWidth));
     remove_->setObjectName(QStringLiteral("recorderRemove"));
     remove_->setAutoRaise(true);

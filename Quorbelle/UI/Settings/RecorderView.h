@@ -6,6 +6,7 @@
 #include "Platform/Subscription.h"
 #include "Quorbelle/Settings/ShortcutRecorder.h"
 
+#include <QFont>
 #include <QWidget>
 
 #include <functional>
@@ -31,6 +32,8 @@ public:
     ~RecorderView() override;
 
     QPushButton* labelButton() const { return label_; }
+    // The font of the label: key symbols drawn as large as the letters beside them.
+    static QFont recorderFont();
     QToolButton* removeButton() const { return remove_; }
     void refresh();
 

@@ -245,8 +245,9 @@ void ShapesPaneWidget::rebuildCorrections(const std::vector<ShapesPane::Correcti
         makeSecondary(w.subtitle, styles::TextStyle::caption);
         texts->addWidget(w.title);
         texts->addWidget(w.subtitle);
-        layout->addLayout(texts);
-        layout->addStretch(1);
+        // The texts take the row's width: a wrapping caption squeezed to its hint breaks
+        // early with room to spare.
+        layout->addLayout(texts, 1);
         w.forget = new QToolButton(line);
         w.forget->setAutoRaise(true);
         w.forget->setIcon(symbols::icon(ShapesPane::kForgetCorrectionSymbol, styles::secondary(line)));

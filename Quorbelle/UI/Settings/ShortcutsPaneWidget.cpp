@@ -30,6 +30,7 @@ ShortcutsPaneWidget::ShortcutsPaneWidget(AppModel& model, QWidget* parent) : QWi
     warningLayout->addWidget(warning_);
     form->addWidget(warningBox_);
 
+    std::vector<QLabel*> titles;
     for (const std::string& group : ShortcutsPane::groupTitles()) {
         auto* box = new QGroupBox(QString::fromStdString(group), content);
         auto* rows = new QFormLayout(box);
@@ -41,10 +42,18 @@ ShortcutsPaneWidget::ShortcutsPaneWidget(AppModel& model, QWidget* parent) : QWi
                                           [r] { return r->showsRemove(); }, [r] { r->remove(); }},
                                          box);
             rows_.push_back(row);
-            rows->addRow(QString::fromStdString(shortcutaction::title(action)), row);
+            auto* title = new QLabel(QString::fromStdString(shortcutaction::title(action)), box);
+            titles.push_back(title);
+            rows->addRow(title, row);
         }
         form->addWidget(box);
     }
+
+    // Each section lays out its own form: one title width for all of them puts every
+    // recorder at the same x.
+    int widest = 0;
+    for (QLabel* title : titles) widest = std::max(widest, title->sizeHint().width());
+    for (QLabel* title : titles) title->setMinimumWidth(widest);
 
     auto* resetBox = new QGroupBox(content);
     auto* resetLayout = new QVBoxLayout(resetBox);

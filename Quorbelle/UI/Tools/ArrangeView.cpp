@@ -170,6 +170,8 @@ void paintArrangePanel(QPainter& p, const ArrangeState& state, const PanelEnviro
     p.scale(s, s);
 
     const QRectF header = toQt(L::header());
+    p.fillPath(capsule(header), QColor::fromRgbF(glass::kMaterial.redF(), glass::kMaterial.greenF(),
+                                                 glass::kMaterial.blueF(), float(L::kHeaderBackingOpacity)));
     glassBehind(p, capsule(header), env);
     const QRectF symbol(header.x() + 20, header.center().y() - 11, 22, 22);
     symbols::draw(p, "square.grid.3x2.fill", symbol, colour(env.accent));

@@ -32,7 +32,17 @@ void drawText(QPainter& p, const QRectF& r, const std::string& text, Qt::Alignme
     p.drawText(r, int(align | Qt::AlignVCenter) | Qt::TextSingleLine, line);
 }
 
+// The lines of a text the layout broke, one under the other in the rectangle.
+void drawLines(QPainter& p, const QRectF& r, const std::vector<std::string>& lines, double lineHeight) {
+    for (size_t i = 0; i < lines.size(); ++i)
+        drawText(p, QRectF(r.x(), r.y() + lineHeight * double(i), r.width(), lineHeight), lines[i], Qt::AlignLeft);
+}
+
 } // namespace
+
+double setupPromptTextWidth(const std::string& text, double size, bool bold) {
+    return QFontMetricsF(promptFont(size, bold)).horizontalAdvance(QString::fromStdString(text));
+}
 
 void paintSetupPrompt(QPainter& p, const SetupPromptView& view, const PanelEnvironment& env, QSizeF) {
     using L = SetupPromptLayout;
@@ -53,10 +63,10 @@ void paintSetupPrompt(QPainter& p, const SetupPromptView& view, const PanelEnvir
 
     p.setPen(text);
     p.setFont(promptFont(L::kTitleSize, true));
-    drawText(p, toQt(layout.title), view.state().title.get(), Qt::AlignLeft);
+    drawLines(p, toQt(layout.title), layout.titleLines, L::titleLineHeight());
     p.setPen(secondary);
     p.setFont(promptFont(L::kSubtitleSize, false));
-    drawText(p, toQt(layout.subtitle), L::kSubtitle, Qt::AlignLeft);
+    drawLines(p, toQt(layout.subtitle), layout.subtitleLines, L::subtitleLineHeight());
 
     p.setFont(promptFont(L::kButtonTextSize, false));
     for (const auto& b : layout.buttons) {

@@ -6,6 +6,8 @@
 
 #include <QSizeF>
 
+#include <string>
+
 class QPainter;
 
 namespace qb {
@@ -14,5 +16,7 @@ class SetupPromptView;
 
 void paintSetupPrompt(QPainter& painter, const SetupPromptView& view, const PanelEnvironment& environment,
                       QSizeF size);
+// The width of a text in the prompt's font, for its layout.
+double setupPromptTextWidth(const std::string& text, double size, bool bold);
 
 } // namespace qb

@@ -217,6 +217,56 @@ TEST(EditorCanvas, TilesAreMarkedAndLabelledByMode) {
     EXPECT_EQ(EditorCanvas::sizeLabel(grid({1, 1, 1, 1}, {1}), {0, 0}), "25 %");
 }
 
+// Size labels are read whole or not at all: inside their block, clear of every handle, and
+// broken after the width where the block is too narrow for one line.
+TEST(EditorCanvas, SizeLabelsStayInsideTheirBlockAndClearOfTheHandles) {
+    const struct Case {
+        GridSpec spec;
+        Size offered;
+        size_t lines;      // of every label shown
+        size_t leftOut;    // blocks too small for any label
+    } cases[] = {
+        {grid({5, 95}, {1}), {1000, 500}, 1, 0},  // "5 %" moves off its column's handle
+        {equalGrid(3, 2), {1000, 500}, 1, 0},
+        // "13 % × 33 %" is wider than a block: two lines; the middle row has no room
+        // clear of the column handles at this size and shows none.
+        {equalGrid(8, 3), {480, 240}, 2, 8},
+        {equalGrid(8, 3), {800, 400}, 1, 0},  // room for all on one line
+        {equalGrid(12, 6), {240, 120}, 0, 72},     // nothing fits: no clipped labels
+    };
+    for (const auto& c : cases) {
+        CanvasFixture f(c.spec, Mode::split);
+        // Six points a character, fourteen a line, whatever the font.
+        f.canvas.setLabelMeasure([](const std::string& t) { return labelplacement::estimate(t, 10); });
+        const auto scene = f.canvas.scene(c.offered);
+        std::vector<Rect> handles;
+        for (const auto& h : scene.handles)
+            handles.push_back(Rect(h.centre.x - EditorCanvas::kHandleSide / 2, h.centre.y - EditorCanvas::kHandleSide / 2,
+                                   EditorCanvas::kHandleSide, EditorCanvas::kHandleSide));
+        size_t leftOut = 0;
+        for (const auto& tile : scene.tiles) {
+            const std::string where = tile.label + " at " + std::to_string(tile.block.col) + "," +
+                                      std::to_string(tile.block.row);
+            if (!tile.labelFrame) {
+                ++leftOut;
+                EXPECT_TRUE(tile.labelLines.empty()) << where;
+                continue;
+            }
+            EXPECT_EQ(tile.labelLines.size(), c.lines) << where;
+            const Rect& l = *tile.labelFrame;
+            EXPECT_GE(l.minX(), tile.frame.minX()) << where;
+            EXPECT_LE(l.maxX(), tile.frame.maxX()) << where;
+            EXPECT_GE(l.minY(), tile.frame.minY()) << where;
+            EXPECT_LE(l.maxY(), tile.frame.maxY()) << where;
+            for (const auto& h : handles) EXPECT_FALSE(l.intersects(h)) << where;
+            // Every line is as wide as the frame allows it.
+            for (const auto& line : tile.labelLines)
+                EXPECT_LE(labelplacement::estimate(line, 10).width, l.width() + 1e-9) << where;
+        }
+        EXPECT_EQ(leftOut, c.leftOut) << c.offered.width;
+    }
+}
+
 TEST(EditorCanvas, HandlesSitInTheMiddleOfEachGap) {
     // Shown margin 20 and gap 25 on a 1000 × 500 canvas; columns 0.25 / 0.5 / 0.25 of 910.
     CanvasFixture f(grid({1, 2, 1}, {1, 1}, 20, 16), Mode::split);

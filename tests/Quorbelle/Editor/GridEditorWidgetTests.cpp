@@ -72,6 +72,50 @@ bool near(QColor a, QColor b, int tolerance = 10) {
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
+// At every size the window allows, the canvas gives up height (keeping the monitor's
+// proportions) rather than lie under the controls, and nothing leaves the window.
+TEST_F(GridEditorWidgetTest, TheCanvasNeverCoversTheControlsAtAnySizeTheWindowAllows) {
+    auto& w = show(test::equalGrid(2, 1, 8, 8));
+    const QSize sizes[] = {{1000, 660}, {940, 600}, {1000, 760}, {1400, 1000}};
+    for (EditorStep step : {EditorStep::split, EditorStep::zones}) {
+        w.editor().setStep(step);
+        QApplication::processEvents();
+        EditorCanvasWidget* canvas = step == EditorStep::split ? w.splitCanvas() : w.zonesCanvas();
+        const std::vector<QWidget*> controls =
+            step == EditorStep::split
+                ? std::vector<QWidget*>{w.columns(), w.widths(), w.equalColumns(), w.rows(), w.heights(), w.equalRows(),
+                                        w.gapSlider(), w.gapText(), w.marginSlider(), w.marginText(), w.next()}
+                : std::vector<QWidget*>{w.selectionText(), w.newZone(), w.clearSelection()};
+        for (const QSize size : sizes) {
+            w.resize(size);
+            QApplication::processEvents();
+            const std::string where = std::to_string(size.width()) + " × " + std::to_string(size.height()) +
+                                      (step == EditorStep::split ? " split" : " zones");
+            ASSERT_EQ(w.size(), size) << where;
+            const QRect canvasArea(canvas->mapTo(&w, QPoint(0, 0)), canvas->size());
+            EXPECT_LE(canvas->height(), int(w.editor().canvasHeight())) << where;
+            EXPECT_GE(canvas->height(), int(GridEditorView::kCanvasMinimumHeight)) << where;
+            // The drawn canvas keeps the monitor's proportions within its area.
+            const Rect drawn = canvas->canvas().geometry({double(canvas->width()), double(canvas->height())}).canvas;
+            EXPECT_NEAR(drawn.width() / drawn.height(), w.editor().aspect(), 0.01) << where;
+            for (QWidget* control : controls) {
+                ASSERT_TRUE(control->isVisibleTo(&w)) << where;
+                const QRect area(control->mapTo(&w, QPoint(0, 0)), control->size());
+                EXPECT_FALSE(area.intersects(canvasArea))
+                    << where << ": " << control->metaObject()->className() << " at y " << area.y()
+                    << " under the canvas down to " << canvasArea.bottom();
+                EXPECT_TRUE(w.rect().contains(area)) << where << ": " << control->metaObject()->className();
+            }
+            // Nor does the page run under the bottom bar.
+            const QRect save(w.save()->mapTo(&w, QPoint(0, 0)), w.save()->size());
+            for (QWidget* control : controls)
+                EXPECT_LT(control->mapTo(&w, QPoint(0, control->height())).y(), save.top()) << where;
+        }
+        // With room to spare the canvas has its whole height.
+        EXPECT_EQ(canvas->height(), int(w.editor().canvasHeight()));
+    }
+}
+
 TEST_F(GridEditorWidgetTest, ZoneOneSelectedInTheListIsLitWithItsCapsuleInTheTopLeftCorner) {
     auto& w = show(test::equalGrid(2, 1, 8, 8));
     w.editor().nextStep();

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -144,6 +145,75 @@ TEST_F(UseCaseWidgetTests, TheButtonsFollowTheStepAndThePicks) {
     EXPECT_EQ(model->lastResult.get(), "Set up for Design · 1 starter project");
     EXPECT_FALSE(w->window()->isVisible());
     EXPECT_TRUE(defaults->boolValue("didOnboardUseCase"));
+}
+
+// The tiles are buttons: Tab walks through all eight before the buttons below them, Space
+// picks the focused one, and the focus shows as a ring.
+TEST_F(UseCaseWidgetTests, TabReachesEveryTileAndSpacePicksIt) {
+    UseCaseWidget* w = show(true);
+    QWidget* window = w->window();
+    window->show();
+    window->activateWindow();
+    QApplication::processEvents();
+    auto press = [](QWidget* target, int key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &up);
+        QApplication::processEvents();
+    };
+    w->tiles().front()->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget*> reached{window->focusWidget()};
+    for (int i = 0; i < 9; ++i) {
+        press(window->focusWidget(), Qt::Key_Tab);
+        reached.push_back(window->focusWidget());
+    }
+    std::vector<QWidget*> expected(w->tiles().begin(), w->tiles().end());
+    expected.push_back(w->dismissButton());  // "Continue" waits for a pick
+    expected.push_back(w->tiles().front());
+    EXPECT_EQ(reached, expected);
+
+    // Space on the third tile picks it.
+    UseCaseTile* third = w->tiles()[2];
+    third->setFocus(Qt::TabFocusReason);
+    press(third, Qt::Key_Space);
+    EXPECT_EQ(model->useCaseSetup().view()->picks(), (std::vector<UseCase>{third->tile().useCase}));
+    EXPECT_EQ(third->tile().badge, 1);
+
+    // The focused tile carries the ring inside its edge; the others do not.
+    ASSERT_TRUE(third->hasFocus());
+    const QColor accent = onboardinglook::accent();
+    auto ringPixels = [&](UseCaseTile* tile) {
+        const QImage image = tile->grab().toImage();
+        const int at = int(UseCaseTile::kFocusInset);
+        int n = 0;
+        for (int x = 20; x < tile->width() - 20; ++x) n += near(image.pixelColor(x, at), accent);
+        return n;
+    };
+    EXPECT_GT(ringPixels(third), (third->width() - 40) * 3 / 4);
+    EXPECT_EQ(ringPixels(w->tiles()[3]), 0);
+}
+
+// The review's icons keep their place while the model tells of other changes, so the
+// pointer resting on one gets its tooltip: the application's name.
+TEST_F(UseCaseWidgetTests, ReviewRowsSurviveModelChangesThatDoNotTouchThem) {
+    UseCaseWidget* w = show(false);
+    w->tile(UseCase::design)->click();
+    w->continueButton()->click();
+    ASSERT_EQ(w->shownStep(), 2);
+    QPointer<QWidget> icon;
+    for (auto* candidate : w->reviewContent()->findChildren<QWidget*>())
+        if (!candidate->toolTip().isEmpty()) icon = candidate;
+    ASSERT_TRUE(icon);
+    const QString name = icon->toolTip();
+    for (int i = 0; i < 3; ++i) {
+        model->changed.notify();
+        loop->runPending();
+    }
+    EXPECT_TRUE(icon) << "the icon was rebuilt";
+    if (icon) {
+        EXPECT_EQ(icon->toolTip(), name);
+    }
 }
 
 } // namespace

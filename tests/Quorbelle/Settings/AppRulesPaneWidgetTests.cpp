@@ -203,6 +203,49 @@ TEST_F(AppRulesPaneWidgetTest, ScreenshotDisabledRowIsFainterAndMiniaturesLightT
     EXPECT_GT(darkest(off->name()), darkest(on->name()) + 60);
 }
 
+// The on/off control is a switch, not a second check box beside "At launch": a track wider
+// than high whose knob sits right on the accent while on and left without it while off, its
+// name kept for assistive tools.
+TEST_F(AppRulesPaneWidgetTest, TheRuleIsTurnedOnAndOffWithASwitch) {
+    addRule(kNotes, laptop, 1);
+    AppRulesPaneWidget w(*model);
+    w.resize(720, 420);
+    w.show();
+    settle();
+    RuleRowView* row = rowOf(w, "Notes");
+    ASSERT_TRUE(row);
+    QCheckBox* toggle = row->enabledSwitch();
+    EXPECT_EQ(toggle->accessibleName(), "Rule on/off");
+    EXPECT_TRUE(toggle->text().isEmpty());
+    EXPECT_GE(toggle->width(), toggle->height() * 3 / 2);
+    // Where the white knob is, and how much accent the track carries.
+    auto look = [&] {
+        const QImage image = toggle->grab().toImage();
+        const QColor accent = styles::accent(toggle);
+        double knobX = 0;
+        int white = 0, lit = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 245 && c.green() > 245 && c.blue() > 245) {
+                    knobX += x;
+                    ++white;
+                }
+                lit += distance(c, accent) < 30;
+            }
+        return std::pair{white ? knobX / white / image.width() : -1.0, lit};
+    };
+    const auto [onKnob, onLit] = look();
+    EXPECT_GT(onKnob, 0.55);
+    EXPECT_GT(onLit, 40);
+    toggle->click();
+    settle();
+    EXPECT_FALSE(model->rules().rule("com.apple.Notes")->isEnabled);
+    const auto [offKnob, offLit] = look();
+    EXPECT_LT(offKnob, 0.45);
+    EXPECT_EQ(offLit, 0);
+}
+
 class AddRuleSheetDialogTest : public AppRulesPaneWidgetTest {
 protected:
     AddRuleSheetDialog* openSheet(AppRulesPaneWidget& w) {
@@ -257,6 +300,28 @@ TEST_F(AddRuleSheetDialogTest, TheSheetIsAWindowModalDialogPrefilledWithTheFirst
     EXPECT_FALSE(w.sheet());
     EXPECT_FALSE(w.pane().adding());
     EXPECT_TRUE(model->rules().rules().empty());
+}
+
+// As in the program's other sheets, the choices sit in one grouped box under the title, with
+// the buttons outside it.
+TEST_F(AddRuleSheetDialogTest, TheChoicesSitInAGroupedBox) {
+    AppRulesPaneWidget w(*model);
+    w.show();
+    AddRuleSheetDialog* sheet = openSheet(w);
+    ASSERT_TRUE(sheet);
+    const auto boxes = sheet->findChildren<QGroupBox*>();
+    ASSERT_EQ(boxes.size(), 1);
+    QGroupBox* box = boxes.front();
+    EXPECT_TRUE(box->isVisible());
+    for (QWidget* inside : std::initializer_list<QWidget*>{sheet->appPicker(), sheet->monitorPicker(),
+                                                           sheet->zonePicker(), sheet->preview(), sheet->caption()})
+        EXPECT_TRUE(box->isAncestorOf(inside)) << inside->objectName().toStdString();
+    for (QWidget* outside : std::initializer_list<QWidget*>{sheet->addButton(), sheet->cancelButton()})
+        EXPECT_FALSE(box->isAncestorOf(outside));
+    // The box lies between the title and the buttons, within the sheet.
+    const QRect area(box->mapTo(sheet, QPoint(0, 0)), box->size());
+    EXPECT_TRUE(sheet->rect().contains(area));
+    EXPECT_LT(area.bottom(), sheet->addButton()->mapTo(sheet, QPoint(0, 0)).y());
 }
 
 TEST_F(AddRuleSheetDialogTest, ScreenshotTheMiniatureFollowsTheChosenZoneAndReturnAdds) {

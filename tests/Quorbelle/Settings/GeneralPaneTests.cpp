@@ -58,7 +58,7 @@ TEST(GeneralPaneTexts, PickerLabelsInOrder) {
                                          {"Right ⌥ Option", RadialTrigger::rightOption},
                                          {"Right ⌘ Command", RadialTrigger::rightCommand},
                                          {"Right ⌃ Control", RadialTrigger::rightControl},
-                                         {"fn / 🌐", RadialTrigger::fn}}));
+                                         {"fn / ⊕", RadialTrigger::fn}}));
 }
 
 TEST_F(GeneralPaneTest, TheDimSliderStaysWithinItsBounds) {

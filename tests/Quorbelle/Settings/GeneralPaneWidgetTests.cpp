@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -63,7 +64,7 @@ TEST_F(GeneralPaneWidgetTest, ControlsShowTheModelAndARefreshWritesNothingBack) 
     EXPECT_EQ(slider->value(), 290);
     EXPECT_EQ(pane->focusDimText()->text(), "28 %");
     EXPECT_EQ(pane->dragKey()->currentText(), "⌃ Control");
-    EXPECT_EQ(pane->radialTrigger()->currentText(), "fn / 🌐");
+    EXPECT_EQ(pane->radialTrigger()->currentText(), "fn / ⊕");
     EXPECT_FALSE(pane->showToasts()->isChecked());
     EXPECT_EQ(defaults->writes(), (std::vector<std::string>{"focusDim", "dragKey", "radialTrigger", "showToasts"}));
 }
@@ -233,6 +234,35 @@ TEST_F(GeneralPaneWidgetWithoutAccessTest, ThePermissionRowTurnsToWorkingByItsel
     loop->advance(AppModel::kTrustPollMissing);
     EXPECT_EQ(pane.accessValue()->text(), "Working");
     EXPECT_TRUE(pane.grantAccess()->isHidden());
+}
+
+TEST_F(GeneralPaneWidgetWithoutAccessTest, GrantAccessKeepsItsOwnWidthInAWidePane) {
+    GeneralPaneWidget pane(*model);
+    pane.resize(720, 2400);
+    pane.show();
+    QApplication::processEvents();
+    QPushButton* grant = pane.grantAccess();
+    ASSERT_TRUE(grant->isVisible());
+    EXPECT_LE(grant->width(), grant->sizeHint().width() + 4);
+    // Its box is far wider than the button.
+    EXPECT_GT(grant->parentWidget()->width(), 2 * grant->width());
+}
+
+// Every choice of every picker draws with glyphs of the font it is shown in: no
+// missing-glyph boxes.
+TEST_F(GeneralPaneWidgetTest, EveryPickerChoiceHasGlyphsInItsFont) {
+    const auto pickers = pane->findChildren<QComboBox*>();
+    ASSERT_GE(pickers.size(), 2);
+    for (QComboBox* picker : pickers) {
+        const QFontMetricsF metrics(picker->font());
+        for (int i = 0; i < picker->count(); ++i) {
+            const QString text = picker->itemText(i);
+            for (char32_t c : text.toStdU32String())
+                if (!QChar::isSpace(c))
+                    EXPECT_TRUE(metrics.inFontUcs4(c))
+                        << text.toStdString() << ": U+" << std::hex << uint32_t(c);
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Quorbelle/Settings/GridsPane.h"
 #include "Support/GridEditorFixture.h"
 #include "Support/Grids.h"
+#include "WindowCore/BuiltinGrids.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,45 @@ TEST(GridPreview, CellTilesAreNumberedFromTheTopLeftAndTheFirstIsStronger) {
     EXPECT_EQ(layout.tiles[0].frame, Rect(0, 0, 200, 150));
     EXPECT_EQ(layout.tiles[3].frame, Rect(200, 150, 200, 50));
     EXPECT_EQ(layout.tiles[0].frame.minY(), 0);
+}
+
+// Zones that overlap would write their labels over each other: every label lies inside its
+// tile and meets no other; where no place is free the label is left out.
+TEST(GridPreview, LabelsOfOverlappingZonesNeverMeet) {
+    const struct {
+        const char* grid;
+        double aspect;
+        Size offered;
+        size_t leftOut;  // labels with no free place
+    } cases[] = {
+        {"two-thirds", 16.0 / 10, {400, 190}, 0},
+        {"thirds", 16.0 / 10, {400, 190}, 0},
+        {"two-thirds", 16.0 / 10, {120, 40}, 2},
+    };
+    for (const auto& c : cases) {
+        const GridSpec spec = *GridTemplates::grid(c.grid);
+        const auto layout = GridPreview{spec, c.aspect}.layout(c.offered);
+        ASSERT_EQ(layout.tiles.size(), spec.zones().size()) << c.grid;
+        size_t leftOut = 0;
+        for (size_t i = 0; i < layout.tiles.size(); ++i) {
+            const auto& tile = layout.tiles[i];
+            if (!tile.label) {
+                ++leftOut;
+                continue;
+            }
+            const Rect inside = tile.frame.insetBy(GridPreview::kLabelPadding, GridPreview::kLabelPadding);
+            EXPECT_GE(tile.label->minX(), inside.minX() - 1e-9) << c.grid << " " << tile.name;
+            EXPECT_LE(tile.label->maxX(), inside.maxX() + 1e-9) << c.grid << " " << tile.name;
+            EXPECT_GE(tile.label->minY(), inside.minY() - 1e-9) << c.grid << " " << tile.name;
+            EXPECT_LE(tile.label->maxY(), inside.maxY() + 1e-9) << c.grid << " " << tile.name;
+            for (size_t j = 0; j < i; ++j) {
+                if (!layout.tiles[j].label) continue;
+                EXPECT_FALSE(tile.label->intersects(*layout.tiles[j].label))
+                    << c.grid << ": " << tile.name << " meets " << layout.tiles[j].name;
+            }
+        }
+        EXPECT_EQ(leftOut, c.leftOut) << c.grid << " at " << c.offered.width;
+    }
 }
 
 class GridsPaneTest : public test::GridEditorFixture {

@@ -9,6 +9,8 @@
 #include "Support/TypedKeys.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -36,6 +38,22 @@ protected:
     std::unique_ptr<LocalKeyRouter> router_;
     void routeKeys() { router_ = std::make_unique<LocalKeyRouter>(desktop->inputEvents); }
 };
+
+// The arrows and the delete keys of a combination are drawn from the label's own font, as
+// large as the letters beside them, not borrowed small from another.
+TEST_F(RecorderViewTest, KeySymbolsAreDrawnFromTheLabelsFontAtTheLettersSize) {
+    ShortcutRecorder recorder(ShortcutAction::zone1, *model);
+    auto view = viewOf(recorder);
+    const QFont font = view->labelButton()->font();
+    EXPECT_GE(QFontInfo(font).pixelSize(), QFontInfo(styles::font(styles::TextStyle::body)).pixelSize());
+    const QFontMetricsF metrics(font);
+    const double letter = metrics.tightBoundingRect(QStringLiteral("M")).width();
+    for (const char* glyph : {"←", "→", "↑", "↓", "⌫", "⌦", "⌃", "⌥", "⇧", "⌘"}) {
+        const QString text = QString::fromUtf8(glyph);
+        EXPECT_TRUE(metrics.inFontUcs4(text.toUcs4().front())) << glyph;
+        EXPECT_GE(metrics.tightBoundingRect(text).width(), 0.6 * letter) << glyph;
+    }
+}
 
 TEST_F(RecorderViewTest, RecordsKeysTypedIntoTheWindowAndRemoves) {
     ShortcutRecorder recorder(ShortcutAction::zone1, *model);

@@ -137,6 +137,21 @@ TEST_F(ShapesPaneWidgetTest, ForgettingCorrectionsFromTheirRowsAndAllAtOnce) {
     EXPECT_FALSE(w.resetCorrections()->isVisibleTo(&w));
 }
 
+// A correction's caption has the row's width: at the pane's usual width it stays one line.
+TEST_F(ShapesPaneWidgetTest, ACorrectionCaptionTakesTheRowsWidth) {
+    correct("halves", "com.apple.Safari", {1, 0, 1, 1});
+    ShapesPaneWidget w(*model);
+    w.resize(560, 2400);
+    w.show();
+    QApplication::processEvents();
+    ASSERT_EQ(w.correctionWidgets().size(), 1u);
+    QLabel* caption = w.correctionWidgets()[0].subtitle;
+    const QFontMetrics metrics(caption->font());
+    ASSERT_LT(metrics.horizontalAdvance(caption->text()), 360) << caption->text().toStdString();
+    EXPECT_LT(caption->height(), 2 * metrics.lineSpacing()) << caption->text().toStdString();
+    EXPECT_GE(caption->width(), metrics.horizontalAdvance(caption->text()));
+}
+
 TEST_F(ShapesPaneWidgetTest, TheShapePickerAndTheBuiltInTag) {
     ShapesPaneWidget w(*model);
     const size_t notes = appIndex(w, "com.apple.Notes");

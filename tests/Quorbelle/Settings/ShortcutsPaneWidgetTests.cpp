@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace qb {
 namespace {
 
@@ -25,6 +27,22 @@ protected:
         startModel();
     }
 };
+
+// Each section is a form of its own; the recorders of all of them still line up.
+TEST_F(ShortcutsPaneWidgetTest, EveryRecorderStartsAtTheSameX) {
+    auto w = std::make_unique<ShortcutsPaneWidget>(*model);
+    w->resize(720, 3000);
+    w->show();
+    QApplication::processEvents();
+    std::set<int> xs;
+    for (const std::string& group : ShortcutsPane::groupTitles())
+        for (ShortcutAction action : ShortcutsPane::actionsInGroup(group)) {
+            RecorderView* row = w->rowOf(action);
+            ASSERT_TRUE(row);
+            xs.insert(row->mapTo(w.get(), QPoint(0, 0)).x());
+        }
+    EXPECT_EQ(xs.size(), 1u) << *xs.begin() << " … " << *xs.rbegin();
+}
 
 // Recording ⌃⌥J for Zone 1 by typing it into the pane: the hot key moves to it, and Reset brings ⌃⌥1 back.
 TEST_F(ShortcutsPaneWidgetTest, RecordThroughTheRowThenReset) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace qb {
@@ -123,6 +124,43 @@ TEST_F(ArrangeViewTests, WithoutSuggestionsOnlyKeepAsIsAndTheMessageAreDrawnAtTh
     // The message's glass lies under the row.
     const Rect message = L::message();
     EXPECT_NE(image.pixelColor(int((message.x() + 30) * 1.5), int(message.midY() * 1.5)), QColor(58, 84, 128));
+}
+
+// Whatever lies behind the panel (white name pills of the preview, a black window), the
+// header looks nearly the same: its hint stays readable over anything.
+TEST_F(ArrangeViewTests, TheHeaderHardlyLetsThroughWhatLiesBehindThePanel) {
+    ArrangeState state;
+    state.suggestions = {halves(false)};
+    state.selected = 0;
+    state.total = 2;
+    state.title = "Arrange windows on Built-in Retina Display";
+    state.names = {"Notes", "Mail"};
+    state.aspect = 16.0 / 10.0;
+    auto over = [&](QColor behind) {
+        QImage image(960, 400, QImage::Format_ARGB32_Premultiplied);
+        image.fill(behind);
+        QPainter p(&image);
+        PanelEnvironment env;
+        env.accent = kAccent;
+        paintArrangePanel(p, state, env, QSizeF(960, 400));
+        p.end();
+        return image;
+    };
+    const QImage white = over(Qt::white), black = over(Qt::black);
+    const Rect h = L::header();
+    int worst = 0;
+    // Clear of the capsule's rounded ends.
+    for (int y = int(h.minY()) + 4; y < int(h.maxY()) - 4; ++y)
+        for (int x = int(h.minX() + h.height()); x < int(h.maxX() - h.height()); ++x) {
+            const QColor a = white.pixelColor(x, y), b = black.pixelColor(x, y);
+            worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                              std::abs(a.blue() - b.blue())});
+        }
+    EXPECT_LE(worst, 40);
+    // Beyond the header the glass still lets the desktop through.
+    const auto card = L::cards(1).back();
+    const int x = int(card.frame.midX()), y = int(card.frame.maxY() - 4);
+    EXPECT_GT(white.pixelColor(x, y).lightness() - black.pixelColor(x, y).lightness(), 40);
 }
 
 // A new selection springs over (0.25 s, damping 0.7) on the run loop's clock, redrawing on

@@ -17,13 +17,23 @@ namespace {
 
 class SetupPromptPainterTests : public ::testing::Test {
 protected:
-    QImage render(bool hasLayout) {
-        state.title = "Desk connected";
+    // The prompt drawn at the size its layout asks for, as the controller gives its panel.
+    QImage render(bool hasLayout, const std::string& title = "Desk connected") {
+        state.title = title;
         state.hasLayout = hasLayout;
+        auto view = std::make_shared<SetupPromptView>(state);
         auto panel = host->makePanel(SetupsController::panelSpec());
-        panel->setContent(std::make_shared<SetupPromptView>(state));
-        panel->setFrame(Rect(0, 0, 520, 96));
+        panel->setContent(view);
+        const Size size = view->layout().size;
+        panel->setFrame(Rect(0, 0, size.width, size.height));
         return host->render(static_cast<const BasicPanel&>(*panel)).convertToFormat(QImage::Format_ARGB32);
+    }
+    // The rightmost x in the rectangle with a pixel darker than the level.
+    static int inkRight(const QImage& image, const Rect& r, int level) {
+        for (int x = int(r.maxX()) - 1; x >= int(r.minX()); --x)
+            for (int y = int(r.minY()); y < int(r.maxY()); ++y)
+                if (qAlpha(image.pixel(x, y)) > 200 && qGray(image.pixel(x, y)) < level) return x;
+        return -1;
     }
     static bool isAccent(QRgb c) {
         return std::abs(qRed(c) - 0) <= 8 && std::abs(qGreen(c) - 122) <= 8 && std::abs(qBlue(c) - 255) <= 8;
@@ -46,7 +56,9 @@ protected:
 
 TEST_F(SetupPromptPainterTests, TheCapsuleTheSymbolAndTheProminentButtonInTheAccentColour) {
     QImage withLayout = render(true);
-    ASSERT_EQ(withLayout.size(), QSize(520, 96));
+    const Size size = SetupPromptView(state).layout().size;
+    ASSERT_EQ(withLayout.size(), QSize(int(size.width), int(size.height)));
+    EXPECT_GE(size.width, 520);
     // Outside the capsule the panel is clear; inside it a light material.
     EXPECT_EQ(qAlpha(withLayout.pixel(2, 2)), 0);
     EXPECT_EQ(qAlpha(withLayout.pixel(260, 4)), 0);
@@ -67,6 +79,20 @@ TEST_F(SetupPromptPainterTests, TheCapsuleTheSymbolAndTheProminentButtonInTheAcc
         accentInButtons += accentPixels(without, QRect(int(other.frame.x()), int(other.frame.y()),
                                                        int(other.frame.width()), int(other.frame.height())));
     EXPECT_EQ(accentInButtons, 0);
+}
+
+// A long setup name and the question are drawn whole, up to their last letter, with no
+// ellipsis: the prompt is as wide as they need.
+TEST_F(SetupPromptPainterTests, LongTitlesAndTheQuestionAreDrawnWhole) {
+    const std::string title = "Built-in Retina Display + Studio 27 + Studio 27 (2) connected";
+    const QImage image = render(true, title);
+    const auto layout = SetupPromptView(state).layout();
+    ASSERT_EQ(layout.titleLines, std::vector<std::string>{title});
+    const double titleEnd = layout.title.minX() + SetupPromptView::textWidth(title, SetupPromptLayout::kTitleSize, true);
+    EXPECT_NEAR(inkRight(image, layout.title, 128), titleEnd, 3);
+    const double subtitleEnd = layout.subtitle.minX() + SetupPromptView::textWidth(SetupPromptLayout::kSubtitle,
+                                                                                   SetupPromptLayout::kSubtitleSize, false);
+    EXPECT_NEAR(inkRight(image, layout.subtitle, 200), subtitleEnd, 3);
 }
 
 } // namespace

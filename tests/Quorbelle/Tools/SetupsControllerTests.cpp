@@ -259,10 +259,11 @@ TEST_F(SetupsControllerTests, ThePromptFloatsAtTheTopOfThePrimaryDisplayAndFades
     startModel();
     panels->clearCalls();
     setups().showPrompt(currentKey(), "Desk", true, std::nullopt);
-    // Centred 16 points below the top of the laptop's visible frame (0, 0, 1512, 958).
+    // Centred 16 points below the top of the laptop's visible frame (0, 0, 1512, 958); beside
+    // three buttons "Where should the windows go?" needs 586 points rather than 520.
     EXPECT_EQ(panels->callsOf(1),
               (Lines{"make level=25 nonActivating=1 canBecomeKey=0 ignoresMouse=0 collection=0x109 clear=1 shadow=0",
-                     "setContent", "setFrame (496, 846, 520, 96)", "setAlpha 0", "orderFront", "fade 1 0.15"}));
+                     "setContent", "setFrame (463, 846, 586, 96)", "setAlpha 0", "orderFront", "fade 1 0.15"}));
     ASSERT_TRUE(setups().panel());
     EXPECT_TRUE(setups().panel()->isVisible());
     loop->advance(0.075);
@@ -275,6 +276,46 @@ TEST_F(SetupsControllerTests, ThePromptFloatsAtTheTopOfThePrimaryDisplayAndFades
     panels->clearCalls();
     setups().showPrompt(currentKey(), "Desk", false, std::nullopt);
     EXPECT_EQ(panels->callsOf(1), (Lines{"setFrame (496, 846, 520, 96)", "setAlpha 0", "orderFront", "fade 1 0"}));
+}
+
+// A setup of several monitors has a long name: the prompt widens for it, within the
+// display, and wraps its texts onto more lines rather than cut them.
+TEST_F(SetupsControllerTests, ThePromptIsAsWideAsItsTextsNeedWithinTheDisplay) {
+    startModel();
+    const Rect area = model->displays->at(0).visibleFrame;
+    const struct {
+        std::string name;
+        size_t titleLines;
+    } cases[] = {
+        {"Built-in Retina Display + Studio 27", 1},
+        {"Built-in Retina Display + Studio 27 + Studio 27 (2) + Sidecar iPad + Projector in Room 4", 1},
+        {"Built-in Retina Display + Studio 27 + Studio 27 (2) + Sidecar iPad + Projector in Room 4 + Office "
+         "Display + Another Display + Yet Another Display",
+         2},
+    };
+    for (const auto& c : cases) {
+        setups().showPrompt(currentKey(), c.name, true, std::nullopt);
+        const Rect frame = setups().panel()->frame();
+        const auto layout = SetupPromptLayout::make(true, SetupPromptView::textWidth, c.name + " connected",
+                                                    SetupsController::maxPromptWidth(area));
+        EXPECT_EQ(frame.size, layout.size) << c.name;
+        EXPECT_GE(frame.minX(), area.minX()) << c.name;
+        EXPECT_LE(frame.maxX(), area.maxX()) << c.name;
+        EXPECT_EQ(frame.midX(), area.midX()) << c.name;
+        EXPECT_EQ(frame.maxY(), area.maxY() - 16) << c.name;
+        EXPECT_EQ(layout.titleLines.size(), c.titleLines) << c.name;
+        // Every line of both texts fits its column: nothing is shortened.
+        std::string joined;
+        for (const auto& line : layout.titleLines) {
+            EXPECT_LE(SetupPromptView::textWidth(line, SetupPromptLayout::kTitleSize, true), layout.title.width()) << line;
+            joined += (joined.empty() ? "" : " ") + line;
+        }
+        EXPECT_EQ(joined, c.name + " connected");
+        for (const auto& line : layout.subtitleLines)
+            EXPECT_LE(SetupPromptView::textWidth(line, SetupPromptLayout::kSubtitleSize, false), layout.subtitle.width());
+        EXPECT_LE(layout.subtitle.maxY(), layout.capsule.maxY());
+        EXPECT_LE(layout.title.maxX(), layout.buttons.front().frame.minX());
+    }
 }
 
 TEST_F(SetupsControllerTests, WithoutAPrimaryDisplayThePromptGoesToTheMainScreenElseToTheOrigin) {
