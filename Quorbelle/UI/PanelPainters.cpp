@@ -17,10 +17,12 @@ namespace qb {
 
 void installPanelPainters(QtPanelHost& host) {
     host.setPainter<ArrangeState>(paintArrangePanel);
-    host.setPainter<OverlayModel>(paintOverlay);
+    host.setItems<OverlayModel>(overlayItems, [](const OverlayModel&, const PanelEnvironment& env, QSizeF) {
+        return overlayEnvironment(env);
+    });
     host.setPainter<ToastState>(paintToast);
     host.setPainter<SetupPromptView>(paintSetupPrompt);
-    host.setPainter<RadialState>(paintRadialRing);
+    host.setItems<RadialState>(radialRingItems, radialRingEnvironment);
     host.setPainter<FocusDim>(paintFocusDim);
 }
 
