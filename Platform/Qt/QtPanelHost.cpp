@@ -51,6 +51,28 @@ bool QtPanelHost::paintContent(QPainter& painter, const BasicPanel& panel) const
     return true;
 }
 
+QRegion QtPanelHost::updateCanvas(RetainedCanvas& canvas, const BasicPanel& panel, double pixelsPerPoint) const {
+    auto content = panel.content();
+    const Rect frame = panel.frame();
+    const QSize pixels(int(std::lround(frame.width() * pixelsPerPoint)), int(std::lround(frame.height() * pixelsPerPoint)));
+    if (!content || pixels.isEmpty()) return {};
+    const QSizeF size(frame.width(), frame.height());
+    const PanelEnvironment env = environment(frame);
+    const std::type_index kind(typeid(*content));
+    if (auto maker = itemMakers_.find(kind); maker != itemMakers_.end())
+        return canvas.update(maker->second.items(*content, env, size), pixels, pixelsPerPoint,
+                             maker->second.environment(*content, env, size));
+    auto painter = painters_.find(kind);
+    if (painter == painters_.end()) return {};
+    // One item over the whole panel whose look never repeats: drawn whole every time.
+    PaintItem whole;
+    whole.id = 0;
+    whole.look = std::to_string(++wholeDrawings_);
+    whole.bounds = QRectF(QPointF(0, 0), size);
+    whole.draw = [&](QPainter& p) { painter->second(p, *content, env, size); };
+    return canvas.update({whole}, pixels, pixelsPerPoint, {});
+}
+
 QImage QtPanelHost::render(const BasicPanel& panel) const {
     const Rect frame = panel.frame();
     const int w = int(std::lround(frame.width())), h = int(std::lround(frame.height()));

@@ -4,6 +4,7 @@
 // and draws each panel's content with the painter registered for its kind. The desktop's
 // view paints the visible panels over the displays; PNG pictures are rendered offscreen.
 #include "Platform/DisplayServices.h"
+#include "Platform/Qt/RetainedCanvas.h"
 #include "Platform/Support/BasicPanelHost.h"
 #include "Platform/UIPreferences.h"
 
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 class QPainter;
 
@@ -40,7 +42,28 @@ public:
             painter(p, static_cast<const Content&>(c), env, size);
         };
     }
+    // The painter of a kind that describes its drawing as retained-canvas items, and what
+    // all of its items' looks depend on besides their own values.
+    template <class Content>
+    void setItems(std::function<std::vector<PaintItem>(const Content&, const PanelEnvironment&, QSizeF)> items,
+                  std::function<std::string(const Content&, const PanelEnvironment&, QSizeF)> environment) {
+        const std::type_index kind(typeid(Content));
+        itemMakers_[kind] = ItemMaker{
+            [items](const PanelContent& c, const PanelEnvironment& env, QSizeF size) {
+                return items(static_cast<const Content&>(c), env, size);
+            },
+            [environment](const PanelContent& c, const PanelEnvironment& env, QSizeF size) {
+                return environment(static_cast<const Content&>(c), env, size);
+            }};
+        painters_[kind] = [items](QPainter& p, const PanelContent& c, const PanelEnvironment& env, QSizeF size) {
+            RetainedCanvas::paintAll(p, items(static_cast<const Content&>(c), env, size));
+        };
+    }
     bool hasPainter(const PanelContent& content) const;
+    // Brings a canvas kept for the panel to its content, at `pixelsPerPoint` device pixels
+    // per point; returns the device rectangles that changed. A kind without items is drawn
+    // whole each time.
+    QRegion updateCanvas(RetainedCanvas& canvas, const BasicPanel& panel, double pixelsPerPoint) const;
 
     // The environment a panel at this frame draws in: the backing scale of the display under
     // the frame's centre (else the one it overlaps most; 1 off every display), and the
@@ -60,6 +83,12 @@ private:
     std::shared_ptr<DisplayServices> displays_;
     std::shared_ptr<UIPreferences> preferences_;
     std::map<std::type_index, Painter> painters_;
+    struct ItemMaker {
+        std::function<std::vector<PaintItem>(const PanelContent&, const PanelEnvironment&, QSizeF)> items;
+        std::function<std::string(const PanelContent&, const PanelEnvironment&, QSizeF)> environment;
+    };
+    std::map<std::type_index, ItemMaker> itemMakers_;
+    mutable uint64_t wholeDrawings_ = 0;
 };
 
 } // namespace qb

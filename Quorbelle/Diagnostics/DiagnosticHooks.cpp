@@ -111,11 +111,17 @@ void DiagnosticHooks::runSelfTests() {
         });
     if (auto folder = text("uisnap")) {
         std::string f = *folder;
+        // Each picture is taken after its own step and before the next step starts: the ring
+        // puts its zone preview on the same overlay, so it opens only once the overlay's
+        // picture is written (at 1.6 s rather than 1.5 s, where the two would overlap).
         after(kOverlayShow, [f](DiagnosticHooks& h) {
             h.uiSnapOverlay();
-            h.after(kOverlayHold, [f](DiagnosticHooks& h2) { h2.uiSnapOverlayWrite(f); });
+            h.after(kOverlayHold, [f](DiagnosticHooks& h2) {
+                h2.uiSnapOverlayWrite(f);
+                h2.after(std::max(0.0, kRadialSnap - (kOverlayShow + kOverlayHold)),
+                         [f](DiagnosticHooks& h3) { h3.model_.radial().snapshotTest(f); });
+            });
         });
-        after(kRadialSnap, [f](DiagnosticHooks& h) { h.model_.radial().snapshotTest(f); });
         after(kArrangeSnap, [f](DiagnosticHooks& h) { h.model_.arranger().snapshotTest(f); });
         after(kToastShow, [f](DiagnosticHooks& h) {
             h.model_.lastResult = std::string(kSnapResult);

@@ -106,6 +106,7 @@ OverlayScene OverlayScene::build(const std::optional<ZoneOverlay::Content>& cont
                 e.label = label(std::to_string(*n), zones[size_t(*n - 1)].name, true, c.hint);
             else
                 e.label = label(std::nullopt, std::to_string(t.colSpan * t.rowSpan) + " blocks", true, c.hint);
+            if (c.labelClearOf) e.labelClearOf = place(*c.labelClearOf);
             out.push_back(std::move(e));
         }
         break;

@@ -21,6 +21,9 @@ struct OverlayElement {
     double opacity = 0;         // a quiet edge's
     bool dashed = false;
     std::optional<GlassLabel> label;
+    // The label goes where it misses this rectangle (panel coordinates), inside the frame;
+    // it is left out where it cannot.
+    std::optional<Rect> labelClearOf;
     // The text of an empty plan piece ("empty"), or a symbol alone (a selected cell while
     // zones are edited), centred in the element.
     std::optional<std::string> text;

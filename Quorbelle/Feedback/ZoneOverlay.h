@@ -39,6 +39,10 @@ public:
         std::vector<std::string> labels;     // by piece; missing or empty: an empty piece
         std::optional<Rect> targetRect;      // a swap target, screen coordinates (y up)
         std::optional<std::string> targetTitle;
+        // A rectangle (screen coordinates) the target's label stays clear of: the radial
+        // ring's panel while the ring previews its zone here. Without a compositor the two
+        // panels are cut to their opaque parts and would show through each other.
+        std::optional<Rect> labelClearOf;
 
         bool operator==(const Content&) const = default;
 

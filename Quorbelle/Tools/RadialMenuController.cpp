@@ -243,6 +243,7 @@ void RadialMenuController::updatePointer(bool force) {
         ZoneOverlay::Content content = ZoneOverlay::Content::of(*state_->spec);
         content.style = ZoneOverlay::Style::dragging;
         content.target = state_->spec->zones()[size_t(*hit)].cells;
+        if (panel_) content.labelClearOf = panel_->frame();  // the preview's label never under the ring
         model_.overlay().show(content, displays_[size_t(displayIndex_)]);
     } else {
         model_.overlay().hide();

@@ -17,12 +17,14 @@ namespace qb {
 
 void installPanelPainters(QtPanelHost& host) {
     host.setPainter<ArrangeState>(paintArrangePanel);
-    host.setPainter<OverlayModel>(paintOverlay);
+    host.setItems<OverlayModel>(overlayItems, [](const OverlayModel&, const PanelEnvironment& env, QSizeF) {
+        return overlayEnvironment(env);
+    });
     host.setPainter<ToastState>(paintToast);
     host.setPainter<SetupPromptView>(paintSetupPrompt);
     // The prompt is as wide as its texts in the font it is drawn with.
     SetupPromptView::setTextWidth(setupPromptTextWidth);
-    host.setPainter<RadialState>(paintRadialRing);
+    host.setItems<RadialState>(radialRingItems, radialRingEnvironment);
     host.setPainter<FocusDim>(paintFocusDim);
 }
 

@@ -51,6 +51,15 @@ public:
         }
         if (composited_) {
             setWindowOpacity(panel_->alpha());
+            if (!pictureChanged) return;
+            // Only the rectangles whose look changed are drawn and shown again.
+            const double ratio = devicePixelRatioF();
+            const QRegion changed = host_->updateCanvas(canvas_, *panel_, ratio);
+            QRegion logical;
+            for (const QRect& r : changed)
+                logical += QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio).toAlignedRect();
+            QWidget::update(logical);
+            return;
         } else if (pictureChanged) {
             picture_ = host_->render(*panel_);
             if (!picture_.isNull()) setMask(opaqueMask(picture_));
@@ -65,8 +74,16 @@ protected:
         p.fillRect(rect(), Qt::transparent);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         p.setRenderHint(QPainter::Antialiasing, true);
-        if (!composited_ && !picture_.isNull()) p.drawImage(QPointF(0, 0), picture_);
-        else host_->paintContent(p, *panel_);
+        if (!composited_ && !picture_.isNull()) {
+            p.drawImage(QPointF(0, 0), picture_);
+        } else if (composited_ && !canvas_.image().isNull()) {
+            // The kept picture, pixel for pixel, where the window is repainted.
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.scale(1 / devicePixelRatioF(), 1 / devicePixelRatioF());
+            p.drawImage(QPointF(0, 0), canvas_.image());
+        } else {
+            host_->paintContent(p, *panel_);
+        }
     }
     void mousePressEvent(QMouseEvent* e) override { host_->mouseDown(screenPointOf(e->globalPosition(), primaryRect())); }
     void mouseReleaseEvent(QMouseEvent* e) override { host_->mouseUp(screenPointOf(e->globalPosition(), primaryRect())); }
@@ -77,6 +94,7 @@ private:
     std::shared_ptr<BasicPanel> panel_;
     bool composited_;
     QImage picture_;
+    RetainedCanvas canvas_;  // composited: the content kept at the window's device pixels
 };
 
 } // namespace

@@ -1,11 +1,14 @@
 // The zone overlay is drawn on every frame of a drag: its scene and painting, for a first
-// paint of a newly lit target (nothing cached) and for a repaint of an unchanged one.
+// paint of a newly lit target (nothing cached) and for a paint with the pictures cached, each
+// into the panel's kept picture (cleared once, outside the time) and, for reference in the
+// same run, drawn whole over the whole surface as a panel without a kept picture does.
 #include "Platform/Sim/SimUIPreferences.h"
 #include "Platform/Sim/SimUserDefaults.h"
 #include "Quorbelle/Feedback/HighlightSettings.h"
 #include "Quorbelle/Feedback/OverlayScene.h"
 #include "Quorbelle/UI/Feedback/GlassPainter.h"
 #include "Quorbelle/UI/Feedback/OverlayPainter.h"
+#include "Platform/Qt/RetainedCanvas.h"
 
 #include <QApplication>
 #include <QImage>
@@ -52,43 +55,64 @@ Case zones() {
     return {content, Display(2, "Ultrawide", Rect(0, 0, 3440, 1440), Rect(0, 0, 3440, 1415)), 1};
 }
 
-void paint(benchmark::State& state, const Case& c, bool cold, double deviceScale) {
+enum class Into { keptPicture, wholeSurface };
+
+void paint(benchmark::State& state, const Case& c, bool cold, double deviceScale, Into into) {
     auto prefs = std::make_shared<SimUIPreferences>();
     HighlightSettings highlight(std::make_shared<SimUserDefaults>(), prefs);
     PanelEnvironment env;
     env.displayScale = c.scale;
     env.accent = prefs->accentColor();
     const Rect frame = c.display.frame;
-    QImage image(int(frame.width() * deviceScale), int(frame.height() * deviceScale),
-                 QImage::Format_ARGB32_Premultiplied);
+    const QSize pixels(int(frame.width() * deviceScale), int(frame.height() * deviceScale));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    RetainedCanvas canvas;
     for (auto _ : state) {
         state.PauseTiming();
-        image.fill(Qt::transparent);
+        if (into == Into::wholeSurface) image.fill(Qt::transparent);
+        else canvas.reset(pixels, deviceScale);
         if (cold) glass::clearEdgeCache();
         state.ResumeTiming();
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.scale(deviceScale, deviceScale);
         const auto scene = OverlayScene::build(c.content, c.display, ZoneOverlay::kCornerRadius);
-        paintOverlayScene(p, scene, highlight.v.get(), highlight.color(), env);
-        p.end();
-        benchmark::DoNotOptimize(image.constBits());
+        if (into == Into::wholeSurface) {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.scale(deviceScale, deviceScale);
+            paintOverlayScene(p, scene, highlight.v.get(), highlight.color(), env);
+            p.end();
+            benchmark::DoNotOptimize(image.constBits());
+        } else {
+            const auto items = overlaySceneItems(scene, highlight.v.get(), highlight.color(), env);
+            benchmark::DoNotOptimize(canvas.update(items, pixels, deviceScale, overlayEnvironment(env)));
+        }
     }
 }
 
-void BM_DraggingFirstPaint(benchmark::State& s) { paint(s, dragging(), true, 1); }
-void BM_DraggingRepaint(benchmark::State& s) { paint(s, dragging(), false, 1); }
-void BM_DraggingFirstPaintDevice2x(benchmark::State& s) { paint(s, dragging(), true, 2); }
-void BM_DraggingRepaintDevice2x(benchmark::State& s) { paint(s, dragging(), false, 2); }
-void BM_ZonesFirstPaint(benchmark::State& s) { paint(s, zones(), true, 1); }
-void BM_ZonesRepaint(benchmark::State& s) { paint(s, zones(), false, 1); }
+constexpr auto kept = Into::keptPicture;
+constexpr auto whole = Into::wholeSurface;
+void BM_DraggingFirstPaint(benchmark::State& s) { paint(s, dragging(), true, 1, kept); }
+void BM_DraggingFirstPaintDevice2x(benchmark::State& s) { paint(s, dragging(), true, 2, kept); }
+void BM_DraggingRepaint(benchmark::State& s) { paint(s, dragging(), false, 1, kept); }
+void BM_DraggingRepaintDevice2x(benchmark::State& s) { paint(s, dragging(), false, 2, kept); }
+void BM_DraggingFirstPaintWhole(benchmark::State& s) { paint(s, dragging(), true, 1, whole); }
+void BM_DraggingFirstPaintWholeDevice2x(benchmark::State& s) { paint(s, dragging(), true, 2, whole); }
+void BM_DraggingRepaintWhole(benchmark::State& s) { paint(s, dragging(), false, 1, whole); }
+void BM_DraggingRepaintWholeDevice2x(benchmark::State& s) { paint(s, dragging(), false, 2, whole); }
+void BM_ZonesFirstPaint(benchmark::State& s) { paint(s, zones(), true, 1, kept); }
+void BM_ZonesRepaint(benchmark::State& s) { paint(s, zones(), false, 1, kept); }
 
-BENCHMARK(BM_DraggingFirstPaint)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_DraggingRepaint)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_DraggingFirstPaintDevice2x)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_DraggingRepaintDevice2x)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ZonesFirstPaint)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ZonesRepaint)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+#define QB_PAINT_BENCH(name) \
+    BENCHMARK(name)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+QB_PAINT_BENCH(BM_DraggingFirstPaint);
+QB_PAINT_BENCH(BM_DraggingFirstPaintDevice2x);
+QB_PAINT_BENCH(BM_DraggingRepaint);
+QB_PAINT_BENCH(BM_DraggingRepaintDevice2x);
+QB_PAINT_BENCH(BM_DraggingFirstPaintWhole);
+QB_PAINT_BENCH(BM_DraggingFirstPaintWholeDevice2x);
+QB_PAINT_BENCH(BM_DraggingRepaintWhole);
+QB_PAINT_BENCH(BM_DraggingRepaintWholeDevice2x);
+QB_PAINT_BENCH(BM_ZonesFirstPaint);
+QB_PAINT_BENCH(BM_ZonesRepaint);
 
 } // namespace
 } // namespace qb

@@ -462,6 +462,23 @@ QFont font(double points, QFont::Weight weight) {
     return f;
 }
 
+double edgeReach(const EdgeDrawing& d) {
+    double shadow = 0;
+    for (const auto& l : d.layers) shadow = std::max(shadow, l.shadowOpacity > 0 ? l.shadowRadius : 0.0);
+    return marginOf(d) + shadow;
+}
+
+std::string edgeKey(const EdgeDrawing& d) {
+    std::string key(1, d.grouped ? 'g' : 'p');
+    for (const auto& l : d.layers) {
+        const double values[] = {double(l.layer), double(int(l.kind)), l.color.red, l.color.green, l.color.blue,
+                                 l.color.alpha, l.opacity, l.width, l.blur, double(l.clipped), double(l.plusLighter),
+                                 l.offset.x, l.offset.y, l.dash, l.shadowOpacity, l.shadowRadius};
+        key.append(reinterpret_cast<const char*>(values), sizeof values);
+    }
+    return key;
+}
+
 void paintEdge(QPainter& p, const QRectF& rect, double cornerRadius, const EdgeDrawing& d) {
     if (rect.width() <= 0 || rect.height() <= 0) return;
     p.save();
@@ -634,6 +651,13 @@ RecentPictures<LabelKey, LabelPicture>& labelPictures() {
 }
 constexpr double kLabelReach = 3 * GlassLabel::kShadowRadius;
 } // namespace
+
+QRectF labelBounds(const GlassLabel& label, const QPointF& centre) {
+    const QSizeF size = labelSize(label) + QSizeF(2 * kLabelReach, 2 * kLabelReach);
+    return QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
+}
+
+double shadowReach() { return kLabelReach; }
 
 void paintLabel(QPainter& p, const GlassLabel& label, const QPointF& centre, bool reduceTransparency) {
     const double s = deviceScale(p);

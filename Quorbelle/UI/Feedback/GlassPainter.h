@@ -11,6 +11,8 @@
 #include <QPainterPath>
 #include <QRectF>
 
+#include <string>
+
 class QPainter;
 
 namespace qb::glass {
@@ -21,6 +23,11 @@ QPainterPath edgeShape(const QRectF& rect, double cornerRadius);
 // The application's font at a size in points and a weight.
 QFont font(double points, QFont::Weight weight);
 
+// How far an edge drawing reaches outside its rectangle, in points.
+double edgeReach(const EdgeDrawing& drawing);
+// The bytes of a drawing, for telling whether two draw the same.
+std::string edgeKey(const EdgeDrawing& drawing);
+
 // Paints an edge drawing over the rectangle.
 void paintEdge(QPainter& painter, const QRectF& rect, double cornerRadius, const EdgeDrawing& drawing);
 
@@ -30,6 +37,10 @@ void paintGlass(QPainter& painter, const QPainterPath& shape, const LiquidGlass&
 // The label's size with its padding, and the label drawn centred on a point.
 QSizeF labelSize(const GlassLabel& label);
 void paintLabel(QPainter& painter, const GlassLabel& label, const QPointF& centre, bool reduceTransparency);
+// Where a label centred on the point draws, its shadow included.
+QRectF labelBounds(const GlassLabel& label, const QPointF& centre);
+// How far shadowed text draws outside its box.
+double shadowReach();
 
 // Text in white with the labels' shadow (black 0.4, radius 2).
 void paintShadowedText(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,

@@ -2,10 +2,12 @@
 // Draws the radial ring from its state: the pills around the centre, the hub, the pointer
 // arc and the caption; and renders the two sample rings of the diagnostic image.
 #include "Platform/PanelHost.h"
+#include "Platform/Qt/RetainedCanvas.h"
 
 #include <QSizeF>
 
 #include <string>
+#include <vector>
 
 class QPainter;
 
@@ -13,6 +15,10 @@ namespace qb {
 
 class RadialState;
 
+// The ring as items of a retained canvas, bottom first: the pills (by zone), the hub, the
+// pointer arc and the caption; a frame in which only some pills moved redraws those.
+std::vector<PaintItem> radialRingItems(const RadialState& state, const PanelEnvironment& environment, QSizeF size);
+std::string radialRingEnvironment(const RadialState& state, const PanelEnvironment& environment, QSizeF size);
 void paintRadialRing(QPainter& painter, const RadialState& state, const PanelEnvironment& environment, QSizeF size);
 
 namespace radialring {

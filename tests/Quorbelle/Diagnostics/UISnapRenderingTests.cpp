@@ -54,10 +54,13 @@ TEST_F(UISnapRenderingTests, ThePicturesLandInTheFolderAtTheirPanelsSizes) {
     expected.hint = "Hold ⌘ too to span zones";
     EXPECT_EQ(*overlay->content(), expected);
     loop->advance(0.8);
-    EXPECT_FALSE(overlayVisible());
     EXPECT_EQ(sizeOf("overlay.png"), QSize(1512, 982));
+    // The ring, which opened once the overlay's picture was taken, has taken its own and
+    // closed with its preview: the overlay is hidden again.
+    loop->advance(0.9);
+    EXPECT_FALSE(overlayVisible());
     EXPECT_FALSE(fs::exists(dir / "toast.png"));
-    loop->advance(3.9);  // 5.5 s: the result, whose toast is pictured 0.5 s later
+    loop->advance(3.0);  // 5.5 s: the result, whose toast is pictured 0.5 s later
     EXPECT_EQ(model->lastResult.get(), std::optional<std::string>(DiagnosticHooks::kSnapResult));
     EXPECT_FALSE(fs::exists(dir / "toast.png"));
     loop->advance(0.5);
@@ -65,6 +68,25 @@ TEST_F(UISnapRenderingTests, ThePicturesLandInTheFolderAtTheirPanelsSizes) {
     // The ring and the arrange panel wrote their pictures into the folder.
     EXPECT_TRUE(fs::exists(dir / "radial.png"));
     EXPECT_TRUE(fs::exists(dir / "arrange.png"));
+}
+
+TEST_F(UISnapRenderingTests, TheOverlayPictureIsTheDragOverlayAloneAndTheRingFollowsIt) {
+    runUISnap(dir);
+    loop->advance(1.4);  // shown at 0.8 s, its fade long done
+    const std::string main = model->displays->at(0).monitorID;
+    auto panel = std::dynamic_pointer_cast<BasicPanel>(model->overlay().panel(main));
+    ASSERT_TRUE(panel);
+    const QImage dragging = qtPanels->render(*panel).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(dragging.isNull());
+    loop->advance(0.25);  // 1.65 s: the overlay's picture is written, the ring opens after it
+    const QImage written = QImage(QString::fromStdString((dir / "overlay.png").string())).convertToFormat(QImage::Format_ARGB32);
+    // The picture is the drag overlay as it stood, not the ring's zone preview on it.
+    EXPECT_TRUE(written == dragging);
+    EXPECT_TRUE(model->radial().isOpen());
+    EXPECT_FALSE(fs::exists(dir / "radial.png"));
+    loop->advance(0.8);
+    EXPECT_TRUE(fs::exists(dir / "radial.png"));
+    EXPECT_FALSE(model->radial().isOpen());
 }
 
 TEST_F(UISnapRenderingTests, WithoutToastsThereIsNoToastPicture) {

@@ -106,6 +106,8 @@ TEST_F(RadialTests, TheRingOpensKeyWhileTheFrontApplicationStaysActiveAndReleasi
     auto overlay = model->overlay().model(laptop().monitorID);
     ASSERT_TRUE(overlay && overlay->content());
     EXPECT_EQ(overlay->content()->target, model->grids().grid(laptop()).zones()[size_t(lit)].cells);
+    // The preview's label keeps clear of the ring, which lies over the same display.
+    EXPECT_EQ(overlay->content()->labelClearOf, std::optional<Rect>(panel->frame()));
 
     releaseTrigger();
     EXPECT_FALSE(radial().isOpen());

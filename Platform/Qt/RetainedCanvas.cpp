@@ -1,0 +1,123 @@
+#include "Platform/Qt/RetainedCanvas.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace qb {
+
+void RetainedCanvas::paintAll(QPainter& p, const std::vector<PaintItem>& items) {
+    for (const auto& item : items) {
+        if (!item.draw) continue;
+        p.save();
+        item.draw(p);
+        p.restore();
+    }
+}
+
+void RetainedCanvas::reset(QSize pixels, double scale) {
+    if (image_.size() != pixels || image_.isNull()) image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    image_.fill(Qt::transparent);
+    scale_ = scale;
+    kept_.clear();
+    blank_ = true;
+}
+
+QRect RetainedCanvas::deviceRect(const QRectF& b) const {
+    if (b.isEmpty()) return {};
+    // One pixel more each way for what antialiasing spills.
+    const QRect r = QRectF(b.x() * scale_, b.y() * scale_, b.width() * scale_, b.height() * scale_)
+                        .toAlignedRect()
+                        .adjusted(-1, -1, 1, 1);
+    return r.intersected(image_.rect());
+}
+
+QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels, double scale,
+                               const std::string& environment) {
+    if (pixels.isEmpty()) return {};
+    if (image_.size() != pixels || scale_ != scale) reset(pixels, scale);
+    QRegion stale;  // what the kept picture holds that no longer stands
+    bool everything = kept_.empty();
+    if (environment != environment_) {
+        for (const auto& k : kept_) stale += k.rect;
+        everything = true;
+        environment_ = environment;
+    }
+
+    std::vector<Kept> now;
+    now.reserve(items.size());
+    for (const auto& item : items) {
+        // The exact bounds join the look: a move below a pixel still changes pixels.
+        std::string look = item.look;
+        look.append(reinterpret_cast<const char*>(&item.bounds), sizeof(QRectF));
+        now.push_back(Kept{item.id, std::move(look), deviceRect(item.bounds)});
+    }
+
+    QRegion dirty = stale;
+    if (!everything) {
+        const bool sameOrder = now.size() == kept_.size() &&
+                               std::equal(now.begin(), now.end(), kept_.begin(),
+                                          [](const Kept& a, const Kept& b) { return a.id == b.id; });
+        if (sameOrder) {
+            for (size_t i = 0; i < now.size(); ++i) {
+                if (now[i].look == kept_[i].look && now[i].rect == kept_[i].rect) continue;
+                dirty += kept_[i].rect;
+                dirty += now[i].rect;
+            }
+        } else {
+            // Items came, went or changed places: what changed redraws, and a change of
+            // order redraws every item that stayed.
+            std::unordered_map<uint64_t, size_t> before;
+            for (size_t i = 0; i < kept_.size(); ++i) before.emplace(kept_[i].id, i);
+            std::vector<size_t> stayedOrder;
+            std::vector<bool> stayed(kept_.size(), false);
+            for (const auto& n : now) {
+                auto it = before.find(n.id);
+                if (it == before.end()) {
+                    dirty += n.rect;
+                    continue;
+                }
+                const Kept& k = kept_[it->second];
+                stayed[it->second] = true;
+                stayedOrder.push_back(it->second);
+                if (k.look != n.look || k.rect != n.rect) {
+                    dirty += k.rect;
+                    dirty += n.rect;
+                }
+            }
+            for (size_t i = 0; i < kept_.size(); ++i)
+                if (!stayed[i]) dirty += kept_[i].rect;
+            if (!std::is_sorted(stayedOrder.begin(), stayedOrder.end()))
+                for (size_t i : stayedOrder) dirty += kept_[i].rect;
+        }
+    } else {
+        for (const auto& n : now) dirty += n.rect;
+    }
+    kept_ = std::move(now);
+    if (dirty.isEmpty()) return dirty;
+
+    QPainter p(&image_);
+    if (!blank_) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : dirty) p.fillRect(r, Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    p.setRenderHint(QPainter::Antialiasing, true);
+    // Everything drawn on a clear picture needs no clip: it is the full paint itself.
+    if (!everything) p.setClipRegion(dirty);
+    p.scale(scale_, scale_);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto& item = items[i];
+        if (!item.draw) continue;
+        if (!everything && !dirty.intersects(kept_[i].rect)) continue;
+        p.save();
+        item.draw(p);
+        p.restore();
+    }
+    p.end();
+    blank_ = false;
+    return dirty;
+}
+
+} // namespace qb

@@ -1,0 +1,83 @@
+#pragma once
+// A panel's picture kept between frames at device resolution. A painter describes what it
+// draws as a list of items, bottom first: an identity that lasts across frames, the bytes
+// that decide the item's pixels, the rectangle it never draws outside, and how to draw it.
+// Between two lists the canvas clears and redraws only the rectangles of items that came,
+// went, moved or changed their look, each with every item that lies there, so the empty
+// parts of a panel and the parts that did not change are never touched again. Drawing the
+// list on a clear picture is the full paint; the kept picture always equals it.
+#include <QImage>
+#include <QRectF>
+#include <QRegion>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QPainter;
+
+namespace qb {
+
+// The bytes of the values an item's pixels depend on, appended in a fixed order.
+class LookKey {
+public:
+    LookKey& add(double v) { return raw(&v, sizeof v); }
+    LookKey& add(int64_t v) { return raw(&v, sizeof v); }
+    LookKey& add(bool v) { return add(int64_t(v ? 1 : 0)); }
+    LookKey& add(std::string_view s) {
+        add(int64_t(s.size()));
+        bytes_.append(s.data(), s.size());
+        return *this;
+    }
+    LookKey& add(const QRectF& r) { return add(r.x()).add(r.y()).add(r.width()).add(r.height()); }
+    const std::string& bytes() const { return bytes_; }
+    std::string take() { return std::move(bytes_); }
+
+private:
+    LookKey& raw(const void* p, size_t n) {
+        bytes_.append(static_cast<const char*>(p), n);
+        return *this;
+    }
+    std::string bytes_;
+};
+
+struct PaintItem {
+    uint64_t id = 0;
+    std::string look;
+    QRectF bounds;  // points; the drawing stays inside
+    std::function<void(QPainter&)> draw;  // in points, over the painter's state as given
+};
+
+class RetainedCanvas {
+public:
+    // Draws every item in order: the full paint.
+    static void paintAll(QPainter& painter, const std::vector<PaintItem>& items);
+
+    // Brings the picture (device pixels, `scale` pixels per point) to the items. A new size,
+    // scale or environment (whatever else every item's look depends on) starts a new clear
+    // picture. Returns the device rectangles that changed.
+    QRegion update(const std::vector<PaintItem>& items, QSize pixels, double scale, const std::string& environment);
+
+    const QImage& image() const { return image_; }
+    // A clear picture of this size, nothing drawn: the next update draws everything.
+    void reset(QSize pixels, double scale);
+
+private:
+    struct Kept {
+        uint64_t id;
+        std::string look;
+        QRect rect;  // device pixels, rounded outward
+    };
+    QRect deviceRect(const QRectF& bounds) const;
+
+    QImage image_;
+    double scale_ = 0;
+    std::string environment_;
+    std::vector<Kept> kept_;
+    bool blank_ = true;  // nothing drawn since the picture was cleared
+};
+
+} // namespace qb

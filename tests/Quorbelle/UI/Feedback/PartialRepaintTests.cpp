@@ -1,0 +1,200 @@
+// The overlay and the ring kept as pictures at device scale 2: after each change the kept
+// picture, where only what changed was drawn again, is pixel for pixel the full paint of the
+// same content, and a change repaints only near what changed.
+#include "Platform/Qt/RetainedCanvas.h"
+#include "Platform/Sim/SimRunLoop.h"
+#include "Platform/Sim/SimUIPreferences.h"
+#include "Platform/Sim/SimUserDefaults.h"
+#include "Quorbelle/Feedback/HighlightSettings.h"
+#include "Quorbelle/Feedback/OverlayScene.h"
+#include "Quorbelle/Tools/RadialMenuController.h"
+#include "Quorbelle/Tools/RadialRing.h"
+#include "Quorbelle/UI/Feedback/GlassPainter.h"
+#include "Quorbelle/UI/Feedback/OverlayPainter.h"
+#include "Quorbelle/UI/Tools/RadialRingPainter.h"
+#include "Support/QtApp.h"
+#include "WindowCore/RadialLayout.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The layout's `slots` field, not Qt's keyword.
+#undef slots
+
+namespace qb::test {
+namespace {
+
+constexpr double kScale = 2;
+
+QImage fullPaint(const std::vector<PaintItem>& items, QSize pixels) {
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.scale(kScale, kScale);
+    RetainedCanvas::paintAll(p, items);
+    return image;
+}
+
+// How many pixels differ, and by how much at most in any channel.
+std::string difference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return "sizes differ";
+    int count = 0, most = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if (la[x] == lb[x]) continue;
+            ++count;
+            for (int shift : {0, 8, 16, 24}) most = std::max(most, std::abs(int((la[x] >> shift) & 0xff) - int((lb[x] >> shift) & 0xff)));
+        }
+    }
+    return std::to_string(count) + " pixels differ, by up to " + std::to_string(most);
+}
+
+int64_t areaOf(const QRegion& region) {
+    int64_t area = 0;
+    for (const QRect& r : region) area += int64_t(r.width()) * r.height();
+    return area;
+}
+
+GridSpec cells(int columns, int rows) {
+    GridSpec g;
+    g.id = "test";
+    g.name = "Test";
+    g.columns.assign(size_t(columns), 1);
+    g.rows.assign(size_t(rows), 1);
+    g.gap = 8;
+    g.margin = 8;
+    return g;
+}
+
+struct OverlayStep {
+    const char* what;
+    std::function<void(ZoneOverlay::Content&)> change;
+    // The share of the picture the step may repaint at most.
+    double mostRepainted;
+};
+
+TEST(PartialRepaintTests, TheOverlayKeptAtScale2IsTheFullPaintAfterEveryChange) {
+    ensureQtApp();
+    glass::clearEdgeCache();
+    auto prefs = std::make_shared<SimUIPreferences>();
+    HighlightSettings highlight(std::make_shared<SimUserDefaults>(), prefs);
+    PanelEnvironment env;
+    env.displayScale = kScale;
+    env.accent = prefs->accentColor();
+    const Display display(1, "Studio", Rect(0, 0, 1600, 900), Rect(0, 0, 1600, 875));
+    const QSize pixels(int(1600 * kScale), int(900 * kScale));
+    auto content = ZoneOverlay::Content::of(cells(8, 6));
+    content.style = ZoneOverlay::Style::dragging;
+    content.hint = "Hold ⌘ too to span zones";
+    content.target = CellRange{3, 2, 2, 2};
+
+    const std::vector<OverlayStep> steps = {
+        {"the first paint", [](auto&) {}, 1},
+        {"the target one column on", [](auto& c) { c.target = CellRange{4, 2, 2, 2}; }, 0.35},
+        {"a half-pixel move of the target", [](auto& c) { c.targetRect = Rect(100.5, 100.25, 300, 200); c.targetTitle = "Notes"; }, 0.35},
+        {"the same content again", [](auto&) {}, 0},
+        {"a swap target gone, a single cell", [](auto& c) { c.targetRect.reset(); c.target = CellRange{0, 0, 1, 1}; }, 0.35},
+        {"no hint", [](auto& c) { c.hint.reset(); }, 0.2},
+        {"the label kept clear of a panel", [](auto& c) { c.target = CellRange{2, 1, 4, 4}; c.labelClearOf = Rect(700, 350, 200, 200); }, 0.7},
+        {"the zones of the grid instead", [](auto& c) { c.style = ZoneOverlay::Style::zones; c.highlighted = 3; }, 1},
+        {"another zone lit", [](auto& c) { c.highlighted = 9; }, 0.35},
+        {"the edited cells of a smaller grid", [](auto& c) {
+             c.spec = cells(3, 2);
+             c.style = ZoneOverlay::Style::editingZones;
+             c.blocks = {Block{0, 0}, Block{1, 1}};
+             c.highlighted = 1;
+         }, 1},
+    };
+    RetainedCanvas canvas;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(content);
+        const auto scene = OverlayScene::build(content, display, ZoneOverlay::kCornerRadius);
+        const auto items = overlaySceneItems(scene, highlight.v.get(), highlight.color(), env);
+        const QRegion repainted = canvas.update(items, pixels, kScale, overlayEnvironment(env));
+        const QImage full = fullPaint(items, pixels);
+        EXPECT_TRUE(canvas.image() == full) << difference(canvas.image(), full);
+        EXPECT_LE(double(areaOf(repainted)), step.mostRepainted * pixels.width() * pixels.height());
+    }
+}
+
+TEST(PartialRepaintTests, ANewLookRepaintsEverythingInIt) {
+    ensureQtApp();
+    auto prefs = std::make_shared<SimUIPreferences>();
+    HighlightSettings highlight(std::make_shared<SimUserDefaults>(), prefs);
+    PanelEnvironment env;
+    env.displayScale = kScale;
+    env.accent = prefs->accentColor();
+    const Display display(1, "Studio", Rect(0, 0, 800, 500), Rect(0, 0, 800, 475));
+    const QSize pixels(int(800 * kScale), int(500 * kScale));
+    auto content = ZoneOverlay::Content::of(cells(4, 2));
+    content.highlighted = 2;
+    const auto scene = OverlayScene::build(content, display, ZoneOverlay::kCornerRadius);
+    RetainedCanvas canvas;
+    canvas.update(overlaySceneItems(scene, highlight.v.get(), highlight.color(), env), pixels, kScale,
+                  overlayEnvironment(env));
+    // Reduce Transparency draws the labels on their plain glass: a change of environment.
+    env.reduceTransparency = true;
+    auto values = highlight.v.get();
+    values.linePixels = 2;  // every quiet edge's own look
+    const auto items = overlaySceneItems(scene, values, highlight.color(), env);
+    canvas.update(items, pixels, kScale, overlayEnvironment(env));
+    EXPECT_TRUE(canvas.image() == fullPaint(items, pixels)) << difference(canvas.image(), fullPaint(items, pixels));
+}
+
+TEST(PartialRepaintTests, TheRingKeptAtScale2IsTheFullPaintInEveryFrameOfItsSprings) {
+    ensureQtApp();
+    constexpr double kRingScale = 1.5;
+    auto ring = radialring::sample("uw-center-stacks", 0, 0);
+    ring->scale = kRingScale;
+    auto loop = std::make_shared<SimRunLoop>();
+    ring->animation = std::make_shared<RingAnimation>(loop, std::make_shared<SimUIPreferences>());
+    ring->publish();
+    const auto& slots = ring->layout.slots;
+    ASSERT_GE(slots.size(), 3u);
+    PanelEnvironment env;
+    env.displayScale = kScale;
+    env.accent = SimUIPreferences().accentColor();
+    const QSizeF size(RadialRing::kView.width * kRingScale, RadialRing::kView.height * kRingScale);
+    const QSize pixels(int(size.width() * kScale), int(size.height() * kScale));
+    RetainedCanvas canvas;
+    int64_t mostRepainted = 0;
+    // The pointer turns to three slots in turn, then rests until every spring has settled.
+    for (int frame = 0; frame < 40; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        if (frame < 3 * 4 && frame % 4 == 0) {
+            const double angle = slots[size_t(frame / 4)].angle * M_PI / 180;
+            const Point offset{std::cos(angle) * 120, std::sin(angle) * 120};
+            ring->pointerAngle = slots[size_t(frame / 4)].angle;
+            ring->pointerOut = true;
+            ring->highlighted = RadialLayout::slotAt(ring->layout, offset, RadialMenuController::kDeadRadius);
+            ring->publish();
+        }
+        loop->advance(RadialMenuController::kTrackInterval);
+        const auto items = radialRingItems(*ring, env, size);
+        const QRegion repainted = canvas.update(items, pixels, kScale, radialRingEnvironment(*ring, env, size));
+        const QImage full = fullPaint(items, pixels);
+        ASSERT_TRUE(canvas.image() == full) << difference(canvas.image(), full);
+        if (frame > 0) mostRepainted = std::max(mostRepainted, areaOf(repainted));
+    }
+    // Only moving pills, the hub and the arc are drawn again: never the caption or the
+    // empty glass around the ring.
+    EXPECT_LT(double(mostRepainted), 0.5 * pixels.width() * pixels.height());
+    EXPECT_FALSE(ring->animation->isAnimating());
+    EXPECT_TRUE(canvas.update(radialRingItems(*ring, env, size), pixels, kScale,
+                              radialRingEnvironment(*ring, env, size))
+                    .isEmpty());
+}
+
+} // namespace
+} // namespace qb::test

@@ -1,0 +1,84 @@
+// The ring's zone preview on the overlay: its label goes where the ring is not, so the two
+// panels never draw over each other (without a compositor each is cut to its opaque parts
+// and the label would show through around the hub).
+#include "Platform/Sim/SimUIPreferences.h"
+#include "Platform/Sim/SimUserDefaults.h"
+#include "Quorbelle/Feedback/HighlightSettings.h"
+#include "Quorbelle/Feedback/OverlayScene.h"
+#include "Quorbelle/UI/Feedback/OverlayPainter.h"
+#include "Support/Grids.h"
+#include "Support/QtApp.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace qb::test {
+namespace {
+
+// The most opaque pixel inside a rectangle of the picture.
+int mostOpaque(const QImage& image, const QRect& box) {
+    int most = 0;
+    const QRect r = box.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) most = std::max(most, qAlpha(image.pixel(x, y)));
+    return most;
+}
+
+struct Case {
+    const char* what;
+    Rect ring;           // screen coordinates, y up
+    bool labelShown;     // room for the label beside the ring
+};
+
+TEST(PreviewLabelTests, TheLabelOfTheTargetMissesTheRing) {
+    ensureQtApp();
+    auto prefs = std::make_shared<SimUIPreferences>();
+    HighlightSettings highlight(std::make_shared<SimUserDefaults>(), prefs);
+    PanelEnvironment env;
+    env.accent = prefs->accentColor();
+    const Display display(1, "Laptop", Rect(0, 0, 1512, 982), Rect(0, 0, 1512, 949));
+    GridSpec grid = equalGrid(1, 1, 8, 8);  // one zone, "Full" over the whole display
+    grid.explicitZones = {Zone{"Full", CellRange{0, 0, 1, 1}}};
+    const Case cases[] = {
+        {"the ring around the display's centre", Rect(756 - 350, 491 - 210, 700, 420), true},
+        {"the ring over the lower half", Rect(400, 100, 700, 400), true},
+        {"a ring as large as the display", Rect(0, 0, 1512, 982), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto content = ZoneOverlay::Content::of(grid);
+        content.style = ZoneOverlay::Style::dragging;
+        content.target = CellRange{0, 0, 1, 1};
+        content.labelClearOf = c.ring;
+        const auto scene = OverlayScene::build(content, display, ZoneOverlay::kCornerRadius);
+        QImage image(1512, 982, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        paintOverlayScene(p, scene, highlight.v.get(), highlight.color(), env);
+        p.end();
+        const Rect ring = OverlayScene::toPanel(c.ring, display.frame);
+        // The ring's rectangle away from the target's lit edge, which is opaque itself.
+        const QRect inside = QRect(int(ring.x()), int(ring.y()), int(ring.width()), int(ring.height()))
+                                 .intersected(image.rect().adjusted(60, 60, -60, -60));
+        // Under the ring only the target's faint fill and glow; the label's glass and text
+        // (opaque enough to be kept without a compositor) lie elsewhere.
+        EXPECT_LT(mostOpaque(image, inside), 120);
+        QImage outside = image.copy();
+        {
+            QPainter clear(&outside);
+            clear.setCompositionMode(QPainter::CompositionMode_Clear);
+            clear.fillRect(QRect(int(ring.x()), int(ring.y()), int(ring.width()), int(ring.height())), Qt::transparent);
+            // The target's lit edge is opaque too: only its inside counts.
+            QRegion edge = QRegion(outside.rect()).subtracted(QRegion(outside.rect().adjusted(40, 40, -40, -40)));
+            for (const QRect& r : edge) clear.fillRect(r, Qt::transparent);
+        }
+        EXPECT_EQ(mostOpaque(outside, outside.rect()) >= 160, c.labelShown);
+    }
+}
+
+} // namespace
+} // namespace qb::test
