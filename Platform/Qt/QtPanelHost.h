@@ -41,6 +41,16 @@ public:
         };
     }
     bool hasPainter(const PanelContent& content) const;
+    // What a kind of content shows where windows cannot blend (no compositing manager): its
+    // stand-in, whose opaque pixels alone are kept. Kinds without one show their picture,
+    // cut the same way.
+    template <class Content>
+    void setSolidPainter(std::function<void(QPainter&, const Content&, const PanelEnvironment&, QSizeF)> painter) {
+        solidPainters_[std::type_index(typeid(Content))] = [painter](QPainter& p, const PanelContent& c,
+                                                                     const PanelEnvironment& env, QSizeF size) {
+            painter(p, static_cast<const Content&>(c), env, size);
+        };
+    }
 
     // The environment a panel at this frame draws in: the backing scale of the display under
     // the frame's centre (else the one it overlaps most; 1 off every display), and the
@@ -52,6 +62,9 @@ public:
     // The content drawn at the panel's size in points, with its transparency; a null image
     // when there is nothing to draw.
     QImage render(const BasicPanel& panel) const;
+    // The picture for a desktop that cannot blend: the stand-in when the kind has one, else
+    // the picture itself.
+    QImage renderSolid(const BasicPanel& panel) const;
 
 protected:
     bool renderPNG(const BasicPanel& panel, const std::string& path) override;
@@ -59,7 +72,10 @@ protected:
 private:
     std::shared_ptr<DisplayServices> displays_;
     std::shared_ptr<UIPreferences> preferences_;
+    QImage renderWith(const BasicPanel& panel, const Painter& painter) const;
+
     std::map<std::type_index, Painter> painters_;
+    std::map<std::type_index, Painter> solidPainters_;
 };
 
 } // namespace qb

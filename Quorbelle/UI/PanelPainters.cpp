@@ -22,6 +22,7 @@ void installPanelPainters(QtPanelHost& host) {
     host.setPainter<SetupPromptView>(paintSetupPrompt);
     host.setPainter<RadialState>(paintRadialRing);
     host.setPainter<FocusDim>(paintFocusDim);
+    host.setSolidPainter<FocusDim>(paintFocusDimScreen);
 }
 
 } // namespace qb
