@@ -26,7 +26,6 @@ Result<std::shared_ptr<X11Desktop>> X11Desktop::open(const std::string& displayN
     d->inputEvents = std::make_shared<X11InputEvents>(d->clients, d->displays, self);
     d->pointer = std::make_shared<X11Pointer>(d->connection, d->displays);
     d->syntheticInput = std::make_shared<X11SyntheticInput>(d->connection, d->displays);
-    d->titleBarDrag = std::make_shared<X11TitleBarDrag>(d->clients, d->inputEvents);
     return d;
 }
 

@@ -12,7 +12,6 @@
 #include "Platform/X11/X11KeyboardLayout.h"
 #include "Platform/X11/X11Pointer.h"
 #include "Platform/X11/X11SyntheticInput.h"
-#include "Platform/X11/X11TitleBarDrag.h"
 #include "Platform/X11/X11WindowServer.h"
 #include "Platform/X11/X11Workspace.h"
 
@@ -34,9 +33,6 @@ struct X11Desktop {
     std::shared_ptr<X11InputEvents> inputEvents;
     std::shared_ptr<X11Pointer> pointer;
     std::shared_ptr<X11SyntheticInput> syntheticInput;
-    // Title-bar drags with a modifier held move their window where the window manager
-    // would refuse them (drag to snap follows that move).
-    std::shared_ptr<X11TitleBarDrag> titleBarDrag;
     std::string windowManager;  // the window manager's own name, empty when it gives none
 
     // Connects to the display (empty: $DISPLAY). Without a display, or without a window

@@ -148,7 +148,6 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
         // No program here answers scripts: pages open through the workspace.
         s.scripting = std::make_shared<LinuxScripting>();
         env.x11Events = std::make_shared<X11EventPump>(env.x11->connection);
-        env.x11->titleBarDrag->start();
         log::info("x11: managing the windows of " + env.x11->connection->displayName() + " (window manager " +
                   (env.x11->windowManager.empty() ? std::string("without a name") : env.x11->windowManager) + ")");
     } else {

@@ -45,7 +45,9 @@ TEST_P(SessionWordsTests, TextsNameTheComputerAndItsSystemAsTheSessionHasThem) {
     ASSERT_TRUE(conflict);
     EXPECT_EQ(*conflict, w.conflictStart + "Focus Mode. Pick other keys.");
     for (const std::string& text : {w.question, general.workCaption, general.spacesCaption, general.dragCaption, *conflict})
-        if (w.x11) EXPECT_EQ(text.find("Mac"), std::string::npos) << text;
+        if (w.x11) {
+            EXPECT_EQ(text.find("Mac"), std::string::npos) << text;
+        }
 
     model->spacesEnabled = false;
     model->perform(ShortcutAction::spaceNext, AppModel::Source::hotkey());
