@@ -77,6 +77,10 @@ struct AppServices {
     // Where this program itself lies, shown in the file manager when access must be
     // granted again.
     std::filesystem::path bundlePath;
+    // The program manages the windows of a real X session, not the simulated system: texts
+    // that name the simulated system's computer say "this computer" or "the system", and
+    // what has no counterpart there (Spaces) says it is not available.
+    bool x11Session = false;
     // Draws the highlight gallery (every highlight style side by side) into a PNG file at
     // the path; the drawing side fills it in. Without it the gallery hook does nothing.
     std::function<void(HighlightSettings&, const std::string& path)> writeHighlightGallery;

@@ -74,13 +74,28 @@ QRegion QtPanelHost::updateCanvas(RetainedCanvas& canvas, const BasicPanel& pane
 }
 
 QImage QtPanelHost::render(const BasicPanel& panel) const {
+    auto content = panel.content();
+    if (!content) return {};
+    auto it = painters_.find(std::type_index(typeid(*content)));
+    return it == painters_.end() ? QImage() : renderWith(panel, it->second);
+}
+
+QImage QtPanelHost::renderSolid(const BasicPanel& panel) const {
+    auto content = panel.content();
+    if (!content) return {};
+    auto it = solidPainters_.find(std::type_index(typeid(*content)));
+    return it == solidPainters_.end() ? render(panel) : renderWith(panel, it->second);
+}
+
+QImage QtPanelHost::renderWith(const BasicPanel& panel, const Painter& paint) const {
     const Rect frame = panel.frame();
     const int w = int(std::lround(frame.width())), h = int(std::lround(frame.height()));
-    if (w <= 0 || h <= 0 || !panel.content() || !hasPainter(*panel.content())) return {};
+    auto content = panel.content();
+    if (w <= 0 || h <= 0 || !content) return {};
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    paintContent(painter, panel);
+    paint(painter, *content, environment(frame), QSizeF(frame.width(), frame.height()));
     painter.end();
     return image;
 }

@@ -64,6 +64,16 @@ public:
     // per point; returns the device rectangles that changed. A kind without items is drawn
     // whole each time.
     QRegion updateCanvas(RetainedCanvas& canvas, const BasicPanel& panel, double pixelsPerPoint) const;
+    // What a kind of content shows where windows cannot blend (no compositing manager): its
+    // stand-in, whose opaque pixels alone are kept. Kinds without one show their picture,
+    // cut the same way.
+    template <class Content>
+    void setSolidPainter(std::function<void(QPainter&, const Content&, const PanelEnvironment&, QSizeF)> painter) {
+        solidPainters_[std::type_index(typeid(Content))] = [painter](QPainter& p, const PanelContent& c,
+                                                                     const PanelEnvironment& env, QSizeF size) {
+            painter(p, static_cast<const Content&>(c), env, size);
+        };
+    }
 
     // The environment a panel at this frame draws in: the backing scale of the display under
     // the frame's centre (else the one it overlaps most; 1 off every display), and the
@@ -75,6 +85,9 @@ public:
     // The content drawn at the panel's size in points, with its transparency; a null image
     // when there is nothing to draw.
     QImage render(const BasicPanel& panel) const;
+    // The picture for a desktop that cannot blend: the stand-in when the kind has one, else
+    // the picture itself.
+    QImage renderSolid(const BasicPanel& panel) const;
 
 protected:
     bool renderPNG(const BasicPanel& panel, const std::string& path) override;
@@ -82,6 +95,8 @@ protected:
 private:
     std::shared_ptr<DisplayServices> displays_;
     std::shared_ptr<UIPreferences> preferences_;
+    QImage renderWith(const BasicPanel& panel, const Painter& painter) const;
+
     std::map<std::type_index, Painter> painters_;
     struct ItemMaker {
         std::function<std::vector<PaintItem>(const PanelContent&, const PanelEnvironment&, QSizeF)> items;
@@ -89,6 +104,7 @@ private:
     };
     std::map<std::type_index, ItemMaker> itemMakers_;
     mutable uint64_t wholeDrawings_ = 0;
+    std::map<std::type_index, Painter> solidPainters_;
 };
 
 } // namespace qb

@@ -8,7 +8,9 @@
 // releases themselves, starting from the server's state when the stream starts, since by
 // the time an event is handled a quick chord may long be over. Keys typed while this program has the focus are its own:
 // they go to the local monitors, delivered by the toolkit's key routing, and the global
-// monitors do not see them. Raw events are selected only while a global monitor lives.
+// monitors do not see them. Modifier keys are the exception: the toolkit's routing has
+// no event for them, so their changes reach the global monitors whichever window has the
+// focus. Raw events are selected only while a global monitor lives.
 #include "Platform/Support/BasicInputEvents.h"
 #include "Platform/X11/X11Clients.h"
 #include "Platform/X11/X11Displays.h"

@@ -2,6 +2,7 @@
 
 #include "Quorbelle/AppModel.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace qb {
@@ -51,6 +52,10 @@ MenuContent::MenuContent(AppModel& model, std::function<void()> quit) : model_(m
 std::optional<KeyCombo> menuKeyEquivalent(AppModel& model, ShortcutAction action) {
     std::optional<KeyCombo> combo = model.shortcuts().effectiveCombo(action);
     if (!combo || !combo->keyboardShortcut()) return std::nullopt;
+    // A combination the system refused does nothing: showing it would promise a key that
+    // never reaches the program.
+    const auto& failed = model.hotkeys().failed();
+    if (std::find(failed.begin(), failed.end(), action) != failed.end()) return std::nullopt;
     return combo;
 }
 

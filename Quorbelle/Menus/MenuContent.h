@@ -18,7 +18,8 @@ namespace qb {
 class AppModel;
 
 // What a menu item that stands for a shortcut action shows beside its title: the effective
-// combo, when the current keyboard layout can name its key. For a zone, its zone action's.
+// combo, when the current keyboard layout can name its key and the system took it as a hot
+// key. For a zone, its zone action's.
 std::optional<KeyCombo> menuKeyEquivalent(AppModel& model, ShortcutAction action);
 std::optional<KeyCombo> zoneKeyEquivalent(AppModel& model, int zoneIndex);
 

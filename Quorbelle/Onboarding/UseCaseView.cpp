@@ -20,6 +20,8 @@ const std::vector<UseCaseView::Section>& UseCaseView::sections() {
 UseCaseView::UseCaseView(AppModel& model, bool firstRun, std::function<void()> close, std::vector<UseCase> picks)
     : model_(model), firstRun_(firstRun), close_(std::move(close)), picks_(std::move(picks)) {}
 
+std::string UseCaseView::question() const { return model_.services().x11Session ? kQuestionX11 : kQuestion; }
+
 std::vector<UseCaseView::Tile> UseCaseView::tiles() const {
     std::vector<Tile> tiles;
     for (UseCase useCase : UseCases::allCases()) {

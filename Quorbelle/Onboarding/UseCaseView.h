@@ -20,6 +20,7 @@ class AppModel;
 class UseCaseView : public AppWindowContent {
 public:
     static constexpr const char* kQuestion = "What do you mainly use this Mac for?";
+    static constexpr const char* kQuestionX11 = "What do you mainly use this computer for?";
     static constexpr const char* kExplanation =
         "Pick as many as you like. Quorbelle sets up grids for your monitors, app shapes and starter projects to "
         "match. The first one you pick decides the grids.";
@@ -87,6 +88,9 @@ public:
     static const std::vector<Section>& sections();
 
     UseCaseView(AppModel& model, bool firstRun, std::function<void()> close, std::vector<UseCase> picks);
+
+    // The question over the tiles: it names the computer the way the system in use does.
+    std::string question() const;
 
     bool firstRun() const { return firstRun_; }
     const std::vector<UseCase>& picks() const { return picks_; }

@@ -25,7 +25,10 @@ GeneralPane::State GeneralPane::state() const {
     s.dragKey = m.dragKey;
     // Greyed while drag to snap is off; the stored key still shows.
     s.dragKeyEnabled = s.dragSnapEnabled;
-    s.dragCaption = dragCaption(s.dragKey);
+    const bool x11 = m.services().x11Session;
+    s.dragCaption = x11 ? dragCaptionX11(s.dragKey) : dragCaption(s.dragKey);
+    s.workCaption = x11 ? kWorkCaptionX11 : kWorkCaption;
+    s.spacesCaption = x11 ? kSpacesCaptionX11 : kSpacesCaption;
     s.radialTrigger = m.radialTrigger;
     s.accessValue = m.isTrusted ? kWorking : kNotGranted;
     s.showsGrantAccess = !m.isTrusted;
@@ -43,6 +46,12 @@ std::string GeneralPane::dragCaption(DragKey key) {
     const std::string held = dragkey::symbol(key);
     return "Drag a window by its title bar, hold " + held + ", drop it on a zone. Add " + dragkey::spanKeySymbol(key) +
            " to stretch across several zones. Let go of " + held + " before dropping to cancel.";
+}
+
+std::string GeneralPane::dragCaptionX11(DragKey key) {
+    const std::string held = dragkey::symbol(key);
+    return dragCaption(key) + " Some window managers won’t start a drag while " + held + " is held: then press " +
+           held + " once the window moves.";
 }
 
 const std::vector<GeneralPane::Option<DragKey>>& GeneralPane::dragKeyOptions() {

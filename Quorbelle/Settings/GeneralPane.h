@@ -26,6 +26,9 @@ public:
     static constexpr const char* kWorkCaption =
         "Choose what you use this Mac for; Quorbelle suggests grids, app shapes and starter projects to match.";
 
+    static constexpr const char* kWorkCaptionX11 =
+        "Choose what you use this computer for; Quorbelle suggests grids, app shapes and starter projects to match.";
+
     static constexpr const char* kSpacesHeader = "Spaces";
     static constexpr const char* kSpacesEnabled = "Move windows between desktops (experimental)";
     static constexpr const char* kSpacesCaption =
@@ -33,6 +36,7 @@ public:
         "presses the Mission Control shortcut (⌃→, ⌃← or ⌃1–9), so the window travels with it, then checks it "
         "arrived. Needs those shortcuts on in System Settings → Keyboard → Shortcuts → Mission Control. Not for "
         "full-screen apps. ⌃⌥⇧→ / ⌃⌥⇧← move the focused window.";
+    static constexpr const char* kSpacesCaptionX11 = "Spaces are not available on X11.";
 
     static constexpr const char* kMotionHeader = "Motion";
     static constexpr const char* kAnimateMoves = "Animate window moves";
@@ -90,6 +94,8 @@ public:
         DragKey dragKey = DragKey::shift;
         bool dragKeyEnabled = true;
         std::string dragCaption;
+        std::string workCaption;
+        std::string spacesCaption;
         RadialTrigger radialTrigger = RadialTrigger::rightOption;
         std::string accessValue;
         bool showsGrantAccess = false;
@@ -108,6 +114,9 @@ public:
     static std::string motionCaption(bool reduceMotion);
     // The Drag to Snap caption, naming the key to hold and the key that adds a span.
     static std::string dragCaption(DragKey key);
+    // On a real X session: the window manager may refuse to start its own move while a
+    // modifier is held, and the caption says what to do then.
+    static std::string dragCaptionX11(DragKey key);
     static const std::vector<Option<DragKey>>& dragKeyOptions();
     static const std::vector<Option<RadialTrigger>>& radialTriggerOptions();
 

@@ -37,7 +37,7 @@ std::vector<ShortcutAction> ShortcutsPane::actionsInGroup(const std::string& tit
 std::optional<std::string> ShortcutsPane::conflictRow() const {
     const auto& failed = model_.hotkeys().failed();
     if (failed.empty()) return std::nullopt;
-    std::string text = "Taken by another app or macOS: ";
+    std::string text = model_.services().x11Session ? "Taken by another app or the system: " : "Taken by another app or macOS: ";
     for (size_t i = 0; i < failed.size(); ++i) text += (i ? ", " : "") + shortcutaction::title(failed[i]);
     return text + ". Pick other keys.";
 }

@@ -52,6 +52,7 @@ void DragSnapController::handle(const InputEvent& event) {
     case InputEventType::leftMouseDown:
         reset();
         downAt_ = model_.services().pointer->location();
+        pressed();
         break;
     case InputEventType::leftMouseDragged: dragged(event.modifierFlags); break;
     case InputEventType::flagsChanged:
@@ -80,13 +81,17 @@ void DragSnapController::reset() {
     swapFrame_.reset();
 }
 
+void DragSnapController::pressed() {
+    // Looked up as the button goes down: by the first drag event the window server has
+    // already carried the window along, and a drag downwards leaves the press point above
+    // the window's top edge.
+    lookedUp_ = true;
+    const double h = Geometry::primaryHeight(model_.displays.get());
+    window_ = AXWindow::atPoint(model_.services().accessibility, Point{downAt_->x, h - downAt_->y});
+    if (window_) startFrame_ = window_->frame();
+}
+
 void DragSnapController::dragged(uint64_t flags) {
-    if (!lookedUp_ && downAt_) {
-        lookedUp_ = true;
-        const double h = Geometry::primaryHeight(model_.displays.get());
-        window_ = AXWindow::atPoint(model_.services().accessibility, Point{downAt_->x, h - downAt_->y});
-        if (window_) startFrame_ = window_->frame();
-    }
     if (!window_ || !startFrame_) return;
     if (moving_) {
         update(flags);

@@ -83,6 +83,8 @@ public:
 private:
     bool keyHeld(uint64_t flags) const;
     void reset();
+    // The window under the press point and its frame, once per press.
+    void pressed();
     void dragged(uint64_t flags);
     void update(uint64_t flags);
     void drop(uint64_t flags);

@@ -11,6 +11,22 @@
 namespace qb {
 
 namespace {
+// The family flag of a modifier key, by virtual key code; 0 for keys without one.
+uint64_t familyFlag(uint32_t keyCode) {
+    switch (keyCode) {
+    case 56:
+    case 60: return kEventFlagShift;
+    case 59:
+    case 62: return kEventFlagControl;
+    case 58:
+    case 61: return kEventFlagOption;
+    case 55:
+    case 54: return kEventFlagCommand;
+    case 63: return kEventFlagFunction;
+    default: return 0;
+    }
+}
+
 std::string rectText(const Rect& r) {
     return format("{{%g, %g}, {%g, %g}}", r.origin.x, r.origin.y, r.size.width, r.size.height);
 }
@@ -82,8 +98,13 @@ bool RadialMenuController::handleEvent(const InputEvent& event) {
                 triggerDown();
             else
                 triggerUp();
-        } else if (heldSince_ && !isOpen_) {
-            spoil();
+        } else if (const uint64_t family = familyFlag(event.keyCode);
+                   othersDown_.erase(event.keyCode) == 0 && (!family || (event.modifierFlags & family))) {
+            // Another modifier going down with the trigger held makes a chord; one coming
+            // up (held since before the trigger, as key-sending tools hold a side of the
+            // same family) is no part of one.
+            othersDown_.insert(event.keyCode);
+            if (heldSince_ && !isOpen_) spoil();
         }
         return false;
     case InputEventType::keyDown:

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,9 @@ private:
     std::optional<Date> heldSince_;
     CancellableHandle armTask_;
     bool spoiled_ = false;
+    // The other modifier keys down, by key code, as their flags changes said: a change of a
+    // key not down is it going down, a change of a key down is it coming up.
+    std::set<uint32_t> othersDown_;
     bool isOpen_ = false;
     Point origin_;
     std::optional<FocusTracker::Entry> target_;

@@ -51,6 +51,11 @@ void SpacesController::moveTo(bool fromMenu, int n) {
 void SpacesController::move(bool fromMenu, const std::function<int(int from)>& target) {
     AppModel& model = model_;
     auto report = [&](std::string text) { model.lastResult = std::move(text); };
+    // An X session has no Spaces to move a window to, whatever the setting says.
+    if (model.services().x11Session) {
+        report(kNotOnX11);
+        return;
+    }
     // 1. A pending override waits for a request that gets past this check.
     if (!model.spacesEnabled) {
         report("Spaces is off — Settings → General → Spaces (experimental)");
@@ -193,6 +198,7 @@ void SpacesController::checkArrival(const MoveRequest& request) {
 // ---- Status lines --------------------------------------------------------------------
 
 std::vector<std::string> SpacesController::desktopLines() {
+    if (model_.services().x11Session) return {kNotOnX11};
     if (!reader().isAvailable()) return {"Not available on this macOS"};
     std::vector<std::string> lines;
     for (const auto& display : model_.displays.get()) lines.push_back(desktopLine(display));

@@ -34,6 +34,8 @@ public:
     // Between the two halves of the "spacesmove" diagnostic.
     static constexpr double kMoveTestReturnDelay = 3;
     static constexpr const char* kGestureQueueLabel = "quorbelle.spaces";
+    // What a move and the desktop lines say on a real X session.
+    static constexpr const char* kNotOnX11 = "Spaces are not available on X11";
 
     // The gesture's timetable, in seconds.
     static constexpr double kAfterMove = 0.060;

@@ -61,10 +61,20 @@ public:
             QWidget::update(logical);
             return;
         } else if (pictureChanged) {
-            picture_ = host_->render(*panel_);
-            if (!picture_.isNull()) setMask(opaqueMask(picture_));
+            picture_ = host_->renderSolid(*panel_);
+            const QRegion shape = picture_.isNull() ? QRegion() : QRegion(opaqueMask(picture_));
+            // An empty mask is no mask at all, the whole window painted: with nothing
+            // opaque to keep, the window stays hidden instead.
+            blank_ = shape.isEmpty();
+            if (!blank_) setMask(shape);
         }
+        if (presented_) setVisible(!blank_);
         QWidget::update();
+    }
+    // Shows the window from now on, whenever it has something to show.
+    void present() {
+        presented_ = true;
+        setVisible(!blank_);
     }
 
 protected:
@@ -95,6 +105,8 @@ private:
     bool composited_;
     QImage picture_;
     RetainedCanvas canvas_;  // composited: the content kept at the window's device pixels
+    bool blank_ = false;
+    bool presented_ = false;
 };
 
 } // namespace
@@ -184,7 +196,7 @@ void PanelWindows::sync() {
         auto* window = static_cast<PanelWindow*>(shown->window.get());
         window->update(shown->contentChanged);
         shown->contentChanged = false;
-        if (fresh) window->show();
+        if (fresh) window->present();
         // Back to front: each window raised in turn ends in the panels' order.
         if (restack) window->raise();
         if (key == panel && !window->isActiveWindow()) window->activateWindow();

@@ -4,8 +4,9 @@
 // the content the panel host draws. It takes no focus unless the panel can become key, and
 // lets the mouse through when the panel ignores it. Without a compositing manager nothing
 // is see-through: each window is then cut to the opaque parts of its picture (outlines,
-// text, solid fills) and translucent fills are left out, so no overlay hides a screen; nor
-// can a window fade, so it shows while its opacity is above nothing.
+// text, solid fills), or of the stand-in its kind draws for such a desktop, and translucent
+// fills are left out, so no overlay hides a screen; a window with nothing opaque is not
+// shown. Nor can a window fade, so it shows while its opacity is above nothing.
 #include "Platform/Subscription.h"
 #include "Platform/Types.h"
 

@@ -120,6 +120,7 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
             return env;
         }
         env.x11 = *x11;
+        s.x11Session = true;
         env.x11->workspace->setRunLoop(runLoop);
         env.x11->workspace->setReporter([](const std::string& line) { log::error(line); });
         s.displays = env.x11->displays;

@@ -1,6 +1,8 @@
 #include "Platform/Qt/QtPanelHost.h"
 #include "Platform/Sim/SimRunLoop.h"
 #include "Platform/Sim/SimDisplays.h"
+#include "Quorbelle/Tools/FocusMode.h"
+#include "Quorbelle/UI/PanelPainters.h"
 #include "Quorbelle/UI/PanelWindows.h"
 #include "Quorbelle/UI/StatusGridButton.h"
 #include "Support/QtApp.h"
@@ -115,6 +117,47 @@ TEST_F(PanelWindowsHostTests, EachVisiblePanelIsAnOnTopWindowAtItsFrameCutToItsO
     EXPECT_FALSE(windows.windowOf(basic(overlay)));
     keyable.reset();
     EXPECT_FALSE(windows.windowOf(*host->panels().front())) << "the released panel's window is gone";
+}
+
+TEST_F(PanelWindowsHostTests, WithoutCompositingTheFocusDimIsALineScreenAtItsLevelWithTheHoleCutOut) {
+    installPanelPainters(*host);
+    PanelWindows windows(host, false);
+    auto dim = std::make_shared<FocusDim>();
+    auto panel = host->makePanel(FocusMode::panelSpec());
+    panel->setContent(dim);
+    panel->setFrame(Rect(0, 0, 200, 96));
+    // The hole in the display's own coordinates (y up): rows 20 to 59 from the top.
+    const Rect hole(40, 36, 100, 40);
+    struct Case {
+        double alpha;
+        int blackRowsOf8;
+    };
+    for (const Case& c : {Case{0.55, 4}, Case{0.2, 2}, Case{0.85, 7}}) {
+        SCOPED_TRACE(c.alpha);
+        dim->draw(Size{200, 96}, hole, c.alpha);
+        panel->orderFrontRegardless();
+        QWidget* w = windows.windowOf(basic(panel));
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->isVisible());
+        const QRegion mask = w->mask();
+        ASSERT_FALSE(mask.isEmpty()) << "an empty mask would paint the whole screen black";
+        // Far from the hole each row is black across or not at all, at the dim's density.
+        int black = 0;
+        for (int y = 64; y < 80; ++y) {
+            const bool left = mask.contains(QPoint(5, y)), right = mask.contains(QPoint(195, y));
+            EXPECT_EQ(left, right) << "row " << y;
+            black += left ? 1 : 0;
+        }
+        EXPECT_EQ(black, 2 * c.blackRowsOf8);
+        // The other windows show between the rows; the hole is clear, its corners rounded:
+        // row 20, a black one at every level here, stays dimmed at the hole's corner.
+        for (int y = 20; y < 60; ++y) EXPECT_FALSE(mask.contains(QPoint(90, y))) << "hole row " << y;
+        EXPECT_TRUE(mask.contains(QPoint(41, 20)));
+        EXPECT_TRUE(mask.contains(QPoint(5, 20)));
+    }
+    // Nothing opaque to keep: no window rather than a black one.
+    dim->draw(Size{200, 96}, hole, 0.01);
+    EXPECT_FALSE(windows.windowOf(basic(panel)) && windows.windowOf(basic(panel))->isVisible());
 }
 
 TEST_F(PanelWindowsHostTests, WithCompositingTheWholePictureShowsAndTheOpacityIsTheWindows) {

@@ -157,7 +157,7 @@ QWidget* UseCaseWidget::buildChoose() {
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(28, 28, 28, 28);
     column->setSpacing(18);
-    column->addWidget(look::label(UseCaseView::kQuestion, look::font(look::kTitle, QFont::DemiBold), look::primary(), true, page));
+    column->addWidget(look::label(view_->question(), look::font(look::kTitle, QFont::DemiBold), look::primary(), true, page));
     column->addWidget(look::label(UseCaseView::kExplanation, look::font(look::kBody), look::secondary(), true, page));
 
     auto* grid = new QGridLayout();

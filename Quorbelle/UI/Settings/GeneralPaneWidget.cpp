@@ -79,7 +79,7 @@ GeneralPaneWidget::GeneralPaneWidget(AppModel& model, QWidget* parent) : QWidget
         setUp_ = new QPushButton(text(GeneralPane::kSetUpForMyWork), box);
         setUp_->setAutoDefault(false);
         rows->addWidget(setUp_, 0, Qt::AlignLeft);
-        rows->addWidget(makePaneCaption(GeneralPane::kWorkCaption, box));
+        rows->addWidget(makePaneCaption(pane_.state().workCaption, box));
         connect(setUp_, &QPushButton::clicked, this, [this] { pane_.setUpForMyWork(); });
     }
     highlight_ = new HighlightSectionWidget(model.highlight(), model.services().alerts, model.services().uiPreferences,
@@ -90,7 +90,7 @@ GeneralPaneWidget::GeneralPaneWidget(AppModel& model, QWidget* parent) : QWidget
         auto* rows = new QVBoxLayout(box);
         spacesEnabled_ = toggle(box, GeneralPane::kSpacesEnabled);
         rows->addWidget(spacesEnabled_);
-        rows->addWidget(makePaneCaption(GeneralPane::kSpacesCaption, box));
+        rows->addWidget(makePaneCaption(pane_.state().spacesCaption, box));
         connect(spacesEnabled_, &QCheckBox::toggled, this, [this](bool on) { pane_.setSpacesEnabled(on); });
     }
     {

@@ -251,6 +251,32 @@ TEST_F(MenuContentTests, OverriddenAndClearedCombosShowAtOnce) {
               (Strings{"[Accessibility: working]", "Show Settings Folder"}));
 }
 
+TEST_F(MenuContentTests, ACombinationTheSystemRefusedIsNoItemsKey) {
+    // Another program holds ⌃⌥1, ⌃⌥→ and ⌃⌥Z: those hot keys never reach the program.
+    desktop->hotKeys->takeByAnotherProgram(18, kControlOption);   // ⌃⌥1
+    desktop->hotKeys->takeByAnotherProgram(124, kControlOption);  // ⌃⌥→
+    desktop->hotKeys->takeByAnotherProgram(6, kControlOption);    // ⌃⌥Z
+    startModel();
+    std::vector<A> failed = model->hotkeys().failed();
+    std::sort(failed.begin(), failed.end());
+    std::vector<A> expected{A::focusMode, A::nextZone, A::zone1};
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(failed, expected);
+    Menu body = content().body();
+    EXPECT_FALSE(item(body, {"Move Right"}).key);
+    EXPECT_FALSE(item(body, {"Focus Mode"}).key);
+    ASSERT_TRUE(item(body, {"Move Left"}).key) << "a combination the system took still shows";
+    EXPECT_EQ(item(body, {"Move Left"}).key->displayText(), "⌃⌥←");
+    const MenuItem& zones = sectionTitled(body, "Zones — " + model->grids().grid(laptop()).name);
+    ASSERT_GE(zones.items.size(), 2u);
+    EXPECT_FALSE(zones.items[0].key);
+    ASSERT_TRUE(zones.items[1].key);
+    EXPECT_EQ(zones.items[1].key->displayText(), "⌃⌥2");
+    // The menu at the pointer shows the same keys.
+    EXPECT_FALSE(zoneKeyEquivalent(*model, 0));
+    EXPECT_EQ(zoneKeyEquivalent(*model, 1), model->shortcuts().effectiveCombo(A::zone2));
+}
+
 TEST_F(MenuContentTests, ShapeTogglesChangeTheStoreOnlyWhenProposedOn) {
     startModel();
     int changes = 0;

@@ -64,13 +64,9 @@ protected:
         dragTo({title.x + 2, title.y + 2});
         dragTo({title.x + 20, title.y + 100});
     }
-    // Where Notes' window was when the drag was recognised: its first drag event found it
-    // moved by (2, 2); a swap sends the other window there.
-    Rect notesAtFirstDrag(Rect screenFrame) {
-        screenFrame.origin.x += 2;
-        screenFrame.origin.y -= 2;
-        return screenFrame;
-    }
+    // Where Notes' window was when the button went down: a swap sends the other window
+    // there.
+    Rect notesAtFirstDrag(Rect screenFrame) { return screenFrame; }
 
     bool overlayShown(const Display& d) {
         auto panel = model->overlay().panel(d.monitorID);
@@ -137,6 +133,33 @@ TEST_F(DragSnapTests, TheKeyPressedMidDragLightsTheTargetReleasedHidesItAndTheDr
     loop->advance(0.05);
     EXPECT_EQ(screenFrameOf("Shopping List"), zoneFrame({2, 0, 1, 1}));
     EXPECT_EQ(model->lastResult.get(), "Snap → Notes");
+}
+
+TEST_F(DragSnapTests, AWindowGrabbedAtTheTopOfItsTitleBarSnapsWhicheverWayItIsDragged) {
+    // Steps of 16 points carry the window past the press point by the first drag event.
+    struct Case {
+        const char* name;
+        Point step;
+    };
+    for (const Case& c : {Case{"down", {0, 16}}, Case{"up", {0, -16}}, Case{"right", {16, 0}}, Case{"left", {-16, 0}}}) {
+        SCOPED_TRACE(c.name);
+        ax().updateWindow(windowTitled("Shopping List"), [](SimWindow& w) { w.frame = Rect(400, 300, 600, 400); });
+        const Rect start = ax().frame(windowTitled("Shopping List"));
+        Point at{start.minX() + 200, start.minY() + 4};
+        press(at, kShift);
+        for (int i = 0; i < 4; ++i) {
+            at = {at.x + c.step.x, at.y + c.step.y};
+            dragTo(at, kShift);
+        }
+        ASSERT_TRUE(model->dragSnap().window()) << "the window under the press";
+        EXPECT_TRUE(model->dragSnap().moving());
+        auto lit = target(laptop());
+        ASSERT_TRUE(lit) << "the overlay shows the target";
+        release(at, kShift);
+        loop->advance(0.05);
+        EXPECT_EQ(screenFrameOf("Shopping List"), zoneFrame(*lit));
+        EXPECT_EQ(model->lastResult.get(), "Snap → Notes");
+    }
 }
 
 TEST_F(DragSnapTests, ReleasingTheKeyBeforeTheButtonCancelsTheDrop) {

@@ -84,6 +84,41 @@ TEST_F(RadialTests, AChordAClickOrAnotherModifierSpoilsTheGesture) {
     }
 }
 
+TEST_F(RadialTests, OnlyAnotherKeyGoingDownSpoilsATapNotOneComingUp) {
+    struct Step {
+        uint32_t keyCode;
+        uint64_t flags;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        int spoiled;
+    };
+    constexpr uint32_t kLeftOption = 58, kLeftShift = 56;
+    constexpr uint64_t kOpt = kEventFlagOption, kShift = kEventFlagShift;
+    const Case cases[] = {
+        // A key-sending tool holds left ⌥ around the right one: its release is no chord.
+        {"left option around the tap", {{kLeftOption, kOpt}, {kRightOption, kOpt}, {kLeftOption, 0}, {kRightOption, 0}}, 0},
+        {"the same with the family flag still set", {{kLeftOption, kOpt}, {kRightOption, kOpt}, {kLeftOption, kOpt}, {kRightOption, 0}}, 0},
+        {"a plain tap", {{kRightOption, kOpt}, {kRightOption, 0}}, 0},
+        // Shift pressed and let go while the trigger is held: a chord, whatever comes after.
+        {"shift pressed during the tap", {{kRightOption, kOpt}, {kLeftShift, kOpt | kShift}, {kLeftShift, kOpt}, {kRightOption, 0}}, 1},
+        // Held from before, shift goes down again during the next tap.
+        {"shift again", {{kLeftShift, kShift}, {kLeftShift, 0}, {kRightOption, kOpt}, {kLeftShift, kOpt | kShift}, {kLeftShift, kOpt}, {kRightOption, 0}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logs.clear();
+        for (const Step& step : c.steps) {
+            flags(step.keyCode, step.flags);
+            loop->advance(0.02);
+        }
+        EXPECT_FALSE(radial().isOpen());
+        EXPECT_EQ(logs.infosStartingWith("radial: ").back(),
+                  "radial: right ⌥ up (open=0, spoiled=" + std::to_string(c.spoiled) + ")");
+    }
+}
+
 TEST_F(RadialTests, TheRingOpensKeyWhileTheFrontApplicationStaysActiveAndReleasingSnaps) {
     pointerAt({700, 500});
     openRing();
