@@ -4,6 +4,7 @@
 #include "Quorbelle/Editor/GridEditorWindow.h"
 #include "Quorbelle/Feedback/ZoneOverlay.h"
 #include "WindowCore/GridStore.h"
+#include "WindowCore/ShownName.h"
 
 #include <algorithm>
 
@@ -30,7 +31,7 @@ GridPreview::Layout GridPreview::layout(Size offered) const {
         tile.frame = Rect(r.minX(), height - r.maxY(), r.width(), r.height());
         tile.fillOpacity = i == 0 ? kFirstTileOpacity : kTileOpacity;
         tile.number = std::to_string(i + 1);
-        tile.name = zones[i].name;
+        tile.name = shownName(zones[i].name);
         out.tiles.push_back(std::move(tile));
     }
     return out;
@@ -42,7 +43,7 @@ std::vector<GridsPane::Section> GridsPane::sections() const {
     for (const Display& display : model_.displays.get()) {
         Section section;
         section.display = display;
-        section.title = model_.monitorName(display);
+        section.title = shownName(model_.monitorName(display));
         const GridSpec grid = store.grid(display);
         section.selection = grid.id;
         const auto offered = store.grids(display);
@@ -52,7 +53,7 @@ std::vector<GridsPane::Section> GridsPane::sections() const {
             seen.push_back(family);
             Group group{model_.gridFamilyLabel(family, display), {}};
             for (const GridSpec& g : offered)
-                if (g.family == family) group.options.push_back({g.name, g.id});
+                if (g.family == family) group.options.push_back({shownName(g.name), g.id});
             section.groups.push_back(std::move(group));
         }
         section.preview.spec = grid;
