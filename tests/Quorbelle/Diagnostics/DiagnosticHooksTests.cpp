@@ -177,20 +177,25 @@ TEST_F(DiagnosticHooksTests, SelftestRepeatIsBoundedAndHoldsOneTimerAtATime) {
     for (const auto& c : counts)
         EXPECT_EQ(DiagnosticHooks::repeatCount(c.value), c.count) << (c.value ? *c.value : -0.0);
 
-    // However many runs are asked for, one timer waits for the next run: after five runs
-    // as many blocks wait as before them.
+    // However many runs are asked for, the hooks leave one timer waiting, and each run
+    // schedules the next.
     for (DefaultsValue repeat : {DefaultsValue(int64_t(100000)), DefaultsValue(1e300)}) {
         defaults = std::make_shared<SimUserDefaults>();
         defaults->preset("animateMoves", false);
         defaults->setArgument("selftest", "zone2");
         defaults->setArgument("selftestRepeat", repeat);
-        startModel();
+        model = makeModel();
         const size_t pending = loop->pendingCount();
+        model->runSelfTests();
+        EXPECT_EQ(loop->pendingCount(), pending + 1);
+        model.reset();
+        loop->advance(10);  // the waiting run finds no model and schedules nothing more
+
+        startModel();
         recordResults();
         results.clear();
         loop->advance(1.5 + 4 + 0.01);
         EXPECT_EQ(results.size(), 5u);
-        EXPECT_EQ(loop->pendingCount(), pending);
         resultsToken = {};
         model.reset();
     }
