@@ -282,9 +282,12 @@ void AppModel::checkTrust() {
         onboarding().closeSoon();
         useCaseSetup();
         if (!services_.defaults->boolValue(setting::kDidOnboardUseCase)) {
-            // This one block keeps the model: the set-up is offered once per grant.
-            auto self = shared_from_this();
-            services_.runLoop->asyncAfter(kOnboardingDelayAfterGrant, [self] { self->showUseCaseOnboarding(); });
+            // Held weakly like every other delayed block: the run loop that keeps the block
+            // belongs to the model, so a strong hold would keep both for ever.
+            std::weak_ptr<AppModel> weak = weak_from_this();
+            services_.runLoop->asyncAfter(kOnboardingDelayAfterGrant, [weak] {
+                if (auto model = weak.lock()) model->showUseCaseOnboarding();
+            });
         }
     }
     // Losing access only speeds the poll up; the next action that needs access opens the

@@ -6,6 +6,7 @@
 #include "WindowCore/Geometry.h"
 #include "WindowCore/Logger.h"
 #include "WindowCore/ShapePlacer.h"
+#include "WindowCore/ShownName.h"
 
 namespace qb {
 
@@ -149,14 +150,14 @@ bool AppModel::performMove(const std::string& title, const FocusTracker::Entry& 
     if (!answer->ok()) {
         switch (answer->error()) {
         case WindowControlError::notTrusted: onboarding().show(); break;
-        case WindowControlError::noWindow: lastResult = appName + " has no window to move"; break;
-        case WindowControlError::noFrame: lastResult = appName + " did not report its window frame"; break;
+        case WindowControlError::noWindow: lastResult = isolatedName(appName) + " has no window to move"; break;
+        case WindowControlError::noFrame: lastResult = isolatedName(appName) + " did not report its window frame"; break;
         case WindowControlError::noTarget: lastResult = "Nothing to do for " + title; break;
         }
         return false;
     }
     restorer().takeSnapshot("after " + title);
-    lastResult = title + " → " + appName + (answer->outcome().isExact() ? "" : " (app limited the size)");
+    lastResult = title + " → " + isolatedName(appName) + (answer->outcome().isExact() ? "" : " (app limited the size)");
     return true;
 }
 
@@ -183,7 +184,7 @@ bool AppModel::fitShape(const FocusTracker::Entry& target) {
     std::optional<AppShape> shape;
     if (target.app.bundleIdentifier) shape = shapes().shape(*target.app.bundleIdentifier);
     if (!shape) {
-        lastResult = appName + " has no shape yet — pick one under Shape in the menu";
+        lastResult = isolatedName(appName) + " has no shape yet — pick one under Shape in the menu";
         return false;
     }
     // An entry without a window has no frame to read.
@@ -272,9 +273,9 @@ void AppModel::rememberPlace(Source source) {
     }
     rules().upsert(*rule);
     changed.notify();
-    lastResult = name + " will open in " + ruleDestination(*rule);
+    lastResult = isolatedName(name) + " will open in " + ruleDestination(*rule);
     if (auto ruleFrame = rule->frame(current))
-        moveWindow("Rule: " + rule->zoneName, FocusTracker::Entry{target->window, target->app, services_.runLoop->now()},
+        moveWindow("Rule: " + isolatedName(rule->zoneName), FocusTracker::Entry{target->window, target->app, services_.runLoop->now()},
                    *ruleFrame);
 }
 

@@ -6,6 +6,7 @@
 #include "WindowCore/Geometry.h"
 #include "WindowCore/JSONFile.h"
 #include "WindowCore/ShapePlacer.h"
+#include "WindowCore/ShownName.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +67,7 @@ void AppModel::saveLayoutForSetup() {
     std::string key = currentSetupKey();
     setups().update(key, [&](SetupProfile& profile) { profile.pinned = snapshot; });
     changed.notify();
-    lastResult = "Saved layout for " + setupName(key) + " · " + std::to_string(snapshot.records.size()) + " windows";
+    lastResult = "Saved layout for " + isolatedName(setupName(key)) + " · " + std::to_string(snapshot.records.size()) + " windows";
 }
 
 void AppModel::applyLayoutForSetup() {
@@ -77,17 +78,17 @@ void AppModel::applyLayoutForSetup() {
         return;
     }
     restorer().applySnapshot(*profile.pinned);
-    lastResult = "Applied saved layout for " + setupName(key);
+    lastResult = "Applied saved layout for " + isolatedName(setupName(key));
 }
 
 // ---- App rules and placements -----------------------------------------------------------
 
 std::string AppModel::ruleDestination(const AppRule& rule) {
-    return rule.zoneName + " on " + monitorIDName(rule.monitorID);
+    return isolatedName(rule.zoneName) + " on " + isolatedName(monitorIDName(rule.monitorID));
 }
 
 std::string AppModel::placementDescription(const Placement& placement) {
-    std::string text = placement.zoneName.value_or("captured position") + " on " + monitorIDName(placement.monitorID);
+    std::string text = isolatedName(placement.zoneName.value_or("captured position")) + " on " + isolatedName(monitorIDName(placement.monitorID));
     bool connected = std::any_of(displays->begin(), displays->end(),
                                  [&](const Display& d) { return d.monitorID == placement.monitorID; });
     if (!connected) text += " (not connected — main screen)";
@@ -200,7 +201,7 @@ std::string AppModel::pointsText(double millimetres) {
     std::string text;
     for (const auto& d : displays.get()) {
         double points = millimetres * ShapePlacer::pointsPerMillimetre(d);
-        text += (text.empty() ? "" : " · ") + whole(points) + " pt on " + monitorName(d);
+        text += (text.empty() ? "" : " · ") + whole(points) + " pt on " + isolatedName(monitorName(d));
     }
     return text;
 }
@@ -209,7 +210,7 @@ void AppModel::renameMonitor(const Display& display) {
     auto known = watcher().registry().known(display.monitorID);
     TextFieldAlert alert;
     alert.message = "Rename Monitor";
-    alert.informativeText = "Shown in menus and layouts. Leave empty to use “" + display.name + "”.";
+    alert.informativeText = "Shown in menus and layouts. Leave empty to use “" + isolatedName(display.name) + "”.";
     alert.buttons = {"Rename", "Cancel"};
     alert.fieldValue = known && known->nickname ? *known->nickname : "";
     alert.fieldPlaceholder = display.name;

@@ -3,6 +3,7 @@
 #include "Quorbelle/AppModel.h"
 #include "WindowCore/Geometry.h"
 #include "WindowCore/Logger.h"
+#include "WindowCore/ShownName.h"
 
 namespace qb {
 
@@ -129,7 +130,7 @@ AppRulesController::Outcome AppRulesController::applyRule(const AppRule& rule, c
         log::info("rule: " + rule.appName + " skipped, its monitor is not connected");
         return Outcome::notConnected;
     }
-    bool moved = model_.moveWindow("Rule: " + rule.zoneName,
+    bool moved = model_.moveWindow("Rule: " + isolatedName(rule.zoneName),
                                    FocusTracker::Entry{window, app, model_.services().runLoop->now()}, *frame);
     return moved ? Outcome::moved : Outcome::moveFailed;
 }

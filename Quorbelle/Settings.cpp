@@ -1,5 +1,10 @@
 #include "Quorbelle/Settings.h"
 
+#include "Quorbelle/Settings/GeneralPane.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace qb::setting {
 
 bool readDefaultOn(UserDefaults& defaults, const std::string& key) {
@@ -11,7 +16,13 @@ bool readDefaultOn(UserDefaults& defaults, const std::string& key) {
 
 bool readDefaultOff(UserDefaults& defaults, const std::string& key) { return defaults.boolValue(key); }
 
-double readFocusDim(UserDefaults& defaults) { return defaults.number(kFocusDim).value_or(kDefaultFocusDim); }
+double readFocusDim(UserDefaults& defaults) {
+    auto value = defaults.number(kFocusDim);
+    // Outside input: brought within what the General pane offers, and a number that is
+    // none (NaN, infinity) counts as missing.
+    if (!value || !std::isfinite(*value)) return kDefaultFocusDim;
+    return std::clamp(*value, GeneralPane::kFocusDimMin, GeneralPane::kFocusDimMax);
+}
 
 RadialTrigger readRadialTrigger(UserDefaults& defaults) {
     if (auto text = defaults.string(kRadialTrigger))

@@ -1,6 +1,7 @@
 #include "WindowCore/MonitorRegistry.h"
 
 #include "WindowCore/Logger.h"
+#include "WindowCore/ShownName.h"
 
 #include <algorithm>
 #include <functional>
@@ -226,7 +227,7 @@ std::string MonitorRegistry::describe(const std::vector<std::string>& identifier
     for (size_t i = 0; i < identifiers.size(); ++i) {
         if (i) out += " + ";
         auto k = find(identifiers[i]);
-        out += k ? k->displayName() : std::string("Unknown");
+        out += k ? isolatedName(k->displayName()) : std::string("Unknown");
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with sanitizers in a build folder of its own and runs every test under
-# them. Not part of the normal build or of CI (it is several times slower).
+# them. Not part of the normal build or of CI (it is several times slower). Every pass runs
+# even when an earlier one failed; the script exits non-zero when any did.
 #   scripts/sanitize.sh          AddressSanitizer, UndefinedBehaviorSanitizer and leak checks
 #   scripts/sanitize.sh tsan     ThreadSanitizer over the tests that use real threads
 set -euo pipefail
@@ -30,17 +31,33 @@ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DQB_BUILD_BENCH=OFF \
 cmake --build "$dir" -j "$jobs"
 cd "$dir"
 
+failed=()
+run_pass() {
+    local name=$1
+    shift
+    echo "== $name"
+    if ! "$@"; then
+        failed+=("$name")
+    fi
+}
+
 if [ "$mode" = asan ]; then
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1
     export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp
-    ctest --output-on-failure -j "$jobs" --timeout 900
+    run_pass "every test in its own process" ctest --output-on-failure -j "$jobs" --timeout 900
     # Each test binary once more as one process: a leak that a single test's leftovers on
     # the stack hide from the leak checker shows when many tests ran before the check.
-    ./core_tests --gtest_brief=1
-    Quorbelle/app_tests --gtest_brief=1
+    run_pass "core_tests in one process" ./core_tests --gtest_brief=1
+    run_pass "app_tests in one process" Quorbelle/app_tests --gtest_brief=1
 else
     export TSAN_OPTIONS="halt_on_error=1:suppressions=$root/scripts/tsan.supp"
-    ./core_tests --gtest_brief=1 --gtest_repeat=10 --gtest_filter='ThreadSerialQueue.*:LinuxRunLoop.*:SimRunLoopTest.*:SimAccessibilityTest.SafeToCallFromTwoThreads:WindowInventoryTest.RunsOnABackgroundThread*:WindowRestorer*'
-    Quorbelle/app_tests --gtest_brief=1 --gtest_repeat=3 --gtest_filter='QtRunLoopTests.*:AppSmokeTests.*:SimDesktopView*'
+    run_pass "core_tests threads" ./core_tests --gtest_brief=1 --gtest_repeat=10 --gtest_filter='ThreadSerialQueue.*:LinuxRunLoop.*:SimRunLoopTest.*:SimAccessibilityTest.SafeToCallFromTwoThreads:WindowInventoryTest.RunsOnABackgroundThread*:WindowRestorer*'
+    run_pass "app_tests threads" Quorbelle/app_tests --gtest_brief=1 --gtest_repeat=3 --gtest_filter='QtRunLoopTests.*:AppSmokeTests.*:SimDesktopView*'
 fi
+
+if [ ${#failed[@]} -gt 0 ]; then
+    printf 'failed: %s\n' "${failed[@]}" >&2
+    exit 1
+fi
+echo "every $mode pass ran clean"

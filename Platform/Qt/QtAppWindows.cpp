@@ -151,8 +151,11 @@ std::string frameAutosaveText(const Rect& frame) {
 std::optional<Rect> parseFrameAutosaveText(const std::string& text) {
     std::istringstream in(text);
     double v[4];
+    // Outside input: each number must fit the coordinates a window system can take (signed
+    // 16 bits on X) before it becomes a widget's integer geometry.
+    constexpr double kLimit = 32767;
     for (double& x : v)
-        if (!(in >> x) || !std::isfinite(x)) return std::nullopt;
+        if (!(in >> x) || !std::isfinite(x) || std::fabs(x) > kLimit) return std::nullopt;
     std::string rest;
     if (in >> rest) return std::nullopt;
     if (!(v[2] > 0) || !(v[3] > 0)) return std::nullopt;

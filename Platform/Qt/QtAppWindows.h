@@ -86,7 +86,8 @@ private:
 
 // A window frame as the user defaults keep it: "x y width height", whole numbers.
 std::string frameAutosaveText(const Rect& frame);
-// None unless the text holds four finite numbers with a width and height above 0.
+// None unless the text holds four finite numbers within ±32767 with a width and height
+// above 0.
 std::optional<Rect> parseFrameAutosaveText(const std::string& text);
 
 } // namespace qb

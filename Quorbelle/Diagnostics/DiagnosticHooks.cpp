@@ -29,6 +29,7 @@ constexpr double kRadialSnap = 1.5, kArrangeSnap = 3.5, kToastShow = 5.5, kToast
 constexpr double kSpacesMove = 2.0;
 constexpr double kFocusToggleBack = 3.0;
 constexpr double kTestRunSeconds = 4.0;
+constexpr double kSelfTestInterval = 1.0;
 
 const char* errorName(WindowControlError error) {
     switch (error) {
@@ -133,11 +134,15 @@ void DiagnosticHooks::runSelfTests() {
     if (flag("listgrids")) listGrids();
     if (flag("radialtest")) after(kDefaultDelay, [](DiagnosticHooks& h) { h.model_.radial().logTest(kTestRunSeconds); });
     if (flag("openGridEditor")) after(kDefaultDelay, [](DiagnosticHooks& h) { h.openGridEditor(); });
-    if (auto value = text("selftest")) {
-        int n = repeatCount(integerValue(defaults.object(kRepeatKey)));
-        for (int i = 0; i < n; ++i)
-            after(kDefaultDelay + i, [v = *value](DiagnosticHooks& h) { h.selfTest(v); });
-    }
+    if (auto value = text("selftest"))
+        scheduleSelfTest(kDefaultDelay, *value, repeatCount(integerValue(defaults.object(kRepeatKey))));
+}
+
+void DiagnosticHooks::scheduleSelfTest(double seconds, const std::string& value, int runs) {
+    after(seconds, [value, runs](DiagnosticHooks& h) {
+        h.selfTest(value);
+        if (runs > 1) h.scheduleSelfTest(kSelfTestInterval, value, runs - 1);
+    });
 }
 
 bool DiagnosticHooks::selfTestRequested() {
@@ -146,7 +151,9 @@ bool DiagnosticHooks::selfTestRequested() {
 }
 
 int DiagnosticHooks::repeatCount(const std::optional<double>& value) {
-    return value && *value >= 2 ? int(*value) : 1;
+    // Compared as doubles first: a huge or infinite value never reaches the conversion.
+    if (!value || !(*value >= 2)) return 1;
+    return *value >= kMaxRepeat ? kMaxRepeat : int(*value);
 }
 
 // ---- Common steps -------------------------------------------------------------------------

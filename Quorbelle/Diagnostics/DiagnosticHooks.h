@@ -28,6 +28,8 @@ public:
         "focustest",   "setuptest", "usecasetest", "radialsnap", "stylesnap",     "uisnap",   "spacesmove",
         "spacestest",  "listgrids", "radialtest", "openGridEditor", "selftest"};
     static constexpr const char* kRepeatKey = "selftestRepeat";
+    // The most runs "selftestRepeat" asks for: an hour of one run a second.
+    static constexpr int kMaxRepeat = 3600;
 
     // The uisnap hook's result text and the hint over the dragged window's target.
     static constexpr const char* kSnapResult = "Arranged 4 windows · Main + 2 Stacked";
@@ -65,7 +67,8 @@ public:
     static std::string describe(const WindowControlResult& result);
     // A cell range by its four fields.
     static std::string describe(const CellRange& range);
-    // "selftestRepeat" as a count: the value when it is 2 or more, else 1.
+    // "selftestRepeat" as a count: the value when it is 2 or more (at most kMaxRepeat),
+    // else 1.
     static int repeatCount(const std::optional<double>& value);
     // The radial ring's scale for a display's points per millimetre: ÷ 5, within 1 … 1.9;
     // 1 when unknown.
@@ -82,6 +85,9 @@ private:
     std::optional<FoundWindow> appWindow(const std::string& bundleID) const;
     // Runs the body on the main loop after the delay, while the model lives.
     void after(double seconds, std::function<void(DiagnosticHooks&)> body);
+    // One "selftest" run after the delay, which schedules the next while runs are left: a
+    // large count holds one timer, not one per run.
+    void scheduleSelfTest(double seconds, const std::string& value, int runs);
 
     AppModel& model_;
 };

@@ -1,6 +1,7 @@
 #include "Quorbelle/Editor/GridEditorView.h"
 
 #include "Quorbelle/AppModel.h"
+#include "WindowCore/ShownName.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,7 +108,7 @@ bool GridEditorView::isBuiltIn() const { return original_.isBuiltIn(); }
 
 std::optional<std::string> GridEditorView::builtInCaption() const {
     if (!isBuiltIn()) return std::nullopt;
-    return "Saved as your own copy; the built-in “" + original_.name + "” stays as it is.";
+    return "Saved as your own copy; the built-in “" + isolatedName(original_.name) + "” stays as it is.";
 }
 
 void GridEditorView::revert() {

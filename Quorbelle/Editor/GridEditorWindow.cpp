@@ -2,6 +2,7 @@
 
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/Editor/GridEditorView.h"
+#include "WindowCore/ShownName.h"
 
 namespace qb {
 
@@ -33,7 +34,7 @@ void GridEditorWindow::show(const Display& display) {
     auto editor = std::make_shared<GridEditorView>(model_, display, close, model_.grids().grid(display));
 
     AppWindowSpec spec;
-    spec.title = kTitlePrefix + model_.monitorName(display);
+    spec.title = kTitlePrefix + isolatedName(model_.monitorName(display));
     spec.contentSize = kContentSize;
     spec.closable = spec.resizable = spec.fullSizeContent = true;
     spec.miniaturizable = false;

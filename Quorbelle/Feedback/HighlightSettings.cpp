@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qb {
@@ -81,12 +82,38 @@ std::optional<HighlightSettings::Values> HighlightSettings::decode(const std::st
     return v;
 }
 
+namespace {
+
+// A stored look is outside input: every number is brought within what the highlight
+// section offers (burn 0.3 … 1.6, depth 0.4 … 2, fringe and colour 0 … 1) and the line
+// within 1 … 8 pixels.
+HighlightSettings::Values bounded(HighlightSettings::Values v) {
+    // A value that is no number at all takes the default's place.
+    const HighlightSettings::Values d;
+    auto within = [](double x, double low, double high, double fallback) {
+        return std::isnan(x) ? fallback : std::clamp(x, low, high);
+    };
+    v.burn = within(v.burn, 0.3, 1.6, d.burn);
+    v.depth = within(v.depth, 0.4, 2.0, d.depth);
+    v.fringe = within(v.fringe, 0.0, 1.0, d.fringe);
+    v.red = within(v.red, 0.0, 1.0, d.red);
+    v.green = within(v.green, 0.0, 1.0, d.green);
+    v.blue = within(v.blue, 0.0, 1.0, d.blue);
+    // The section offers 1 and 2 pixels; a few more are kept, a line that would swallow
+    // the edge is not.
+    v.linePixels = std::clamp<int64_t>(v.linePixels, 1, 8);
+    return v;
+}
+
+} // namespace
+
 HighlightSettings::HighlightSettings(std::shared_ptr<UserDefaults> defaults, std::shared_ptr<UIPreferences> preferences)
     : defaults_(std::move(defaults)), preferences_(std::move(preferences)) {
     std::optional<Values> stored;
     if (defaults_) {
         if (auto value = defaults_->object(kKey)) {
-            if (auto data = std::get_if<DefaultsData>(&value->v)) stored = decode(data->bytes);
+            if (auto data = std::get_if<DefaultsData>(&value->v))
+                if (auto decoded = decode(data->bytes)) stored = bounded(*decoded);
         }
     }
     v.set(stored.value_or(Values{}));

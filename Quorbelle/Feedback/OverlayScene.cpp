@@ -1,6 +1,7 @@
 #include "Quorbelle/Feedback/OverlayScene.h"
 
 #include "WindowCore/DragSnap.h"
+#include "WindowCore/ShownName.h"
 
 namespace qb {
 
@@ -28,7 +29,7 @@ OverlayElement quiet(const Rect& frame, double opacity, bool dashed) {
 
 GlassLabel label(std::optional<std::string> title, std::string subtitle, bool big,
                  std::optional<std::string> note = std::nullopt, std::optional<std::string> symbol = std::nullopt) {
-    return GlassLabel{std::move(title), std::move(subtitle), std::move(note), std::move(symbol), big};
+    return GlassLabel{std::move(title), shownName(subtitle), std::move(note), std::move(symbol), big};  // names on one line
 }
 
 bool isSingleCell(const Zone& z) { return z.cells.colSpan == 1 && z.cells.rowSpan == 1; }

@@ -1,6 +1,7 @@
 #include "Quorbelle/Feedback/Toasts.h"
 
 #include "Quorbelle/AppModel.h"
+#include "WindowCore/ShownName.h"
 
 #include <algorithm>
 #include <cctype>
@@ -79,7 +80,7 @@ bool Toasts::reduceMotion() const {
 
 void Toasts::show(const std::string& text) {
     if (!model_.showToasts.get()) return;
-    state_->setText(text);
+    state_->setText(shownName(text));  // one line, whatever a name in it held
     state_->setSymbol(symbolFor(text));
     if (!panel_) {
         panel_ = model_.services().panels->makePanel(panelSpec());

@@ -1,6 +1,7 @@
 #include "Quorbelle/Menus/MenuContent.h"
 
 #include "Quorbelle/AppModel.h"
+#include "WindowCore/ShownName.h"
 
 #include <algorithm>
 #include <utility>
@@ -101,7 +102,7 @@ MenuItem MenuContent::zonesSection(const Display& display) {
         items.push_back(
             MenuItem::button(zones[i].name, [this, index] { moveToZoneFromMenu(index); }, zoneKeyEquivalent(model_, index)));
     }
-    return MenuItem::section("Zones — " + grid.name, std::move(items));
+    return MenuItem::section("Zones — " + isolatedName(grid.name), std::move(items));
 }
 
 MenuItem MenuContent::appRulesSection() {
@@ -109,10 +110,10 @@ MenuItem MenuContent::appRulesSection() {
     std::optional<FocusTracker::Entry> entry = model_.menuTargetEntry();
     if (entry && entry->app.bundleIdentifier) {
         if (std::optional<AppRule> rule = model_.rules().rule(*entry->app.bundleIdentifier))
-            items.push_back(MenuItem::text(rule->appName + " opens in " + model_.ruleDestination(*rule)));
+            items.push_back(MenuItem::text(isolatedName(rule->appName) + " opens in " + model_.ruleDestination(*rule)));
     }
     if (entry && entry->app.localizedName) {
-        items.push_back(MenuItem::button("Always Open " + *entry->app.localizedName + " Here",
+        items.push_back(MenuItem::button("Always Open " + isolatedName(*entry->app.localizedName) + " Here",
                                          [this] { performFromMenu(ShortcutAction::rememberPlace); },
                                          keyEquivalent(ShortcutAction::rememberPlace)));
     }
@@ -144,8 +145,8 @@ Menu MenuContent::body() {
     std::optional<FocusTracker::Entry> entry = model_.menuTargetEntry();
     std::optional<Display> display = model_.menuTargetDisplay();
     std::string header = "Arrange ";
-    header += entry && entry->app.localizedName ? *entry->app.localizedName : "window";
-    if (display) header += " · " + model_.monitorName(*display);
+    header += entry && entry->app.localizedName ? isolatedName(*entry->app.localizedName) : "window";
+    if (display) header += " · " + isolatedName(model_.monitorName(*display));
     menu.push_back(MenuItem::text(header));
     if (display) menu.push_back(zonesSection(*display));
     auto actionSection = [this](auto& actions) {
@@ -355,7 +356,7 @@ void MenuContent::takeSnapshotNow() { model_.restorer().takeSnapshot("manual", /
 Menu MenuContent::monitorsMenu() {
     Menu items;
     std::string key = MonitorConfiguration(model_.displays.get()).key();
-    items.push_back(MenuItem::text("Setup: " + model_.setupName(key)));
+    items.push_back(MenuItem::text("Setup: " + isolatedName(model_.setupName(key))));
     items.push_back(MenuItem::button("Save Layout for This Setup", [this] { model_.saveLayoutForSetup(); }));
     if (model_.setups().profile(key).pinned)
         items.push_back(MenuItem::button("Apply Saved Layout", [this] { model_.applyLayoutForSetup(); }));

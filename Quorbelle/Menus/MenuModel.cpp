@@ -1,4 +1,5 @@
 #include "Quorbelle/Menus/MenuModel.h"
+#include "WindowCore/ShownName.h"
 
 #include <utility>
 
@@ -7,7 +8,7 @@ namespace qb {
 MenuItem MenuItem::button(std::string title, std::function<void()> action, std::optional<KeyCombo> key, bool enabled) {
     MenuItem item;
     item.kind = Kind::button;
-    item.title = std::move(title);
+    item.title = shownName(title);
     item.action = std::move(action);
     item.key = key;
     item.enabled = enabled;
@@ -17,7 +18,7 @@ MenuItem MenuItem::button(std::string title, std::function<void()> action, std::
 MenuItem MenuItem::text(std::string title) {
     MenuItem item;
     item.kind = Kind::text;
-    item.title = std::move(title);
+    item.title = shownName(title);
     item.enabled = false;
     return item;
 }
@@ -32,7 +33,7 @@ MenuItem MenuItem::separator() {
 MenuItem MenuItem::toggle(std::string title, bool checked, std::function<void(bool)> toggled) {
     MenuItem item;
     item.kind = Kind::toggle;
-    item.title = std::move(title);
+    item.title = shownName(title);
     item.checked = checked;
     item.toggled = std::move(toggled);
     return item;
@@ -41,7 +42,7 @@ MenuItem MenuItem::toggle(std::string title, bool checked, std::function<void(bo
 MenuItem MenuItem::section(std::string header, std::vector<MenuItem> items) {
     MenuItem item;
     item.kind = Kind::section;
-    item.title = std::move(header);
+    item.title = shownName(header);
     item.items = std::move(items);
     return item;
 }
@@ -49,7 +50,7 @@ MenuItem MenuItem::section(std::string header, std::vector<MenuItem> items) {
 MenuItem MenuItem::submenu(std::string title, std::vector<MenuItem> items) {
     MenuItem item;
     item.kind = Kind::submenu;
-    item.title = std::move(title);
+    item.title = shownName(title);
     item.items = std::move(items);
     return item;
 }

@@ -6,6 +6,7 @@
 #include "WindowCore/Logger.h"
 #include "WindowCore/WebAddress.h"
 #include "WindowCore/WindowInventory.h"
+#include "WindowCore/ShownName.h"
 
 #include <algorithm>
 #include <map>
@@ -54,7 +55,7 @@ void ProjectCapture::capture() {
     model_.projects().upsert(Project::make(*model_.services().uuids, name, std::move(items)));
     model_.registerHotkeys();
     model_.changed.notify();
-    model_.lastResult = "Saved project “" + name + "” · " + std::to_string(n) + " windows";
+    model_.lastResult = "Saved project “" + isolatedName(name) + "” · " + std::to_string(n) + " windows";
 }
 
 std::vector<ProjectItem> ProjectCapture::captureProjectItems(const std::vector<Display>& displays) {

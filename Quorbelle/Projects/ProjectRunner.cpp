@@ -5,6 +5,7 @@
 #include "WindowCore/Format.h"
 #include "WindowCore/Logger.h"
 #include "WindowCore/WebAddress.h"
+#include "WindowCore/ShownName.h"
 
 namespace qb {
 
@@ -60,7 +61,7 @@ void ProjectRunner::run(const Project& project) {
         return;
     }
     if (project_) {
-        model_.lastResult = "Already opening " + project_->name;
+        model_.lastResult = "Already opening " + isolatedName(project_->name);
         return;
     }
     project_ = project;
@@ -80,17 +81,17 @@ void ProjectRunner::next() {
     ProjectItem item = queue_.front();
     queue_.pop_front();
     size_t total = project_->items.size();
-    model_.lastResult = "Opening " + project_->name + ": " + std::to_string(total - queue_.size()) + " of " +
+    model_.lastResult = "Opening " + isolatedName(project_->name) + ": " + std::to_string(total - queue_.size()) + " of " +
                         std::to_string(total);
     openItem(item);
 }
 
 void ProjectRunner::finish() {
     if (!project_) return;
-    std::string text = "Opened " + project_->name + " · " + std::to_string(placed_) + " placed";
+    std::string text = "Opened " + isolatedName(project_->name) + " · " + std::to_string(placed_) + " placed";
     if (!skipped_.empty()) {
         text += " · couldn’t open ";
-        for (size_t i = 0; i < skipped_.size(); ++i) text += (i ? ", " : "") + skipped_[i];
+        for (size_t i = 0; i < skipped_.size(); ++i) text += (i ? ", " : "") + isolatedName(skipped_[i]);
     }
     model_.lastResult = text;
     log::info(format("project: done %s placed=%ld skipped=%s", project_->name.c_str(), long(placed_),

@@ -4,6 +4,7 @@
 #include "Quorbelle/Editor/GridEditorWindow.h"
 #include "Quorbelle/Feedback/ZoneOverlay.h"
 #include "WindowCore/GridStore.h"
+#include "WindowCore/ShownName.h"
 
 #include <algorithm>
 
@@ -34,7 +35,7 @@ GridPreview::Layout GridPreview::layout(Size offered, const labelplacement::Text
         tile.frame = Rect(r.minX(), height - r.maxY(), r.width(), r.height());
         tile.fillOpacity = i == 0 ? kFirstTileOpacity : kTileOpacity;
         tile.number = std::to_string(i + 1);
-        tile.name = zones[i].name;
+        tile.name = shownName(zones[i].name);
         // Zones may overlap: each label goes where no earlier one is, or is left out.
         const Rect inside = tile.frame.insetBy(kLabelPadding, kLabelPadding);
         const Size number = numberMeasure(tile.number), name = nameMeasure(tile.name);
@@ -53,7 +54,7 @@ std::vector<GridsPane::Section> GridsPane::sections() const {
     for (const Display& display : model_.displays.get()) {
         Section section;
         section.display = display;
-        section.title = model_.monitorName(display);
+        section.title = shownName(model_.monitorName(display));
         const GridSpec grid = store.grid(display);
         section.selection = grid.id;
         const auto offered = store.grids(display);
@@ -63,7 +64,7 @@ std::vector<GridsPane::Section> GridsPane::sections() const {
             seen.push_back(family);
             Group group{model_.gridFamilyLabel(family, display), {}};
             for (const GridSpec& g : offered)
-                if (g.family == family) group.options.push_back({g.name, g.id});
+                if (g.family == family) group.options.push_back({shownName(g.name), g.id});
             section.groups.push_back(std::move(group));
         }
         section.preview.spec = grid;

@@ -1,6 +1,7 @@
 #include "Quorbelle/Settings/ItemRow.h"
 
 #include "Quorbelle/AppModel.h"
+#include "WindowCore/ShownName.h"
 
 #include <algorithm>
 
@@ -18,10 +19,10 @@ ItemRow::ItemRow(ProjectItem item, Project project, AppModel& model)
 std::string ItemRow::kindText() const {
     switch (item_.kind) {
     case ProjectItem::Kind::app: return "app";
-    case ProjectItem::Kind::file: return "document · " + item_.appName;
+    case ProjectItem::Kind::file: return "document · " + isolatedName(item_.appName);
     case ProjectItem::Kind::url: {
-        std::string text = "page · " + item_.appName;
-        if (item_.browserProfile) text += " · " + *item_.browserProfile;
+        std::string text = "page · " + isolatedName(item_.appName);
+        if (item_.browserProfile) text += " · " + isolatedName(*item_.browserProfile);
         return text;
     }
     }

@@ -1,12 +1,13 @@
 #include "Quorbelle/Settings/ProjectsPane.h"
 
 #include "Quorbelle/AppModel.h"
+#include "WindowCore/ShownName.h"
 
 namespace qb {
 
 std::vector<ProjectsPane::Row> ProjectsPane::rows() const {
     std::vector<Row> out;
-    for (const auto& p : model_.projects().projects()) out.push_back({p.id, p.name, caption(p)});
+    for (const auto& p : model_.projects().projects()) out.push_back({p.id, shownName(p.name), caption(p)});
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Quorbelle/AppModel.h"
 #include "WindowCore/MonitorRegistry.h"
+#include "WindowCore/ShownName.h"
 
 namespace qb {
 
@@ -32,7 +33,7 @@ SetupsPane::Section SetupsPane::section(const std::string& key) const {
     if (!profile.projectID) s.projectSelection = 0;
     for (const Project& project : model_.projects().projects()) {
         if (profile.projectID == project.id && !s.projectSelection) s.projectSelection = s.projectOptions.size();
-        s.projectOptions.push_back({project.name, project.id});
+        s.projectOptions.push_back({shownName(project.name), project.id});
     }
     if (profile.pinned)
         s.savedLayout = std::to_string(profile.pinned->records.size()) + " windows · " +

@@ -5,6 +5,7 @@
 #include "Quorbelle/Settings/AppIcon.h"
 #include "Quorbelle/Tools/ArrangeController.h"
 #include "WindowCore/BuiltinGrids.h"
+#include "WindowCore/ShownName.h"
 
 #include <cmath>
 
@@ -84,8 +85,8 @@ ShapesPane::WidthRow ShapesPane::widthRow(AppShape shape) const {
 std::vector<ShapesPane::CorrectionRow> ShapesPane::correctionRows() const {
     std::vector<CorrectionRow> out;
     for (const auto& entry : model_.corrections().entries())
-        out.push_back({entry, applicationName(entry.bundleID) + " → " + correctionArea(entry),
-                       correctionGridName(entry) + " · " + model_.setupName(entry.setupKey)});
+        out.push_back({entry, isolatedName(applicationName(entry.bundleID)) + " → " + isolatedName(correctionArea(entry)),
+                       isolatedName(correctionGridName(entry)) + " · " + isolatedName(model_.setupName(entry.setupKey))});
     return out;
 }
 

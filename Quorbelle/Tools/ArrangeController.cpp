@@ -12,6 +12,7 @@
 #include "WindowCore/MonitorRegistry.h"
 #include "WindowCore/ShapePlacer.h"
 #include "WindowCore/WindowInventory.h"
+#include "WindowCore/ShownName.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,7 +81,7 @@ void ArrangeController::arrange() {
         // The open panel's cards index the earlier collection: close it rather than let a
         // pick reach windows that are no longer listed.
         if (keyMonitor || (panel && panel->isVisible())) close();
-        model.lastResult = "No windows to arrange on " + model.monitorName(*D);
+        model.lastResult = "No windows to arrange on " + isolatedName(model.monitorName(*D));
         return;
     }
 
@@ -110,13 +111,13 @@ void ArrangeController::arrange() {
     std::vector<std::string> names;
     for (const auto& item : items) {
         icons.push_back(AppIcon{item.bundleID}.icon(*model.services().applications));
-        names.push_back(appName(item));
+        names.push_back(shownName(appName(item)));
     }
     state->icons = std::move(icons);
     state->names = std::move(names);
     state->aspect = D->frame.width() / std::max(1.0, D->frame.height());
     state->total = int(items.size());
-    state->title = "Arrange windows on " + model.monitorName(*D);
+    state->title = "Arrange windows on " + isolatedName(model.monitorName(*D));
     state->selected = suggestions.empty() ? -1 : 0;
     std::weak_ptr<ArrangeController*> weak = self_;
     state->onPick = [weak](int index) {
@@ -236,7 +237,7 @@ void ArrangeController::preview() {
     }
     std::vector<std::string> labels(s->pieces.size());
     for (const auto& [w, p] : s->assignment)
-        if (p >= 0 && size_t(p) < labels.size()) labels[size_t(p)] = appName(items[size_t(w)]);
+        if (p >= 0 && size_t(p) < labels.size()) labels[size_t(p)] = shownName(appName(items[size_t(w)]));
     ZoneOverlay::Content content;
     content.spec = s->grid;
     content.style = ZoneOverlay::Style::plan;
@@ -318,7 +319,7 @@ void ArrangeController::apply() {
     plan = std::move(p);
     startWatch();
 
-    std::string text = "Arranged " + std::to_string(placed) + " windows · " + S->grid.name;
+    std::string text = "Arranged " + std::to_string(placed) + " windows · " + isolatedName(S->grid.name);
     if (placed < items.size()) text += " · ⌃⌥S shows the other " + std::to_string(items.size() - placed);
     model.lastResult = text;
     if (focusedApp) model.services().workspace->activate(focusedApp->pid);

@@ -7,6 +7,7 @@
 #include "WindowCore/Geometry.h"
 #include "WindowCore/Logger.h"
 #include "WindowCore/ShapePlacer.h"
+#include "WindowCore/ShownName.h"
 
 #include <algorithm>
 
@@ -126,7 +127,7 @@ void ArrangeController::shuffle() {
         for (const auto& item : W) {
             if (!item.app.localizedName) continue;
             if (!names.empty()) names += ", ";
-            names += *item.app.localizedName;
+            names += isolatedName(*item.app.localizedName);
         }
         model.lastResult = "Shuffled in: " + names;
     } else {
@@ -174,7 +175,7 @@ void ArrangeController::learnCorrections() {
         plan->area[i] = int(*F);
         const CellRange& cells = plan->pieces[*F];
         model.corrections().record(plan->setupKey, plan->grid, plan->pieces, item.bundleID, cells);
-        learned.push_back(item.app.localizedName.value_or(item.bundleID) + " → " + areaName(cells, plan->grid));
+        learned.push_back(isolatedName(item.app.localizedName.value_or(item.bundleID)) + " → " + isolatedName(areaName(cells, plan->grid)));
     }
     if (learned.empty()) return;
     std::string text = "Learned: ";

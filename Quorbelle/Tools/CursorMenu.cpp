@@ -4,6 +4,7 @@
 #include "Quorbelle/Menus/MenuContent.h"
 #include "Quorbelle/Menus/MenuPopup.h"
 #include "WindowCore/Geometry.h"
+#include "WindowCore/ShownName.h"
 
 #include <string>
 #include <utility>
@@ -46,14 +47,14 @@ Menu CursorMenu::build() {
     if (auto frame = target_->window->frame())
         display = Geometry::display(Geometry::flipped(*frame, Geometry::primaryHeight(displays)), displays);
 
-    std::string header = target_->app.localizedName.value_or("");
-    if (display) header += (header.empty() ? "" : " · ") + model_.monitorName(*display);
+    std::string header = isolatedName(target_->app.localizedName.value_or(""));
+    if (display) header += (header.empty() ? "" : " · ") + isolatedName(model_.monitorName(*display));
     menu.push_back(MenuItem::text(header));
 
     if (display) {
         GridSpec grid = model_.grids().grid(*display);
         menu.push_back(MenuItem::separator());
-        menu.push_back(MenuItem::text("Zones — " + grid.name));
+        menu.push_back(MenuItem::text("Zones — " + isolatedName(grid.name)));
         const std::vector<Zone> zones = grid.zones();
         for (size_t i = 0; i < zones.size(); ++i) {
             const int index = int(i);

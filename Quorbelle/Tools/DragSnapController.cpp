@@ -6,6 +6,7 @@
 #include "WindowCore/DragSnap.h"
 #include "WindowCore/Geometry.h"
 #include "WindowCore/WindowInventory.h"
+#include "WindowCore/ShownName.h"
 
 #include <algorithm>
 #include <cmath>
@@ -145,7 +146,7 @@ void DragSnapController::update(uint64_t flags) {
             content.style = ZoneOverlay::Style::dragging;
             content.hint = std::string("Drop to swap");
             content.targetRect = other.frame;
-            content.targetTitle = "Swap with " + other.app.localizedName.value_or("this window");
+            content.targetTitle = "Swap with " + isolatedName(other.app.localizedName.value_or("this window"));
             model_.overlay().show(content, display);
         }
         return;
@@ -178,7 +179,7 @@ void DragSnapController::update(uint64_t flags) {
     occupant_ = occupantFor(frame);
     std::string hint;
     if (occupant_)
-        hint = "Drop to swap with " + occupant_->app.localizedName.value_or("that window");
+        hint = "Drop to swap with " + isolatedName(occupant_->app.localizedName.value_or("that window"));
     else if (spanning)
         hint = "Spanning — release " + dragkey::spanKeySymbol(key) + " for one zone";
     else
@@ -251,7 +252,7 @@ void DragSnapController::applyDrop(const std::shared_ptr<AXWindow>& window, cons
         return;
     }
     model_.applyMoves({{window, model_.applicationOf(*window), destination}, {occupant->window, occupant->app, start}}, "Swap");
-    model_.lastResult = "Swapped with " + occupant->app.localizedName.value_or("window");
+    model_.lastResult = "Swapped with " + isolatedName(occupant->app.localizedName.value_or("window"));
 }
 
 } // namespace qb

@@ -1,4 +1,5 @@
 #include "Quorbelle/Tools/RadialRing.h"
+#include "WindowCore/ShownName.h"
 
 #include <cmath>
 
@@ -46,7 +47,7 @@ Hub hub(const RadialState& state) {
     h.zone = state.layout.hub;
     if (state.spec) {
         const auto zones = state.spec->zones();
-        if (*h.zone >= 0 && size_t(*h.zone) < zones.size()) h.name = zones[size_t(*h.zone)].name;
+        if (*h.zone >= 0 && size_t(*h.zone) < zones.size()) h.name = shownName(zones[size_t(*h.zone)].name);
     }
     if (state.combo) h.combo = state.combo(*h.zone);
     h.on = state.highlighted && *state.highlighted == *h.zone;

@@ -5,6 +5,7 @@
 #include "WindowCore/Format.h"
 #include "WindowCore/Logger.h"
 #include "WindowCore/MonitorRegistry.h"
+#include "WindowCore/ShownName.h"
 
 #include <algorithm>
 #include <limits>
@@ -54,7 +55,7 @@ void SetupsController::handleConnect(const std::string& key, ConnectPolicy polic
 
 void SetupsController::showPrompt(const std::string& key, const std::string& displayName, bool hasLayout,
                                   std::optional<Date> date) {
-    prompt_.title = displayName + " connected";
+    prompt_.title = isolatedName(displayName) + " connected";
     prompt_.hasLayout = hasLayout;
     std::weak_ptr<SetupsController*> weak = self_;
     prompt_.apply = [weak, key] {

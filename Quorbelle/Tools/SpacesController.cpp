@@ -4,6 +4,7 @@
 #include "WindowCore/Format.h"
 #include "WindowCore/Geometry.h"
 #include "WindowCore/Logger.h"
+#include "WindowCore/ShownName.h"
 
 #include <algorithm>
 #include <cctype>
@@ -146,7 +147,7 @@ void SpacesController::startMove(const MoveRequest& request) {
     auto grab = findGrabPoint(*request.entry.window, frame);
     if (!grab) {
         busy = false;
-        model_.lastResult = "Couldn’t find a free spot on " + request.appName + "’s title bar";
+        model_.lastResult = "Couldn’t find a free spot on " + isolatedName(request.appName) + "’s title bar";
         return;
     }
     // 3.
@@ -187,9 +188,9 @@ void SpacesController::checkArrival(const MoveRequest& request) {
     if (arrived) {
         // The gesture carried the window a few points to the right: put it back.
         request.entry.window->setPosition(request.startFrame.origin);
-        model_.lastResult = "Moved " + request.appName + " to Desktop " + std::to_string(request.to);
+        model_.lastResult = "Moved " + isolatedName(request.appName) + " to Desktop " + std::to_string(request.to);
     } else {
-        model_.lastResult = "Couldn’t move " + request.appName + " to Desktop " + std::to_string(request.to);
+        model_.lastResult = "Couldn’t move " + isolatedName(request.appName) + " to Desktop " + std::to_string(request.to);
     }
     // 5.
     log::info(format("spaces: arrived=%s", boolText(arrived)));

@@ -182,6 +182,26 @@ TEST(LinuxLogSink, WritesLevelSubsystemCategoryAndText) {
     EXPECT_EQ(std::string(buf, n), "info s/c: shown\n");
 }
 
+TEST(LinuxLogSink, WritesControlCharactersEscapedSoAnEntryStaysOneLine) {
+    const struct {
+        std::string text, written;
+    } cases[] = {
+        {"Opening Work\nerror forged: entry", "Opening Work\\nerror forged: entry"},
+        {"a\rb\tc", "a\\rb\\tc"},
+        {"\x1b[31mred\x1b[0m", "\\x1B[31mred\\x1B[0m"},
+        {std::string("nul\0bell\x07 del\x7f", 14), "nul\\x00bell\\x07 del\\x7F"},
+        {"csi \xc2\x9b" "2J nel \xc2\x85", "csi \\u009B2J nel \\u0085"},
+        {"lone \x9b and cut \xe2\x80", "lone \\x9B and cut \\xE2\\x80"},
+        {"overlong \xc0\xaf", "overlong \\xC0\\xAF"},
+        // Printable text, marks and backslashes stay as they are.
+        {"Zone 1 → Safari · “Ünïcode” \\n 😀 \xe2\x80\xae", "Zone 1 → Safari · “Ünïcode” \\n 😀 \xe2\x80\xae"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LinuxLogSink::escape(c.text), c.written) << c.written;
+        EXPECT_EQ(LinuxLogSink::formatLine(LogLevel::info, "s", "c", c.text), "info s/c: " + c.written + "\n");
+    }
+}
+
 TEST(LinuxUUIDSource, GivesDistinctUpperCaseVersion4Identifiers) {
     LinuxUUIDSource ids;
     std::regex form("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");

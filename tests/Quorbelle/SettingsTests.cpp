@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 namespace qb {
 namespace {
 
@@ -21,8 +24,9 @@ const StoredCase kCases[] = {
     {"missing", std::nullopt, true, false, 0.55, RadialTrigger::rightOption, DragKey::shift},
     {"Boolean true", DefaultsValue(true), true, true, 0.55, RadialTrigger::rightOption, DragKey::shift},
     {"Boolean false", DefaultsValue(false), false, false, 0.55, RadialTrigger::rightOption, DragKey::shift},
-    {"integer 0", DefaultsValue(int64_t(0)), true, false, 0.0, RadialTrigger::rightOption, DragKey::shift},
-    {"integer 1", DefaultsValue(int64_t(1)), true, true, 1.0, RadialTrigger::rightOption, DragKey::shift},
+    // The dim is brought within the General pane's 0.2 … 0.85.
+    {"integer 0", DefaultsValue(int64_t(0)), true, false, 0.2, RadialTrigger::rightOption, DragKey::shift},
+    {"integer 1", DefaultsValue(int64_t(1)), true, true, 0.85, RadialTrigger::rightOption, DragKey::shift},
     {"real 0.3", DefaultsValue(0.3), true, true, 0.3, RadialTrigger::rightOption, DragKey::shift},
     {"text YES", DefaultsValue("YES"), true, true, 0.55, RadialTrigger::rightOption, DragKey::shift},
     {"text NO", DefaultsValue("NO"), true, false, 0.55, RadialTrigger::rightOption, DragKey::shift},
@@ -37,6 +41,12 @@ const StoredCase kCases[] = {
     {"text control", DefaultsValue("control"), true, false, 0.55, RadialTrigger::rightOption, DragKey::control},
     {"text true", DefaultsValue("true"), true, true, 0.55, RadialTrigger::rightOption, DragKey::shift},
     {"data", DefaultsValue(DefaultsData{"x"}), true, false, 0.55, RadialTrigger::rightOption, DragKey::shift},
+    {"real 1e308", DefaultsValue(1e308), true, true, 0.85, RadialTrigger::rightOption, DragKey::shift},
+    {"real -1", DefaultsValue(-1.0), true, true, 0.2, RadialTrigger::rightOption, DragKey::shift},
+    {"integer -9223372036854775808", DefaultsValue(INT64_MIN), true, true, 0.2, RadialTrigger::rightOption,
+     DragKey::shift},
+    {"real infinity", DefaultsValue(HUGE_VAL), true, true, 0.55, RadialTrigger::rightOption, DragKey::shift},
+    {"real NaN", DefaultsValue(std::nan("")), true, true, 0.55, RadialTrigger::rightOption, DragKey::shift},
 };
 
 TEST(SettingsTests, StoredValueGivesEffectiveSettingForEveryKey) {
@@ -68,6 +78,11 @@ TEST(SettingsTests, LaunchArgumentsWinOverStoredValues) {
     EXPECT_FALSE(setting::readDefaultOn(defaults, setting::kAnimateMoves));
     EXPECT_EQ(setting::readDragKey(defaults), DragKey::command);
     EXPECT_DOUBLE_EQ(setting::readFocusDim(defaults), 0.8);
+    for (const char* wild : {"<real>1e308</real>", "<real>-1</real>", "<integer>-5</integer>", "<real>nan</real>"}) {
+        SimUserDefaults hostile({"-focusDim", wild});
+        const double dim = setting::readFocusDim(hostile);
+        EXPECT_TRUE(dim >= 0.2 && dim <= 0.85) << wild << " gives " << dim;
+    }
     // A plain text argument is no Boolean: a setting that defaults to on stays on.
     SimUserDefaults plain({"-animateMoves", "NO", "-spacesEnabled", "YES"});
     EXPECT_TRUE(setting::readDefaultOn(plain, setting::kAnimateMoves));

@@ -182,7 +182,7 @@ TEST_F(StartUpTests, AHookSuppressesTheSetUpOnlyAtStart) {
     EXPECT_EQ(timed, (Calls{"Set Up Quorbelle (first run) @2.50"}));
 }
 
-TEST_F(StartUpTests, TheDelayedSetUpKeepsTheModel) {
+TEST_F(StartUpTests, TheDelayedSetUpHoldsTheModelWeakly) {
     desktop->accessibility->setTrusted(false);
     model = makeModel();
     model->start();
@@ -190,10 +190,12 @@ TEST_F(StartUpTests, TheDelayedSetUpKeepsTheModel) {
     loop->advance(1);
     ASSERT_TRUE(model->isTrusted);
     std::weak_ptr<AppModel> weak = model;
+    const size_t windowsBefore = windows->madeCount();
     model.reset();
-    EXPECT_FALSE(weak.expired());  // held by the set-up block until it runs
-    loop->advance(2);
+    // The pending set-up block does not keep the model (nor the run loop it owns) alive.
     EXPECT_TRUE(weak.expired());
+    loop->advance(2);
+    EXPECT_EQ(windows->madeCount(), windowsBefore);  // the block found no model and showed nothing
 }
 
 TEST_F(StartUpTests, TrustedButFailingAccessNeedsTheApplicationAddedAgain) {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace qb {
 namespace {
 
@@ -161,6 +163,42 @@ TEST_F(DiagnosticHooksTests, SelftestRepeatsAZoneMoveEachSecondAndKnowsWindowAct
     loop->advance(2);
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(ax().window(notes).frame, left);
+}
+
+TEST_F(DiagnosticHooksTests, SelftestRepeatIsBoundedAndHoldsOneTimerAtATime) {
+    const struct {
+        std::optional<double> value;
+        int count;
+    } counts[] = {
+        {std::nullopt, 1},        {-1e300, 1},  {1, 1},           {2, 2},     {2.9, 2},
+        {3600, 3600},             {3601, 3600}, {1e7, 3600},      {1e300, 3600},
+        {HUGE_VAL, 3600},         {-HUGE_VAL, 1}, {std::nan(""), 1},
+    };
+    for (const auto& c : counts)
+        EXPECT_EQ(DiagnosticHooks::repeatCount(c.value), c.count) << (c.value ? *c.value : -0.0);
+
+    // However many runs are asked for, the hooks leave one timer waiting, and each run
+    // schedules the next.
+    for (DefaultsValue repeat : {DefaultsValue(int64_t(100000)), DefaultsValue(1e300)}) {
+        defaults = std::make_shared<SimUserDefaults>();
+        defaults->preset("animateMoves", false);
+        defaults->setArgument("selftest", "zone2");
+        defaults->setArgument("selftestRepeat", repeat);
+        model = makeModel();
+        const size_t pending = loop->pendingCount();
+        model->runSelfTests();
+        EXPECT_EQ(loop->pendingCount(), pending + 1);
+        model.reset();
+        loop->advance(10);  // the waiting run finds no model and schedules nothing more
+
+        startModel();
+        recordResults();
+        results.clear();
+        loop->advance(1.5 + 4 + 0.01);
+        EXPECT_EQ(results.size(), 5u);
+        resultsToken = {};
+        model.reset();
+    }
 }
 
 // ---- Log lines -------------------------------------------------------------------------------

@@ -43,6 +43,14 @@ TEST_F(HighlightSettingsTests, AStoredLookLoadsOnlyWhenEveryKeyHasItsTypeAndTheS
     auto replace = [](std::string text, const std::string& from, const std::string& to) {
         return text.replace(text.find(from), from.size(), to);
     };
+    // Numbers out of every range are brought to its nearest end.
+    Values bounded = custom;
+    bounded.burn = 1.6, bounded.depth = 0.4, bounded.fringe = 1, bounded.linePixels = 8;
+    bounded.red = 0, bounded.green = 1, bounded.blue = 1;
+    const std::string wild = R"({"style":"soft","burn":1e308,"depth":-3,"fringe":9,"bloom":false,)"
+                             R"("linePixels":9223372036854775807,"useAccent":false,"red":-2,"green":7,"blue":1e300})";
+    Values low = custom;
+    low.burn = 0.3, low.linePixels = 1;
     struct Case {
         const char* name;
         std::optional<DefaultsValue> stored;
@@ -60,6 +68,11 @@ TEST_F(HighlightSettingsTests, AStoredLookLoadsOnlyWhenEveryKeyHasItsTypeAndTheS
         {"an array", DefaultsData{"[1,2]"}, Values{}},
         {"text instead of data", DefaultsValue(kCustom), Values{}},
         {"extra key", DefaultsData{replace(kCustom, "{", "{\"extra\":1,")}, custom},
+        {"every number out of range", DefaultsData{wild}, bounded},
+        {"below the ranges",
+         DefaultsData{replace(replace(kCustom, "\"burn\":0.5", "\"burn\":-1e308"), "\"linePixels\":3",
+                              "\"linePixels\":-9223372036854775808")},
+         low},
     };
     for (const auto& c : cases) {
         defaults = std::make_shared<SimUserDefaults>();

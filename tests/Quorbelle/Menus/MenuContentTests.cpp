@@ -164,6 +164,21 @@ TEST_F(MenuContentTests, TheTargetsApplicationDecidesHeaderShapeAndRuleItems) {
     }
 }
 
+TEST_F(MenuContentTests, AnApplicationNameWithControlsAndAnOverrideStaysOneIsolatedLineInItsItems) {
+    startModel();
+    const std::string rlo = "\xe2\x80\xae", fsi = "\xe2\x81\xa8", pdi = "\xe2\x81\xa9";
+    auto entry = entryOf(kNotes, "Shopping List");
+    entry.app.localizedName = "No\x1btes\n" + rlo + "x";
+    model->focus().record(*desktop->workspace->application(kMail));
+    model->focus().record(entry.app);
+    loop->advance(1);
+    ASSERT_EQ(model->menuTargetEntry()->app.localizedName, entry.app.localizedName);
+    const std::string shown = fsi + "Notes " + rlo + "x" + pdi;
+    Menu body = content().body();
+    EXPECT_TRUE(has(body, {"Arrange " + shown + " · " + model->monitorName(laptop())})) << testing::PrintToString(lines(body));
+    EXPECT_TRUE(has(body, {"Always Open " + shown + " Here"}));
+}
+
 TEST_F(MenuContentTests, WithoutTargetOrDisplayTheHeaderSaysWindowAndZonesGo) {
     desktop->accessibility->setTrusted(false);  // nothing enters the focus history
     model = makeModel();

@@ -345,7 +345,7 @@ TEST_F(ProjectEditorTests, RunningAppsComeByNameAndAFourthItemOnThreeZonesGoesTo
     EXPECT_EQ(items[0].kind, ProjectItem::Kind::app);
     EXPECT_EQ(items[0].bundleID, "com.apple.mail");
     for (size_t i = 0; i < 4; ++i) {
-        const Zone& zone = laptopGrid.zones()[i % 3];
+        const Zone zone = laptopGrid.zones()[i % 3];  // a copy: zones() gives a new list each time
         EXPECT_EQ(items[i].placement, Placement::inZone(laptopGrid, zone.cells, zone.name, display(kLaptop).monitorID))
             << i;
     }

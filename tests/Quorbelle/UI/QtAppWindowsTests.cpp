@@ -223,7 +223,8 @@ TEST_F(QtWindowsTest, SaveAndUseThenTheZoneOneHotKeyMovesTheWindowIntoTheNewZone
 TEST(FrameAutosaveText, RoundTripsWholeFramesAndRefusesAnythingElse) {
     EXPECT_EQ(frameAutosaveText(Rect(120.4, -30.6, 760, 560)), "120 -31 760 560");
     EXPECT_EQ(parseFrameAutosaveText("120 -31 760 560"), Rect(120, -31, 760, 560));
-    for (const char* bad : {"", "1 2 3", "1 2 3 4 5", "1 2 0 4", "1 2 3 -4", "a b c d", "1 2 nan 4", "1 2 inf 4"})
+    for (const char* bad : {"", "1 2 3", "1 2 3 4 5", "1 2 0 4", "1 2 3 -4", "a b c d", "1 2 nan 4", "1 2 inf 4",
+                            "1e300 0 10 10", "0 -1e300 10 10", "0 0 1e300 10", "0 0 10 40000"})
         EXPECT_FALSE(parseFrameAutosaveText(bad)) << bad;
 }
 

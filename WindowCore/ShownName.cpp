@@ -1,0 +1,126 @@
+#include "WindowCore/ShownName.h"
+
+namespace qb {
+
+namespace {
+
+constexpr char32_t kFirstStrongIsolate = 0x2068;
+constexpr char32_t kPopDirectionalIsolate = 0x2069;
+
+// The code point of the valid UTF-8 sequence at `i` and its length, or a length of 0 when
+// the bytes there are not one.
+size_t decode(const std::string& s, size_t i, char32_t& code) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char b = byte(i);
+    size_t n;
+    char32_t min;
+    if (b < 0x80) {
+        code = b;
+        return 1;
+    } else if ((b & 0xE0) == 0xC0) {
+        n = 2, code = b & 0x1F, min = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+        n = 3, code = b & 0x0F, min = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+        n = 4, code = b & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return n;
+}
+
+void append(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | (code >> 18));
+        out += char(0x80 | ((code >> 12) & 0x3F));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
+bool breaksLine(char32_t c) { return (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+bool isIsolateStart(char32_t c) { return c >= 0x2066 && c <= 0x2068; }
+
+// A letter of a right-to-left script (the blocks that hold them, whole: a neutral among
+// them only costs two invisible marks) or an explicit direction mark.
+bool turnsDirection(char32_t c) {
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
+           (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF) || c == 0x200E || c == 0x200F ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+} // namespace
+
+std::string shownName(const std::string& name) {
+    std::string out;
+    out.reserve(name.size());
+    for (size_t i = 0; i < name.size();) {
+        char32_t c = 0;
+        const size_t n = decode(name, i, c);
+        if (n == 0) {
+            out += name[i++];  // not UTF-8: left for the text layer to replace
+            continue;
+        }
+        if (breaksLine(c)) out += ' ';
+        else if (!isControl(c)) out.append(name, i, n);
+        i += n;
+    }
+    return out;
+}
+
+std::string isolatedName(const std::string& name) {
+    const std::string shown = shownName(name);
+    bool needed = false;
+    for (size_t i = 0; i < shown.size() && !needed;) {
+        char32_t c = 0;
+        const size_t n = decode(shown, i, c);
+        needed = n > 0 && turnsDirection(c);
+        i += n > 0 ? n : 1;
+    }
+    if (!needed) return shown;
+
+    // A pop without its own isolate would close ours early, and an isolate left open would
+    // take our closing mark: drop the first kind and close the second.
+    std::string out;
+    append(out, kFirstStrongIsolate);
+    int open = 0;
+    for (size_t i = 0; i < shown.size();) {
+        char32_t c = 0;
+        const size_t n = decode(shown, i, c);
+        if (n == 0) {
+            out += shown[i++];
+            continue;
+        }
+        if (isIsolateStart(c)) ++open;
+        if (c == kPopDirectionalIsolate) {
+            if (open == 0) {
+                i += n;
+                continue;
+            }
+            --open;
+        }
+        out.append(shown, i, n);
+        i += n;
+    }
+    for (; open > 0; --open) append(out, kPopDirectionalIsolate);
+    append(out, kPopDirectionalIsolate);
+    return out;
+}
+
+} // namespace qb
