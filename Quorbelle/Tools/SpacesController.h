@@ -34,6 +34,8 @@ public:
     // Between the two halves of the "spacesmove" diagnostic.
     static constexpr double kMoveTestReturnDelay = 3;
     static constexpr const char* kGestureQueueLabel = "quorbelle.spaces";
+    // A request while a move is under way.
+    static constexpr const char* kMoveUnderWay = "No new move while one is under way";
 
     // The gesture's timetable, in seconds.
     static constexpr double kAfterMove = 0.060;
