@@ -68,6 +68,20 @@ std::optional<WebAddress> WebAddress::parse(const std::string& text) {
     return out;
 }
 
+std::optional<std::string> WebAddress::pageAddress(const std::string& typed) {
+    std::string cleaned;
+    for (char c : typed)
+        if (c != '\t' && c != '\n' && c != '\r') cleaned += c;
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    size_t first = 0, end = cleaned.size();
+    while (first < end && blank(cleaned[first])) ++first;
+    while (end > first && blank(cleaned[end - 1])) --end;
+    cleaned = cleaned.substr(first, end - first);
+    auto address = parse(cleaned);
+    if (!address || !address->host) return std::nullopt;
+    return cleaned;
+}
+
 std::optional<std::string> WebAddress::filePath(const std::string& fileURL) {
     auto address = parse(fileURL);
     if (!address) return std::nullopt;

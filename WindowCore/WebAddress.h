@@ -14,6 +14,12 @@ struct WebAddress {
     // so an address can never be mistaken for a command-line switch.
     static std::optional<WebAddress> parse(const std::string& text);
 
+    // A web page's address as typed or stored, read the way a browser's address bar reads
+    // it: tabs and line breaks dropped anywhere, blanks and control characters dropped at
+    // both ends. The cleaned text when it parses and names a host ("javascript:…",
+    // "data:…" and "file:///…" do not); none otherwise.
+    static std::optional<std::string> pageAddress(const std::string& typed);
+
     // The path a "file" URL names, percent-decoded ("file:///Users/a/My%20Doc.txt" gives
     // "/Users/a/My Doc.txt"); none for another scheme, a host other than "localhost", or a
     // path that is not absolute or does not decode.

@@ -14,12 +14,29 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <filesystem>
 #include <memory>
 
 namespace qb {
+
+namespace {
+
+// Runs the dialog modally in front of every other program's windows, with the keyboard.
+// Raised and activated once `exec` has shown it: Qt and the window manager ignore the
+// activation of a window that is not on screen yet, and an alert opened from a hot key
+// while another program is in front must still take the keyboard.
+int runInFront(QDialog& dialog) {
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        dialog.raise();
+        dialog.activateWindow();
+    });
+    return dialog.exec();
+}
+
+} // namespace
 
 QDialog* QtAlerts::makeTextFieldDialog(const TextFieldAlert& alert) {
     auto* dialog = new QDialog;
@@ -62,11 +79,9 @@ QDialog* QtAlerts::makeTextFieldDialog(const TextFieldAlert& alert) {
 AlertAnswer QtAlerts::runTextFieldAlert(const TextFieldAlert& alert) {
     std::unique_ptr<QDialog> dialog(makeTextFieldDialog(alert));
     int last = alert.buttons.empty() ? 0 : int(alert.buttons.size()) - 1;
-    dialog->activateWindow();
-    dialog->raise();
     // A button ends the dialog with its index + 1; closing it by the window's own means
     // (0, rejected) counts as the last (cancel) button.
-    int code = dialog->exec();
+    int code = runInFront(*dialog);
     int result = (code < 1 || code - 1 > last) ? last : code - 1;
     auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("field"));
     return {result, field ? field->text().toStdString() : alert.fieldValue};
@@ -91,9 +106,7 @@ std::optional<Color> QtAlerts::pickedColor(const QColor& colour) {
 
 std::optional<Color> QtAlerts::runColorDialog(const ColorDialog& d) {
     std::unique_ptr<QColorDialog> dialog(makeColorDialog(d));
-    dialog->activateWindow();
-    dialog->raise();
-    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    if (runInFront(*dialog) != QDialog::Accepted) return std::nullopt;
     return pickedColor(dialog->selectedColor());
 }
 
@@ -147,9 +160,7 @@ QFileDialog* QtAlerts::makeOpenPanel(const OpenPanel& panel) {
 
 std::optional<std::string> QtAlerts::runOpenPanel(const OpenPanel& panel) {
     std::unique_ptr<QFileDialog> dialog(makeOpenPanel(panel));
-    dialog->activateWindow();
-    dialog->raise();
-    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    if (runInFront(*dialog) != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog->selectedFiles();
     if (files.isEmpty()) return std::nullopt;
     return files.front().toStdString();

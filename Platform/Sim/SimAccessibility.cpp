@@ -156,6 +156,7 @@ SimWindowID SimAccessibility::insertWindow(int pid, SimWindow window) {
     app.main = id;
     zOrder_.insert(zOrder_.begin(), id);
     changed_ = true;
+    opened_.push_back(id);
     return id;
 }
 
@@ -298,6 +299,11 @@ void SimAccessibility::setMoveObserver(std::function<void(SimWindowID)> observer
     moveObserver_ = std::move(observer);
 }
 
+void SimAccessibility::setOpenObserver(std::function<void(SimWindowID)> observer) {
+    std::lock_guard lock(mutex_);
+    openObserver_ = std::move(observer);
+}
+
 bool SimAccessibility::onCurrentSpace(const SimWindow& w) const {
     return !spaceFilter_ || !w.windowNumber || spaceFilter_(*w.windowNumber);
 }
@@ -364,11 +370,17 @@ SubscriptionToken SimAccessibility::observeChanges(std::function<void()> handler
 }
 
 void SimAccessibility::reportChanges() {
+    std::vector<SimWindowID> opened;
+    std::function<void(SimWindowID)> openObserver;
     {
         std::lock_guard lock(mutex_);
         if (!changed_) return;
         changed_ = false;
+        opened.swap(opened_);
+        openObserver = openObserver_;
     }
+    if (openObserver)
+        for (SimWindowID id : opened) openObserver(id);
     changes_.post();
 }
 

@@ -154,6 +154,9 @@ public:
     void setSpaceFilter(std::function<bool(uint32_t windowNumber)> filter);
     // Told after an accessibility write moved a window, outside this service's lock.
     void setMoveObserver(std::function<void(SimWindowID)> observer);
+    // Told after a window opened (by a test's control or once its application's listings
+    // came due), outside this service's lock, before the change observers.
+    void setOpenObserver(std::function<void(SimWindowID)> observer);
 
     // --- failures
     // Reads and writes of the attribute on the application element (window none), on the
@@ -280,6 +283,8 @@ private:
     std::function<void(const SimAXCall&)> hook_;
     std::function<bool(uint32_t)> spaceFilter_;
     std::function<void(SimWindowID)> moveObserver_;
+    std::function<void(SimWindowID)> openObserver_;
+    std::vector<SimWindowID> opened_;  // since the last report
     bool changed_ = false;  // a change not reported yet
     ObserverList<> changes_;
 };

@@ -234,4 +234,13 @@ void SimWindowServerInput::settleOnDisplay(SimWindowID window) {
     spaces_->setWindowSpaces(*number, {entry->current});
 }
 
+void SimWindowServerInput::placeOpenedWindow(SimWindowID window) {
+    auto display = displayOfWindow(window);
+    if (!display || !display->uuid) return;
+    auto number = accessibility_->window(window).windowNumber;
+    auto entry = spaces_->display(*display->uuid);
+    if (!number || !entry || spaces_->windowSpaces(*number)) return;
+    spaces_->setWindowSpaces(*number, {entry->current});
+}
+
 } // namespace qb

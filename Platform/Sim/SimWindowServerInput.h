@@ -80,6 +80,9 @@ public:
     // Puts the window on the shown desktop of the display holding it, unless it is on one
     // of that display's Spaces already (a window moved to another display).
     void settleOnDisplay(SimWindowID window);
+    // A window just opened joins the desktop shown on its display, as new windows do; one
+    // already put on a Space stays there.
+    void placeOpenedWindow(SimWindowID window);
 
 private:
     struct Grab {

@@ -7,6 +7,8 @@
 #include "WindowCore/WebAddress.h"
 #include "WindowCore/ShownName.h"
 
+#include <filesystem>
+
 namespace qb {
 
 namespace {
@@ -68,6 +70,7 @@ void ProjectRunner::run(const Project& project) {
     queue_.assign(project.items.begin(), project.items.end());
     placed_ = 0;
     skipped_.clear();
+    shownSkipped_.clear();
     log::info(format("project: opening %s (%ld items)", project.name.c_str(), long(project.items.size())));
     next();
 }
@@ -91,7 +94,7 @@ void ProjectRunner::finish() {
     std::string text = "Opened " + isolatedName(project_->name) + " · " + std::to_string(placed_) + " placed";
     if (!skipped_.empty()) {
         text += " · couldn’t open ";
-        for (size_t i = 0; i < skipped_.size(); ++i) text += (i ? ", " : "") + isolatedName(skipped_[i]);
+        for (size_t i = 0; i < shownSkipped_.size(); ++i) text += (i ? ", " : "") + shownSkipped_[i];
     }
     model_.lastResult = text;
     log::info(format("project: done %s placed=%ld skipped=%s", project_->name.c_str(), long(placed_),
@@ -153,11 +156,14 @@ void ProjectRunner::openItem(const ProjectItem& item) {
         return;
     }
     case ProjectItem::Kind::url: {
-        if (!item.url || !WebAddress::parse(*item.url)) {
-            skip(item, "bad address");
+        // The same check as when the page was added: a scheme and a host. A file edited by
+        // hand may hold "javascript:…", "data:…" or "file:///…", which no page item opens.
+        auto checked = item.url ? WebAddress::pageAddress(*item.url) : std::nullopt;
+        if (!checked) {
+            skip(item, "bad address", item.url ? kNotAPageAddress : "");
             return;
         }
-        const std::string& url = *item.url;
+        const std::string& url = *checked;
         if (auto arguments = Browsers::launchArguments(item.bundleID, url, item.browserProfile)) {
             // A browser that runs takes the arguments only through a new instance, which
             // hands them to the one that runs; the window is watched there.
@@ -182,10 +188,11 @@ void ProjectRunner::openItem(const ProjectItem& item) {
     }
 }
 
-void ProjectRunner::skip(const ProjectItem& item, const std::string& reason) {
+void ProjectRunner::skip(const ProjectItem& item, const std::string& reason, const std::string& shownNote) {
     std::string name = item.displayName();
     log::info(format("project: skipped %s: %s", name.c_str(), reason.c_str()));
     skipped_.push_back(name);
+    shownSkipped_.push_back(isolatedName(name) + shownNote);
     next();
 }
 
@@ -215,28 +222,48 @@ void ProjectRunner::poll(const ProjectItem& item, const RunningApplication& app,
         if (!existed) fresh.push_back(w.window);
     }
 
+    // An older window is taken only when it surely shows this document: a window of the
+    // same application whose title merely contains the name ("Budget" in "Budget 2023") may
+    // be another document altogether.
+    const bool lastPoll = model_.services().runLoop->now() > deadline;
     std::shared_ptr<AXWindow> chosen;
-    if (auto hint = item.titleHint()) {
-        auto& text = *model_.services().text;
-        std::string lowered = text.lowercased(*hint);
-        auto matches = [&](const std::shared_ptr<AXWindow>& w) {
-            return text.lowercased(w->title().value_or("")).find(lowered) != std::string::npos;
-        };
-        for (const auto& w : fresh)
-            if (!chosen && matches(w)) chosen = w;
-        for (const auto& w : now)
-            if (!chosen && matches(w.window)) chosen = w.window;
-    }
+    auto hint = item.titleHint();
+    auto& text = *model_.services().text;
+    const std::string lowered = hint ? text.lowercased(*hint) : std::string();
+    auto titled = [&](const std::shared_ptr<AXWindow>& w) {
+        return hint && text.lowercased(w->title().value_or("")).find(lowered) != std::string::npos;
+    };
+    // 1. A new window with the document's name in its title.
+    for (const auto& w : fresh)
+        if (!chosen && titled(w)) chosen = w;
+    // Whether the window's document is this very file; none when the window names no file.
+    const auto file = item.kind == ProjectItem::Kind::file ? item.fileURL(*model_.services().bookmarks) : std::nullopt;
+    auto sameDocument = [&](const std::shared_ptr<AXWindow>& w) -> std::optional<bool> {
+        auto document = file ? w->documentURL() : std::nullopt;
+        auto path = document ? WebAddress::filePath(*document) : std::nullopt;
+        if (!path) return std::nullopt;
+        return std::filesystem::path(*path).lexically_normal() == file->lexically_normal();
+    };
+    // 2. Any window whose document is this very file.
+    for (const auto& w : now)
+        if (!chosen && sameDocument(w.window) == true) chosen = w.window;
+    // 3. The first new window.
     if (!chosen && !fresh.empty()) chosen = fresh.front();
     if (!chosen && item.kind == ProjectItem::Kind::app && before.empty())
         chosen = AXWindow::focusedStandard(model_.services().accessibility, app.pid);
+    // 4. Once no new window came in the whole wait: an older one with the name in its title
+    // (the document was open already and its application only brought it forward), unless
+    // it names another file.
+    if (!chosen && lastPoll)
+        for (const auto& w : now)
+            if (!chosen && titled(w.window) && sameDocument(w.window) != false) chosen = w.window;
 
     if (chosen && chosen->frame()) {
         stopTimer();
         after(kPlaceDelay, [item, chosen, app](ProjectRunner& r) { r.place(item, chosen, app); });
         return;
     }
-    if (model_.services().runLoop->now() > deadline) {
+    if (lastPoll) {
         stopTimer();
         skip(item, item.displayName() + " showed no window");
     }

@@ -26,6 +26,8 @@ public:
     static constexpr double kPlaceDelay = 0.3;  // between finding a window and moving it
     static constexpr double kNextDelay = 0.15;  // after each placed item
     static constexpr const char* kSafari = "com.apple.Safari";
+    // After the name of a page item whose stored address has no scheme and host.
+    static constexpr const char* kNotAPageAddress = " (not a web page address)";
 
     explicit ProjectRunner(AppModel& model);
     ~ProjectRunner();
@@ -37,7 +39,8 @@ public:
     void next();
     void finish();
     void openItem(const ProjectItem& item);
-    void skip(const ProjectItem& item, const std::string& reason);
+    // `shownNote` follows the item's name in the final text (why it was refused), when given.
+    void skip(const ProjectItem& item, const std::string& reason, const std::string& shownNote = "");
     // Polls for the item's window; `app` is the application to watch (none when none was
     // obtained) and `before` its windows from before the item was opened.
     void waitForWindow(const ProjectItem& item, const std::optional<RunningApplication>& app,
@@ -71,6 +74,8 @@ private:
     std::optional<Project> project_;
     int placed_ = 0;
     std::vector<std::string> skipped_;
+    // The skipped names as the final text shows them.
+    std::vector<std::string> shownSkipped_;
     CancellableHandle timer_;
     std::shared_ptr<ProjectRunner*> self_ = std::make_shared<ProjectRunner*>(this);
 };

@@ -17,12 +17,6 @@ std::string withoutAppSuffix(std::string name) {
     return name;
 }
 
-std::string trimmedSpacesAndTabs(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 } // namespace
 
 std::string applicationName(ApplicationLocator& applications, const std::string& location) {
@@ -70,24 +64,15 @@ void AddURLSheet::prefill() {
     profile_.clear();
 }
 
-bool AddURLSheet::addressHasHost(const std::string& text) {
-    // Spaces and control characters at the ends are dropped, and tabs and line breaks
-    // inside, as browsers read what is typed; anything else must parse as it stands.
-    std::string cleaned;
-    for (char c : text)
-        if (c != '\t' && c != '\n' && c != '\r') cleaned += c;
-    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    size_t first = 0, end = cleaned.size();
-    while (first < end && blank(cleaned[first])) ++first;
-    while (end > first && blank(cleaned[end - 1])) --end;
-    auto address = WebAddress::parse(cleaned.substr(first, end - first));
-    return address && address->host;
-}
+bool AddURLSheet::addressHasHost(const std::string& text) { return WebAddress::pageAddress(text).has_value(); }
 
 bool AddURLSheet::canAdd() const { return !browser_.empty() && addressHasHost(url_); }
 
 void AddURLSheet::add() {
     if (!canAdd()) return;
+    // Exactly the text the check accepted: a pasted line break would otherwise be stored
+    // and the page never open.
+    const std::string address = *WebAddress::pageAddress(url_);
     std::string name = kFallbackBrowserName;
     for (const auto& b : browsers())
         if (b.id == browser_) {
@@ -97,7 +82,7 @@ void AddURLSheet::add() {
     std::optional<std::string> profile;
     if (!profile_.empty()) profile = profile_;
     auto item = ProjectItem::make(*model_.services().uuids, ProjectItem::Kind::url, browser_, name, std::nullopt,
-                                  std::nullopt, trimmedSpacesAndTabs(url_), profile, placement_);
+                                  std::nullopt, address, profile, placement_);
     done_(std::move(item));
 }
 

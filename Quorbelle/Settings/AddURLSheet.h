@@ -77,7 +77,7 @@ public:
     void cancel();
 
     // Whether the address, as typed, reads as an address with a host; as lenient as a
-    // browser's address bar about blanks at its ends.
+    // browser's address bar about blanks at its ends and line breaks (`WebAddress::pageAddress`).
     static bool addressHasHost(const std::string& text);
 
 private:

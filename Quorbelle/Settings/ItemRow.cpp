@@ -14,7 +14,7 @@ void storeProject(AppModel& model, const Project& project) {
 }
 
 ItemRow::ItemRow(ProjectItem item, Project project, AppModel& model)
-    : item_(std::move(item)), project_(std::move(project)), model_(model) {}
+    : item_(std::move(item)), projectID_(project.id), model_(model) {}
 
 std::string ItemRow::kindText() const {
     switch (item_.kind) {
@@ -53,7 +53,9 @@ void ItemRow::placeInZone(const Display& display, const GridSpec& grid, const Zo
 }
 
 void ItemRow::modifyItem(bool remove, const std::function<void(ProjectItem&)>& change) {
-    Project copy = project_;
+    auto stored = model_.projects().project(projectID_);
+    if (!stored) return;
+    Project copy = std::move(*stored);
     auto it = std::find_if(copy.items.begin(), copy.items.end(), [&](const ProjectItem& i) { return i.id == item_.id; });
     if (it == copy.items.end()) return;
     if (remove) copy.items.erase(it);

@@ -1,7 +1,8 @@
 #pragma once
 // One item of a project in its editor: the item's name, its kind, where its window goes
 // (in words and as a miniature), a "Place" menu per connected display and a delete
-// button. Both actions change the item in a copy of its project and store that copy.
+// button. Both actions change the item in a copy of its project as stored when they act,
+// so that a rename or a hot key stored since the row was built is kept.
 #include "Quorbelle/Settings/MiniZone.h"
 #include "WindowCore/Display.h"
 #include "WindowCore/GridSpec.h"
@@ -33,6 +34,7 @@ public:
         std::string title;
         GridSpec grid;
         std::vector<Zone> zones;
+        bool operator==(const PlaceMenu&) const = default;
     };
 
     ItemRow(ProjectItem item, Project project, AppModel& model);
@@ -52,13 +54,14 @@ public:
     void placeInZone(const Display& display, const GridSpec& grid, const Zone& zone);
     // The delete button: no confirmation.
     void remove() { modifyItem(true, {}); }
-    // Changes (or removes) the item in a copy of the project and stores it; an item no
-    // longer in the project changes nothing.
+    // Changes (or removes) the item in a copy of the stored project and stores it; an item
+    // or a project no longer stored changes nothing.
     void modifyItem(bool remove, const std::function<void(ProjectItem&)>& change);
 
 private:
     ProjectItem item_;
-    Project project_;
+    // Only the project's identity: the row may outlive edits of the project's other fields.
+    UUID projectID_;
     AppModel& model_;
 };
 

@@ -69,9 +69,13 @@ void SpacesController::move(bool fromMenu, const std::function<int(int from)>& t
     else
         entry = fromMenu ? model.focus().menuTargetOrCurrent() : model.focus().current();
     override.reset();
-    // 3.
+    // 3. A request while another move is under way is not about a missing window.
+    if (busy) {
+        report(kMoveUnderWay);
+        return;
+    }
     std::optional<Rect> frame;
-    if (!busy && model.isTrusted && entry && entry->window) frame = entry->window->frame();
+    if (model.isTrusted && entry && entry->window) frame = entry->window->frame();
     if (!frame) {
         report("No window to move");
         return;
@@ -178,12 +182,17 @@ void SpacesController::startMove(const MoveRequest& request) {
 void SpacesController::checkArrival(const MoveRequest& request) {
     // 1.
     busy = false;
-    // 2. Without the window's number there is nothing to ask; the move counts as done.
-    bool arrived = true;
-    if (request.windowNumber) {
-        auto spaces = reader().spacesForWindow(*request.windowNumber);
-        arrived = std::find(spaces.begin(), spaces.end(), request.targetSpace) != spaces.end();
+    // 2. Without the window's number the window server cannot be asked where it is: that
+    // is said as it is, never as a success.
+    if (!request.windowNumber) {
+        // The gesture carried the window a few points to the right, wherever it is now.
+        request.entry.window->setPosition(request.startFrame.origin);
+        model_.lastResult = "Couldn’t check that " + request.appName + " reached Desktop " + std::to_string(request.to);
+        log::info("spaces: arrived=unknown (no window number)");
+        return;
     }
+    auto spaces = reader().spacesForWindow(*request.windowNumber);
+    const bool arrived = std::find(spaces.begin(), spaces.end(), request.targetSpace) != spaces.end();
     // 3-4.
     if (arrived) {
         // The gesture carried the window a few points to the right: put it back.

@@ -36,6 +36,8 @@ public:
     static constexpr const char* kGestureQueueLabel = "quorbelle.spaces";
     // What a move and the desktop lines say on a real X session.
     static constexpr const char* kNotOnX11 = "Spaces are not available on X11";
+    // A request while a move is under way.
+    static constexpr const char* kMoveUnderWay = "No new move while one is under way";
 
     // The gesture's timetable, in seconds.
     static constexpr double kAfterMove = 0.060;

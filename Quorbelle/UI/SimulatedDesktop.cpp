@@ -117,6 +117,11 @@ std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunL
     parts->accessibility->setMoveObserver([weakInput = std::weak_ptr<SimWindowServerInput>(parts->input)](SimWindowID id) {
         if (auto input = weakInput.lock()) input->settleOnDisplay(id);
     });
+    // A window opened later (an application started, a page opened) shows on the desktop
+    // current on its display, not on all of them.
+    parts->accessibility->setOpenObserver([weakInput = std::weak_ptr<SimWindowServerInput>(parts->input)](SimWindowID id) {
+        if (auto input = weakInput.lock()) input->placeOpenedWindow(id);
+    });
     parts->syntheticInput = std::make_shared<SimSyntheticInput>(parts->input);
     parts->plugs = std::make_shared<SimDisplayPlugs>(parts->displays, parts->accessibility, parts->spaces);
     parts->workspace->connectDesktop(runLoop, parts->accessibility);

@@ -31,5 +31,27 @@ TEST(WebAddress, FilePathOfAFileURL) {
     for (const auto& c : cases) EXPECT_EQ(WebAddress::filePath(c.url), c.path) << c.url;
 }
 
+TEST(WebAddress, APageAddressIsTheCleanedTextWithASchemeAndAHost) {
+    struct Case {
+        const char* typed;
+        std::optional<std::string> address;
+    } cases[] = {
+        {"https://example.com", "https://example.com"},
+        {" \thttps://example.com/a?b=c\t ", "https://example.com/a?b=c"},
+        {"https://example.com/a\n", "https://example.com/a"},  // pasted with its line ending
+        {"\r\nhttps://exam\nple.com/\r\n", "https://example.com/"},
+        {"\x01https://example.com\x7f", std::nullopt},  // only blanks and control bytes up to the space go
+        {"http://[::1]:8080/", "http://[::1]:8080/"},
+        {"https://exa mple.com", std::nullopt},
+        {"https://", std::nullopt},
+        {"example.com", std::nullopt},
+        {"javascript:alert(1)", std::nullopt},
+        {"file:///etc/passwd", std::nullopt},
+        {"data:text/html,<b>x</b>", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WebAddress::pageAddress(c.typed), c.address) << c.typed;
+}
+
 } // namespace
 } // namespace qb

@@ -2,6 +2,7 @@
 
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/UI/Settings/AppIconView.h"
+#include "Quorbelle/UI/Settings/ElidingLabel.h"
 #include "Quorbelle/UI/Settings/MiniZoneView.h"
 #include "Quorbelle/UI/Settings/RecorderView.h"
 #include "Quorbelle/UI/Styles.h"
@@ -53,7 +54,7 @@ ItemRowWidget::ItemRowWidget(ItemRow row, QWidget* parent) : QWidget(parent), ro
     texts->setSpacing(1);
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
-    name_ = plainLabel(row_.name(), this);
+    name_ = new ElidingLabel(text(row_.name()), this);
     name_->setObjectName(QStringLiteral("itemName"));
     kind_ = plainLabel(row_.kindText(), this);
     kind_->setObjectName(QStringLiteral("itemKind"));
@@ -65,14 +66,13 @@ ItemRowWidget::ItemRowWidget(ItemRow row, QWidget* parent) : QWidget(parent), ro
                                         "padding: 1px 5px; }")
                              .arg(styles::secondary(this).name(QColor::HexArgb),
                                   styles::secondary(this, 0.45).name(QColor::HexArgb)));
-    top->addWidget(name_);
+    // The name yields its width first; the kind keeps its capsule whole.
+    kind_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    top->addWidget(name_, 1);
     top->addWidget(kind_);
-    top->addStretch(1);
     texts->addLayout(top);
-    placement_ = plainLabel(row_.placementText(), this);
-    // One line each: the editor's narrow column cuts them rather than growing sideways.
-    name_->setMinimumWidth(1);
-    placement_->setMinimumWidth(1);
+    // One line each: the editor's narrow column cuts them with "…" rather than growing sideways.
+    placement_ = new ElidingLabel(text(row_.placementText()), this);
     placement_->setObjectName(QStringLiteral("itemPlacement"));
     secondaryShade(placement_, styles::TextStyle::caption);
     texts->addWidget(placement_);
@@ -91,16 +91,9 @@ ItemRowWidget::ItemRowWidget(ItemRow row, QWidget* parent) : QWidget(parent), ro
     place_->setPopupMode(QToolButton::InstantPopup);
     place_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* menu = new QMenu(place_);
-    // Read when the row is built: the displays now and the grids they use now.
-    for (const auto& placeMenu : row_.placeMenus()) {
-        QMenu* sub = menu->addMenu(menuText(placeMenu.title));
-        for (const auto& zone : placeMenu.zones) {
-            QAction* action = sub->addAction(menuText(zone.name));
-            connect(action, &QAction::triggered, this,
-                    [this, display = placeMenu.display, grid = placeMenu.grid, zone] { row_.placeInZone(display, grid, zone); });
-        }
-    }
     place_->setMenu(menu);
+    fillPlaceMenu();
+    connect(menu, &QMenu::aboutToShow, this, &ItemRowWidget::fillPlaceMenu);
     layout->addWidget(place_);
 
     trash_ = new QToolButton(this);
@@ -109,6 +102,34 @@ ItemRowWidget::ItemRowWidget(ItemRow row, QWidget* parent) : QWidget(parent), ro
     trash_->setIcon(symbols::icon(ItemRow::kTrashSymbol, styles::secondary(this)));
     connect(trash_, &QToolButton::clicked, this, [this] { row_.remove(); });
     layout->addWidget(trash_);
+}
+
+void ItemRowWidget::refresh() {
+    placement_->setFullText(text(row_.placementText()));
+    fillPlaceMenu();
+}
+
+void ItemRowWidget::fillPlaceMenu() {
+    auto menus = row_.placeMenus();
+    if (menuFilled_ && menus == shownMenus_) return;
+    menuFilled_ = true;
+    shownMenus_ = menus;
+    QMenu* menu = place_->menu();
+    // An entry of the old menu may be the one whose click led here: it goes once its event ends.
+    for (QAction* action : menu->actions()) {
+        menu->removeAction(action);
+        if (QMenu* sub = action->menu()) sub->deleteLater();
+        else action->deleteLater();
+    }
+    for (const auto& placeMenu : menus) {
+        auto* sub = new QMenu(menuText(placeMenu.title), menu);
+        menu->addMenu(sub);
+        for (const auto& zone : placeMenu.zones) {
+            QAction* action = sub->addAction(menuText(zone.name));
+            connect(action, &QAction::triggered, this,
+                    [this, display = placeMenu.display, grid = placeMenu.grid, zone] { row_.placeInZone(display, grid, zone); });
+        }
+    }
 }
 
 ProjectDetailWidget::ProjectDetailWidget(ProjectDetail detail, QWidget* parent)
@@ -226,7 +247,10 @@ void ProjectDetailWidget::refresh(bool rebuildRows) {
     recorderView_->refresh();
     openNow_->setEnabled(detail_->canOpenNow());
     noItems_->setVisible(detail_->showsNoItemsText());
-    if (!rebuildRows) return;
+    if (!rebuildRows) {
+        for (auto* row : rows_) row->refresh();
+        return;
+    }
     shownDisplays_ = detail_->model().displays.get();
     // A row may be the sender of the change that rebuilds it: it goes once its event ends.
     for (auto* row : rows_) {

@@ -6,6 +6,7 @@
 #include "Quorbelle/Settings/ProjectDetail.h"
 #include "Quorbelle/Settings/ShortcutRecorder.h"
 #include "Quorbelle/UI/Styles.h"
+#include "Quorbelle/UI/Settings/ElidingLabel.h"
 
 #include <QWidget>
 
@@ -33,19 +34,27 @@ public:
     ItemRowWidget(ItemRow row, QWidget* parent = nullptr);
 
     ItemRow& row() { return row_; }
-    QLabel* nameLabel() const { return name_; }
+    ElidingLabel* nameLabel() const { return name_; }
     QLabel* kindLabel() const { return kind_; }
-    QLabel* placementLabel() const { return placement_; }
+    ElidingLabel* placementLabel() const { return placement_; }
     // None for a placement without a grid.
     QWidget* miniZone() const { return mini_; }
     QToolButton* placeButton() const { return place_; }
     QToolButton* trashButton() const { return trash_; }
 
+    // What depends on the model rather than on the item: the caption (a monitor's nickname)
+    // and the "Place" menu (displays, their names and grids), read again now.
+    void refresh();
+    // Fills "Place" from the displays and grids now; also each time it opens.
+    void fillPlaceMenu();
+
 private:
     ItemRow row_;
-    QLabel* name_;
+    std::vector<ItemRow::PlaceMenu> shownMenus_;
+    bool menuFilled_ = false;
+    ElidingLabel* name_;
     QLabel* kind_;
-    QLabel* placement_;
+    ElidingLabel* placement_;
     QWidget* mini_ = nullptr;
     QToolButton* place_;
     QToolButton* trash_;

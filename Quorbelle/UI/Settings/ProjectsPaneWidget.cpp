@@ -2,6 +2,7 @@
 
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/UI/Settings/AddURLSheetDialog.h"
+#include "Quorbelle/UI/Settings/ElidingLabel.h"
 #include "Quorbelle/UI/Settings/ProjectDetailWidget.h"
 #include "Quorbelle/UI/Styles.h"
 #include "Quorbelle/UI/Symbols.h"
@@ -28,12 +29,10 @@ QWidget* makeRow(const ProjectsPane::Row& row, QWidget* parent) {
     auto* layout = new QVBoxLayout(widget);
     layout->setContentsMargins(6, 3, 6, 3);
     layout->setSpacing(2);
-    auto* name = new QLabel(text(row.name), widget);
+    auto* name = new ElidingLabel(text(row.name), widget);
     name->setObjectName(QStringLiteral("projectRowName"));
-    name->setTextFormat(Qt::PlainText);
-    auto* caption = new QLabel(text(row.caption), widget);
+    auto* caption = new ElidingLabel(text(row.caption), widget);
     caption->setObjectName(QStringLiteral("projectRowCaption"));
-    caption->setTextFormat(Qt::PlainText);
     secondaryShade(caption, styles::TextStyle::caption);
     layout->addWidget(name);
     layout->addWidget(caption);
@@ -92,6 +91,8 @@ ProjectsPaneWidget::ProjectsPaneWidget(AppModel& model, QWidget* parent) : QWidg
     list_ = new QListWidget(listColumn);
     list_->setObjectName(QStringLiteral("projectList"));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Rows take the column's width and cut long names with "…"; the list never scrolls sideways.
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     columnLayout->addWidget(list_, 1);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 0, 8, 8);
@@ -121,7 +122,9 @@ ProjectsPaneWidget::ProjectsPaneWidget(AppModel& model, QWidget* parent) : QWidg
     detailArea_ = new QScrollArea(this);
     detailArea_->setWidgetResizable(true);
     detailArea_->setFrameShape(QFrame::NoFrame);
-    detailArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Where the window is too narrow for the editor's fields and buttons, it scrolls sideways
+    // rather than cutting them off.
+    detailArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     body->addWidget(detailArea_, 1);
     empty_ = makeEmptyState(this);
     body->addWidget(empty_, 1);
@@ -147,14 +150,14 @@ ProjectsPaneWidget::~ProjectsPaneWidget() {
     if (sheet_) delete sheet_.data();
 }
 
-QLabel* ProjectsPaneWidget::nameOf(int row) const {
+ElidingLabel* ProjectsPaneWidget::nameOf(int row) const {
     QWidget* w = list_->itemWidget(list_->item(row));
-    return w ? w->findChild<QLabel*>(QStringLiteral("projectRowName")) : nullptr;
+    return w ? w->findChild<ElidingLabel*>(QStringLiteral("projectRowName")) : nullptr;
 }
 
-QLabel* ProjectsPaneWidget::captionOf(int row) const {
+ElidingLabel* ProjectsPaneWidget::captionOf(int row) const {
     QWidget* w = list_->itemWidget(list_->item(row));
-    return w ? w->findChild<QLabel*>(QStringLiteral("projectRowCaption")) : nullptr;
+    return w ? w->findChild<ElidingLabel*>(QStringLiteral("projectRowCaption")) : nullptr;
 }
 
 void ProjectsPaneWidget::showEvent(QShowEvent* event) {
@@ -184,13 +187,14 @@ void ProjectsPaneWidget::refreshList() {
             auto* item = new QListWidgetItem(list_);
             item->setData(Qt::UserRole, text(row.id.text));
             QWidget* widget = makeRow(row, list_);
-            item->setSizeHint(widget->sizeHint());
+            // As wide as the list shows, whatever the name's length.
+            item->setSizeHint(QSize(1, widget->sizeHint().height()));
             list_->setItemWidget(item, widget);
         }
     } else {
         for (size_t i = 0; i < rows.size(); ++i) {
-            nameOf(int(i))->setText(text(rows[i].name));
-            captionOf(int(i))->setText(text(rows[i].caption));
+            nameOf(int(i))->setFullText(text(rows[i].name));
+            captionOf(int(i))->setFullText(text(rows[i].caption));
         }
     }
     int selected = -1;

@@ -6,6 +6,7 @@
 #include "Platform/Subscription.h"
 #include "Quorbelle/Settings/ProjectsPane.h"
 #include "Quorbelle/UI/Settings/AddURLSheetDialog.h"
+#include "Quorbelle/UI/Settings/ElidingLabel.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -29,13 +30,15 @@ public:
     ProjectsPane& pane() { return pane_; }
     QListWidget* list() const { return list_; }
     // The caption under the row's name.
-    QLabel* captionOf(int row) const;
-    QLabel* nameOf(int row) const;
+    ElidingLabel* captionOf(int row) const;
+    ElidingLabel* nameOf(int row) const;
     QToolButton* newButton() const { return new_; }
     QToolButton* deleteButton() const { return delete_; }
     QPushButton* captureButton() const { return capture_; }
     // None while the explanation shows.
     ProjectDetailWidget* detail() const { return detail_; }
+    // The editor's scroll area.
+    QScrollArea* detailArea() const { return detailArea_; }
     QWidget* emptyState() const { return empty_; }
     // The open Add Web Page sheet, if any.
     AddURLSheetDialog* sheet() const { return sheet_; }

@@ -224,6 +224,46 @@ TEST_F(X11ProgramTests, WithoutATrayTheGridStandsAtTheTopRightOfThePrimaryWorkAr
     program.stop();
 }
 
+// Capture started from its hot key while another program is in front: the name dialog
+// comes to the front with the keyboard, so what the user types names the project.
+TEST_F(X11ProgramTests, TheCaptureDialogOpenedByAHotKeyTakesTheKeyboardFromTheProgramInFront) {
+    std::filesystem::create_directories(home / "data" / "Quorbelle");
+    std::ofstream(home / "data" / "Quorbelle" / "shortcuts.json")
+        << R"({"captureProject": {"keyCode": 35, "modifiers": 6144}})";  // ⌃⌥P
+    ClientWindows editor = session->openClient({"--class", "Alpha", "--title", "Editor", "--size", "500x400"});
+    ASSERT_EQ(editor.windows.size(), 1u);
+    const uint32_t window = editor.windows[0];
+    auto errors = home / "stderr.txt";
+    test::ChildProcess program({QB_APP_BINARY, "--x11", "-didOnboardUseCase", "<true/>"},
+                               {"DISPLAY=" + session->display(), "HOME=" + home.string(),
+                                "XDG_DATA_HOME=" + (home / "data").string(), "QT_QPA_PLATFORM=xcb"},
+                               errors.string());
+    ASSERT_TRUE(test::waitUntil([&] { return readFile(errors).find("monitors start") != std::string::npos; }, 20s))
+        << readFile(errors);
+    raw->activate(window);
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == window; }, 5s));
+
+    raw->pressChord('p', {test::kControlL, test::kAltL});
+    // The dialog is active: another window than the editor, which now holds the keyboard.
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() && *raw->activeWindow() != window; }, 5s))
+        << readFile(errors);
+    const uint32_t dialog = *raw->activeWindow();
+    auto inputFocus = [&] {
+        auto* reply = xcb_get_input_focus_reply(raw->c(), xcb_get_input_focus(raw->c()), nullptr);
+        xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+        std::free(reply);
+        return focus;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return inputFocus() == dialog; }, 5s)) << "the keyboard stayed elsewhere";
+    raw->pressChord('a', {test::kControlL});
+    for (char key : std::string("desk")) raw->pressChord(uint32_t(key), {});
+    raw->pressChord(kReturn, {});
+    const auto projects = home / "data" / "Quorbelle" / "projects.json";
+    EXPECT_TRUE(test::waitUntil([&] { return readFile(projects).find("\"desk\"") != std::string::npos; }, 5s))
+        << readFile(projects) << readFile(errors);
+    program.stop();
+}
+
 TEST_F(X11ProgramTests, WithoutADisplayOrWithoutAWindowManagerTheProgramSaysSoAndEnds) {
     auto errors = home / "stderr.txt";
     struct Case {

@@ -105,6 +105,7 @@ TEST_F(ProjectRunnerTests, EachSkipReason) {
         std::string name;
         std::string reason;
         long at;  // when the final text comes, ms
+        std::string note = "";  // after the name in the final text
     } cases[] = {
         {"not installed", [&] { return item(Kind::app, "com.example.gone", "Gone", at(placeA)); }, "Gone",
          "Gone is not installed", 0},
@@ -115,10 +116,10 @@ TEST_F(ProjectRunnerTests, EachSkipReason) {
          "TextEdit", "TextEdit was not found", 0},
         {"not an address",
          [&] { return item(Kind::url, "com.apple.Safari", "Safari", at(placeA), std::nullopt, "no address"); },
-         "no address", "bad address", 0},
+         "no address", "bad address", 0, ProjectRunner::kNotAPageAddress},
         {"a switch, not an address",
          [&] { return item(Kind::url, "com.google.Chrome", "Google Chrome", at(placeA), std::nullopt, "--incognito"); },
-         "--incognito", "bad address", 0},
+         "--incognito", "bad address", 0, ProjectRunner::kNotAPageAddress},
         {"no address at all", [&] { return item(Kind::url, "com.apple.Safari", "Safari", at(placeA)); }, "Safari",
          "bad address", 0},
         {"no process came up", [&] { return item(Kind::app, "com.example.broken", "Broken", at(placeA)); }, "Broken",
@@ -131,7 +132,7 @@ TEST_F(ProjectRunnerTests, EachSkipReason) {
         logs.clear();
         run(project("P", {c.make()}));
         loop->advance(12);
-        EXPECT_EQ(said, (std::vector<Said>{{0, "Opening P: 1 of 1"}, {c.at, "Opened P · 0 placed · couldn’t open " + c.name}}))
+        EXPECT_EQ(said, (std::vector<Said>{{0, "Opening P: 1 of 1"}, {c.at, "Opened P · 0 placed · couldn’t open " + c.name + c.note}}))
             << c.what;
         EXPECT_EQ(projectLog(), (std::vector<std::string>{"project: opening P (1 items)",
                                                           "project: skipped " + c.name + ": " + c.reason,
@@ -210,33 +211,80 @@ TEST_F(ProjectRunnerTests, TheWaitPollsEveryQuarterSecondAndPlacesAfterThreeTent
     EXPECT_FALSE(model->projectRunner().timer());
 }
 
-TEST_F(ProjectRunnerTests, ATitleHintFindsAWindowThatWasAlreadyOpen) {
+// A window that appeared after the request is preferred. An older window is taken at once
+// only when its document is this file; one whose title merely contains the name only once
+// the wait for a new window is over, and never one that shows another file.
+TEST_F(ProjectRunnerTests, ANewWindowIsPreferredAndAnOlderOneIsTakenOnlyWhenItIsSurelyTheDocument) {
     std::string report = file("Quarterly Report.txt");
+    std::string older = file("Quarterly Report 2023.txt");
+    auto url = [](const std::string& path) {
+        std::string out = "file://";
+        for (char c : path) out += c == ' ' ? std::string("%20") : std::string(1, c);
+        return out;
+    };
+    enum class Placed { old, fresh, none };
     struct Case {
         const char* what;
         std::optional<int> newWindowAfter;  // polls; none: the document opens no new window
-        bool oldWindowPlaced;
+        std::string oldTitle;
+        std::optional<std::string> oldDocument;
+        Placed placed;
+        Said last;
     } cases[] = {
-        {"only the older window matches", std::nullopt, true},
-        {"the new window matches first", 1, false},
+        {"the new window has the name at once", 1, "QUARTERLY REPORT — Edited", std::nullopt, Placed::fresh,
+         {700, "Opened Docs · 1 placed"}},
+        {"the new window comes after an older one with the name", 3, "Quarterly Report 2023.txt", std::nullopt,
+         Placed::fresh, {1200, "Opened Docs · 1 placed"}},
+        {"the older window shows this very file", std::nullopt, "Draft", url(report), Placed::old,
+         {700, "Opened Docs · 1 placed"}},
+        {"only an older window has the name: taken once the wait is over", std::nullopt, "QUARTERLY REPORT — Edited",
+         std::nullopt, Placed::old, {10700, "Opened Docs · 1 placed"}},
+        {"an older window with the name shows another file", std::nullopt, "Quarterly Report 2023.txt", url(older),
+         Placed::none, {10250, "Opened Docs · 0 placed · couldn’t open Quarterly Report.txt"}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         ws().install({"com.apple.TextEdit", "TextEdit", "/Applications/TextEdit.app", c.newWindowAfter});
         ax().removeApplication(kTextEdit);
         ws().removeApplication(kTextEdit);
         runApp(kTextEdit, "com.apple.TextEdit", "TextEdit");
         Rect oldFrame{300, 300, 500, 400};
-        SimWindowID old = openWindow(kTextEdit, "QUARTERLY REPORT — Edited", oldFrame);
+        SimWindowID old = openWindow(kTextEdit, c.oldTitle, oldFrame);
+        if (c.oldDocument) ax().updateWindow(old, [&](SimWindow& w) { w.document = c.oldDocument; });
         run(project("Docs", {item(Kind::file, "com.apple.TextEdit", "TextEdit", at(placeA), report)}));
-        loop->advance(2);
-        EXPECT_EQ(said.back(), (Said{700, "Opened Docs · 1 placed"})) << c.what;
-        EXPECT_EQ(ax().frame(old), c.oldWindowPlaced ? axFrame(placeA) : oldFrame) << c.what;
-        if (!c.oldWindowPlaced) {
-            EXPECT_EQ(ax().frame(windowTitled("Quarterly Report.txt")), axFrame(placeA)) << c.what;
+        loop->advance(12);
+        EXPECT_EQ(said.back(), c.last);
+        EXPECT_EQ(ax().frame(old), c.placed == Placed::old ? axFrame(placeA) : oldFrame);
+        if (c.newWindowAfter) {
+            EXPECT_EQ(ax().frame(windowTitled("Quarterly Report.txt")), axFrame(placeA));
         }
     }
     EXPECT_EQ(ws().openRequests().back(),
               (SimOpenRequest{SimOpenRequest::Kind::file, report, "/Applications/TextEdit.app", {}}));
+}
+
+// An address in projects.json passes the same check as in the Add Web Page sheet: a scheme
+// and a host. What the sheet refuses never reaches a browser, and the final text says why.
+TEST_F(ProjectRunnerTests, AStoredAddressWithoutASchemeAndAHostIsRefused) {
+    const std::string note = ProjectRunner::kNotAPageAddress;
+    for (const std::string url : {"javascript:alert(1)", "file:///etc/passwd", "data:text/html,<b>x</b>"}) {
+        for (const char* browser : {"com.apple.Safari", "com.google.Chrome"}) {
+            SCOPED_TRACE(url + " in " + browser);
+            const size_t requests = ws().openRequests().size();
+            run(project("P", {item(Kind::url, browser, "Browser", at(placeA), std::nullopt, url)}));
+            loop->advance(12);
+            EXPECT_EQ(said, (std::vector<Said>{{0, "Opening P: 1 of 1"}, {0, "Opened P · 0 placed · couldn’t open " + url + note}}));
+            EXPECT_EQ(ws().openRequests().size(), requests);
+            EXPECT_TRUE(scripting().sources().empty());
+        }
+    }
+    // An address stored with a pasted line break opens as the sheet would have stored it.
+    run(project("P", {item(Kind::url, "com.google.Chrome", "Google Chrome", at(placeA), std::nullopt,
+                           "https://docs.example.com/plan\r\n")}));
+    loop->advance(12);
+    ASSERT_FALSE(ws().openRequests().empty());
+    EXPECT_EQ(ws().openRequests().back().configuration.arguments.back(), "https://docs.example.com/plan");
+    EXPECT_EQ(said.back().text, "Opened P · 1 placed");
 }
 
 TEST_F(ProjectRunnerTests, ABrowserThatAddsATabInsteadOfAWindowIsSkippedAfterTenSeconds) {

@@ -157,6 +157,35 @@ TEST_F(ProjectEditorTests, ADeletedItemIsNeitherMovedNorDeletedAgain) {
     EXPECT_EQ(notifications, 0);
 }
 
+// Rows built before a rename or a new hot key act on the project as stored when they act.
+TEST_F(ProjectEditorTests, ARowBuiltBeforeAnEditKeepsThatEdit) {
+    Project p = stored("P", {item(ProjectItem::Kind::app, "com.apple.Notes", "Notes", model->defaultPlacement(0)),
+                             item(ProjectItem::Kind::app, "com.apple.Terminal", "Terminal", model->defaultPlacement(1))});
+    auto rows = editor(p).rows();
+
+    editor(p).rename("Desk");
+    rows[0].remove();
+    EXPECT_EQ(current(p).name, "Desk");
+    EXPECT_EQ(current(p).items, std::vector<ProjectItem>{p.items[1]});
+
+    editor(p).setShortcut(KeyCombo{kKeyP, kControlOption});
+    auto menus = rows[1].placeMenus();
+    ASSERT_EQ(menus.size(), 2u);
+    rows[1].placeInZone(menus[1].display, menus[1].grid, menus[1].zones[0]);
+    const Project after = current(p);
+    EXPECT_EQ(after.name, "Desk");
+    EXPECT_EQ(after.keyCode, kKeyP);
+    EXPECT_EQ(after.modifiers, kControlOption);
+    EXPECT_TRUE(desktop->hotKeys->press(kKeyP, kControlOption));
+    ASSERT_EQ(after.items.size(), 1u);
+    EXPECT_EQ(after.items[0].placement.monitorID, display(kExternal).monitorID);
+
+    // A deleted project stays deleted.
+    model->projects().remove(p.id);
+    rows[1].remove();
+    EXPECT_FALSE(model->projects().project(p.id));
+}
+
 // ---- The Add Web Page sheet ----
 
 class AddURLSheetTests : public ProjectEditorTests {
@@ -210,6 +239,14 @@ TEST_F(AddURLSheetTests, TheAddressIsJudgedAsTypedAndStoredTrimmed) {
         {"\t https://example.com/a?b=c \t", true, "https://example.com/a?b=c"},
         {"http://[::1]:8080/", true, "http://[::1]:8080/"},
         {"https://exa mple.com", false, ""},
+        // A pasted address keeps its line ending in the field: what is stored is what the
+        // check read.
+        {"https://example.com/a\n", true, "https://example.com/a"},
+        {"\r\nhttps://example.com/a\r\n", true, "https://example.com/a"},
+        {"https://exam\nple.com/", true, "https://example.com/"},
+        {"javascript:alert(1)", false, ""},
+        {"file:///etc/passwd", false, ""},
+        {"data:text/html,<b>x</b>", false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("'" + c.typed + "'");

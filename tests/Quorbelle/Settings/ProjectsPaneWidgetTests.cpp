@@ -1,11 +1,14 @@
 // The "Projects" pane's widgets over the plain pane: the list, the editor refreshed in
 // place, item rows, and the Add Web Page sheet.
+#include "Quorbelle/Menus/MenuContent.h"
 #include "Quorbelle/UI/LocalKeyRouter.h"
 #include "Quorbelle/UI/Settings/AddURLSheetDialog.h"
 #include "Quorbelle/UI/Settings/ProjectDetailWidget.h"
 #include "Quorbelle/UI/Settings/ProjectsPaneWidget.h"
 #include "Quorbelle/UI/Settings/RecorderView.h"
+#include "Quorbelle/UI/Settings/SettingsWindowWidget.h"
 #include "Support/AppModelFixture.h"
+#include "Support/Grids.h"
 #include "Support/QtApp.h"
 #include "Support/TypedKeys.h"
 
@@ -17,6 +20,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -40,6 +45,20 @@ protected:
         detail->fillAddAppMenu();
         for (QAction* a : detail->addAppMenu()->actions())
             if (a->text() == title) return a;
+        return nullptr;
+    }
+    Display display(const std::string& name) {
+        for (const auto& d : model->displays.get())
+            if (d.name == name) return d;
+        ADD_FAILURE() << "no display " << name;
+        return {};
+    }
+    // The row's "Place" submenu of the display, as it is when the menu opens.
+    static QMenu* placeSubmenu(ItemRowWidget* row, const QString& title) {
+        QMenu* place = row->placeButton()->menu();
+        emit place->aboutToShow();
+        for (QAction* a : place->actions())
+            if (a->text() == title) return a->menu();
         return nullptr;
     }
     static void pressKey(QWidget* target, int key) {
@@ -215,6 +234,150 @@ TEST_F(ProjectsPaneWidgetTests, TheWebPageSheetEnablesAddForAnAddressAndClosesOn
     EXPECT_EQ(w->sheet(), nullptr);
     EXPECT_FALSE(w->pane().addingURL());
     EXPECT_EQ(current(p).items.size(), 1u);
+}
+
+// Each row acts on the project as stored when it acts, and what it shows of the model
+// (the "Place" menu, the caption) follows the model while the pane is open.
+TEST_F(ProjectsPaneWidgetTests, RowsActOnTheProjectAsItIsNowAndFollowGridsAndNicknames) {
+    Project p = stored("P");
+    auto w = std::make_unique<ProjectsPaneWidget>(*model);
+    w->show();
+    ProjectDetailWidget* detail = w->detail();
+    ASSERT_NE(detail, nullptr);
+    addAppEntry(detail, "Notes")->trigger();
+    addAppEntry(detail, "Terminal")->trigger();
+    ASSERT_EQ(detail->rows().size(), 2u);
+
+    // Rename, then trash: the new name stays.
+    QLineEdit* field = detail->nameField();
+    field->setFocus();
+    field->end(false);
+    type(field, QStringLiteral("2"));
+    ASSERT_EQ(current(p).name, "P2");
+    detail->rows()[0]->trashButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(current(p).name, "P2");
+    EXPECT_EQ(field->text(), "P2");
+    EXPECT_EQ(w->nameOf(0)->text(), "P2");
+    ASSERT_EQ(current(p).items.size(), 1u);
+    ASSERT_EQ(detail->rows().size(), 1u);
+
+    // A shortcut, then Place: the shortcut stays and keeps working.
+    auto editor = detail->detail();  // kept alive through the change that replaces it
+    editor->setShortcut(KeyCombo{35, 0x1800});
+    QMenu* studio = placeSubmenu(detail->rows()[0], QStringLiteral("Studio 27"));
+    ASSERT_TRUE(studio && !studio->actions().isEmpty());
+    studio->actions()[0]->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(current(p).name, "P2");
+    EXPECT_EQ(current(p).keyCode, 35u);
+    EXPECT_EQ(current(p).modifiers, 0x1800u);
+    EXPECT_TRUE(desktop->hotKeys->press(35, 0x1800));
+    EXPECT_EQ(current(p).items[0].placement.monitorID, display("Studio 27").monitorID);
+
+    // Studio 27 gets a two-by-two grid from the menu while the pane is open: "Place" offers
+    // its four cells, and a cell chosen there carries that grid.
+    GridSpec quarters = test::equalGrid(2, 2);
+    quarters.id = "quarters";
+    model->grids().saveCustom(quarters);
+    MenuContent(*model).chooseGrid(true, quarters, display("Studio 27"));
+    ASSERT_EQ(model->grids().grid(display("Studio 27")).id, "quarters");
+    ASSERT_EQ(detail->rows().size(), 1u);
+    studio = placeSubmenu(detail->rows()[0], QStringLiteral("Studio 27"));
+    ASSERT_TRUE(studio);
+    ASSERT_EQ(studio->actions().size(), 4);
+    studio->actions()[3]->trigger();
+    QCoreApplication::processEvents();
+    const Placement placed = current(p).items[0].placement;
+    ASSERT_TRUE(placed.grid);
+    EXPECT_EQ(placed.grid->id, "quarters");
+    EXPECT_EQ(placed.cells, quarters.zones()[3].cells);
+    EXPECT_EQ(current(p).keyCode, 35u);
+
+    // The monitor gets a nickname: the caption and the menu say it.
+    alerts->script(0, "Desk");
+    model->renameMonitor(display("Studio 27"));
+    ASSERT_EQ(detail->rows().size(), 1u);
+    EXPECT_TRUE(detail->rows()[0]->placementLabel()->text().endsWith(QStringLiteral(" on Desk")))
+        << detail->rows()[0]->placementLabel()->text().toStdString();
+    EXPECT_TRUE(placeSubmenu(detail->rows()[0], QStringLiteral("Desk")));
+}
+
+// The pane inside the settings window at its default and its minimum size: long names and
+// captions are cut with "…" and carry their whole text as tooltip; whatever does not fit
+// sideways can be scrolled to.
+TEST_F(ProjectsPaneWidgetTests, AtDefaultAndMinimumSizeLongTextsElideAndTheEditorScrolls) {
+    const std::string longHost = "https://a-very-long-host-name-for-a-web-page.example.com/with/a/path";
+    ProjectItem page = ProjectItem::make(*uuids, ProjectItem::Kind::url, "com.apple.Safari", "Safari", std::nullopt,
+                                         std::nullopt, longHost, std::nullopt, model->defaultPlacement(0));
+    const Display studio = display("Studio 27");
+    const GridSpec grid = model->grids().grid(studio);
+    ProjectItem notes = ProjectItem::make(*uuids, ProjectItem::Kind::app, "com.apple.Notes", "Notes", std::nullopt,
+                                          std::nullopt, std::nullopt, std::nullopt,
+                                          Placement::inZone(grid, grid.zones()[0].cells, grid.zones()[0].name, studio.monitorID));
+    Project p = Project::make(*uuids, "A project whose name is longer than its list is wide", {page, notes});
+    model->projects().upsert(p);
+    stored("Empty");
+
+    SettingsView view(*model, Pane::projects);
+    SettingsWindowWidget window(view);
+    for (Size size : {SettingsWindow::kContentSize, SettingsWindow::kMinimumSize}) {
+        SCOPED_TRACE(std::to_string(int(size.width)) + "×" + std::to_string(int(size.height)));
+        window.resize(int(size.width), int(size.height));
+        window.show();
+        QCoreApplication::processEvents();
+        auto* pane = window.findChild<ProjectsPaneWidget*>();
+        ASSERT_NE(pane, nullptr);
+        pane->list()->setCurrentRow(0);
+        QCoreApplication::processEvents();
+        ProjectDetailWidget* detail = pane->detail();
+        ASSERT_NE(detail, nullptr);
+        QScrollArea* area = pane->detailArea();
+
+        // Cut with "…", the whole text as tooltip, and inside what shows it.
+        auto elided = [](ElidingLabel* label, QWidget* within) {
+            ASSERT_NE(label, nullptr);
+            EXPECT_TRUE(label->isElided()) << label->text().toStdString();
+            EXPECT_TRUE(label->shownText().endsWith(QStringLiteral("…"))) << label->shownText().toStdString();
+            EXPECT_EQ(label->toolTip(), label->text());
+            EXPECT_LE(label->mapTo(within, QPoint(label->width(), 0)).x(), within->width());
+        };
+        elided(pane->nameOf(0), pane->list()->viewport());
+        EXPECT_FALSE(pane->nameOf(1)->isElided());
+        EXPECT_TRUE(pane->nameOf(1)->toolTip().isEmpty());
+        EXPECT_EQ(pane->list()->horizontalScrollBar()->maximum(), 0);
+        ASSERT_EQ(detail->rows().size(), 2u);
+        EXPECT_EQ(detail->rows()[0]->nameLabel()->text(), QString::fromStdString("a-very-long-host-name-for-a-web-page.example.com"));
+        for (ItemRowWidget* row : detail->rows()) {
+            EXPECT_LE(row->mapTo(detail, QPoint(row->width(), 0)).x(), detail->width());
+            for (QWidget* part : {static_cast<QWidget*>(row->placeButton()), static_cast<QWidget*>(row->trashButton())}) {
+                EXPECT_LE(part->mapTo(row, QPoint(part->width(), 0)).x(), row->width());
+                EXPECT_GE(part->width(), part->minimumSizeHint().width());
+            }
+        }
+        elided(detail->rows()[0]->nameLabel(), detail->rows()[0]);
+
+        // Every field and button lies inside the editor, at least as wide as it needs, and
+        // the scroll area reaches the editor's right edge.
+        for (QWidget* part : {static_cast<QWidget*>(detail->nameField()), static_cast<QWidget*>(detail->openNowButton()),
+                              static_cast<QWidget*>(detail->addAppButton()), static_cast<QWidget*>(detail->addDocumentButton()),
+                              static_cast<QWidget*>(detail->addWebPageButton())}) {
+            SCOPED_TRACE(part->objectName().toStdString());
+            EXPECT_LE(part->mapTo(detail, QPoint(part->width(), 0)).x(), detail->width());
+            EXPECT_GE(part->width(), part->minimumSizeHint().width());
+        }
+        EXPECT_GE(area->horizontalScrollBar()->maximum(), detail->width() - area->viewport()->width());
+        EXPECT_GE(area->verticalScrollBar()->maximum(), detail->height() - area->viewport()->height());
+
+        // The empty project's explanation wraps within the editor, every line of it shown.
+        pane->list()->setCurrentRow(1);
+        QCoreApplication::processEvents();
+        QLabel* noItems = pane->detail()->noItemsLabel();
+        EXPECT_FALSE(noItems->isHidden());
+        EXPECT_LE(noItems->mapTo(pane->detail(), QPoint(noItems->width(), 0)).x(), pane->detail()->width());
+        EXPECT_GE(noItems->height(), noItems->heightForWidth(noItems->width()));
+        EXPECT_GE(area->horizontalScrollBar()->maximum(), pane->detail()->width() - area->viewport()->width());
+    }
 }
 
 } // namespace

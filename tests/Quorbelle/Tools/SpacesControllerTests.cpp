@@ -2,6 +2,7 @@
 // the shortcut it plans, the arrival check, the diagnostics and the status lines.
 #include "Platform/Linux/LinuxSpaces.h"
 #include "Platform/Sim/SimDesktopPreset.h"
+#include "Quorbelle/Feedback/Toasts.h"
 #include "Support/AppModelFixture.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +100,7 @@ TEST_F(SpacesControllerTests, EveryRefusalHasItsTextInTheOrderOfTheChecks) {
     const std::string offText = "Spaces is off — Settings → General → Spaces (experimental)";
     std::vector<Case> cases = {
         {"off", [this] { model->spacesEnabled = false; }, +1, "Spaces is off — Settings → General → Spaces (experimental)"},
-        {"busy", [this] { spaces().busy = true; }, +1, "No window to move"},
+        {"busy", [this] { spaces().busy = true; }, +1, "No new move while one is under way"},
         {"not trusted", [this] { model->isTrusted = false; }, +1, "No window to move"},
         {"no target", [this] { desktop->workspace->setFrontmost(600); }, +1, "No window to move", false},
         {"frame unreadable",
@@ -148,7 +149,8 @@ TEST_F(SpacesControllerTests, ASecondRequestWhileOneIsUnderWayIsTurnedAwayAndThe
     loop->advance(0.3);
     spaces().moveTo(false, 3);
     loop->advance(1);
-    EXPECT_EQ(timed, (Lines{at("No window to move", 0.30), at("Moved Notes to Desktop 2", 0.60)}));
+    EXPECT_EQ(timed, (Lines{at("No new move while one is under way", 0.30), at("Moved Notes to Desktop 2", 0.60)}));
+    EXPECT_EQ(Toasts::symbolFor(timed[0]), "exclamationmark.circle");
     EXPECT_EQ(laptopDesktop(), 2u);
     EXPECT_EQ(posts("post leftMouseDown (192, 104)"), 1);
 }
@@ -237,25 +239,27 @@ TEST_F(SpacesControllerTests, DesktopTenIsOnlyReachedByArrows) {
     }
 }
 
-TEST_F(SpacesControllerTests, ArrivalIsAskedOfTheWindowServerAndUnknownCountsAsArrived) {
+TEST_F(SpacesControllerTests, ArrivalIsAskedOfTheWindowServerAndAnUncheckedOneIsNoSuccess) {
     struct Case {
         const char* name;
         std::function<void()> prepare;
         const char* text;
         double xAfter;  // how far right of its start the window ends
         const char* logged;
+        const char* symbol;
     } cases[] = {
-        {"on the target Space", [] {}, "Moved Notes to Desktop 2", 0, "spaces: arrived=true"},
+        {"on the target Space", [] {}, "Moved Notes to Desktop 2", 0, "spaces: arrived=true", "checkmark.circle.fill"},
         {"elsewhere: left where the gesture let go",
          [this] { sim().setSpacesForWindowsResult(PlistValue::array({PlistValue(uint64_t{1})})); },
-         "Couldn’t move Notes to Desktop 2", 7, "spaces: arrived=false"},
-        {"number unreadable: counted as arrived and put back",
+         "Couldn’t move Notes to Desktop 2", 7, "spaces: arrived=false", "exclamationmark.circle"},
+        {"number unreadable: not known to have arrived, put back",
          [this] {
              sim().setSpacesForWindowsResult(PlistValue::array({PlistValue(uint64_t{1})}));
              ax().failAttribute(kNotes, windowTitled("Shopping List"), SimAccessibility::kWindowNumberCall,
                                   AXError::failure);
          },
-         "Moved Notes to Desktop 2", 0, "spaces: arrived=true"},
+         "Couldn’t check that Notes reached Desktop 2", 0, "spaces: arrived=unknown (no window number)",
+         "exclamationmark.circle"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,6 +270,8 @@ TEST_F(SpacesControllerTests, ArrivalIsAskedOfTheWindowServerAndUnknownCountsAsA
         spaces().moveBy(false, +1);
         loop->advance(1);
         EXPECT_EQ(timed, (Lines{at(c.text, 0.60)}));
+        // Only a checked arrival shows the success symbol.
+        EXPECT_EQ(Toasts::symbolFor(c.text), c.symbol);
         EXPECT_EQ(ax().frame(windowTitled("Shopping List")).origin, (Point{before.x() + c.xAfter, before.y()}));
         EXPECT_EQ(spacesLog().back(), c.logged);
         EXPECT_FALSE(spaces().busy);
@@ -388,6 +394,44 @@ TEST_F(SpacesControllerTests, DiagnoseLogsWhatTheMoverSees) {
     EXPECT_EQ(logs.infos(), (Lines{"spacestest: Built-in Retina Display: Desktop 1 of 3",
                                    "spacestest: Studio 27: Desktop 1 of 3",
                                    "spacestest: shortcuts left/right=false desktops=[]"}));
+}
+
+// A window opened while the program runs (here a project's page placed on Studio 27, and a
+// window opened on the laptop) belongs to the desktop shown on its display, not to all.
+TEST_F(SpacesControllerTests, AWindowOpenedLaterBelongsToTheDesktopShownOnItsDisplay) {
+    start();
+    const std::string studio = *SimDesktopPreset::external27().uuid;
+    const auto studioDesktops = sim().desktops(studio);
+    ASSERT_EQ(studioDesktops.size(), 3u);
+    ASSERT_TRUE(sim().switchTo(studioDesktops[1]));
+    Display studioDisplay;
+    for (const auto& d : model->displays.get())
+        if (d.name == "Studio 27") studioDisplay = d;
+    const GridSpec grid = model->grids().grid(studioDisplay);
+    const Zone zone = grid.zones().at(0);
+    const std::string address = "https://example.com/plan";
+    ProjectItem page = ProjectItem::make(*uuids, ProjectItem::Kind::url, "com.apple.Safari", "Safari", std::nullopt,
+                                         std::nullopt, address, std::nullopt,
+                                         Placement::inZone(grid, zone.cells, zone.name, studioDisplay.monitorID));
+    model->projectRunner().run(Project::make(*uuids, "Web", {page}));
+    loop->advance(3);
+    ASSERT_EQ(model->lastResult.get(), "Opened Web · 1 placed");
+    EXPECT_EQ(spacesOf(address), std::vector<uint64_t>{studioDesktops[1]});
+
+    SimWindow w;
+    w.title = "Later";
+    w.frame = Rect(300, 200, 500, 400);  // on the laptop
+    ax().addWindow(kNotes, w);
+    EXPECT_EQ(spacesOf("Later"), std::vector<uint64_t>{laptopDesktop()});
+
+    // Shown only on its own desktop: gone on the others, back on its own.
+    for (uint64_t shown : studioDesktops) {
+        ASSERT_TRUE(sim().switchTo(shown));
+        EXPECT_EQ(sim().isOnCurrentSpace(numberOf(address)), shown == studioDesktops[1]) << shown;
+    }
+    const auto laptopDesktops = sim().desktops(laptopUUID());
+    ASSERT_TRUE(sim().switchTo(laptopDesktops[2]));
+    EXPECT_FALSE(sim().isOnCurrentSpace(numberOf("Later")));
 }
 
 } // namespace
