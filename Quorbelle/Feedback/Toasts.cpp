@@ -77,10 +77,10 @@ bool Toasts::reduceMotion() const {
     return prefs && prefs->reduceMotion();
 }
 
-void Toasts::show(const std::string& text) {
+void Toasts::show(const std::string& text, const std::string& symbol) {
     if (!model_.showToasts.get()) return;
     state_->setText(text);
-    state_->setSymbol(symbolFor(text));
+    state_->setSymbol(symbol.empty() ? symbolFor(text) : symbol);
     if (!panel_) {
         panel_ = model_.services().panels->makePanel(panelSpec());
         panel_->setContent(state_);
