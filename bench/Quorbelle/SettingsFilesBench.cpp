@@ -40,7 +40,7 @@ std::string uuidText(uint64_t n) {
 UUID uuid(uint64_t n) { return *UUID::parse(uuidText(n)); }
 
 GridSpec customGrid(size_t n) {
-    GridSpec grid = BuiltinGrids::all()[n % BuiltinGrids::all().size()];
+    GridSpec grid = GridTemplates::all()[n % GridTemplates::all().size()];
     grid.id = "custom-" + std::to_string(n);
     grid.name = "My grid " + std::to_string(n);
     return grid;
@@ -103,7 +103,7 @@ const std::vector<std::pair<std::string, Maker>>& storeFiles() {
                  rule.bundleID = "com.example.app" + std::to_string(i);
                  rule.appName = "App " + std::to_string(i);
                  rule.monitorID = "MONITOR-1";
-                 rule.grid = BuiltinGrids::all()[i % BuiltinGrids::all().size()];
+                 rule.grid = GridTemplates::all()[i % GridTemplates::all().size()];
                  rule.cells = CellRange{0, 0, 1, 1};
                  rule.zoneName = "Left";
                  rules.push_back(rule);
@@ -124,7 +124,7 @@ const std::vector<std::pair<std::string, Maker>>& storeFiles() {
                      item.appName = "App " + std::to_string(k);
                      if (item.kind == ProjectItem::Kind::file) item.path = "/home/user/Documents/report-" + std::to_string(i) + ".odt";
                      if (item.kind == ProjectItem::Kind::url) item.url = "https://example.com/page/" + std::to_string(i);
-                     item.placement = Placement::inZone(BuiltinGrids::all()[k % 4], CellRange{0, 0, 1, 1}, "Left",
+                     item.placement = Placement::inZone(GridTemplates::all()[k % 4], CellRange{0, 0, 1, 1}, "Left",
                                                         "MONITOR-1");
                      project.items.push_back(item);
                  }
