@@ -21,10 +21,10 @@ public:
     // The user's home directory.
     virtual std::filesystem::path homeDirectory() = 0;
 
-    // The settings files are small: a heavy user's largest (five snapshots of a hundred
-    // windows on each of a dozen monitor combinations) stays under 2 MB. A larger file is
-    // refused, so that no file can hold the start up.
-    static constexpr uint64_t kMaxReadBytes = uint64_t(4) << 20;
+    // The settings files are small: a heavy user's largest ("snapshots.json", five
+    // snapshots of sixty windows on each of six monitor combinations) is under 1 MB. A
+    // larger file is refused, so that no file can hold the start up.
+    static constexpr uint64_t kMaxReadBytes = uint64_t(2) << 20;
 
     // Reads a regular file (after following links) of at most kMaxReadBytes, without ever
     // waiting for a writer: a named pipe, a device or a folder fails at once.

@@ -60,12 +60,13 @@ TEST_F(SettingsFileStartTests, DamagedAndUnreadableFilesAreToldOnceAfterStart) {
     EXPECT_EQ(fs->contents(folder / "rules.json"), "[]");
     EXPECT_EQ(fs->writeCount(folder / "rules.json"), 0u);
 
-    // Once: a later model of the same run has nothing more to tell.
+    // The next start tells only what is still wrong: the damaged files are out of the way,
+    // the unreadable one is still there.
     loop->advance(5);
     auto again = makeModel();
     again->start();
     loop->runPending();
-    EXPECT_EQ(again->toasts().panel(), nullptr);
+    EXPECT_EQ(again->toasts().state().text(), "rules.json couldn’t be read · changes to it are not saved");
 }
 
 TEST_F(SettingsFileStartTests, AStartWithGoodFilesShowsNoToast) {
