@@ -1,5 +1,6 @@
 #include "Quorbelle/AppModel.h"
 
+#include "Quorbelle/Feedback/SettingsFileNotice.h"
 #include "Quorbelle/Settings.h"
 #include "WindowCore/AccessibilityPermission.h"
 #include "WindowCore/Logger.h"
@@ -21,6 +22,8 @@ AppModel::AppModel(AppServices services) : services_(std::move(services)) {
     // 4.
     focus_ = std::make_unique<FocusTracker>(s.accessibility, s.workspace, s.accessibilityObservers, s.menuTracking,
                                             s.runLoop);
+    // What interrupted saves left behind goes before any store reads its file.
+    jsonfile::removeStaleTemporaries(*s.fileSystem);
     // 5.
     auto registry = std::make_shared<MonitorRegistry>(JSONFile<std::vector<KnownMonitor>>(s.fileSystem, "monitors.json"));
     watcher_ = std::make_shared<DisplayWatcher>(registry, 0.8, s.runLoop, s.displays, s.workspace);
@@ -220,6 +223,10 @@ void AppModel::start() {
     // 9-10.
     setupsController().start();
     toasts().start();
+    // Every store has read its file by now: the user hears once of a file set aside or
+    // left alone.
+    if (auto notice = settingsFileNotice(services_.fileSystem->takeNotes()))
+        toasts().show(*notice, "exclamationmark.circle");
     // 11. Every snapshot also updates the remembered sizes.
     restorer().onSnapshot = [weak](const WindowSnapshot& snapshot) {
         if (auto model = weak.lock()) model->sizes().record(snapshot);

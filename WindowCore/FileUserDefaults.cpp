@@ -101,7 +101,7 @@ FileUserDefaults::FileUserDefaults(std::shared_ptr<FileSystem> fs, std::filesyst
             if (!nestsAtMost(d, kMaxNesting + 1))
                 throw json::DecodingError("Values nest more than " + std::to_string(kMaxNesting) + " levels deep.");
         },
-        setAsideFailed_);
+        fileState_);
     if (!doc) return;  // no file, an unreadable one, or one set aside: nothing stored
     for (auto it = doc->begin(); it != doc->end(); ++it) {
         if (auto v = decode(it.value())) domains_.stored[it.key()] = *v;
@@ -127,7 +127,7 @@ void FileUserDefaults::save() {
     for (const auto& [k, v] : domains_.stored)
         if (!asRead_.count(k)) doc[k] = encode(v);
     // A failure is logged; the values stay in memory and the next change tries again.
-    jsonfile::saveJson(*fs_, file_, doc, setAsideFailed_);
+    jsonfile::saveJson(*fs_, file_, doc, fileState_);
 }
 
 } // namespace qb

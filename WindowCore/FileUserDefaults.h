@@ -4,11 +4,12 @@
 // arguments ("-key value") form a domain in front of the file's values.
 //
 // The file follows the rules of every file in the settings folder (JSONFile): a damaged
-// file is logged and set aside as "<name>.corrupt" before anything is written, and a failed
-// write is logged. Values this layer does not model (null, objects other than data) are
+// file is logged and set aside as "<name>.corrupt" before anything is written, one that
+// cannot be read is never written over, and a failed write is logged. Values this layer does not model (null, objects other than data) are
 // written back as they were read until their key is set.
 #include "Platform/FileSystem.h"
 #include "Platform/UserDefaults.h"
+#include "WindowCore/JSONFile.h"
 #include "WindowCore/Json.h"
 
 #include <filesystem>
@@ -43,8 +44,9 @@ private:
     DefaultsDomains domains_;
     // Every value read from the file, as it was, until its key is set.
     std::map<std::string, json::Json> asRead_;
-    // A damaged file that could not be set aside must not be overwritten.
-    bool setAsideFailed_ = false;
+    // What loading found: a damaged file that could not be set aside, or one that could not
+    // be read, is never overwritten.
+    jsonfile::FileState fileState_;
 };
 
 } // namespace qb

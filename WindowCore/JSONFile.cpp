@@ -1,5 +1,8 @@
 #include "WindowCore/JSONFile.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace qb::jsonfile {
 
 std::filesystem::path folder(FileSystem& fs) {
@@ -17,11 +20,48 @@ std::string describeError(const std::exception& error) {
     return detail.empty() ? sentence : sentence + " (" + detail + ")";
 }
 
+const std::vector<std::string>& storeFileNames() {
+    static const std::vector<std::string> names = {
+        "monitors.json", "grids.json", "shapes.json",    "corrections.json", "rules.json",   "projects.json",
+        "setups.json",   "sizes.json", "snapshots.json", "shortcuts.json",   "defaults.json"};
+    return names;
+}
+
+namespace {
+// ".<name>.XXXXXX": the temporary file an atomic save of the store file <name> makes.
+bool isTemporaryOfStore(const std::string& file) {
+    constexpr size_t kSuffix = 7;  // "." and six random characters
+    if (file.size() < 1 + kSuffix || file[0] != '.' || file[file.size() - kSuffix] != '.') return false;
+    for (size_t i = file.size() - kSuffix + 1; i < file.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(file[i]))) return false;
+    const std::string store = file.substr(1, file.size() - 1 - kSuffix);
+    const auto& names = storeFileNames();
+    return std::find(names.begin(), names.end(), store) != names.end();
+}
+} // namespace
+
+size_t removeStaleTemporaries(FileSystem& fs) {
+    const auto dir = folder(fs);
+    size_t removed = 0;
+    for (const auto& name : fs.regularFilesIn(dir))
+        if (isTemporaryOfStore(name) && fs.removeItem(dir / name)) ++removed;
+    if (removed) log::info("Removed " + std::to_string(removed) + " temporary files of interrupted saves");
+    return removed;
+}
+
 std::optional<json::Json> loadJson(FileSystem& fs, const std::filesystem::path& url,
-                                   const std::function<void(const json::Json&)>& decode,
-                                   bool& setAsideFailed) {
+                                   const std::function<void(const json::Json&)>& decode, FileState& state) {
     auto bytes = fs.readFile(url);
-    if (!bytes) return std::nullopt;  // missing or unreadable: silently empty
+    if (!bytes) {
+        // Missing: silently empty. There but unreadable: silently empty too, and the file
+        // stays as it is until it can be read.
+        if (fs.fileExists(url)) {
+            state.unreadable = bytes.error().description;
+            fs.note({FileSystem::FileNote::Kind::unreadable, url.filename().string()});
+        }
+        return std::nullopt;
+    }
+    state.unreadable.reset();
 
     std::string problem;
     auto parsed = json::parse(*bytes);
@@ -30,7 +70,7 @@ std::optional<json::Json> loadJson(FileSystem& fs, const std::filesystem::path& 
     } else {
         try {
             decode(*parsed);
-            setAsideFailed = false;
+            state.setAsideFailed = false;
             return std::move(parsed).value();
         } catch (const std::exception& e) {
             problem = describeError(e);
@@ -44,14 +84,29 @@ std::optional<json::Json> loadJson(FileSystem& fs, const std::filesystem::path& 
     log::error("Could not read " + url.filename().string() + ": " + problem);
     if (!moved) {
         // Keep the damaged content: later saves skip this file until it can be set aside.
-        setAsideFailed = true;
+        state.setAsideFailed = true;
         log::error("Could not set aside " + url.filename().string() + ": " + moved.error().description);
+    } else {
+        fs.note({FileSystem::FileNote::Kind::setAside, url.filename().string()});
     }
     return std::nullopt;
 }
 
-bool saveJson(FileSystem& fs, const std::filesystem::path& url, const json::Json& value, bool& setAsideFailed) {
+bool saveJson(FileSystem& fs, const std::filesystem::path& url, const json::Json& value, FileState& state) {
     const std::string name = url.filename().string();
+    if (state.unreadable && !fs.fileExists(url)) state.unreadable.reset();  // gone by other means
+    if (state.unreadable) {
+        // Its bytes were never read, so writing would destroy them: once per run, say why
+        // nothing is saved.
+        if (!state.unreadableReported) {
+            std::string why = *state.unreadable;
+            while (!why.empty() && why.back() == '.') why.pop_back();
+            log::error("Could not read " + name + ": " + why + "; changes are not saved until it can be read");
+            state.unreadableReported = true;
+        }
+        return false;
+    }
+    bool& setAsideFailed = state.setAsideFailed;
     if (setAsideFailed && !fs.fileExists(url)) setAsideFailed = false;  // gone by other means
     if (setAsideFailed) {
         auto aside = url;

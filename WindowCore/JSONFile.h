@@ -1,7 +1,8 @@
 #pragma once
 // A typed JSON file in the settings folder. Holds no cached value: each load reads the
 // file, each save writes it whole. A file that cannot be decoded is set aside as
-// "<name>.corrupt" and the store starts empty.
+// "<name>.corrupt" and the store starts empty. A file that is there but cannot be read is
+// left alone: the store starts empty and its saves fail until the next start.
 #include "Platform/FileSystem.h"
 #include "WindowCore/Json.h"
 #include "WindowCore/Logger.h"
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qb {
 
@@ -24,14 +26,28 @@ std::filesystem::path folder(FileSystem& fs);
 // The description of a decoding failure, as the log line shows it.
 std::string describeError(const std::exception& error);
 
+// The names of every file the program keeps in the settings folder.
+const std::vector<std::string>& storeFileNames();
+
+// Removes what interrupted saves left in the settings folder: the temporary files
+// ".<store file>.XXXXXX" of the program's own files, and nothing else. Returns how many.
+size_t removeStaleTemporaries(FileSystem& fs);
+
+// What a file's last load found, for the saves that follow.
+struct FileState {
+    // A damaged file could not be moved out of the way: saves leave it alone.
+    bool setAsideFailed = false;
+    // The file is there but could not be read (no permission, not a plain file, over the
+    // size limit): saves leave it alone, so that its bytes are never lost.
+    std::optional<std::string> unreadable;
+    bool unreadableReported = false;
+};
+
 // Loads and decodes; the decode function throws json::DecodingError (or any
-// std::exception) on bad content. Sets `setAsideFailed` when a damaged file could not be
-// moved out of the way, so that later saves leave it alone.
+// std::exception) on bad content.
 std::optional<json::Json> loadJson(FileSystem& fs, const std::filesystem::path& url,
-                                   const std::function<void(const json::Json&)>& decode,
-                                   bool& setAsideFailed);
-bool saveJson(FileSystem& fs, const std::filesystem::path& url, const json::Json& value,
-              bool& setAsideFailed);
+                                   const std::function<void(const json::Json&)>& decode, FileState& state);
+bool saveJson(FileSystem& fs, const std::filesystem::path& url, const json::Json& value, FileState& state);
 } // namespace jsonfile
 
 template <class T>
@@ -49,7 +65,7 @@ public:
     std::optional<T> load() {
         std::optional<T> value;
         auto j = jsonfile::loadJson(*fs_, url_, [&](const json::Json& doc) { value = json::get<T>(doc); },
-                                    setAsideFailed_);
+                                    state_);
         if (!j) return std::nullopt;
         return value;
     }
@@ -62,14 +78,13 @@ public:
             log::error("Could not write " + url_.filename().string() + ": " + e.what());
             return false;
         }
-        return jsonfile::saveJson(*fs_, url_, doc, setAsideFailed_);
+        return jsonfile::saveJson(*fs_, url_, doc, state_);
     }
 
 private:
     std::shared_ptr<FileSystem> fs_;
     std::filesystem::path url_;
-    // A damaged file that could not be set aside must not be overwritten.
-    bool setAsideFailed_ = false;
+    jsonfile::FileState state_;
 };
 
 } // namespace qb

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 namespace qb {
 
@@ -97,6 +98,7 @@ Result match(const std::vector<Live>& live, const std::vector<KnownMonitor>& kno
 
     Result result{{}, known};
     result.identifiers.reserve(live.size());
+    std::optional<std::unordered_set<std::string>> takenIDs;
     for (size_t l = 0; l < live.size(); ++l) {
         if (assigned[l]) {
             auto& entry = result.known[*assigned[l]];
@@ -106,12 +108,16 @@ Result match(const std::vector<Live>& live, const std::vector<KnownMonitor>& kno
             result.identifiers.push_back(entry.id);
             continue;
         }
+        // The identifiers in a set, made once: a long chain of "-2"s costs one look-up per
+        // link, not a walk through every known monitor.
+        if (!takenIDs) {
+            takenIDs.emplace();
+            takenIDs->reserve(result.known.size() + live.size());
+            for (const auto& k : result.known) takenIDs->insert(k.id);
+        }
         std::string candidate = live[l].uuid;
-        auto taken = [&](const std::string& id) {
-            return std::any_of(result.known.begin(), result.known.end(),
-                               [&](const KnownMonitor& k) { return k.id == id; });
-        };
-        while (taken(candidate)) candidate += "-2";
+        while (takenIDs->count(candidate)) candidate += "-2";
+        takenIDs->insert(candidate);
         result.known.push_back({candidate, live[l].uuid, live[l].fingerprint, std::nullopt, now, now});
         result.identifiers.push_back(candidate);
     }
@@ -185,14 +191,21 @@ MonitorRegistry::MonitorRegistry(JSONFile<std::vector<KnownMonitor>> file) : fil
     // The registry never writes two entries with one identifier, but a hand-edited file
     // can hold them, and two displays must never resolve to one identifier: the first
     // entry wins and the others are dropped (the next save leaves them out).
-    std::set<std::string> seen;
+    // In one pass, and said in one line however many there are.
+    std::unordered_set<std::string> seen;
+    seen.reserve(loaded->size());
+    known_.reserve(loaded->size());
+    size_t dropped = 0;
     for (auto& entry : *loaded) {
         if (!seen.insert(entry.id).second) {
-            log::info("Ignoring a second monitor with identifier " + entry.id + " in " + kFileName);
+            ++dropped;
             continue;
         }
         known_.push_back(std::move(entry));
     }
+    if (dropped)
+        log::info("Ignoring " + std::to_string(dropped) + (dropped == 1 ? " monitor" : " monitors") +
+                  " whose identifier repeats an earlier one in " + kFileName);
 }
 
 std::vector<Display> MonitorRegistry::resolve(const std::vector<Display>& displays, Date now) {

@@ -40,6 +40,7 @@ public:
         return Status::success();
     }
     bool fileExists(const std::filesystem::path& p) override { return files.count(p.string()) > 0; }
+    std::vector<std::string> regularFilesIn(const std::filesystem::path&) override { return {}; }
     std::map<std::string, std::string> files;
 };
 

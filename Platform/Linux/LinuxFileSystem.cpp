@@ -50,6 +50,8 @@ std::string createFailed(const fs::path& path, int err) {
 
 std::string writeFailed(const fs::path& path, int err) {
     switch (err) {
+    case EISDIR: return "The file " + quoted(path) + " couldn’t be saved because what is there isn’t a regular file.";
+    case ELOOP: return "The file " + quoted(path) + " couldn’t be saved because its links lead in a circle.";
     case ENOENT: return "The folder " + folderOf(path) + " doesn’t exist.";
     case EACCES:
     case EPERM:
@@ -159,12 +161,40 @@ Status LinuxFileSystem::createDirectories(const fs::path& path) {
     return Status::success();
 }
 
+namespace {
+// The file a save replaces: the last of a chain of links (the path itself when it is no
+// link), so that a settings file kept elsewhere through a link stays linked.
+Result<fs::path> finalTarget(const fs::path& path) {
+    fs::path current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0) {
+            if (errno == ENOENT) return current;  // a link to a file not made yet
+            return Result<fs::path>::failure(fserror::writeFailed(path, errno));
+        }
+        if (!S_ISLNK(st.st_mode)) return current;
+        std::error_code ec;
+        fs::path next = fs::read_symlink(current, ec);
+        if (ec) return Result<fs::path>::failure(fserror::writeFailed(path, ec.value()));
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return Result<fs::path>::failure(fserror::writeFailed(path, ELOOP));
+}
+} // namespace
+
 Status LinuxFileSystem::writeAtomically(const fs::path& path, const std::string& bytes) {
-    // A temporary file in the same folder, renamed over the target, so a reader sees either
-    // the old file or the whole new one.
-    fs::path dir = path.parent_path();
+    auto resolved = finalTarget(path);
+    if (!resolved) return Status::failure(resolved.error().description);
+    const fs::path& target = *resolved;
+    // Only a regular file gives way: a folder, a pipe or a device at the name is the user's.
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) return Status::failure(fserror::writeFailed(path, EISDIR));
+    // A temporary file in the target's folder, renamed over the target, so a reader sees
+    // either the old file or the whole new one.
+    fs::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
-    std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0) return Status::failure(fserror::writeFailed(path, errno));
     auto fail = [&](int err) {
@@ -172,9 +202,9 @@ Status LinuxFileSystem::writeAtomically(const fs::path& path, const std::string&
         ::unlink(tmpl.c_str());
         return Status::failure(fserror::writeFailed(path, err));
     };
-    // Keep the mode of the file being replaced; a new settings file is private to the user.
-    struct stat st {};
-    mode_t mode = (::stat(path.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0600;
+    // Keep the permissions of the file being replaced, but never lock its owner out: a file
+    // saved over a mode-000 file must read at the next start. A new file is private.
+    const mode_t mode = exists ? ((st.st_mode & 0777) | S_IRUSR | S_IWUSR) : 0600;
     if (::fchmod(fd, mode) != 0) return fail(errno);
     size_t off = 0;
     while (off < bytes.size()) {
@@ -191,7 +221,7 @@ Status LinuxFileSystem::writeAtomically(const fs::path& path, const std::string&
         ::unlink(tmpl.c_str());
         return Status::failure(fserror::writeFailed(path, err));
     }
-    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+    if (::rename(tmpl.c_str(), target.c_str()) != 0) {
         int err = errno;
         ::unlink(tmpl.c_str());
         return Status::failure(fserror::writeFailed(path, err));
@@ -225,6 +255,16 @@ Status LinuxFileSystem::moveItem(const fs::path& from, const fs::path& to) {
 bool LinuxFileSystem::fileExists(const fs::path& path) {
     std::error_code ec;
     return fs::exists(path, ec);
+}
+
+std::vector<std::string> LinuxFileSystem::regularFilesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_regular_file(typeError) && !it->is_symlink(typeError)) names.push_back(it->path().filename().string());
+    }
+    return names;
 }
 
 } // namespace qb

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qb {
 
@@ -24,6 +25,7 @@ public:
     Status removeItem(const std::filesystem::path& path) override;
     Status moveItem(const std::filesystem::path& from, const std::filesystem::path& to) override;
     bool fileExists(const std::filesystem::path& path) override;
+    std::vector<std::string> regularFilesIn(const std::filesystem::path& folder) override;
 
     // The folders the environment gives: $XDG_DATA_HOME (absolute) or <home>/.local/share.
     static std::filesystem::path environmentHome();

@@ -137,4 +137,6 @@ Status SimFileSystem::moveItem(const fs::path& from, const fs::path& to) {
 
 bool SimFileSystem::fileExists(const fs::path& p) { return real_->fileExists(p); }
 
+std::vector<std::string> SimFileSystem::regularFilesIn(const fs::path& folder) { return real_->regularFilesIn(folder); }
+
 } // namespace qb

@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace qb {
 
@@ -60,6 +61,7 @@ public:
     Status removeItem(const std::filesystem::path& path) override;
     Status moveItem(const std::filesystem::path& from, const std::filesystem::path& to) override;
     bool fileExists(const std::filesystem::path& path) override;
+    std::vector<std::string> regularFilesIn(const std::filesystem::path& folder) override;
 
 private:
     static std::string key(const std::filesystem::path& p);

@@ -78,10 +78,10 @@ bool Toasts::reduceMotion() const {
     return prefs && prefs->reduceMotion();
 }
 
-void Toasts::show(const std::string& text) {
+void Toasts::show(const std::string& text, const std::string& symbol) {
     if (!model_.showToasts.get()) return;
     state_->setText(shownName(text));  // one line, whatever a name in it held
-    state_->setSymbol(symbolFor(text));
+    state_->setSymbol(symbol.empty() ? symbolFor(text) : symbol);
     if (!panel_) {
         panel_ = model_.services().panels->makePanel(panelSpec());
         panel_->setContent(state_);

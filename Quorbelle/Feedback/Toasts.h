@@ -55,7 +55,8 @@ public:
     void start();
     bool isStarted() const { return cancellable_ != nullptr; }
     // Shows or refreshes the toast; nothing at all while the model's `showToasts` is off.
-    void show(const std::string& text);
+    // The symbol comes from the text unless one is given.
+    void show(const std::string& text, const std::string& symbol = {});
     // Fades the panel out, then orders it out.
     void fadeOut();
     // The symbol for a result text, from the rules on its lower-cased wording.

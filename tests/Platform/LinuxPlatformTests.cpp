@@ -76,6 +76,35 @@ TEST_F(LinuxFileSystemTest, FailuresCarryReadableDescriptions) {
     EXPECT_FALSE(fs::exists(dir));
 }
 
+// A save goes through links to the file they name; only a regular file (or nothing) is
+// replaced there, so a link to a pipe or a folder is refused and everything stays.
+TEST_F(LinuxFileSystemTest, AtomicWriteReplacesOnlyARegularFileAtTheEndOfTheLinks) {
+    ASSERT_TRUE(files.createDirectories(dir / "elsewhere").ok());
+    ASSERT_TRUE(test::makeFifo(dir / "elsewhere" / "pipe"));
+    fs::create_symlink(dir / "elsewhere" / "pipe", dir / "pipe.json");
+    fs::create_symlink(dir / "elsewhere", dir / "folder.json");
+    fs::create_symlink("loop.json", dir / "loop.json");
+    fs::create_symlink("elsewhere/later.json", dir / "later.json");
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"pipe.json", "The file “pipe.json” couldn’t be saved because what is there isn’t a regular file."},
+        {"folder.json", "The file “folder.json” couldn’t be saved because what is there isn’t a regular file."},
+        {"loop.json", "The file “loop.json” couldn’t be saved because its links lead in a circle."},
+    };
+    for (const auto& [name, description] : refused) {
+        SCOPED_TRACE(name);
+        auto written = files.writeAtomically(dir / name, "{}");
+        ASSERT_FALSE(written.ok());
+        EXPECT_EQ(written.error().description, description);
+        EXPECT_TRUE(fs::is_symlink(dir / name));
+    }
+    EXPECT_TRUE(fs::is_fifo(dir / "elsewhere" / "pipe"));
+    // A link to a file not made yet makes it, and stays a link.
+    ASSERT_TRUE(files.writeAtomically(dir / "later.json", "new").ok());
+    EXPECT_TRUE(fs::is_symlink(dir / "later.json"));
+    EXPECT_EQ(scratch.contents(dir / "elsewhere" / "later.json"), "new");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"elsewhere", "folder.json", "later.json", "loop.json", "pipe.json"}));
+}
+
 // Only regular files are read, after following links, and only up to the limit: a pipe or a
 // device fails at once instead of waiting for a writer or never ending.
 TEST_F(LinuxFileSystemTest, ReadsOnlyRegularFilesOfASaneSizeAndNeverWaits) {

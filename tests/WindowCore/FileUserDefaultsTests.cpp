@@ -85,6 +85,23 @@ TEST_F(FileUserDefaultsTests, ADamagedFileIsLoggedAndSetAsideBeforeAnythingIsWri
     }
 }
 
+// A defaults file that is there but cannot be read is the user's all the same: changes
+// stay in memory and the file keeps every byte.
+TEST_F(FileUserDefaultsTests, AFileThatCouldNotBeReadIsNeverWrittenOver) {
+    files->put(file, R"({"focusDim": 0.3, "showToasts": false})");
+    files->failRead(file);
+    FileUserDefaults defaults(files, file, {"-animateMoves", "<false/>"});
+    EXPECT_EQ(defaults.object("focusDim"), std::nullopt);
+    defaults.set("focusDim", 0.5);
+    defaults.set("showToasts", true);
+    EXPECT_EQ(defaults.object("focusDim"), DefaultsValue(0.5));
+    EXPECT_EQ(files->contents(file), R"({"focusDim": 0.3, "showToasts": false})");
+    EXPECT_EQ(files->writeCount(file), 0u);
+    EXPECT_EQ(logs.errors(), std::vector<std::string>{"Could not read defaults.json: The file “defaults.json” "
+                                                      "couldn’t be opened because you don’t have permission to "
+                                                      "view it; changes are not saved until it can be read"});
+}
+
 TEST_F(FileUserDefaultsTests, AFailedWriteIsLoggedAndKeepsTheValueAndTheOldFile) {
     files->put(file, "{\"showToasts\": true}");
     FileUserDefaults defaults(files, file);

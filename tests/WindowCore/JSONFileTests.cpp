@@ -373,5 +373,170 @@ TEST_F(JSONFileTest, DamagedFileRemovedByOtherMeansNoLongerBlocksSaving) {
     EXPECT_FALSE(fs::exists(aside));
 }
 
+// What could not be read is never written over: the store starts empty, every save fails,
+// the first with one line that says why, and the thing at the name keeps every byte.
+TEST_F(JSONFileTest, AFileThatCouldNotBeReadIsNeverOverwritten) {
+    struct Case {
+        const char* name;
+        std::function<bool()> make;
+        const char* reason;
+    };
+    const std::string good = goodText();
+    const std::vector<Case> cases = {
+        {"no permission", [&] { return files->put(url, good), files->failRead(url), true; },
+         "you don’t have permission to view it"},
+        {"named pipe", [&] { return test::makeFifo(url); }, "it isn’t a regular file"},
+        {"link to /dev/zero", [&] { return fs::create_symlink("/dev/zero", url), true; }, "it isn’t a regular file"},
+        {"one byte over the limit",
+         [&] { return files->put(url, good + std::string(FileSystem::kMaxReadBytes + 1 - good.size(), ' ')), true; },
+         "it is too large"},
+    };
+    fs::create_directories(files->settingsFolder());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        files->clearFailures();
+        fs::remove(url);
+        logs.clear();
+        ASSERT_TRUE(c.make());
+        const auto type = fs::symlink_status(url).type();
+        const auto before = type == fs::file_type::regular ? files->contents(url) : std::nullopt;
+
+        auto f = file();
+        EXPECT_EQ(f.load(), std::nullopt);
+        EXPECT_TRUE(logs.lines().empty());  // reading alone says nothing
+        EXPECT_FALSE(f.save(makeSample()));
+        EXPECT_FALSE(f.save(makeSample()));
+        EXPECT_EQ(logs.errors(), std::vector<std::string>{std::string("Could not read sample.json: The file "
+                                                                      "“sample.json” couldn’t be opened because ") +
+                                                          c.reason +
+                                                          "; changes are not saved until it can be read"});
+        EXPECT_EQ(fs::symlink_status(url).type(), type);
+        EXPECT_EQ(type == fs::file_type::regular ? files->contents(url) : std::nullopt, before);
+        EXPECT_EQ(files->writeCount(url), 0u);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(aside)));
+        EXPECT_EQ(files->takeNotes(),
+                  (std::vector<FileSystem::FileNote>{{FileSystem::FileNote::Kind::unreadable, "sample.json"}}));
+    }
+}
+
+TEST_F(JSONFileTest, AFileThatCouldNotBeReadAndIsThenRemovedNoLongerBlocksSaving) {
+    files->put(url, goodText());
+    files->failRead(url);
+    auto f = file();
+    EXPECT_EQ(f.load(), std::nullopt);
+    EXPECT_FALSE(f.save(makeSample()));
+    fs::remove(url);
+    auto changed = makeSample();
+    changed.count = 7;
+    EXPECT_TRUE(f.save(changed));
+    files->clearFailures();
+    EXPECT_EQ(f.load(), changed);
+}
+
+TEST_F(JSONFileTest, OnlyDamagedFilesSetAsideAndUnreadableOnesAreNoted) {
+    // A missing file and a good one leave no note.
+    EXPECT_EQ(file().load(), std::nullopt);
+    ASSERT_TRUE(file().save(makeSample()));
+    EXPECT_EQ(file().load(), makeSample());
+    EXPECT_TRUE(files->takeNotes().empty());
+    files->put(url, "{");
+    EXPECT_EQ(file().load(), std::nullopt);
+    EXPECT_EQ(files->takeNotes(),
+              (std::vector<FileSystem::FileNote>{{FileSystem::FileNote::Kind::setAside, "sample.json"}}));
+    EXPECT_TRUE(files->takeNotes().empty());  // taken once
+}
+
+// A file saved over one its owner could not read or write is readable and writable again;
+// other permissions are kept, and a new file is private.
+TEST_F(JSONFileTest, ASavedFileIsAlwaysReadableAndWritableByItsOwner) {
+    struct Case {
+        std::optional<fs::perms> before;
+        fs::perms after;
+    };
+    using P = fs::perms;
+    const Case cases[] = {
+        {P::none, P::owner_read | P::owner_write},
+        {P::owner_read, P::owner_read | P::owner_write},
+        {P::owner_read | P::owner_write | P::group_read, P::owner_read | P::owner_write | P::group_read},
+        {std::nullopt, P::owner_read | P::owner_write},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before ? int(*c.before) : -1);
+        fs::remove(url);
+        if (c.before) {
+            files->put(url, "{}");
+            fs::permissions(url, *c.before);
+        }
+        ASSERT_TRUE(file().save(makeSample()));
+        EXPECT_EQ(fs::status(url).permissions(), c.after);
+    }
+}
+
+// A settings file kept elsewhere through a link (a dotfiles folder) stays a link: the save
+// replaces what the link points to, with its temporary file beside the target.
+TEST_F(JSONFileTest, ALinkedFileStaysALinkAndItsTargetIsReplaced) {
+    const fs::path dotfiles = files->home() / "dotfiles";
+    const fs::path target = dotfiles / "sample.json";
+    struct Case {
+        const char* name;
+        std::function<void()> link;
+    };
+    const std::vector<Case> cases = {
+        {"absolute link", [&] { fs::create_symlink(target, url); }},
+        {"relative link", [&] { fs::create_symlink("../../../dotfiles/sample.json", url); }},
+        {"link to a link", [&] {
+             fs::create_symlink(target, dotfiles / "via.json");
+             fs::create_symlink(dotfiles / "via.json", url);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dotfiles);
+        fs::remove_all(files->settingsFolder());
+        fs::create_directories(files->settingsFolder());
+        files->put(target, goodText());
+        c.link();
+        auto f = file();
+        ASSERT_EQ(f.load(), makeSample());
+        auto changed = makeSample();
+        changed.count = 11;
+        ASSERT_TRUE(f.save(changed));
+        EXPECT_TRUE(fs::is_symlink(url));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+        EXPECT_EQ(files->contents(target), *json::encode(json::encodeValue(changed)));
+        EXPECT_EQ(f.load(), changed);
+        // No temporary file is left anywhere.
+        std::vector<std::string> left;
+        for (const auto& folder : {dotfiles, files->settingsFolder()})
+            for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename().string());
+        for (const auto& name : left) EXPECT_NE(name.front(), '.') << name;
+    }
+}
+
+// At start only the program's own leftovers of interrupted saves go: ".<store file>.XXXXXX"
+// as a plain file, never anything else of the user's.
+TEST_F(JSONFileTest, StaleTemporaryFilesOfTheStoresAndOnlyThoseAreRemoved) {
+    const fs::path folder = files->settingsFolder();
+    const std::vector<std::string> removed = {".rules.json.Ab12Cd", ".defaults.json.zzzzzz", ".snapshots.json.000000",
+                                              ".monitors.json.QqWw9E"};
+    const std::vector<std::string> kept = {"rules.json",          ".rules.json.Ab12C",   ".rules.json.Ab12Cde",
+                                           ".rules.json.Ab-2Cd",  ".notes.json.Ab12Cd", "rules.json.Ab12Cd",
+                                           ".rules.json.Ab12Cd~", ".rules.jsonAAb12Cd", "grids.json.corrupt"};
+    for (const auto& name : removed) files->put(folder / name, "x");
+    for (const auto& name : kept) files->put(folder / name, "x");
+    fs::create_directories(folder / ".grids.json.Folder");
+    fs::create_symlink(folder / "rules.json", folder / ".shapes.json.Link01");
+
+    EXPECT_EQ(jsonfile::removeStaleTemporaries(*files), removed.size());
+    for (const auto& name : removed) EXPECT_FALSE(fs::exists(folder / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
+    EXPECT_TRUE(fs::is_directory(folder / ".grids.json.Folder"));
+    EXPECT_TRUE(fs::is_symlink(folder / ".shapes.json.Link01"));
+    EXPECT_EQ(logs.infos(), std::vector<std::string>{"Removed 4 temporary files of interrupted saves"});
+    // Without a settings folder there is nothing to do.
+    fs::remove_all(folder);
+    EXPECT_EQ(jsonfile::removeStaleTemporaries(*files), 0u);
+}
+
 } // namespace
 } // namespace qb

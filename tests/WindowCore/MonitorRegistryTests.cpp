@@ -303,13 +303,40 @@ TEST_F(MonitorRegistryTest, DuplicateIdentifiersInAHandEditedFileKeepTheFirst) {
     auto resolved = registry.resolve({screen("U1", fp(1, 1, 1)), screen("U2", fp(2, 2, 2))}, kLater);
     EXPECT_EQ(resolved[0].monitorID, "A");
     EXPECT_EQ(resolved[1].monitorID, "U2");
-    EXPECT_EQ(logs.infos(), std::vector<std::string>{"Ignoring a second monitor with identifier A in monitors.json"});
+    EXPECT_EQ(logs.infos(),
+              std::vector<std::string>{"Ignoring 1 monitor whose identifier repeats an earlier one in monitors.json"});
 
     // The next save leaves the duplicate out.
     auto reloaded = make();
     ASSERT_EQ(reloaded.known().size(), 3u);
     EXPECT_EQ(reloaded.known()[1].id, "B");
     EXPECT_EQ(reloaded.known()[2].id, "U2");
+}
+
+TEST_F(MonitorRegistryTest, ManyRepeatedIdentifiersAreSummedUpInOneLine) {
+    // A file of copies: one line for all of them, not one per copy, and the first of each
+    // identifier is kept in file order.
+    std::vector<KnownMonitor> edited;
+    for (int i = 0; i < 3000; ++i) edited.push_back(known(i % 3 ? "A" : "B", "U" + std::to_string(i), fp(1, 1, 1)));
+    fs->put(path, *json::encode(json::encodeValue(edited)));
+
+    auto registry = make();
+    EXPECT_EQ(registry.known(), (std::vector<KnownMonitor>{edited[0], edited[1]}));
+    EXPECT_EQ(logs.infos(),
+              std::vector<std::string>{"Ignoring 2998 monitors whose identifier repeats an earlier one in monitors.json"});
+}
+
+TEST_F(MonitorRegistryTest, ANewMonitorSkipsALongChainOfTakenIdentifiers) {
+    // "U", "U-2", "U-2-2", ... are all taken by other monitors: the new one gets the next link.
+    std::vector<KnownMonitor> edited;
+    std::string id = "U";
+    for (int i = 0; i < 200; ++i, id += "-2") edited.push_back(known(id, "OTHER" + std::to_string(i), fp(9, 9, uint32_t(i + 1))));
+    fs->put(path, *json::encode(json::encodeValue(edited)));
+
+    auto registry = make();
+    auto resolved = registry.resolve({screen("U", fp(1, 2, 3))}, kLater);
+    EXPECT_EQ(resolved[0].monitorID, id);
+    EXPECT_EQ(registry.known().size(), 201u);
 }
 
 TEST_F(MonitorRegistryTest, DescribeNamesByNicknameThenFingerprintName) {

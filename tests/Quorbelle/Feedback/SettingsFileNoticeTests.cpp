@@ -1,0 +1,87 @@
+// Settings files the program could not use are told to the user once, after start, in one
+// toast; the folder is cleared of what interrupted saves left before any store reads.
+#include "Quorbelle/Feedback/SettingsFileNotice.h"
+#include "Quorbelle/Feedback/Toasts.h"
+#include "Support/AppModelFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace qb {
+namespace {
+
+using Note = FileSystem::FileNote;
+constexpr auto kAside = Note::Kind::setAside;
+constexpr auto kUnreadable = Note::Kind::unreadable;
+
+TEST(SettingsFileNotice, NamesEveryFileOnceInOneLine) {
+    struct Case {
+        std::vector<Note> notes;
+        std::optional<std::string> text;
+    };
+    const Case cases[] = {
+        {{}, std::nullopt},
+        {{{kAside, "grids.json"}}, "grids.json was damaged · kept as grids.json.corrupt"},
+        {{{kAside, "grids.json"}, {kAside, "projects.json"}},
+         "grids.json and projects.json were damaged · kept as .corrupt copies"},
+        {{{kAside, "defaults.json"}, {kAside, "grids.json"}, {kAside, "grids.json"}, {kAside, "shortcuts.json"}},
+         "defaults.json, grids.json and shortcuts.json were damaged · kept as .corrupt copies"},
+        {{{kUnreadable, "rules.json"}}, "rules.json couldn’t be read · changes to it are not saved"},
+        {{{kUnreadable, "rules.json"}, {kAside, "grids.json"}, {kUnreadable, "sizes.json"}},
+         "grids.json was damaged · kept as grids.json.corrupt · rules.json and sizes.json couldn’t be read · "
+         "changes to them are not saved"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(settingsFileNotice(c.notes), c.text);
+}
+
+class SettingsFileStartTests : public test::DesktopModelFixture {};
+
+TEST_F(SettingsFileStartTests, DamagedAndUnreadableFilesAreToldOnceAfterStart) {
+    const fs::path folder = fs->settingsFolder();
+    fs->put(folder / "grids.json", "{\"assignments\": ");
+    fs->put(folder / "projects.json", "[{]");
+    fs->put(folder / "rules.json", "[]");
+    fs->failRead(folder / "rules.json");
+    startModel();
+    const auto& toast = model->toasts().state();
+    EXPECT_EQ(toast.text(), "grids.json and projects.json were damaged · kept as .corrupt copies · rules.json "
+                            "couldn’t be read · changes to it are not saved");
+    EXPECT_EQ(toast.symbol(), "exclamationmark.circle");
+    ASSERT_TRUE(model->toasts().panel());
+    EXPECT_TRUE(model->toasts().panel()->isVisible());
+    EXPECT_EQ(fs->contents(folder / "grids.json.corrupt"), "{\"assignments\": ");
+    EXPECT_EQ(fs->contents(folder / "projects.json.corrupt"), "[{]");
+
+    // A change of a rule leaves the unreadable file as it was.
+    model->rules().remove(*UUID::parse("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"));
+    EXPECT_EQ(fs->contents(folder / "rules.json"), "[]");
+    EXPECT_EQ(fs->writeCount(folder / "rules.json"), 0u);
+
+    // The next start tells only what is still wrong: the damaged files are out of the way,
+    // the unreadable one is still there.
+    loop->advance(5);
+    auto again = makeModel();
+    again->start();
+    loop->runPending();
+    EXPECT_EQ(again->toasts().state().text(), "rules.json couldn’t be read · changes to it are not saved");
+}
+
+TEST_F(SettingsFileStartTests, AStartWithGoodFilesShowsNoToast) {
+    startModel();
+    EXPECT_EQ(model->toasts().panel(), nullptr);
+}
+
+TEST_F(SettingsFileStartTests, TheModelClearsLeftoversOfInterruptedSavesBeforeReading) {
+    const fs::path folder = fs->settingsFolder();
+    fs->put(folder / ".rules.json.a1B2c3", "[");
+    fs->put(folder / ".notes.txt.a1B2c3", "mine");
+    makeModel();
+    EXPECT_FALSE(fs::exists(folder / ".rules.json.a1B2c3"));
+    EXPECT_EQ(fs->contents(folder / ".notes.txt.a1B2c3"), "mine");
+}
+
+} // namespace
+} // namespace qb
