@@ -44,6 +44,7 @@
 #include "WindowCore/WindowController.h"
 #include "WindowCore/WindowRestorer.h"
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -270,6 +271,24 @@ private:
     DiagnosticHooks& diagnostics();
     std::unique_ptr<DiagnosticHooks> diagnostics_;
     std::unique_ptr<ProjectCapture> projectCapture_;
+
+    // Actions that arrive while a move runs (its animation serves the loop) wait here; one on
+    // the running move's window supersedes it, and the queue runs in order once it ends.
+    struct QueuedMove {
+        std::string title;
+        FocusTracker::Entry entry;
+        MoveRequest request;
+    };
+    std::deque<QueuedMove> queuedMoves_;
+    int movesRunning_ = 0;
+    bool drainingMoves_ = false;
+    // The target (screen coordinates) of a move that was superseded on its way: the newer
+    // action on that window starts from it, as if the move had ended.
+    std::optional<std::pair<std::shared_ptr<AXWindow>, Rect>> supersededTarget_;
+    bool moveQueuedFor(const AXWindow& window) const;
+    // One move and its report, without running the queue.
+    bool moveOnce(const std::string& title, const FocusTracker::Entry& entry, const MoveRequest& request);
+    void runQueuedMoves();
 };
 
 } // namespace qb

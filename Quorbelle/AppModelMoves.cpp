@@ -4,6 +4,7 @@
 
 #include "WindowCore/Format.h"
 #include "WindowCore/Geometry.h"
+#include "WindowCore/LayoutEngine.h"
 #include "WindowCore/Logger.h"
 #include "WindowCore/ShapePlacer.h"
 #include "WindowCore/ShownName.h"
@@ -91,6 +92,12 @@ void AppModel::perform(ShortcutAction action, Source source) {
             lastResult = std::string("No window to arrange");
             return;
         }
+        if (movesRunning_ > 0) {
+            // A move is under way (this key came in during its animation): this one follows
+            // it, or supersedes it when it is for the same window.
+            queuedMoves_.push_back({shortcutaction::title(action), *target, requestFor(action)});
+            return;
+        }
         performMove(shortcutaction::title(action), *target, requestFor(action));
         return;
     }
@@ -129,22 +136,70 @@ void AppModel::perform(ShortcutAction action, Source source) {
     }
 }
 
+bool AppModel::moveQueuedFor(const AXWindow& window) const {
+    for (const auto& q : queuedMoves_)
+        if (q.entry.window && q.entry.window->isSame(window)) return true;
+    return false;
+}
+
+void AppModel::runQueuedMoves() {
+    if (drainingMoves_ || movesRunning_ > 0) return;
+    drainingMoves_ = true;
+    while (!queuedMoves_.empty()) {
+        QueuedMove next = std::move(queuedMoves_.front());
+        queuedMoves_.pop_front();
+        moveOnce(next.title, next.entry, next.request);
+    }
+    drainingMoves_ = false;
+}
+
 bool AppModel::performMove(const std::string& title, const FocusTracker::Entry& target, const MoveRequest& request) {
+    bool moved = moveOnce(title, target, request);
+    // The actions that came in meanwhile, in order, once no move runs any more.
+    runQueuedMoves();
+    return moved;
+}
+
+bool AppModel::moveOnce(const std::string& title, const FocusTracker::Entry& target, const MoveRequest& request) {
     std::string appName = target.app.localizedName.value_or("App");
     WindowElementRef window = target.window;
+    // A move of this window cut short on its way: the new target is reckoned from where that
+    // one was going, so that keys pressed quickly add up as if each move had ended.
+    std::optional<Rect> from;
+    if (supersededTarget_ && target.window && supersededTarget_->first->isSame(*target.window))
+        from = supersededTarget_->second;
+    supersededTarget_.reset();
+    auto startFrom = [from](const Rect& frame) { return from.value_or(frame); };
     std::optional<WindowControlResult> answer;
+    auto previousCheck = controller().superseded;
+    std::shared_ptr<AXWindow> axWindow = target.window;
+    if (axWindow) controller().superseded = [this, axWindow] { return moveQueuedFor(*axWindow); };
+    ++movesRunning_;
     if (auto action = std::get_if<WindowAction>(&request)) {
-        answer = controller().apply(*action, window);
+        WindowAction a = *action;
+        answer = controller().applyFrame(window, [a, startFrom](const std::vector<Display>& displays, const Rect& frame) {
+            return LayoutEngine::frame(a, displays, startFrom(frame));
+        });
     } else if (auto gridAction = std::get_if<GridAction>(&request)) {
         GridAction a = *gridAction;
-        answer = controller().applyFrame(window, [this, a](const std::vector<Display>& displays, const Rect& frame) {
-            return GridEngine::apply(a, frame, displays, [this](const Display& d) { return grids().grid(d); });
+        answer = controller().applyFrame(window, [this, a, startFrom](const std::vector<Display>& displays,
+                                                                      const Rect& frame) {
+            return GridEngine::apply(a, startFrom(frame), displays, [this](const Display& d) { return grids().grid(d); });
         });
     } else {
         Rect frame = std::get<Rect>(request);
         answer = controller().applyFrame(window, [frame](const std::vector<Display>&, const Rect&) {
             return std::optional<Rect>(frame);
         });
+    }
+    --movesRunning_;
+    controller().superseded = previousCheck;
+    if (answer->ok() && answer->outcome().superseded) {
+        // The newer action reports; this one leaves its target for it to start from.
+        log::info(format("%s on %s → superseded", title.c_str(), appName.c_str()));
+        Rect screen = Geometry::flipped(answer->outcome().requested, Geometry::primaryHeight(displays.get()));
+        supersededTarget_ = std::make_pair(axWindow, screen);
+        return false;
     }
     log::info(format("%s on %s → %s", title.c_str(), appName.c_str(), answerText(*answer).c_str()));
     if (!answer->ok()) {
@@ -156,8 +211,19 @@ bool AppModel::performMove(const std::string& title, const FocusTracker::Entry& 
         }
         return false;
     }
+    const MoveOutcome& outcome = answer->outcome();
+    if (!outcome.actual) {
+        // Gone before its frame could be read back (closed meanwhile): no move to report.
+        lastResult = isolatedName(appName) + " has no window to move";
+        return false;
+    }
+    if (outcome.leftInPlace()) {
+        // The application undid the move, or refused it: the window is where it was.
+        lastResult = "Couldn’t move " + isolatedName(appName);
+        return false;
+    }
     restorer().takeSnapshot("after " + title);
-    lastResult = title + " → " + isolatedName(appName) + (answer->outcome().isExact() ? "" : " (app limited the size)");
+    lastResult = title + " → " + isolatedName(appName) + (outcome.isExact() ? "" : " (app limited the size)");
     return true;
 }
 

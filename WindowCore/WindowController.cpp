@@ -36,7 +36,7 @@ WindowControlResult WindowController::applyFrame(const WindowElementRef& window,
     if (!target) return WindowControlError::noTarget;
     auto outcomes =
         WindowAnimation::move({{window, Geometry::flipped(*target, h)}}, animating(), WindowAnimation::defaultDuration,
-                              *loop_);
+                              *loop_, superseded);
     return outcomes.front();
 }
 

@@ -51,6 +51,9 @@ public:
 
     // Whether moves are animated; replaceable, and false until replaced.
     std::function<bool()> animate = [] { return false; };
+    // For a single window's move: whether a newer action on that window has taken over (see
+    // `WindowAnimation::move`); none, the default, lets every move run to its end.
+    WindowAnimation::SupersededFunction superseded;
 
     // The action on the focused window of the process.
     WindowControlResult perform(WindowAction action, int pid);

@@ -10,10 +10,17 @@ namespace {
 double r(double v) { return std::round(v); }
 } // namespace
 
-bool MoveOutcome::isExact() const {
-    if (!actual) return false;
-    return std::fabs(actual->minX() - requested.minX()) <= 2 && std::fabs(actual->minY() - requested.minY()) <= 2 &&
-           std::fabs(actual->width() - requested.width()) <= 2 && std::fabs(actual->height() - requested.height()) <= 2;
+namespace {
+bool within(const Rect& a, const Rect& b, double tolerance) {
+    return std::fabs(a.minX() - b.minX()) <= tolerance && std::fabs(a.minY() - b.minY()) <= tolerance &&
+           std::fabs(a.width() - b.width()) <= tolerance && std::fabs(a.height() - b.height()) <= tolerance;
+}
+} // namespace
+
+bool MoveOutcome::isExact() const { return actual && within(*actual, requested, 0.5); }
+
+bool MoveOutcome::leftInPlace() const {
+    return actual && start && within(*actual, *start, 0.5) && !within(*start, requested, 0.5);
 }
 
 double Easing::easeOutCubic(double t) {
@@ -75,7 +82,7 @@ void WindowAnimation::withEnhancedUserInterfaceOff(const std::vector<WindowEleme
 }
 
 std::vector<MoveOutcome> WindowAnimation::move(const std::vector<WindowMove>& moves, bool animateFlag,
-                                               double duration, RunLoop& loop) {
+                                               double duration, RunLoop& loop, const SupersededFunction& superseded) {
     std::vector<MoveOutcome> outcomes;
     if (moves.empty()) return outcomes;
     std::vector<std::optional<Rect>> starts;
@@ -88,14 +95,22 @@ std::vector<MoveOutcome> WindowAnimation::move(const std::vector<WindowMove>& mo
     if (anyMoves && animateFlag && duration > 0 && std::isfinite(duration)) {
         std::vector<WindowElementRef> windows;
         for (const WindowMove& m : moves) windows.push_back(m.window);
-        withEnhancedUserInterfaceOff(windows, [&] { animate(moves, starts, duration, loop); });
+        if (!(superseded && superseded()))
+            withEnhancedUserInterfaceOff(windows, [&] { animate(moves, starts, duration, loop, superseded); });
     }
-    for (const WindowMove& m : moves) outcomes.push_back(WindowMover::move(*m.window, m.target));
+    if (superseded && superseded()) {
+        for (size_t i = 0; i < moves.size(); ++i) outcomes.push_back({moves[i].target, std::nullopt, starts[i], true});
+        return outcomes;
+    }
+    for (size_t i = 0; i < moves.size(); ++i) {
+        outcomes.push_back(WindowMover::move(*moves[i].window, moves[i].target));
+        outcomes.back().start = starts[i];
+    }
     return outcomes;
 }
 
 void WindowAnimation::animate(const std::vector<WindowMove>& moves, const std::vector<std::optional<Rect>>& starts,
-                              double duration, RunLoop& loop) {
+                              double duration, RunLoop& loop, const SupersededFunction& superseded) {
     long long count = static_cast<long long>(60 * duration);
     if (count < 3) count = 2;
     double start = loop.monotonic();
@@ -116,7 +131,12 @@ void WindowAnimation::animate(const std::vector<WindowMove>& moves, const std::v
         }
         // Deadlines from the start time: a slow frame shortens the next sleep.
         double left = start + double(i + 1) / 60.0 - loop.monotonic();
-        if (left > 0) loop.sleep(left);
+        if (superseded) {
+            if (left > 0) loop.serve(left);
+            if (superseded()) return;
+        } else if (left > 0) {
+            loop.sleep(left);
+        }
     }
 }
 

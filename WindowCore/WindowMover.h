@@ -15,11 +15,20 @@ namespace qb {
 struct MoveOutcome {
     Rect requested;
     std::optional<Rect> actual;  // read back after the move; none when unreadable
+    // Where the window was before the move, when it was read (the animated mover reads it).
+    std::optional<Rect> start = std::nullopt;
+    // A newer action on the window took over before this move ended: the window was left
+    // on its way, for the newer move to take from there, and nothing was read back.
+    bool superseded = false;
 
-    bool operator==(const MoveOutcome&) const = default;
-    // The actual frame exists and its minX, minY, width and height each lie within 2
-    // points of the request (2 included).
+    // Outcomes are equal by their requested and actual frames.
+    bool operator==(const MoveOutcome& o) const { return requested == o.requested && actual == o.actual; }
+    // The actual frame exists and its minX, minY, width and height each lie within half a
+    // point of the request: a window a pixel off is not where it was asked to go.
     bool isExact() const;
+    // The actual frame was read and is where the window started (within half a point), though
+    // the request was elsewhere: nothing moved.
+    bool leftInPlace() const;
 };
 
 // One window and where it should go.
@@ -46,15 +55,22 @@ namespace WindowAnimation {
 inline constexpr double defaultDuration = 0.18;
 
 Rect interpolate(const Rect& start, const Rect& target, double fraction);
+// Tells whether a newer action has taken over the move (checked before it starts, after
+// each frame and before the exact move).
+using SupersededFunction = std::function<bool()>;
+
 // Animates (when asked, when the duration is positive and some window moves by more than
 // 8 points), then moves every window exactly; one outcome per pair, in order. Frames are
-// paced on the loop's clock and the loop sleeps between them.
-std::vector<MoveOutcome> move(const std::vector<WindowMove>& moves, bool animate, double duration, RunLoop& loop);
+// paced on the loop's clock and the loop sleeps between them. With a `superseded` check, the
+// loop serves its other work between frames instead (so a newer key can arrive), and once the
+// check holds the move ends where it is: no more frames, no exact move, outcomes marked so.
+std::vector<MoveOutcome> move(const std::vector<WindowMove>& moves, bool animate, double duration, RunLoop& loop,
+                              const SupersededFunction& superseded = {});
 // Runs the block inside every window's enhanced-mode-off block, the first window's outermost.
 void withEnhancedUserInterfaceOff(const std::vector<WindowElementRef>& windows, const std::function<void()>& block);
 // The frame loop: about 60 frames a second for the duration, cut off at 1.5 × duration.
 void animate(const std::vector<WindowMove>& moves, const std::vector<std::optional<Rect>>& startFrames,
-             double duration, RunLoop& loop);
+             double duration, RunLoop& loop, const SupersededFunction& superseded = {});
 
 } // namespace WindowAnimation
 } // namespace qb

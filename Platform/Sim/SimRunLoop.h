@@ -94,6 +94,8 @@ public:
     double monotonic() override;
     // Moves the virtual clock on; runs nothing (a sleeping thread does not serve its loop).
     void sleep(double seconds) override;
+    // Recorded as a sleep; the items due meanwhile run, each at its own time.
+    void serve(double seconds) override;
     void async(Block block) override;
     CancellableHandle asyncAfter(double seconds, Block block) override;
     CancellableHandle scheduleRepeating(double interval, double tolerance, Block block) override;

@@ -123,6 +123,7 @@ AXCopyResult X11Accessibility::copyAttributeValue(const AXElement& element, cons
     }
     if (a == ax::kWindow) return value(windowElement(w));
     if (a == ax::kPosition || a == ax::kSize) {
+        settle(w);
         auto outer = clients_->outerRect(w);
         if (!outer) return {AXError::invalidUIElement, std::nullopt};
         if (a == ax::kSize) return value(outer->size);
@@ -143,32 +144,25 @@ AXError X11Accessibility::setAttributeValue(const AXElement& element, const std:
     if (e->kind != Kind::window) return AXError::attributeUnsupported;
     xcb_window_t w = e->window;
     if (a == ax::kPosition || a == ax::kSize) {
-        auto client = clients_->clientRect(w);
-        if (!client) return AXError::invalidUIElement;
+        // From where the window is going, when an earlier write is still on its way.
+        auto base = intended(w);
+        if (!base) return AXError::invalidUIElement;
         X11FrameExtents ext = clients_->frameExtents(w);
         if (a == ax::kPosition) {
             auto p = std::get_if<Point>(&v);
             if (!p) return AXError::illegalArgument;
             Point origin = displays_->rootOrigin();
-            Rect target(std::round(p->x + origin.x + ext.left), std::round(p->y + origin.y + ext.top),
-                        client->width(), client->height());
-            return moveResize(w, target, true, false);
+            Rect target(std::round(p->x + origin.x + ext.left), std::round(p->y + origin.y + ext.top), base->width(),
+                        base->height());
+            return moveResize(w, target, *base);
         }
         auto s = std::get_if<Size>(&v);
         if (!s) return AXError::illegalArgument;
-        double width = std::round(s->width - ext.left - ext.right), height = std::round(s->height - ext.top - ext.bottom);
-        // The window manager keeps a client within its normal hints; ask for what it will give.
-        X11SizeLimits limits = clients_->sizeLimits(w);
-        if (limits.minimum) {
-            width = std::max(width, limits.minimum->width);
-            height = std::max(height, limits.minimum->height);
-        }
-        if (limits.maximum) {
-            width = std::min(width, limits.maximum->width);
-            height = std::min(height, limits.maximum->height);
-        }
-        Rect target(client->x(), client->y(), std::max(1.0, width), std::max(1.0, height));
-        return moveResize(w, target, false, true);
+        // The window manager keeps a client within its normal hints (limits and steps): ask
+        // for the size it will give, so that nothing waits for one that cannot come.
+        Size client = clients_->sizeLimits(w).acceptable(
+            {std::round(s->width - ext.left - ext.right), std::round(s->height - ext.top - ext.bottom)});
+        return moveResize(w, Rect(base->origin, client), *base);
     }
     if (a == ax::kMinimized) {
         auto minimize = std::get_if<bool>(&v);
@@ -194,63 +188,114 @@ AXError X11Accessibility::setAttributeValue(const AXElement& element, const std:
     return AXError::attributeUnsupported;
 }
 
-AXError X11Accessibility::moveResize(xcb_window_t w, Rect target, bool position, bool size) {
-    auto before = clients_->clientRect(w);
-    if (!before) return AXError::invalidUIElement;
-    if (*before == target) return AXError::success;
-    auto* ewmh = conn_.ewmh();
-    if (conn_.supports(ewmh->_NET_MOVERESIZE_WINDOW)) {
-        int flags = 0;
-        if (position) flags |= XCB_EWMH_MOVERESIZE_WINDOW_X | XCB_EWMH_MOVERESIZE_WINDOW_Y;
-        if (size) flags |= XCB_EWMH_MOVERESIZE_WINDOW_WIDTH | XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT;
-        // Static gravity: the numbers are where the client area itself goes.
-        xcb_ewmh_request_moveresize_window(ewmh, conn_.screenNumber(), w, XCB_GRAVITY_STATIC,
-                                           XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
-                                           xcb_ewmh_moveresize_window_opt_flags_t(flags), uint32_t(target.x()),
-                                           uint32_t(target.y()), uint32_t(target.width()), uint32_t(target.height()));
-    } else {
-        // A configure request: with the default gravity the window manager puts its frame's
-        // top-left corner at the position asked for.
-        X11FrameExtents ext = clients_->frameExtents(w);
-        uint16_t mask = 0;
-        std::vector<uint32_t> values;
-        if (position) {
-            mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
-            values.push_back(uint32_t(int32_t(target.x() - ext.left)));
-            values.push_back(uint32_t(int32_t(target.y() - ext.top)));
-        }
-        if (size) {
-            mask |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
-            values.push_back(uint32_t(target.width()));
-            values.push_back(uint32_t(target.height()));
-        }
-        xcb_configure_window(conn_.xcb(), w, mask, values.data());
+std::optional<Rect> X11Accessibility::intended(xcb_window_t w) {
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = pending_.find(w); it != pending_.end()) return it->second.expected;
     }
-    settle(w, target, *before);
+    return clients_->clientRect(w);
+}
+
+AXError X11Accessibility::moveResize(xcb_window_t w, Rect target, Rect base) {
+    if (base == target) return AXError::success;
+    send(w, target);
+    std::lock_guard lock(mutex_);
+    auto [it, fresh] = pending_.try_emplace(w, Pending{target, base});
+    if (!fresh) it->second.expected = target;
     return AXError::success;
 }
 
-void X11Accessibility::settle(xcb_window_t w, Rect expected, Rect before) {
+void X11Accessibility::send(xcb_window_t w, Rect target) {
+    auto* ewmh = conn_.ewmh();
+    X11FrameExtents ext = clients_->frameExtents(w);
+    Point bias;
+    {
+        std::lock_guard lock(mutex_);
+        bias = bias_;
+    }
+    // North-west gravity: the position is the frame's own top-left corner, the size the
+    // client's. (Static gravity, the client's own corner, lands a pixel off under some window
+    // managers.) Requests are not waited for: a read waits instead, so the frames of an
+    // animation and the writes of one move go out back to back.
+    int32_t x = int32_t(std::lround(target.x() - ext.left + bias.x));
+    int32_t y = int32_t(std::lround(target.y() - ext.top + bias.y));
+    if (clients_->supports(ewmh->_NET_MOVERESIZE_WINDOW)) {
+        auto flags = xcb_ewmh_moveresize_window_opt_flags_t(
+            XCB_EWMH_MOVERESIZE_WINDOW_X | XCB_EWMH_MOVERESIZE_WINDOW_Y | XCB_EWMH_MOVERESIZE_WINDOW_WIDTH |
+            XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT);
+        xcb_ewmh_request_moveresize_window(ewmh, conn_.screenNumber(), w, XCB_GRAVITY_NORTH_WEST,
+                                           XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, flags, uint32_t(x), uint32_t(y),
+                                           uint32_t(target.width()), uint32_t(target.height()));
+    } else {
+        // A configure request: with the default gravity the window manager puts its frame's
+        // top-left corner at the position asked for.
+        uint32_t values[] = {uint32_t(x), uint32_t(y), uint32_t(target.width()), uint32_t(target.height())};
+        xcb_configure_window(conn_.xcb(), w,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                 XCB_CONFIG_WINDOW_HEIGHT,
+                             values);
+    }
+    conn_.flush();
+}
+
+void X11Accessibility::settle(xcb_window_t w) {
+    Pending pending;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = pending_.find(w);
+        if (it == pending_.end()) return;
+        pending = it->second;
+        pending_.erase(it);
+    }
+    Rect reached = waitFor(w, pending.expected, pending.before);
+    // A window manager that puts every window a constant few pixels off: learnt from the
+    // first such move, corrected in every later request, this one sent again.
+    Point off{reached.x() - pending.expected.x(), reached.y() - pending.expected.y()};
+    bool learn = false;
+    {
+        std::lock_guard lock(mutex_);
+        learn = !biasLearned_ && reached.size == pending.expected.size && (off.x != 0 || off.y != 0) &&
+                std::fabs(off.x) <= 4 && std::fabs(off.y) <= 4;
+        if (learn) {
+            biasLearned_ = true;
+            bias_ = {bias_.x - off.x, bias_.y - off.y};
+        }
+    }
+    if (learn) {
+        send(w, pending.expected);
+        waitFor(w, pending.expected, reached);
+    }
+}
+
+Rect X11Accessibility::waitFor(xcb_window_t w, Rect expected, Rect before) {
     // The window manager carries the request out in its own time. Wait until the client
-    // area is where it was asked to go, or has moved and then stayed put for a moment
-    // (the window manager chose otherwise), and never longer than half a second.
+    // area is where it was asked to go and stays there a moment (a client that puts itself
+    // back answers within it), or has moved and then stayed put (the window manager chose
+    // otherwise), and never longer than half a second.
     using Clock = std::chrono::steady_clock;
-    conn_.selectInput(w, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
-    if (auto frame = conn_.topLevel(w); frame && *frame != w) conn_.selectInput(*frame, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
-    const auto start = Clock::now(), deadline = start + std::chrono::milliseconds(500);
+    using std::chrono::milliseconds;
+    const auto start = Clock::now(), deadline = start + milliseconds(500);
     auto changedAt = start;
+    std::optional<Clock::time_point> reachedAt;
     Rect last = before;
     while (Clock::now() < deadline) {
         auto now = conn_.rootGeometry(w);
-        if (!now || *now == expected) return;
+        if (!now) return before;
         if (!(*now == last)) {
             last = *now;
             changedAt = Clock::now();
-        } else if (!(*now == before) && Clock::now() - changedAt > std::chrono::milliseconds(60)) {
-            return;
         }
-        conn_.waitForSocket(0.02);
+        if (*now == expected) {
+            if (!reachedAt) reachedAt = Clock::now();
+            else if (Clock::now() - *reachedAt > milliseconds(20)) return *now;
+        } else {
+            reachedAt.reset();
+            if (!(*now == before) && Clock::now() - changedAt > milliseconds(60)) return *now;
+        }
+        conn_.waitForSocket(0.004);
+        conn_.pump();
     }
+    return last;
 }
 
 AXSettableResult X11Accessibility::isAttributeSettable(const AXElement& element, const std::string& a) {
@@ -275,7 +320,7 @@ AXError X11Accessibility::performAction(const AXElement& element, const std::str
     if (AXError error = check(*e); error != AXError::success) return error;
     if (e->kind != Kind::window || action != ax::kRaise) return AXError::actionUnsupported;
     auto* ewmh = conn_.ewmh();
-    if (conn_.supports(ewmh->_NET_RESTACK_WINDOW)) {
+    if (clients_->supports(ewmh->_NET_RESTACK_WINDOW)) {
         xcb_ewmh_request_restack_window(ewmh, conn_.screenNumber(), e->window, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE);
     } else {
         uint32_t above = XCB_STACK_MODE_ABOVE;

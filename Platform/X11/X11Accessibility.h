@@ -2,15 +2,18 @@
 // Accessibility on X11: an application element per process, whose windows are the
 // window manager's managed top-level clients it owns. Frames are outer frames (the client
 // grown by "_NET_FRAME_EXTENTS") in accessibility coordinates; writes go through the
-// window manager ("_NET_MOVERESIZE_WINDOW" with static gravity, else a configure
-// request) and wait briefly until it has carried them out, so a read right after a write
-// sees the result, as the mover expects. A window that is gone answers "invalid element".
+// window manager ("_NET_MOVERESIZE_WINDOW" with north-west gravity, else a configure
+// request) without waiting, and the next read of that window's frame waits briefly until
+// the window manager has carried them out, so a read right after a write sees the result,
+// as the mover expects. A window that is gone answers "invalid element".
 // Trust is always granted: any client may do this on X11.
 #include "Platform/Accessibility.h"
 #include "Platform/X11/X11Clients.h"
 #include "Platform/X11/X11Displays.h"
 
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace qb {
 
@@ -44,15 +47,31 @@ private:
     const Element* asX11(const AXElement& element) const;
     // Whether the element still stands for something: a running process, a managed window.
     AXError check(const Element& element);
-    // Asks the window manager to put the client area at the rectangle (root coordinates)
-    // and waits until it has, or has visibly decided otherwise.
-    AXError moveResize(xcb_window_t window, Rect client, bool position, bool size);
-    void settle(xcb_window_t window, Rect expected, Rect before);
+    // Asks the window manager to put the client area at the rectangle (root coordinates);
+    // `base` is where it is or is going.
+    AXError moveResize(xcb_window_t window, Rect client, Rect base);
+    void send(xcb_window_t window, Rect client);
+    // The client area where the writes so far put it: the last one sent, else where it is.
+    std::optional<Rect> intended(xcb_window_t window);
+    // Waits for the writes on their way to the window, if any.
+    void settle(xcb_window_t window);
+    // Until the client area is at `expected`, or has moved and stayed put; where it is then.
+    Rect waitFor(xcb_window_t window, Rect expected, Rect before);
+
+    struct Pending {
+        Rect expected;  // client area, root coordinates
+        Rect before;    // where it was before the first write not yet waited for
+    };
 
     std::shared_ptr<X11Clients> clients_;
     std::shared_ptr<X11Displays> displays_;
     X11Connection& conn_;
     int currentPid_;
+    std::mutex mutex_;  // the inventory reads frames on its own queue
+    std::map<xcb_window_t, Pending> pending_;
+    // What corrects a window manager that puts frames a constant few pixels off.
+    Point bias_{0, 0};
+    bool biasLearned_ = false;
 };
 
 } // namespace qb

@@ -4,7 +4,10 @@
 #include <xcb/xcb_icccm.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 
 namespace qb {
 
@@ -29,35 +32,194 @@ std::string latin1ToUtf8(const std::string& in) {
 }
 } // namespace
 
+Size X11SizeLimits::acceptable(Size wanted) const {
+    double w = std::max(1.0, std::round(wanted.width)), h = std::max(1.0, std::round(wanted.height));
+    if (maximum) {
+        w = std::min(w, maximum->width);
+        h = std::min(h, maximum->height);
+    }
+    if (minimum) {
+        w = std::max(w, minimum->width);
+        h = std::max(h, minimum->height);
+    }
+    if (increment) {
+        // Steps count from the base size, else from the minimum (as the hints' rules say).
+        Size from = base ? *base : (minimum ? *minimum : Size{0, 0});
+        auto step = [](double v, double origin, double inc, std::optional<double> least) {
+            if (inc <= 1 || v <= origin) return v;
+            double snapped = origin + std::floor((v - origin) / inc) * inc;
+            if (least && snapped < *least) snapped += inc;
+            return snapped;
+        };
+        w = step(w, from.width, increment->width, minimum ? std::optional<double>(minimum->width) : std::nullopt);
+        h = step(h, from.height, increment->height, minimum ? std::optional<double>(minimum->height) : std::nullopt);
+    }
+    return Size{w, h};
+}
+
+namespace {
+// The properties asked for together when a client is first looked at: all that the hot keys,
+// the inventory and the displays read of every window.
+std::vector<xcb_atom_t> usualAtoms(X11Connection& c) {
+    auto* e = c.ewmh();
+    return {e->_NET_WM_PID,          XCB_ATOM_WM_CLASS,     e->_NET_WM_WINDOW_TYPE, XCB_ATOM_WM_TRANSIENT_FOR,
+            e->_NET_WM_STATE,        e->_NET_FRAME_EXTENTS, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_HINTS,
+            e->WM_PROTOCOLS,         e->_NET_WM_STRUT_PARTIAL, e->_NET_WM_STRUT};
+}
+
+std::optional<X11Clients::Property> toProperty(xcb_get_property_reply_t* r) {
+    if (!r || r->type == XCB_ATOM_NONE) return std::nullopt;
+    X11Clients::Property p;
+    p.type = r->type;
+    p.format = r->format;
+    // The value's length in bytes.
+    p.data.assign(static_cast<const char*>(xcb_get_property_value(r)), size_t(xcb_get_property_value_length(r)));
+    return p;
+}
+} // namespace
+
 X11Clients::X11Clients(std::shared_ptr<X11Connection> connection) : conn_(std::move(connection)) {
     conn_->selectInput(conn_->root(), XCB_EVENT_MASK_PROPERTY_CHANGE);
+    {
+        std::lock_guard lock(mutex_);
+        cached_.insert(conn_->root());
+    }
+    watchToken_ = conn_->onEventRead([this](const xcb_generic_event_t& e) { watch(e); });
     eventToken_ = conn_->onEvent([this](const xcb_generic_event_t& e) { handle(e); });
     known_ = clientList().value_or(std::vector<xcb_window_t>{});
+    for (xcb_window_t w : known_) {
+        conn_->selectInput(w, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
+        std::lock_guard lock(mutex_);
+        cached_.insert(w);
+    }
+    prefetch(known_);
     for (xcb_window_t w : known_) {
         auto owner = pid(w);
         std::lock_guard lock(mutex_);
         pids_[w] = owner;
     }
-    for (xcb_window_t w : known_) conn_->selectInput(w, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     active_ = activeWindow();
+    front_ = active_;
+    auto stacking = stackingList();
+    if (!stacking.empty()) top_ = stacking.back();
     conn_->flush();
 }
 
 X11Clients::~X11Clients() = default;
 
+bool X11Clients::cacheable(xcb_window_t window) {
+    std::lock_guard lock(mutex_);
+    return cached_.count(window) > 0;
+}
+
+void X11Clients::prefetch(const std::vector<xcb_window_t>& windows) {
+    xcb_connection_t* c = conn_->xcb();
+    auto atoms = usualAtoms(*conn_);
+    uint64_t generation;
+    {
+        std::lock_guard lock(mutex_);
+        generation = generation_;
+    }
+    std::vector<xcb_get_property_cookie_t> cookies;
+    cookies.reserve(windows.size() * atoms.size());
+    for (xcb_window_t w : windows)
+        for (xcb_atom_t a : atoms) cookies.push_back(xcb_get_property(c, 0, w, a, XCB_ATOM_ANY, 0, 1 << 16));
+    std::vector<std::optional<Property>> values;
+    values.reserve(cookies.size());
+    for (auto& cookie : cookies) values.push_back(toProperty(owned(xcb_get_property_reply(c, cookie, nullptr)).get()));
+    serverReads_ += cookies.empty() ? 0 : 1;
+    conn_->pump();
+    std::lock_guard lock(mutex_);
+    // A change that came in meanwhile may have made some of these stale: keep none then.
+    if (generation != generation_) return;
+    size_t i = 0;
+    for (xcb_window_t w : windows)
+        for (xcb_atom_t a : atoms) {
+            if (cached_.count(w)) cache_[{w, a}] = values[i];
+            ++i;
+        }
+}
+
+std::optional<X11Clients::Property> X11Clients::property(xcb_window_t window, xcb_atom_t atom) {
+    // Changes already read off the socket drop what they change before it is answered.
+    conn_->pump();
+    bool cacheableWindow;
+    uint64_t generation;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = cache_.find({window, atom}); it != cache_.end()) return it->second;
+        cacheableWindow = cached_.count(window) > 0;
+        generation = generation_;
+    }
+    if (cacheableWindow && window != conn_->root()) {
+        // A client read for the first time: its usual properties come together.
+        bool usual = false;
+        for (xcb_atom_t a : usualAtoms(*conn_)) usual = usual || a == atom;
+        if (usual) {
+            prefetch({window});
+            std::lock_guard lock(mutex_);
+            if (auto it = cache_.find({window, atom}); it != cache_.end()) return it->second;
+        }
+    }
+    xcb_connection_t* c = conn_->xcb();
+    auto r = owned(xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom, XCB_ATOM_ANY, 0, 1 << 20), nullptr));
+    ++serverReads_;
+    auto value = toProperty(r.get());
+    if (cacheableWindow) {
+        conn_->pump();
+        std::lock_guard lock(mutex_);
+        if (generation == generation_ && cached_.count(window)) cache_[{window, atom}] = value;
+    }
+    return value;
+}
+
+std::optional<std::vector<uint32_t>> X11Clients::cardinals(xcb_window_t window, xcb_atom_t atom) {
+    auto p = property(window, atom);
+    if (!p || p->format != 32) return std::nullopt;
+    std::vector<uint32_t> out(p->data.size() / 4);
+    std::memcpy(out.data(), p->data.data(), out.size() * 4);
+    return out;
+}
+
+void X11Clients::watch(const xcb_generic_event_t& event) {
+    uint8_t type = event.response_type & 0x7f;
+    if (type == XCB_PROPERTY_NOTIFY) {
+        const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        std::lock_guard lock(mutex_);
+        cache_.erase({e.window, e.atom});
+        ++generation_;
+    } else if (type == XCB_DESTROY_NOTIFY) {
+        const auto& e = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
+        std::lock_guard lock(mutex_);
+        cached_.erase(e.window);
+        for (auto it = cache_.lower_bound({e.window, 0}); it != cache_.end() && it->first.first == e.window;)
+            it = cache_.erase(it);
+        ++generation_;
+    }
+}
+
 std::optional<std::vector<xcb_window_t>> X11Clients::clientList() {
-    return conn_->cardinals(conn_->root(), conn_->ewmh()->_NET_CLIENT_LIST, XCB_ATOM_WINDOW);
+    return cardinals(conn_->root(), conn_->ewmh()->_NET_CLIENT_LIST);
 }
 
 std::vector<xcb_window_t> X11Clients::stackingList() {
-    return conn_->cardinals(conn_->root(), conn_->ewmh()->_NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW)
-        .value_or(std::vector<xcb_window_t>{});
+    return cardinals(conn_->root(), conn_->ewmh()->_NET_CLIENT_LIST_STACKING).value_or(std::vector<xcb_window_t>{});
 }
 
 std::optional<xcb_window_t> X11Clients::activeWindow() {
-    auto list = conn_->cardinals(conn_->root(), conn_->ewmh()->_NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW);
+    auto list = cardinals(conn_->root(), conn_->ewmh()->_NET_ACTIVE_WINDOW);
     if (!list || list->empty() || (*list)[0] == XCB_WINDOW_NONE) return std::nullopt;
     return (*list)[0];
+}
+
+std::optional<xcb_window_t> X11Clients::frontWindow() {
+    std::optional<xcb_window_t> front;
+    {
+        std::lock_guard lock(mutex_);
+        front = front_;
+    }
+    if (front && isManaged(*front)) return front;
+    return activeWindow();
 }
 
 bool X11Clients::isManaged(xcb_window_t window) {
@@ -65,15 +227,27 @@ bool X11Clients::isManaged(xcb_window_t window) {
     return list && std::find(list->begin(), list->end(), window) != list->end();
 }
 
+bool X11Clients::supports(xcb_atom_t atom) {
+    auto list = cardinals(conn_->root(), conn_->ewmh()->_NET_SUPPORTED);
+    return list && std::find(list->begin(), list->end(), atom) != list->end();
+}
+
+bool X11Clients::takesFocus(xcb_window_t window) {
+    auto hints = cardinals(window, XCB_ATOM_WM_HINTS);
+    // Without the input hint a client is taken to want the keyboard, as the window manager does.
+    if (!hints || hints->size() < 2 || !((*hints)[0] & XCB_ICCCM_WM_HINT_INPUT) || (*hints)[1] != 0) return true;
+    auto protocols = cardinals(window, conn_->ewmh()->WM_PROTOCOLS);
+    xcb_atom_t takeFocus = conn_->atom("WM_TAKE_FOCUS");
+    return protocols && std::find(protocols->begin(), protocols->end(), takeFocus) != protocols->end();
+}
+
 std::optional<int> X11Clients::pid(xcb_window_t window) {
     {
         std::lock_guard lock(mutex_);
         if (auto it = pids_.find(window); it != pids_.end() && it->second) return it->second;
     }
-    auto* ewmh = conn_->ewmh();
-    uint32_t value = 0;
-    if (xcb_ewmh_get_wm_pid_reply(ewmh, xcb_ewmh_get_wm_pid(ewmh, window), &value, nullptr) && value > 0)
-        return int(value);
+    if (auto value = cardinals(window, conn_->ewmh()->_NET_WM_PID); value && !value->empty() && (*value)[0] > 0)
+        return int((*value)[0]);
     // A client that does not name its process: the server knows the connection's process
     // when it is local.
     xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
@@ -89,39 +263,30 @@ std::optional<int> X11Clients::pid(xcb_window_t window) {
 }
 
 std::optional<std::string> X11Clients::windowClass(xcb_window_t window) {
-    xcb_icccm_get_wm_class_reply_t cls;
-    if (!xcb_icccm_get_wm_class_reply(conn_->xcb(), xcb_icccm_get_wm_class(conn_->xcb(), window), &cls, nullptr))
-        return std::nullopt;
-    std::string name = cls.class_name ? cls.class_name : "";
-    xcb_icccm_get_wm_class_reply_wipe(&cls);
+    // "instance\0class\0"
+    auto p = property(window, XCB_ATOM_WM_CLASS);
+    if (!p || p->format != 8) return std::nullopt;
+    size_t split = p->data.find('\0');
+    if (split == std::string::npos) return std::nullopt;
+    std::string name = p->data.substr(split + 1);
+    if (auto end = name.find('\0'); end != std::string::npos) name.resize(end);
     if (name.empty()) return std::nullopt;
     return name;
 }
 
 std::optional<std::string> X11Clients::title(xcb_window_t window) {
-    auto* ewmh = conn_->ewmh();
-    xcb_ewmh_get_utf8_strings_reply_t name;
-    if (xcb_ewmh_get_wm_name_reply(ewmh, xcb_ewmh_get_wm_name(ewmh, window), &name, nullptr)) {
-        std::string text(name.strings, name.strings_len);
-        xcb_ewmh_get_utf8_strings_reply_wipe(&name);
-        return text;
-    }
-    xcb_icccm_get_text_property_reply_t prop;
-    if (xcb_icccm_get_wm_name_reply(conn_->xcb(), xcb_icccm_get_wm_name(conn_->xcb(), window), &prop, nullptr)) {
-        std::string text(prop.name, prop.name_len);
-        bool latin1 = prop.encoding == XCB_ATOM_STRING;
-        xcb_icccm_get_text_property_reply_wipe(&prop);
-        return latin1 ? latin1ToUtf8(text) : text;
-    }
-    return std::nullopt;
+    if (auto name = property(window, conn_->ewmh()->_NET_WM_NAME); name && name->format == 8) return name->data;
+    auto name = property(window, XCB_ATOM_WM_NAME);
+    if (!name || name->format != 8) return std::nullopt;
+    return name->type == XCB_ATOM_STRING ? latin1ToUtf8(name->data) : name->data;
 }
 
 X11WindowType X11Clients::type(xcb_window_t window) {
     auto* e = conn_->ewmh();
-    auto types = conn_->cardinals(window, e->_NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM);
+    auto types = cardinals(window, e->_NET_WM_WINDOW_TYPE);
     if (!types || types->empty()) {
         // Without a type, a transient window is a dialog and any other a normal window.
-        auto transient = conn_->cardinals(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
+        auto transient = cardinals(window, XCB_ATOM_WM_TRANSIENT_FOR);
         return transient && !transient->empty() && (*transient)[0] ? X11WindowType::dialog : X11WindowType::normal;
     }
     // The first type this program knows wins, as the types are listed by preference.
@@ -139,25 +304,29 @@ X11WindowType X11Clients::type(xcb_window_t window) {
 }
 
 bool X11Clients::hasState(xcb_window_t window, xcb_atom_t state) {
-    auto states = conn_->cardinals(window, conn_->ewmh()->_NET_WM_STATE, XCB_ATOM_ATOM);
+    auto states = cardinals(window, conn_->ewmh()->_NET_WM_STATE);
     return states && std::find(states->begin(), states->end(), state) != states->end();
 }
 
 X11SizeLimits X11Clients::sizeLimits(xcb_window_t window) {
     X11SizeLimits limits;
-    xcb_size_hints_t hints;
-    if (!xcb_icccm_get_wm_normal_hints_reply(conn_->xcb(), xcb_icccm_get_wm_normal_hints(conn_->xcb(), window),
-                                             &hints, nullptr))
-        return limits;
-    if ((hints.flags & XCB_ICCCM_SIZE_HINT_P_MIN_SIZE) && (hints.min_width > 0 || hints.min_height > 0))
-        limits.minimum = Size{double(std::max(0, hints.min_width)), double(std::max(0, hints.min_height))};
-    if ((hints.flags & XCB_ICCCM_SIZE_HINT_P_MAX_SIZE) && hints.max_width > 0 && hints.max_height > 0)
-        limits.maximum = Size{double(hints.max_width), double(hints.max_height)};
+    // flags, x, y, width, height, min, max, increment, two aspects, base, gravity
+    auto h = cardinals(window, XCB_ATOM_WM_NORMAL_HINTS);
+    if (!h || h->size() < 15) return limits;
+    const auto& v = *h;
+    auto at = [&](size_t i) { return double(int32_t(v[i])); };
+    uint32_t flags = v[0];
+    if ((flags & XCB_ICCCM_SIZE_HINT_P_MIN_SIZE) && (at(5) > 0 || at(6) > 0))
+        limits.minimum = Size{std::max(0.0, at(5)), std::max(0.0, at(6))};
+    if ((flags & XCB_ICCCM_SIZE_HINT_P_MAX_SIZE) && at(7) > 0 && at(8) > 0) limits.maximum = Size{at(7), at(8)};
+    if ((flags & XCB_ICCCM_SIZE_HINT_P_RESIZE_INC) && (at(9) > 1 || at(10) > 1))
+        limits.increment = Size{std::max(1.0, at(9)), std::max(1.0, at(10))};
+    if ((flags & XCB_ICCCM_SIZE_HINT_BASE_SIZE) && v.size() >= 17) limits.base = Size{std::max(0.0, at(15)), std::max(0.0, at(16))};
     return limits;
 }
 
 X11FrameExtents X11Clients::frameExtents(xcb_window_t window) {
-    auto v = conn_->cardinals(window, conn_->ewmh()->_NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL);
+    auto v = cardinals(window, conn_->ewmh()->_NET_FRAME_EXTENTS);
     if (!v || v->size() < 4) return {};
     return {double((*v)[0]), double((*v)[1]), double((*v)[2]), double((*v)[3])};
 }
@@ -188,7 +357,7 @@ std::vector<xcb_window_t> X11Clients::windowsOf(int owner) {
 }
 
 std::optional<xcb_window_t> X11Clients::frontWindowOf(int owner) {
-    if (auto active = activeWindow(); active && pid(*active) == owner) return active;
+    if (auto front = frontWindow(); front && pid(*front) == owner) return front;
     auto stacking = stackingList();
     for (auto it = stacking.rbegin(); it != stacking.rend(); ++it)
         if (pid(*it) == owner && !hasState(*it, conn_->ewmh()->_NET_WM_STATE_HIDDEN)) return *it;
@@ -213,12 +382,15 @@ void X11Clients::refreshClientList() {
     for (xcb_window_t w : now) {
         if (std::find(known_.begin(), known_.end(), w) != known_.end()) continue;
         change.added.push_back(w);
+        conn_->selectInput(w, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
+        std::lock_guard lock(mutex_);
+        cached_.insert(w);
+    }
+    prefetch(change.added);
+    for (xcb_window_t w : change.added) {
         auto owner = pid(w);
-        {
-            std::lock_guard lock(mutex_);
-            pids_[w] = owner;
-        }
-        conn_->selectInput(w, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+        std::lock_guard lock(mutex_);
+        pids_[w] = owner;
     }
     for (xcb_window_t w : known_) {
         if (std::find(now.begin(), now.end(), w) != now.end()) continue;
@@ -226,10 +398,43 @@ void X11Clients::refreshClientList() {
         auto it = pids_.find(w);
         change.removed.emplace_back(w, it != pids_.end() ? it->second : std::nullopt);
         if (it != pids_.end()) pids_.erase(it);
+        // No longer followed: what is kept of it would go stale.
+        cached_.erase(w);
+        for (auto c = cache_.lower_bound({w, 0}); c != cache_.end() && c->first.first == w;) c = cache_.erase(c);
     }
     known_ = std::move(now);
     conn_->flush();
     if (!change.added.empty() || !change.removed.empty()) listObservers_.post(change);
+}
+
+void X11Clients::stackingChanged() {
+    // The topmost shown client: when it changes to one that never takes the keyboard, the
+    // user raised or clicked it, and it is what the next action means; when it changes back
+    // to the active window, that is again.
+    auto stacking = stackingList();
+    std::optional<xcb_window_t> top;
+    for (auto it = stacking.rbegin(); it != stacking.rend() && !top; ++it) {
+        // This program's own windows (a toast, a panel) come and go over the others.
+        if (pid(*it) == int(::getpid())) continue;
+        X11WindowType t = type(*it);
+        if (t != X11WindowType::normal && t != X11WindowType::dialog) continue;
+        if (hasState(*it, conn_->ewmh()->_NET_WM_STATE_HIDDEN)) continue;
+        top = *it;
+    }
+    if (top == top_) return;
+    top_ = top;
+    if (!top) return;
+    if (!takesFocus(*top)) setFront(top);
+    else if (top == active_) setFront(active_);
+}
+
+void X11Clients::setFront(std::optional<xcb_window_t> window) {
+    {
+        std::lock_guard lock(mutex_);
+        if (window == front_) return;
+        front_ = window;
+    }
+    activeObservers_.post(window);
 }
 
 void X11Clients::handle(const xcb_generic_event_t& event) {
@@ -243,7 +448,19 @@ void X11Clients::handle(const xcb_generic_event_t& event) {
             auto now = activeWindow();
             if (now == active_) return;
             active_ = now;
-            activeObservers_.post(now);
+            // A window that never takes the keyboard and was raised to the top stays in front
+            // while the focus moves without raising another window: the window manager, asked
+            // to focus it, passes the focus on (or back) behind it. A window raised with the
+            // focus is told by the stacking order.
+            std::optional<xcb_window_t> front;
+            {
+                std::lock_guard lock(mutex_);
+                front = front_;
+            }
+            if (front && top_ == front && now != front && isManaged(*front) && !takesFocus(*front)) return;
+            setFront(now);
+        } else if (e.atom == conn_->ewmh()->_NET_CLIENT_LIST_STACKING) {
+            stackingChanged();
         }
     } else if (type == XCB_CONFIGURE_NOTIFY) {
         const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);

@@ -1,13 +1,18 @@
 #pragma once
-// What the window manager says about its clients, read afresh on each question: the
-// managed top-level windows, their owners, classes, titles, types, states and frames, the
-// active window and the stacking order. It also follows the root's client list and active
-// window, so the workspace and the observers hear of windows and owners that come, go or
-// come to the front. Shared by the X11 services. The questions may be asked from any
-// thread; the changes are followed on the main thread, where the events are handed out.
+// What the window manager says about its clients: the managed top-level windows, their
+// owners, classes, titles, types, states, hints and frames, the active window and the
+// stacking order. The properties of the root and of every managed client are kept as last
+// read and dropped the moment the server announces a change (PropertyNotify), so a hot key
+// asks the server only for the target's geometry; a window read for the first time has its
+// usual properties asked for together, in one round trip. It also follows the root's client
+// list, the active window and the stacking order, so the workspace and the observers hear of
+// windows and owners that come, go or come to the front. Shared by the X11 services. The
+// questions may be asked from any thread; the changes are followed on the main thread, where
+// the events are handed out.
 #include "Platform/Support/ObserverList.h"
 #include "Platform/X11/X11Connection.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,6 +29,14 @@ enum class X11WindowType { normal, dialog, utility, splash, dock, desktop, other
 struct X11SizeLimits {
     std::optional<Size> minimum;
     std::optional<Size> maximum;
+    // Resize steps from the base size (a terminal's character cell); none or 1 when free.
+    std::optional<Size> increment;
+    std::optional<Size> base;
+
+    // The client size nearest to the one asked for that the window manager will grant: within
+    // the minimum and maximum, and a whole number of steps from the base (rounded down, as
+    // the window manager does, and never below the minimum).
+    Size acceptable(Size wanted) const;
 };
 
 struct X11FrameExtents {
@@ -42,7 +55,16 @@ public:
     // Bottom to top.
     std::vector<xcb_window_t> stackingList();
     std::optional<xcb_window_t> activeWindow();
+    // The window the user brought forward last: the active window, or a client that never
+    // takes the keyboard (WM_HINTS input false, e.g. a clock) which was raised or clicked
+    // after the active window last changed.
+    std::optional<xcb_window_t> frontWindow();
     bool isManaged(xcb_window_t window);
+    // Whether the window manager lists the atom in "_NET_SUPPORTED".
+    bool supports(xcb_atom_t atom);
+    // Whether the client takes the keyboard focus when clicked (WM_HINTS input, or the
+    // WM_TAKE_FOCUS protocol).
+    bool takesFocus(xcb_window_t window);
 
     // The owning process: "_NET_WM_PID", else the X-Resource extension's answer for the
     // window's client; none when neither tells.
@@ -75,21 +97,43 @@ public:
         std::vector<std::pair<xcb_window_t, std::optional<int>>> removed;
     };
     SubscriptionToken observeClientList(std::function<void(const ListChange&)> handler);
-    // The new active window (none when no window is active).
+    // The new front window (`frontWindow`; none when no window is active).
     SubscriptionToken observeActiveWindow(std::function<void(std::optional<xcb_window_t>)> handler);
     // A client was moved or resized by anyone (the window manager tells its client).
     SubscriptionToken observeConfigure(std::function<void(xcb_window_t)> handler);
 
+    // A property of a managed client or of the root as last read: none when the window has
+    // no such property (or is gone). Others are read afresh.
+    struct Property {
+        xcb_atom_t type = XCB_ATOM_NONE;
+        uint8_t format = 0;
+        std::string data;
+    };
+    std::optional<Property> property(xcb_window_t window, xcb_atom_t atom);
+    std::optional<std::vector<uint32_t>> cardinals(xcb_window_t window, xcb_atom_t atom);
+    // How many property reads went to the server (for the tests of the cache).
+    uint64_t serverReads() const { return serverReads_; }
+
 private:
     void handle(const xcb_generic_event_t& event);
+    void watch(const xcb_generic_event_t& event);
     void refreshClientList();
+    void stackingChanged();
+    void setFront(std::optional<xcb_window_t> window);
+    // Reads the usual properties of the windows together: all requests first, then the replies.
+    void prefetch(const std::vector<xcb_window_t>& windows);
+    bool cacheable(xcb_window_t window);
 
     std::shared_ptr<X11Connection> conn_;
-    SubscriptionToken eventToken_;
+    SubscriptionToken eventToken_, watchToken_;
     std::vector<xcb_window_t> known_;
-    std::mutex mutex_;                                 // guards pids_
+    std::mutex mutex_;                                 // guards pids_, the cache and the generation
     std::map<xcb_window_t, std::optional<int>> pids_;  // cached owners; a window keeps its owner
-    std::optional<xcb_window_t> active_;
+    std::map<std::pair<xcb_window_t, xcb_atom_t>, std::optional<Property>> cache_;
+    std::set<xcb_window_t> cached_;  // windows whose changes are followed
+    uint64_t generation_ = 0;        // bumped by every change, so a read racing one is not kept
+    std::atomic<uint64_t> serverReads_{0};
+    std::optional<xcb_window_t> active_, front_, top_;
     ObserverList<const ListChange&> listObservers_;
     ObserverList<std::optional<xcb_window_t>> activeObservers_;
     ObserverList<xcb_window_t> configureObservers_;

@@ -93,12 +93,38 @@ xcb_atom_t X11Connection::atom(const std::string& name) {
     return a;
 }
 
+void X11Connection::pump() {
+    if (!c_ || isBroken()) return;
+    bool any = false;
+    {
+        std::lock_guard lock(pumpMutex_);
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+            watchers_.post(*event);
+            read_.emplace_back(event, &std::free);
+            any = true;
+        }
+    }
+    // The main loop, waiting on the socket, would not see what was read here.
+    if (any) wakeIfOffMainThread();
+}
+
 void X11Connection::dispatchEvents() {
     if (!c_ || isBroken()) return;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
-        auto owned = reply(event);
+    pump();
+    for (;;) {
+        std::unique_ptr<xcb_generic_event_t, void (*)(void*)> event(nullptr, &std::free);
+        {
+            std::lock_guard lock(pumpMutex_);
+            if (read_.empty()) break;
+            event = std::move(read_.front());
+            read_.pop_front();
+        }
         handlers_.post(*event);
     }
+}
+
+SubscriptionToken X11Connection::onEventRead(std::function<void(const xcb_generic_event_t&)> watcher) {
+    return watchers_.add(std::move(watcher));
 }
 
 SubscriptionToken X11Connection::onEvent(std::function<void(const xcb_generic_event_t&)> handler) {

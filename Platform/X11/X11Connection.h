@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -57,6 +58,13 @@ public:
     // hands each to the handlers in registration order.
     void dispatchEvents();
     SubscriptionToken onEvent(std::function<void(const xcb_generic_event_t&)> handler);
+    // Called with every event the moment it is read, on the thread that reads it and before
+    // any handler sees it: for caches, which must never answer from before an event that has
+    // already arrived. Such a watcher only records; it must not make requests.
+    SubscriptionToken onEventRead(std::function<void(const xcb_generic_event_t&)> watcher);
+    // Reads the events that have arrived (those a reply brought in too) and shows them to
+    // the watchers, keeping them for the next dispatch. Never blocks.
+    void pump();
     void flush() { xcb_flush(c_); }
 
     // A request made off the main thread may read events into the connection's queue,
@@ -106,6 +114,9 @@ private:
     std::function<void()> wake_;
     std::thread::id mainThread_ = std::this_thread::get_id();
     ObserverList<const xcb_generic_event_t&> handlers_;
+    ObserverList<const xcb_generic_event_t&> watchers_;
+    std::mutex pumpMutex_;  // keeps the watchers' order the order of the events
+    std::deque<std::unique_ptr<xcb_generic_event_t, void (*)(void*)>> read_;
 };
 
 } // namespace qb

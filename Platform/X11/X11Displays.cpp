@@ -85,6 +85,7 @@ X11Displays::X11Displays(std::shared_ptr<X11Clients> clients)
     }
     conn_.selectInput(conn_.root(), XCB_EVENT_MASK_PROPERTY_CHANGE);
     eventToken_ = conn_.onEvent([this](const xcb_generic_event_t& e) { handle(e); });
+    watchToken_ = conn_.onEventRead([this](const xcb_generic_event_t& e) { watch(e); });
     conn_.flush();
     announced_ = screens();
 }
@@ -202,13 +203,13 @@ void X11Displays::applyStruts(std::vector<X11Monitor>& monitors) {
     }
     std::vector<std::vector<uint32_t>> struts;
     for (xcb_window_t w : *clients) {
-        auto partial = conn_.cardinals(w, conn_.ewmh()->_NET_WM_STRUT_PARTIAL, XCB_ATOM_CARDINAL);
+        auto partial = clients_->cardinals(w, conn_.ewmh()->_NET_WM_STRUT_PARTIAL);
         if (partial && partial->size() >= 12) {
             struts.push_back(*partial);
             continue;
         }
         // The older four-number strut spans the whole edge.
-        auto full = conn_.cardinals(w, conn_.ewmh()->_NET_WM_STRUT, XCB_ATOM_CARDINAL);
+        auto full = clients_->cardinals(w, conn_.ewmh()->_NET_WM_STRUT);
         if (full && full->size() >= 4) {
             uint32_t h = uint32_t(root.height) - 1, wd = uint32_t(root.width) - 1;
             struts.push_back({(*full)[0], (*full)[1], (*full)[2], (*full)[3], 0, h, 0, h, 0, wd, 0, wd});
@@ -218,6 +219,14 @@ void X11Displays::applyStruts(std::vector<X11Monitor>& monitors) {
 }
 
 std::vector<X11Monitor> X11Displays::monitors() {
+    // Kept until the server announces a change: a hot key must not read every output.
+    conn_.pump();
+    uint64_t generation;
+    {
+        std::lock_guard lock(mutex_);
+        if (valid_) return cache_;
+        generation = generation_;
+    }
     std::vector<X11Monitor> monitors = readRandrMonitors();
     std::vector<Rect> heads = readXineramaHeads();
     if (heads.size() > monitors.size()) {
@@ -254,8 +263,10 @@ std::vector<X11Monitor> X11Displays::monitors() {
     std::rotate(monitors.begin(), primary, primary + 1);
     for (size_t i = 0; i < monitors.size(); ++i) monitors[i].primary = i == 0;
     applyStruts(monitors);
+    conn_.pump();
     std::lock_guard lock(mutex_);
     cache_ = monitors;
+    valid_ = generation == generation_;
     return monitors;
 }
 
@@ -275,6 +286,25 @@ Point X11Displays::cachedScreenPoint(Point root) {
 Point X11Displays::rootOrigin() {
     auto list = monitors();
     return list.front().rootFrame.origin;
+}
+
+void X11Displays::watch(const xcb_generic_event_t& event) {
+    uint8_t type = event.response_type & 0x7f;
+    bool stale = randrEventBase_ && (type == *randrEventBase_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
+                                     type == *randrEventBase_ + XCB_RANDR_NOTIFY);
+    if (type == XCB_PROPERTY_NOTIFY) {
+        const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        auto* ewmh = conn_.ewmh();
+        stale = e.atom == ewmh->_NET_WORKAREA || e.atom == ewmh->_NET_CLIENT_LIST ||
+                e.atom == ewmh->_NET_WM_STRUT_PARTIAL || e.atom == ewmh->_NET_WM_STRUT ||
+                e.atom == ewmh->_NET_CURRENT_DESKTOP;
+    } else if (type == XCB_CONFIGURE_NOTIFY) {
+        stale = reinterpret_cast<const xcb_configure_notify_event_t&>(event).window == conn_.root();
+    }
+    if (!stale) return;
+    std::lock_guard lock(mutex_);
+    valid_ = false;
+    ++generation_;
 }
 
 Point X11Displays::screenPoint(Point root) {

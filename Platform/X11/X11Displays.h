@@ -51,7 +51,8 @@ public:
     explicit X11Displays(std::shared_ptr<X11Clients> clients);
     ~X11Displays() override;
 
-    // Reads the monitors now, the origin display first.
+    // The monitors, the origin display first: read again only after the server announced a
+    // change of the screens, the work area, a strut or the client list.
     std::vector<X11Monitor> monitors();
     // The origin display's top-left corner in root coordinates.
     Point rootOrigin();
@@ -84,6 +85,7 @@ private:
     void applyStruts(std::vector<X11Monitor>& monitors);
     Size rootSize();
     void handle(const xcb_generic_event_t& event);
+    void watch(const xcb_generic_event_t& event);
     // Tells the observers when the screens differ from those last told; true when it did.
     bool announceIfChanged();
 
@@ -93,6 +95,9 @@ private:
     bool randr15_ = false;
     std::mutex mutex_;               // guards cache_: frames are read from the inventory's queue too
     std::vector<X11Monitor> cache_;  // the last reading, for the per-display questions
+    bool valid_ = false;             // no change announced since the last reading
+    uint64_t generation_ = 0;        // bumped by every such change
+    SubscriptionToken watchToken_;
     std::vector<ScreenInfo> announced_;  // the screens as last announced (main thread)
     SubscriptionToken eventToken_;
     ObserverList<> observers_;

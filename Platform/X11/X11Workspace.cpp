@@ -18,7 +18,7 @@ std::string lower(std::string s) {
 X11Workspace::X11Workspace(std::shared_ptr<X11Clients> clients, int currentPid)
     : clients_(std::move(clients)), currentPid_(currentPid) {
     for (const auto& app : runningApplications()) running_.insert(app.pid);
-    if (auto active = clients_->activeWindow()) activePid_ = clients_->pid(*active);
+    if (auto active = clients_->frontWindow()) activePid_ = clients_->pid(*active);
     listToken_ = clients_->observeClientList([this](const X11Clients::ListChange& c) { clientsChanged(c); });
     activeToken_ = clients_->observeActiveWindow([this](std::optional<xcb_window_t> w) { activeChanged(w); });
 }
@@ -57,7 +57,7 @@ std::vector<RunningApplication> X11Workspace::runningApplications() {
         windows[*pid].push_back(w);
     }
     std::optional<int> activePid;
-    if (auto active = clients_->activeWindow()) activePid = clients_->pid(*active);
+    if (auto active = clients_->frontWindow()) activePid = clients_->pid(*active);
     std::vector<RunningApplication> out;
     for (int pid : order)
         if (auto app = describe(pid, windows[pid], activePid)) out.push_back(std::move(*app));
@@ -65,7 +65,7 @@ std::vector<RunningApplication> X11Workspace::runningApplications() {
 }
 
 std::optional<RunningApplication> X11Workspace::frontmostApplication() {
-    auto active = clients_->activeWindow();
+    auto active = clients_->frontWindow();
     if (!active) return std::nullopt;
     auto pid = clients_->pid(*active);
     if (!pid) return std::nullopt;
@@ -74,7 +74,7 @@ std::optional<RunningApplication> X11Workspace::frontmostApplication() {
 
 std::optional<RunningApplication> X11Workspace::application(int pid) {
     std::optional<int> activePid;
-    if (auto active = clients_->activeWindow()) activePid = clients_->pid(*active);
+    if (auto active = clients_->frontWindow()) activePid = clients_->pid(*active);
     return describe(pid, clients_->windowsOf(pid), activePid);
 }
 
@@ -93,7 +93,7 @@ bool X11Workspace::activate(int pid) {
 }
 
 bool X11Workspace::isCurrentApplicationActive() {
-    auto active = clients_->activeWindow();
+    auto active = clients_->frontWindow();
     return active && clients_->pid(*active) == currentPid_;
 }
 

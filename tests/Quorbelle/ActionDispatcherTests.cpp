@@ -2,7 +2,10 @@
 #include "Support/AppModelFixture.h"
 #include "Support/GeometryPrinters.h"
 #include "WindowCore/Geometry.h"
+#include "Quorbelle/Feedback/Toasts.h"
+#include "WindowCore/GridEngine.h"
 #include "WindowCore/ShapePlacer.h"
+#include "WindowCore/WindowMover.h"
 
 #include <gtest/gtest.h>
 
@@ -352,6 +355,100 @@ TEST_F(ActionDispatcherTests, MovesAreAnimatedUnlessTurnedOffOrReduceMotionIsOn)
         model->perform(A::zone2, AppModel::Source::hotkey());
         EXPECT_EQ(model->lastResult.get(), "Zone 2 → Notes");
         EXPECT_EQ(loop->sleeps().size() > sleepsBefore, c.animated);
+    }
+}
+
+} // namespace
+} // namespace qb
+
+namespace qb {
+namespace {
+
+TEST_F(ActionDispatcherTests, AMoveThatCannotBeReadBackOrLeftTheWindowInPlaceReportsAFailure) {
+    struct Case {
+        const char* name;
+        std::function<void(SimWindowID)> prepare;
+        std::string text;
+    };
+    std::vector<Case> cases = {
+        {"closed during the move",
+         [this](SimWindowID id) {
+             ax().setCallHook([this, id, closed = false](const SimAXCall& c) mutable {
+                 if (c.op == "set" && !closed) {
+                     closed = true;
+                     ax().removeWindow(id);
+                 }
+             });
+         },
+         "Notes has no window to move"},
+        {"refuses every write",
+         [this](SimWindowID id) {
+             ax().updateWindow(id, [](SimWindow& w) {
+                 w.positionSettable = false;
+                 w.sizeSettable = false;
+             });
+         },
+         "Couldn’t move Notes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop = makeSimulatedDesktop(loop);
+        startModel();
+        c.prepare(windowTitled("Shopping List"));
+        auto& results = recordResults();
+        results.clear();
+        model->perform(A::zone2, AppModel::Source::hotkey());
+        ax().setCallHook({});
+        ASSERT_EQ(results, (Results{c.text}));
+        // The toast shows the failure's symbol.
+        EXPECT_EQ(Toasts::symbolFor(*results[0]), "exclamationmark.circle");
+        EXPECT_FALSE(model->restorer().snapshotInFlight());
+    }
+}
+
+TEST_F(ActionDispatcherTests, ANewKeyDuringAMoveSupersedesItAndTheWindowGoesStraightToTheNewestTarget) {
+    // Keys come in while the first move's animation runs, on the simulated clock.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<uint16_t, double>> laterKeys;  // key code, seconds after the first key
+        // The expected frame from zone 1's frame (screen coordinates).
+        std::function<Rect(const Rect& zone1)> expected;
+        std::string result;
+    };
+    auto grid = [this](GridAction action, const Rect& from) {
+        return *GridEngine::apply(action, from, model->displays.get(),
+                                  [this](const Display& d) { return model->grids().grid(d); });
+    };
+    std::vector<Case> cases = {
+        {"⌃⌥2 after 50 ms", {{19, 0.05}}, [&](const Rect& z1) { return grid(GridAction::zone(2), z1); },
+         "Zone 2 → Notes"},
+        // Move Right twice, quickly: each step counts from where the one before was going.
+        {"⌃⌥→ ⌃⌥→ after 40 and 45 ms", {{124, 0.04}, {124, 0.045}},
+         [&](const Rect& z1) { return grid(GridAction::nextZone(), grid(GridAction::nextZone(), z1)); }, "Move Right → Notes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop = makeSimulatedDesktop(loop);
+        startModel();
+        ASSERT_TRUE(model->animateMoves.get());
+        SimWindowID notes = windowTitled("Shopping List");
+        double h = Geometry::primaryHeight(model->displays.get());
+        Rect zone1 = grid(GridAction::zone(1), Geometry::flipped(ax().frame(notes), h));
+        Rect expected = Geometry::flipped(c.expected(zone1), h);
+        auto& results = recordResults();
+        results.clear();
+        const double t0 = loop->monotonic();
+        double lastKey = t0;
+        for (auto [code, after] : c.laterKeys) {
+            lastKey = t0 + after;
+            loop->asyncAfter(after, [this, code = code] { desktop->hotKeys->press(code, 0x1800); });
+        }
+        ASSERT_TRUE(desktop->hotKeys->press(18, 0x1800));  // ⌃⌥1; returns once the desktop settled
+        EXPECT_EQ(ax().frame(notes), expected);
+        // Only the newest result is told.
+        EXPECT_EQ(results, (Results{c.result}));
+        // Settled within one animation (and a frame) of the last key.
+        EXPECT_LE(loop->monotonic() - lastKey, WindowAnimation::defaultDuration + 1 / 60.0 + 1e-9);
     }
 }
 

@@ -129,21 +129,65 @@ TEST_F(WindowMoverTest, WindowThatStaysLargerIsNotMovedAgain) {
     EXPECT_FALSE(o.isExact());
 }
 
-TEST(MoveOutcomeTest, ExactWithinTwoPointsInEveryField) {
+TEST(MoveOutcomeTest, ExactWithinHalfAPointInEveryField) {
+    // A window one pixel off is not where it was asked to go.
     Rect req{100, 100, 400, 300};
     struct Case {
         std::optional<Rect> actual;
         bool exact;
     } cases[] = {
         {Rect{100, 100, 400, 300}, true},
-        {Rect{102, 98, 402, 298}, true},
-        {Rect{102.01, 100, 400, 300}, false},
-        {Rect{100, 97.99, 400, 300}, false},
-        {Rect{100, 100, 402.01, 300}, false},
-        {Rect{100, 100, 400, 297.99}, false},
+        {Rect{100.5, 99.5, 400.5, 299.5}, true},
+        {Rect{101, 100, 400, 300}, false},
+        {Rect{100, 99, 400, 300}, false},
+        {Rect{100, 100, 401, 300}, false},
+        {Rect{100, 100, 400, 299}, false},
+        {Rect{102, 98, 402, 298}, false},
         {std::nullopt, false},
     };
     for (const Case& c : cases) EXPECT_EQ((MoveOutcome{req, c.actual}.isExact()), c.exact);
+}
+
+TEST(MoveOutcomeTest, LeftInPlaceWhenTheWindowEndedWhereItStartedThoughAskedElsewhere) {
+    Rect req{100, 100, 400, 300}, start{500, 300, 400, 300};
+    struct Case {
+        std::optional<Rect> actual, start;
+        bool inPlace;
+    } cases[] = {
+        {start, start, true},
+        {Rect{500.4, 300, 400, 300}, start, true},
+        {Rect{499, 300, 400, 300}, start, false},  // it moved, a little
+        {req, start, false},
+        {req, req, false},                 // already there: nothing to do is no failure
+        {std::nullopt, start, false},      // unreadable: another failure
+        {start, std::nullopt, false},      // start unknown
+    };
+    for (const Case& c : cases) EXPECT_EQ((MoveOutcome{req, c.actual, c.start}.leftInPlace()), c.inPlace);
+}
+
+TEST_F(WindowMoverTest, ASupersededMoveStopsAfterTheFrameItWasSupersededInAndSkipsTheExactMove) {
+    SimWindowID id;
+    auto w = open(42, {0, 0, 400, 300}, &id);
+    recordPositionTimes();
+    // A newer action comes in during the wait after the third frame.
+    bool newer = false;
+    desk.loop->asyncAfter(3.5 / 60, [&] { newer = true; });
+    auto outcomes = WindowAnimation::move({{w, {600, 0, 400, 300}}}, true, WindowAnimation::defaultDuration,
+                                          *desk.loop, [&] { return newer; });
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_TRUE(outcomes[0].superseded);
+    EXPECT_FALSE(outcomes[0].actual);
+    EXPECT_EQ(outcomes[0].start, (Rect{0, 0, 400, 300}));
+    // Frames 1 to 3, at 0, 2/60 and 3/60 s; the move ends with that wait, at 4/60 s.
+    ASSERT_EQ(positionTimes.size(), 3u);
+    EXPECT_NEAR(desk.loop->monotonic(), 4 / 60.0, 1e-9);
+    EXPECT_EQ(desk.ax->frame(id).origin, (Point{394, 0}));
+    // A move superseded before it starts writes nothing.
+    desk.ax->clearCalls();
+    outcomes = WindowAnimation::move({{w, {0, 0, 400, 300}}}, true, WindowAnimation::defaultDuration, *desk.loop,
+                                     [] { return true; });
+    EXPECT_TRUE(outcomes[0].superseded);
+    EXPECT_TRUE(writes().empty());
 }
 
 TEST(MoveOutcomeTest, EqualityComparesRequestedAndActual) {

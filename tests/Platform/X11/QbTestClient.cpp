@@ -2,10 +2,13 @@
 // limits and type, and, on request, holds a key grab. Prints one line per window
 // ("window <id>") once it has asked for them to be mapped, then "ready". Reads commands
 // from standard input until it closes: "move <index> <x> <y>" asks for the window's frame at that place (a configure
-// request, as a program moving its own window does), "quit" ends.
+// request, as a program moving its own window does), "quit" ends. "--no-input" makes windows
+// that never take the keyboard (WM_HINTS input false, as a clock); "--inc WxH" and "--base WxH"
+// give resize steps (as a terminal); "--undo" puts a window back whenever it is moved or resized.
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +27,30 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     return a;
 }
 
+// The client area in root coordinates: x, y, width, height.
+std::vector<int> placeOf(xcb_connection_t* c, xcb_window_t root, xcb_window_t w) {
+    auto* t = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, root, 0, 0), nullptr);
+    auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    std::vector<int> out;
+    if (t && g) out = {t->dst_x, t->dst_y, g->width, g->height};
+    std::free(t);
+    std::free(g);
+    return out;
+}
+
+// "_NET_FRAME_EXTENTS": left, right, top, bottom.
+std::vector<int> extentsOf(xcb_connection_t* c, xcb_window_t w) {
+    xcb_atom_t a = atom(c, "_NET_FRAME_EXTENTS");
+    auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, a, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    std::vector<int> out{0, 0, 0, 0};
+    if (r && xcb_get_property_value_length(r) == 16) {
+        auto* v = static_cast<uint32_t*>(xcb_get_property_value(r));
+        out = {int(v[0]), int(v[1]), int(v[2]), int(v[3])};
+    }
+    std::free(r);
+    return out;
+}
+
 bool parsePair(const char* text, char sep, int& a, int& b) { return std::sscanf(text, sep == 'x' ? "%dx%d" : "%d,%d", &a, &b) == 2; }
 
 } // namespace
@@ -32,7 +59,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> titles;
     std::string cls = "QbTestClient", type = "normal", grab;
     int minW = 0, minH = 0, w = 400, h = 300, x = -1, y = -1;
-    bool setPid = true, latin1 = false, stay = false;
+    bool setPid = true, latin1 = false, stay = false, noInput = false, undo = false;
+    int incW = 0, incH = 0, baseW = -1, baseH = -1;
     int strutTop = 0, strutStart = 0, strutEnd = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -45,6 +73,10 @@ int main(int argc, char** argv) {
         else if (a == "--type") type = next();
         else if (a == "--grab") grab = next();
         else if (a == "--no-pid") setPid = false;
+        else if (a == "--no-input") noInput = true;
+        else if (a == "--undo") undo = true;
+        else if (a == "--inc") parsePair(next(), 'x', incW, incH);
+        else if (a == "--base") parsePair(next(), 'x', baseW, baseH);
         else if (a == "--latin1-title") latin1 = true;
         else if (a == "--stay") stay = true;  // started by the program under test: no commands come
         else if (a == "--dock-top") {
@@ -127,7 +159,14 @@ int main(int argc, char** argv) {
         xcb_size_hints_t hints{};
         if (x >= 0) xcb_icccm_size_hints_set_position(&hints, 1, wx, wy);
         if (minW > 0) xcb_icccm_size_hints_set_min_size(&hints, minW, minH);
+        if (incW > 0) xcb_icccm_size_hints_set_resize_inc(&hints, incW, incH);
+        if (baseW >= 0) xcb_icccm_size_hints_set_base_size(&hints, baseW, baseH);
         xcb_icccm_set_wm_normal_hints(c, win, &hints);
+        if (noInput) {
+            xcb_icccm_wm_hints_t wmHints{};
+            xcb_icccm_wm_hints_set_input(&wmHints, 0);
+            xcb_icccm_set_wm_hints(c, win, &wmHints);
+        }
         xcb_map_window(c, win);
         windows.push_back(win);
     }
@@ -137,12 +176,35 @@ int main(int argc, char** argv) {
     std::printf("ready\n");
     std::fflush(stdout);
 
+    std::vector<std::pair<xcb_window_t, std::vector<int>>> pinned;
     std::string pending;
     while (true) {
         pollfd fds[2] = {{0, POLLIN, 0}, {xcb_get_file_descriptor(c), POLLIN, 0}};
         if (stay) ::poll(fds + 1, 1, -1);  // standard input may be ever readable (/dev/null)
         else ::poll(fds, 2, -1);
-        while (auto* e = xcb_poll_for_event(c)) std::free(e);
+        while (auto* e = xcb_poll_for_event(c)) {
+            // A client that will not be moved: once pinned, every change of its place or size
+            // is answered with a request for the pinned frame.
+            if (undo && (e->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
+                auto* ce = reinterpret_cast<xcb_configure_notify_event_t*>(e);
+                for (auto& [pinnedWindow, frame] : pinned) {
+                    if (pinnedWindow != ce->window) continue;
+                    std::vector<int> now = placeOf(c, screen->root, pinnedWindow);
+                    if (!now.empty() && now != frame) {
+                        auto ext = extentsOf(c, pinnedWindow);
+                        // With the default gravity the window manager puts the frame's corner there.
+                        uint32_t v[4] = {uint32_t(frame[0] - ext[0]), uint32_t(frame[1] - ext[2]), uint32_t(frame[2]),
+                                         uint32_t(frame[3])};
+                        xcb_configure_window(c, pinnedWindow,
+                                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                                 XCB_CONFIG_WINDOW_HEIGHT,
+                                             v);
+                        xcb_flush(c);
+                    }
+                }
+            }
+            std::free(e);
+        }
         if (xcb_connection_has_error(c)) return 0;
         if (stay) {
             if (fds[1].revents & (POLLHUP | POLLERR)) return 0;
@@ -160,6 +222,12 @@ int main(int argc, char** argv) {
             std::string command;
             line >> command;
             if (command == "quit") return 0;
+            if (command == "pin") {
+                pinned.clear();
+                for (auto win : windows) pinned.emplace_back(win, placeOf(c, screen->root, win));
+                std::printf("pinned\n");
+                std::fflush(stdout);
+            }
             if (command == "move") {
                 size_t index;
                 int mx, my;

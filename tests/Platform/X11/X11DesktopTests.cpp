@@ -555,3 +555,47 @@ TEST_F(X11DesktopTests, AnEntryThatAsksForATerminalRunsInOne) {
 
 } // namespace
 } // namespace qb
+
+namespace qb {
+namespace {
+
+TEST_F(X11DesktopTests, WhatIsKnownOfTheClientsFollowsTheServersEventsAndAHotKeysReadsDoNotGrowWithTheWindows) {
+    ClientWindows alpha = session->openClient({"--class", "Alpha", "--title", "First"});
+    uint32_t window = alpha.windows[0];
+    ASSERT_TRUE(pumpUntil([&] { return desktop->clients->frontWindow() == window; }));
+    EXPECT_EQ(desktop->clients->title(window), "First");
+    // A change the client makes is seen as soon as its event has come in.
+    std::string title = "Second";
+    xcb_change_property(raw->c(), XCB_PROP_MODE_REPLACE, window, raw->atom("_NET_WM_NAME"), raw->atom("UTF8_STRING"),
+                        8, uint32_t(title.size()), title.data());
+    raw->sync();
+    EXPECT_TRUE(pumpUntil([&] { return desktop->clients->title(window) == "Second"; }));
+
+    // What a hot key reads of the clients: the front application, its focused window, the
+    // window's frame and the displays.
+    auto reads = [&] {
+        uint64_t before = desktop->clients->serverReads();
+        auto app = desktop->workspace->frontmostApplication();
+        EXPECT_TRUE(app && app->pid == alpha.process->pid());
+        auto w = AXWindow::focusedStandard(desktop->accessibility, app ? app->pid : 0);
+        EXPECT_TRUE(w && w->frame());
+        EXPECT_EQ(desktop->displays->screens().size(), 2u);
+        return desktop->clients->serverReads() - before;
+    };
+    reads();  // the first time fills what is kept
+    uint64_t withOne = reads();
+    std::vector<std::string> arguments{"--class", "Many"};
+    for (int i = 0; i < 30; ++i) {
+        arguments.push_back("--title");
+        arguments.push_back("Many " + std::to_string(i));
+    }
+    ClientWindows many = session->openClient(arguments);
+    raw->activate(window);
+    ASSERT_TRUE(pumpUntil([&] { return desktop->clients->frontWindow() == window; }));
+    reads();
+    EXPECT_EQ(reads(), withOne);
+    EXPECT_LE(withOne, 2u);
+}
+
+} // namespace
+} // namespace qb

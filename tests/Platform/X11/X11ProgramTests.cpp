@@ -438,3 +438,153 @@ TEST_F(X11WiringTests, LosingTheXServerEndsTheProgramWithAnError) {
 
 } // namespace
 } // namespace qb
+
+namespace qb {
+namespace {
+
+TEST_F(X11WiringTests, FramesLandExactlyToThePixelOnBothMonitorsAtEveryEdge) {
+    ClientWindows editor = session->openClient({"--class", "Alpha", "--title", "Editor", "--size", "500x400"});
+    uint32_t window = editor.windows[0];
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == window; }, 5s));
+    start();
+    auto frame = [&] { return *raw->outerRect(window); };
+    struct Step {
+        const char* name;
+        ShortcutAction action;
+        std::function<Rect(const Rect&)> expected;  // from the frame before the step
+    };
+    const Rect left(0, 0, 1920, 1080), right(1920, 0, 1440, 900);  // root coordinates
+    std::vector<Step> steps = {
+        {"zone 1: the left monitor's left, top and bottom edges", ShortcutAction::zone1,
+         [&](const Rect& f) { return zoneTarget(1, f); }},
+        {"zone 2: up to the left monitor's right edge, not a pixel onto the right one", ShortcutAction::zone2,
+         [&](const Rect& f) { return zoneTarget(2, f); }},
+        {"the left monitor, all of it", ShortcutAction::maximize, [&](const Rect&) { return left; }},
+        {"over to the right monitor", ShortcutAction::nextDisplay,
+         [&](const Rect& f) { return actionTarget(WindowAction::nextDisplay, f); }},
+        {"the right monitor, all of it, not a pixel past the screen", ShortcutAction::maximize,
+         [&](const Rect&) { return right; }},
+        {"zone 1 of the right monitor", ShortcutAction::zone1, [&](const Rect& f) { return zoneTarget(1, f); }},
+        {"zone 2 of the right monitor", ShortcutAction::zone2, [&](const Rect& f) { return zoneTarget(2, f); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        Rect expected = step.expected(frame());
+        model->perform(step.action, AppModel::Source::hotkey());
+        EXPECT_EQ(frame(), expected);
+        EXPECT_EQ(model->lastResult.get(), shortcutaction::title(step.action) + " → Alpha");
+    }
+    EXPECT_EQ(frame().minX(), right.minX() + right.width() / 2);
+    EXPECT_EQ(frame().maxX(), right.maxX());
+
+    // Five trips between the monitors end where the first began: no error adds up.
+    model->perform(ShortcutAction::center, AppModel::Source::hotkey());
+    const Rect centred = frame();
+    for (int trip = 0; trip < 5; ++trip) {
+        model->perform(ShortcutAction::previousDisplay, AppModel::Source::hotkey());
+        model->perform(ShortcutAction::nextDisplay, AppModel::Source::hotkey());
+    }
+    EXPECT_EQ(frame(), centred);
+}
+
+TEST_F(X11WiringTests, AWindowThatNeverTakesTheKeyboardIsTheTargetOnceRaisedByAClickAndTheActiveOneOnceClickedAgain) {
+    // The editor comes last and lies over a part of the clock.
+    ClientWindows clock = session->openClient({"--class", "Clock", "--title", "Clock", "--size", "200x200",
+                                               "--pos", "300,300", "--no-input"});
+    ClientWindows editor = session->openClient({"--class", "Alpha", "--title", "Editor", "--size", "500x400",
+                                                "--pos", "400,400"});
+    uint32_t a = editor.windows[0], c = clock.windows[0];
+    raw->activate(a);
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == a; }, 5s));
+    start();
+    // Near the top-left corner of the client area, which the other window leaves free.
+    auto click = [&](uint32_t w) {
+        Rect r = *raw->clientRect(w);
+        xcb_test_fake_input(raw->c(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, raw->root(), int16_t(r.minX() + 20),
+                            int16_t(r.minY() + 20), 0);
+        xcb_test_fake_input(raw->c(), XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(raw->c(), XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        raw->sync();
+    };
+    auto topmost = [&] {
+        auto stacking = raw->cardinals(raw->root(), "_NET_CLIENT_LIST_STACKING");
+        return stacking.empty() ? 0u : stacking.back();
+    };
+    const Rect editorBefore = *raw->outerRect(a);
+    ASSERT_TRUE(runUntil([&] { return topmost() == a; }));
+    click(c);
+    ASSERT_TRUE(runUntil([&] { return topmost() == c; })) << "the click raises the clock";
+    runUntil([] { return false; }, 200ms);
+    EXPECT_EQ(raw->activeWindow(), a) << "the clock never takes the keyboard";
+    Rect zone2 = zoneTarget(2, *raw->outerRect(c));
+    model->perform(ShortcutAction::zone2, AppModel::Source::hotkey());
+    EXPECT_EQ(model->lastResult.get(), "Zone 2 → Clock");
+    EXPECT_EQ(*raw->outerRect(c), zone2);
+    EXPECT_EQ(*raw->outerRect(a), editorBefore);
+
+    // A click on the editor, which was active all along, makes it the target again.
+    click(a);
+    ASSERT_TRUE(runUntil([&] { return topmost() == a; }));
+    Rect zone1 = zoneTarget(1, *raw->outerRect(a));
+    model->perform(ShortcutAction::zone1, AppModel::Source::hotkey());
+    EXPECT_EQ(model->lastResult.get(), "Zone 1 → Alpha");
+    EXPECT_EQ(*raw->outerRect(a), zone1);
+}
+
+TEST_F(X11WiringTests, AMoveThatCannotBeReadBackOrThatTheClientUndoesReportsAFailure) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::function<void(ClientWindows&)> during;  // run while the move animates
+        std::string result;
+    };
+    std::vector<Case> cases = {
+        {"closed during the move", {}, [](ClientWindows& w) { w.process->writeLine("quit"); },
+         "Alpha has no window to move"},
+        {"puts itself back", {"--undo"}, nullptr, "Couldn’t move Alpha"},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments{"--class", "Alpha", "--title", "Editor", "--size", "500x400"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        ClientWindows client = session->openClient(arguments);
+        raw->activate(client.windows[0]);
+        ASSERT_TRUE(runUntil([&] { return raw->activeWindow() == client.windows[0]; }));
+        if (!c.during) {
+            client.process->writeLine("pin");
+            ASSERT_EQ(client.process->readLine(), "pinned");
+        }
+        model->animateMoves = true;
+        if (c.during) QTimer::singleShot(60, [&] { c.during(client); });
+        model->perform(ShortcutAction::zone2, AppModel::Source::hotkey());
+        EXPECT_EQ(model->lastResult.get(), c.result);
+        client.process->stop();
+        runUntil([] { return false; }, 200ms);
+    }
+}
+
+TEST_F(X11WiringTests, AWindowWithResizeStepsGetsTheSizeItAcceptsAtOnce) {
+    // As a terminal: steps of 7 × 13 from a base of 4 × 4.
+    ClientWindows term = session->openClient({"--class", "Term", "--title", "Term", "--size", "508x368", "--inc",
+                                              "7x13", "--base", "4x4"});
+    uint32_t window = term.windows[0];
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == window; }, 5s));
+    start();
+    auto extents = raw->cardinals(window, "_NET_FRAME_EXTENTS");
+    ASSERT_EQ(extents.size(), 4u);
+    Rect zone1 = zoneTarget(1, *raw->outerRect(window));
+    double wantW = zone1.width() - extents[0] - extents[1], wantH = zone1.height() - extents[2] - extents[3];
+    Size client{4 + std::floor((wantW - 4) / 7) * 7, 4 + std::floor((wantH - 4) / 13) * 13};
+    model->perform(ShortcutAction::zone1, AppModel::Source::hotkey());
+    EXPECT_EQ(raw->clientRect(window)->size, client);
+    // Held smaller than the zone: in its middle, to the pixel, when more than 2 pixels smaller.
+    Rect outer = *raw->outerRect(window);
+    bool centred = zone1.width() - outer.width() > 2 || zone1.height() - outer.height() > 2;
+    EXPECT_EQ(outer.minX(), zone1.minX() + (centred ? std::round((zone1.width() - outer.width()) / 2) : 0));
+    EXPECT_EQ(outer.minY(), zone1.minY() + (centred ? std::round((zone1.height() - outer.height()) / 2) : 0));
+    EXPECT_EQ(model->lastResult.get(), "Zone 1 → Term (app limited the size)");
+}
+
+} // namespace
+} // namespace qb

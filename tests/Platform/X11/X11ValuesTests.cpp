@@ -120,3 +120,27 @@ TEST(X11ValuesTests, KeySymbolsAndModifierMasksTurnIntoTheProgramsCodesAndFlags)
 
 } // namespace
 } // namespace qb
+
+namespace qb {
+namespace {
+
+TEST(X11ValuesTests, TheSizeAWindowAcceptsFollowsItsLimitsAndSteps) {
+    struct Case {
+        const char* name;
+        X11SizeLimits limits;
+        Size wanted, accepted;
+    } cases[] = {
+        {"free", {}, {640.4, 480.6}, {640, 481}},
+        {"steps from the base", {std::nullopt, std::nullopt, Size{7, 13}, Size{4, 4}}, {960, 1000}, {956, 992}},
+        {"steps from the minimum without a base", {Size{10, 10}, std::nullopt, Size{6, 6}, std::nullopt},
+         {103, 103}, {100, 100}},
+        {"below the minimum", {Size{300, 200}, std::nullopt, std::nullopt, std::nullopt}, {100, 100}, {300, 200}},
+        {"above the maximum", {std::nullopt, Size{500, 400}, std::nullopt, std::nullopt}, {900, 900}, {500, 400}},
+        {"steps never below the minimum", {Size{100, 100}, std::nullopt, Size{30, 30}, Size{5, 5}}, {110, 110},
+         {125, 125}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.limits.acceptable(c.wanted), c.accepted) << c.name;
+}
+
+} // namespace
+} // namespace qb
