@@ -61,8 +61,10 @@ TEST_F(ProgramWiringTests, TheProgramsWiringLeavesNoServiceEmpty) {
     const auto& [runLoop, fileSystem, uuids, text, displays, workspace, applications, accessibility,
                  accessibilityObservers, windowServer, defaults, hotKeys, inputEvents, keyboardLayout,
                  menuTracking, menuPopup, opener, pasteboard, alerts, uiPreferences, windows, spaces, syntheticInput,
-                 gestureSleeper, panels, pointer, bookmarks, scripting, bundlePath, writeHighlightGallery,
-                 writeRadialImage] = env.services;
+                 gestureSleeper, panels, pointer, bookmarks, scripting, bundlePath, x11Session,
+                 writeHighlightGallery, writeRadialImage] = env.services;
+    // The simulated desktop keeps the simulated system's own words.
+    EXPECT_FALSE(x11Session);
     const std::map<std::string, bool> present = {
         {"runLoop", runLoop != nullptr},
         {"fileSystem", fileSystem != nullptr},
