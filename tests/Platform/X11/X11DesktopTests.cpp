@@ -434,7 +434,12 @@ TEST_F(X11DesktopTests, AGesturePostedThroughXTestCarriesAWindowAndTheGlobalMoni
     EXPECT_EQ(seen[1], (InputEvent{InputEventType::keyDown, 0, kEventFlagControl, screen(end), 0}));
     EXPECT_EQ(seen[2].type, InputEventType::flagsChanged);
     EXPECT_EQ(seen[2].modifierFlags, 0u);
-    EXPECT_TRUE(ownerSaw.empty()) << "keys typed into the program's own window are not global";
+    // Keys typed into the program's own window are its own; its modifier changes still reach the
+    // global monitors, since its windows never report them as flag changes.
+    ASSERT_EQ(ownerSaw.size(), 2u);
+    for (const auto& e : ownerSaw) EXPECT_EQ(e.type, InputEventType::flagsChanged);
+    EXPECT_EQ(ownerSaw[0].modifierFlags, kEventFlagControl);
+    EXPECT_EQ(ownerSaw[1].modifierFlags, 0u);
 
     // A dropped monitor hears nothing more.
     seen.clear();

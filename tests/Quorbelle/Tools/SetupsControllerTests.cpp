@@ -256,14 +256,16 @@ TEST_F(SetupsControllerTests, ReplugWithAskPromptsAndRestoreLastPutsTheWindowsBa
 // ---- The prompt's panel ----
 
 TEST_F(SetupsControllerTests, ThePromptFloatsAtTheTopOfThePrimaryDisplayAndFadesIn) {
+    // The estimate of text widths, whatever painter an earlier test in this process installed.
+    SetupPromptView::setTextWidth({});
     startModel();
     panels->clearCalls();
     setups().showPrompt(currentKey(), "Desk", true, std::nullopt);
     // Centred 16 points below the top of the laptop's visible frame (0, 0, 1512, 958); beside
-    // three buttons "Where should the windows go?" needs 586 points rather than 520.
+    // three buttons "Where should the windows go?" needs 624 points rather than 520.
     EXPECT_EQ(panels->callsOf(1),
               (Lines{"make level=25 nonActivating=1 canBecomeKey=0 ignoresMouse=0 collection=0x109 clear=1 shadow=0",
-                     "setContent", "setFrame (463, 846, 586, 96)", "setAlpha 0", "orderFront", "fade 1 0.15"}));
+                     "setContent", "setFrame (444, 846, 624, 96)", "setAlpha 0", "orderFront", "fade 1 0.15"}));
     ASSERT_TRUE(setups().panel());
     EXPECT_TRUE(setups().panel()->isVisible());
     loop->advance(0.075);
