@@ -1,39 +1,13 @@
 #include "WindowCore/ShownName.h"
 
+#include "Platform/Utf8.h"
+
 namespace qb {
 
 namespace {
 
 constexpr char32_t kFirstStrongIsolate = 0x2068;
 constexpr char32_t kPopDirectionalIsolate = 0x2069;
-
-// The code point of the valid UTF-8 sequence at `i` and its length, or a length of 0 when
-// the bytes there are not one.
-size_t decode(const std::string& s, size_t i, char32_t& code) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char b = byte(i);
-    size_t n;
-    char32_t min;
-    if (b < 0x80) {
-        code = b;
-        return 1;
-    } else if ((b & 0xE0) == 0xC0) {
-        n = 2, code = b & 0x1F, min = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-        n = 3, code = b & 0x0F, min = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-        n = 4, code = b & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size()) return 0;
-    for (size_t k = 1; k < n; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(i + k) & 0x3F);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return n;
-}
 
 void append(std::string& out, char32_t code) {
     if (code < 0x80) {
@@ -72,7 +46,7 @@ std::string shownName(const std::string& name) {
     out.reserve(name.size());
     for (size_t i = 0; i < name.size();) {
         char32_t c = 0;
-        const size_t n = decode(name, i, c);
+        const size_t n = utf8::decode(name, i, c);
         if (n == 0) {
             out += name[i++];  // not UTF-8: left for the text layer to replace
             continue;
@@ -89,7 +63,7 @@ std::string isolatedName(const std::string& name) {
     bool needed = false;
     for (size_t i = 0; i < shown.size() && !needed;) {
         char32_t c = 0;
-        const size_t n = decode(shown, i, c);
+        const size_t n = utf8::decode(shown, i, c);
         needed = n > 0 && turnsDirection(c);
         i += n > 0 ? n : 1;
     }
@@ -102,7 +76,7 @@ std::string isolatedName(const std::string& name) {
     int open = 0;
     for (size_t i = 0; i < shown.size();) {
         char32_t c = 0;
-        const size_t n = decode(shown, i, c);
+        const size_t n = utf8::decode(shown, i, c);
         if (n == 0) {
             out += shown[i++];
             continue;
