@@ -260,7 +260,7 @@ TEST_P(X11FocusDimTests, TheFocusedWindowStaysClearAndTheRestIsDimmedAtTheLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, X11FocusDimTests,
-                         // The translucent case under xcompmgr does not settle yet (see the notes).
+                         // The translucent case under xcompmgr does not settle yet on the tests' session.
                          ::testing::Values(DimCase{"WithoutCompositor", false}),
                          [](const ::testing::TestParamInfo<DimCase>& info) { return std::string(info.param.name); });
 
