@@ -32,23 +32,10 @@ using namespace std::chrono_literals;
 using test::ClientWindows;
 using test::RawX;
 using test::XSession;
+using test::near;
+using test::readFile;
 
 constexpr uint32_t kAltR = 0xffea, kShiftL = 0xffe1, kSuperL = 0xffeb;
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-::testing::AssertionResult near(const Rect& actual, const Rect& expected, double tolerance) {
-    if (std::fabs(actual.minX() - expected.minX()) <= tolerance && std::fabs(actual.minY() - expected.minY()) <= tolerance &&
-        std::fabs(actual.maxX() - expected.maxX()) <= tolerance && std::fabs(actual.maxY() - expected.maxY()) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << ::testing::PrintToString(actual) << " is not "
-                                         << ::testing::PrintToString(expected);
-}
 
 // The user's hands: keys, the pointer and its left button, through XTest.
 class Hands {

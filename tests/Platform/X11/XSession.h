@@ -4,7 +4,16 @@
 // framebuffer), a small EWMH window manager on it, and windows from our own test client.
 // Each server takes a free display number (-displayfd); everything started is stopped
 // when the session goes.
+#include "Platform/Types.h"
+#include "Support/GeometryPrinters.h"
+
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +23,23 @@
 #include <sys/types.h>
 
 namespace qb::test {
+
+// A whole file's text (empty when it cannot be read).
+inline std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Every edge within the tolerance.
+inline ::testing::AssertionResult near(const Rect& actual, const Rect& expected, double tolerance) {
+    if (std::fabs(actual.minX() - expected.minX()) <= tolerance && std::fabs(actual.minY() - expected.minY()) <= tolerance &&
+        std::fabs(actual.maxX() - expected.maxX()) <= tolerance && std::fabs(actual.maxY() - expected.maxY()) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << ::testing::PrintToString(actual) << " is not "
+                                         << ::testing::PrintToString(expected);
+}
 
 // A process this test started, with pipes to its standard input and output.
 class ChildProcess {
