@@ -11,6 +11,9 @@
 
 #include <cmath>
 
+// The layout's `slots` field, not Qt's keyword (the test program precompiles Qt's headers).
+#undef slots
+
 namespace qb::test {
 namespace {
 
