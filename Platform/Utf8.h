@@ -1,5 +1,5 @@
 #pragma once
-// Reading UTF-8 one code point at a time, for text that comes from outside (names in files,
+// Reading and writing UTF-8 one code point at a time, for text that comes from outside (names in files,
 // log arguments) and may not be valid.
 #include <cstddef>
 #include <string>
@@ -32,6 +32,25 @@ inline size_t decode(const std::string& s, size_t i, char32_t& code) {
     }
     if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
     return n;
+}
+
+// Appends the UTF-8 form of a code point.
+inline void append(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | (code >> 18));
+        out += char(0x80 | ((code >> 12) & 0x3F));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
 }
 
 } // namespace qb::utf8

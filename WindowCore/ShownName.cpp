@@ -9,24 +9,6 @@ namespace {
 constexpr char32_t kFirstStrongIsolate = 0x2068;
 constexpr char32_t kPopDirectionalIsolate = 0x2069;
 
-void append(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xF0 | (code >> 18));
-        out += char(0x80 | ((code >> 12) & 0x3F));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
-}
-
 bool breaksLine(char32_t c) { return (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 bool isIsolateStart(char32_t c) { return c >= 0x2066 && c <= 0x2068; }
@@ -72,7 +54,7 @@ std::string isolatedName(const std::string& name) {
     // A pop without its own isolate would close ours early, and an isolate left open would
     // take our closing mark: drop the first kind and close the second.
     std::string out;
-    append(out, kFirstStrongIsolate);
+    utf8::append(out, kFirstStrongIsolate);
     int open = 0;
     for (size_t i = 0; i < shown.size();) {
         char32_t c = 0;
@@ -92,8 +74,8 @@ std::string isolatedName(const std::string& name) {
         out.append(shown, i, n);
         i += n;
     }
-    for (; open > 0; --open) append(out, kPopDirectionalIsolate);
-    append(out, kPopDirectionalIsolate);
+    for (; open > 0; --open) utf8::append(out, kPopDirectionalIsolate);
+    utf8::append(out, kPopDirectionalIsolate);
     return out;
 }
 

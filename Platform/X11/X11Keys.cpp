@@ -1,28 +1,16 @@
 #include "Platform/X11/X11Keys.h"
 
+#include "Platform/Utf8.h"
+
 #include <cstdlib>
 #include <map>
 
 namespace qb {
 
 namespace {
-std::string utf8(uint32_t cp) {
+std::string encoded(uint32_t cp) {
     std::string out;
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
+    utf8::append(out, char32_t(cp));
     return out;
 }
 } // namespace
@@ -60,9 +48,9 @@ std::optional<xcb_keycode_t> firstKeyCode(xcb_key_symbols_t* symbols, xcb_keysym
 }
 
 std::optional<std::string> keysymText(xcb_keysym_t keysym) {
-    if ((keysym >= 0x20 && keysym <= 0x7e) || (keysym >= 0xa0 && keysym <= 0xff)) return utf8(keysym);
-    if (keysym >= 0x01000100 && keysym <= 0x0110ffff) return utf8(keysym - 0x01000000);
-    if (keysym >= 0xffb0 && keysym <= 0xffb9) return utf8('0' + (keysym - 0xffb0));
+    if ((keysym >= 0x20 && keysym <= 0x7e) || (keysym >= 0xa0 && keysym <= 0xff)) return encoded(keysym);
+    if (keysym >= 0x01000100 && keysym <= 0x0110ffff) return encoded(keysym - 0x01000000);
+    if (keysym >= 0xffb0 && keysym <= 0xffb9) return encoded('0' + (keysym - 0xffb0));
     switch (keysym) {
     case 0xffaa: return "*";
     case 0xffab: return "+";
