@@ -177,7 +177,7 @@ std::optional<std::vector<uint32_t>> X11Clients::cardinals(xcb_window_t window, 
     auto p = property(window, atom);
     if (!p || p->format != 32) return std::nullopt;
     std::vector<uint32_t> out(p->data.size() / 4);
-    std::memcpy(out.data(), p->data.data(), out.size() * 4);
+    if (!out.empty()) std::memcpy(out.data(), p->data.data(), out.size() * 4);  // an empty list has no buffer
     return out;
 }
 

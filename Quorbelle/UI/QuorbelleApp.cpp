@@ -62,9 +62,21 @@ void onSignal(int) {
     [[maybe_unused]] auto n = ::write(gSignalFds[0], &c, 1);
 }
 
-// SIGINT and SIGTERM end the program the way Quit does, through the event loop.
+// SIGINT and SIGTERM end the program the way Quit does, through the event loop. They are
+// caught before Qt starts: one that comes during the start waits in the socket until the
+// loop runs, instead of ending the program before it could save.
+bool catchQuitSignals() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalFds) != 0) return false;
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    return true;
+}
+
 void quitOnSignals(QApplication& app) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalFds) != 0) return;
     auto* notifier = new QSocketNotifier(gSignalFds[1], QSocketNotifier::Read, &app);
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
         notifier->setEnabled(false);
@@ -72,12 +84,6 @@ void quitOnSignals(QApplication& app) {
         [[maybe_unused]] auto n = ::read(gSignalFds[1], &c, 1);
         QCoreApplication::quit();
     });
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
 }
 } // namespace
 
@@ -198,10 +204,11 @@ int runQuorbelle(int argc, char** argv) {
             return 1;
         }
     }
+    const bool signalsCaught = catchQuitSignals();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Quorbelle"));
     app.setQuitOnLastWindowClosed(false);  // a menu-bar program: windows come and go
-    quitOnSignals(app);
+    if (signalsCaught) quitOnSignals(app);
 
     log::setSink(std::make_shared<LinuxLogSink>(LogLevel::info));
     auto env = makeAppEnvironment(arguments);

@@ -525,7 +525,12 @@ TEST_F(X11WiringTests, AMoveThatCannotBeReadBackOrThatTheClientUndoesReportsAFai
         std::string result;
     };
     std::vector<Case> cases = {
-        {"closed during the move", {}, [](ClientWindows& w) { w.process->writeLine("quit"); },
+        // Through the server, so the window is gone at once, however slow the client is to quit.
+        {"closed during the move", {},
+         [this](ClientWindows& w) {
+             xcb_kill_client(raw->c(), w.windows[0]);
+             raw->sync();
+         },
          "Alpha has no window to move"},
         {"puts itself back", {"--undo"}, nullptr, "Couldn’t move Alpha"},
     };
