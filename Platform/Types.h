@@ -59,6 +59,9 @@ struct Rect {
     }
 };
 
+// The same area, whichever corner each rectangle was given from.
+inline bool sameRect(const Rect& a, const Rect& b) { return a.standardized() == b.standardized(); }
+
 // An sRGB colour with its opacity, components 0 to 1.
 struct Color {
     double red = 0, green = 0, blue = 0, alpha = 1;

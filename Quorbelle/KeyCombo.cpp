@@ -1,6 +1,7 @@
 #include "Quorbelle/KeyCombo.h"
 
 #include "Quorbelle/DragKey.h"
+#include "WindowCore/Json.h"
 
 #include <array>
 #include <mutex>

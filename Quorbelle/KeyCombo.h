@@ -3,7 +3,7 @@
 // option 0x800, control 0x1000), as hot keys are registered.
 #include "Platform/GlobalHotKeys.h"
 #include "Platform/KeyboardLayout.h"
-#include "WindowCore/Json.h"
+#include "WindowCore/JsonFwd.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,5 @@
 #include "Quorbelle/ShortcutStore.h"
+#include "WindowCore/Json.h"
 
 namespace qb {
 

@@ -2,6 +2,7 @@
 
 #include "WindowCore/DragSnap.h"
 #include "WindowCore/Geometry.h"
+#include "WindowCore/Json.h"
 
 #include <algorithm>
 

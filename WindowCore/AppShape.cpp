@@ -1,4 +1,5 @@
 #include "WindowCore/AppShape.h"
+#include "WindowCore/Json.h"
 
 #include <initializer_list>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 // Application shapes: how wide an application's windows want to be, whatever the monitor.
-#include "WindowCore/Json.h"
+#include "WindowCore/JsonFwd.h"
 
 #include <array>
 #include <optional>

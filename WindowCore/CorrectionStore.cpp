@@ -1,5 +1,6 @@
 #include "WindowCore/CorrectionStore.h"
 
+#include "WindowCore/Json.h"
 #include "WindowCore/LayoutSuggester.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #include "WindowCore/Display.h"
+#include "WindowCore/Json.h"
 
 #include <cmath>
 #include <functional>

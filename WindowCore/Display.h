@@ -2,7 +2,7 @@
 // One connected display and the physical monitor behind it.
 #include "Platform/DisplayServices.h"
 #include "Platform/Types.h"
-#include "WindowCore/Json.h"
+#include "WindowCore/JsonFwd.h"
 
 #include <cstdint>
 #include <optional>

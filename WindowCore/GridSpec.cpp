@@ -1,4 +1,5 @@
 #include "WindowCore/GridSpec.h"
+#include "WindowCore/Json.h"
 
 #include <algorithm>
 #include <cmath>

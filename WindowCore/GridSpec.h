@@ -1,7 +1,7 @@
 #pragma once
 // The grid model: grids, cell ranges, zones, blocks, and the frames of zones in an area.
 #include "Platform/Types.h"
-#include "WindowCore/Json.h"
+#include "WindowCore/JsonFwd.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,7 @@
 #include "WindowCore/GridStore.h"
 
 #include "WindowCore/BuiltinGrids.h"
+#include "WindowCore/Json.h"
 #include "WindowCore/ScreenGrids.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "WindowCore/Display.h"
 #include "WindowCore/GridSpec.h"
 #include "WindowCore/JSONFile.h"
-#include "WindowCore/Json.h"
+#include "WindowCore/JsonFwd.h"
 
 #include <map>
 #include <memory>

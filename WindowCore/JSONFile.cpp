@@ -1,4 +1,6 @@
 #include "WindowCore/JSONFile.h"
+#include "WindowCore/Json.h"
+#include "WindowCore/Logger.h"
 
 #include <algorithm>
 #include <cctype>
@@ -90,6 +92,18 @@ std::optional<json::Json> loadJson(FileSystem& fs, const std::filesystem::path& 
         fs.note({FileSystem::FileNote::Kind::setAside, url.filename().string()});
     }
     return std::nullopt;
+}
+
+bool saveEncoded(FileSystem& fs, const std::filesystem::path& url,
+                 const std::function<void(json::Json&)>& encode, FileState& state) {
+    json::Json doc;
+    try {
+        encode(doc);
+    } catch (const std::exception& e) {
+        log::error("Could not write " + url.filename().string() + ": " + e.what());
+        return false;
+    }
+    return saveJson(fs, url, doc, state);
 }
 
 bool saveJson(FileSystem& fs, const std::filesystem::path& url, const json::Json& value, FileState& state) {

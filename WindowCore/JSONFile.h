@@ -4,8 +4,7 @@
 // "<name>.corrupt" and the store starts empty. A file that is there but cannot be read is
 // left alone: the store starts empty and its saves fail until the next start.
 #include "Platform/FileSystem.h"
-#include "WindowCore/Json.h"
-#include "WindowCore/Logger.h"
+#include "WindowCore/JsonFwd.h"
 
 #include <exception>
 #include <filesystem>
@@ -48,6 +47,11 @@ struct FileState {
 std::optional<json::Json> loadJson(FileSystem& fs, const std::filesystem::path& url,
                                    const std::function<void(const json::Json&)>& decode, FileState& state);
 bool saveJson(FileSystem& fs, const std::filesystem::path& url, const json::Json& value, FileState& state);
+
+// Encodes with the given function, then saves; a value that cannot be encoded (a
+// non-finite number) is logged and nothing is written.
+bool saveEncoded(FileSystem& fs, const std::filesystem::path& url,
+                 const std::function<void(json::Json&)>& encode, FileState& state);
 } // namespace jsonfile
 
 template <class T>
@@ -62,23 +66,18 @@ public:
 
     const std::filesystem::path& url() const { return url_; }
 
+    // Only the source that instantiates these needs the full JSON coding (Json.h).
     std::optional<T> load() {
         std::optional<T> value;
-        auto j = jsonfile::loadJson(*fs_, url_, [&](const json::Json& doc) { value = json::get<T>(doc); },
-                                    state_);
-        if (!j) return std::nullopt;
+        bool decoded = false;
+        jsonfile::loadJson(*fs_, url_, [&](const json::Json& doc) { value = json::get<T>(doc); decoded = true; },
+                           state_);
+        if (!decoded) return std::nullopt;
         return value;
     }
 
     bool save(const T& value) {
-        json::Json doc;
-        try {
-            doc = json::encodeValue(value);
-        } catch (const std::exception& e) {
-            log::error("Could not write " + url_.filename().string() + ": " + e.what());
-            return false;
-        }
-        return jsonfile::saveJson(*fs_, url_, doc, state_);
+        return jsonfile::saveEncoded(*fs_, url_, [&](json::Json& doc) { doc = json::encodeValue(value); }, state_);
     }
 
 private:

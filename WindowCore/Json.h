@@ -13,6 +13,7 @@
 //     void from_json(const qb::json::Json& j, Rec& r);   // read with required/optional
 #include "Platform/Result.h"
 #include "Platform/Types.h"
+#include "WindowCore/JsonFwd.h"
 #include "WindowCore/UUID.h"
 
 #include <nlohmann/json.hpp>
@@ -29,15 +30,7 @@
 
 namespace qb {
 
-// Raw bytes, written as Base64 text.
-struct Bytes {
-    std::string data;
-    bool operator==(const Bytes&) const = default;
-};
-
 namespace json {
-
-using Json = nlohmann::json;
 
 // Thrown while decoding; JSONFile turns it into the file's error description.
 // `missing` marks a required value that is absent or null.

@@ -1,6 +1,7 @@
 #include "WindowCore/LayoutEngine.h"
 
 #include "WindowCore/Geometry.h"
+#include "WindowCore/Json.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // and the engine that turns one of them into a window's target frame.
 #include "Platform/Types.h"
 #include "WindowCore/Display.h"
-#include "WindowCore/Json.h"
+#include "WindowCore/JsonFwd.h"
 
 #include <optional>
 #include <string>

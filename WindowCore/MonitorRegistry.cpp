@@ -1,5 +1,6 @@
 #include "WindowCore/MonitorRegistry.h"
 
+#include "WindowCore/Json.h"
 #include "WindowCore/Logger.h"
 #include "WindowCore/ShownName.h"
 

@@ -5,7 +5,7 @@
 #include "Platform/Types.h"
 #include "WindowCore/Display.h"
 #include "WindowCore/JSONFile.h"
-#include "WindowCore/Json.h"
+#include "WindowCore/JsonFwd.h"
 
 #include <optional>
 #include <string>

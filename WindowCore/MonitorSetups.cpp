@@ -1,4 +1,5 @@
 #include "WindowCore/MonitorSetups.h"
+#include "WindowCore/Json.h"
 
 namespace qb {
 

@@ -2,7 +2,7 @@
 // Monitor setups: per combination of connected monitors, a name, a saved layout, what to
 // do when the combination connects, and a project to open then ("setups.json").
 #include "WindowCore/JSONFile.h"
-#include "WindowCore/Json.h"
+#include "WindowCore/JsonFwd.h"
 #include "WindowCore/UUID.h"
 #include "WindowCore/WindowSnapshot.h"
 

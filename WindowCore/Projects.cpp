@@ -1,6 +1,7 @@
 #include "WindowCore/Projects.h"
 
 #include "WindowCore/Geometry.h"
+#include "WindowCore/Json.h"
 #include "WindowCore/WebAddress.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@
 namespace qb {
 
 namespace {
-
-bool sameRect(const Rect& a, const Rect& b) { return a.standardized() == b.standardized(); }
 
 // The last component of a path as the platform names it: trailing slashes do not count.
 std::string lastPathComponent(const std::string& path) {

@@ -8,7 +8,7 @@
 #include "WindowCore/Display.h"
 #include "WindowCore/GridSpec.h"
 #include "WindowCore/JSONFile.h"
-#include "WindowCore/Json.h"
+#include "WindowCore/JsonFwd.h"
 #include "WindowCore/UUID.h"
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "WindowCore/RememberedSizes.h"
 
 #include "WindowCore/Geometry.h"
+#include "WindowCore/Json.h"
 #include "WindowCore/RestorePlanner.h"
 
 #include <cmath>

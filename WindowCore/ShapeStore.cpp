@@ -1,5 +1,6 @@
 #include "WindowCore/ShapeStore.h"
 
+#include "WindowCore/Json.h"
 #include "WindowCore/Logger.h"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "WindowCore/WindowSnapshot.h"
 
 #include "WindowCore/Geometry.h"
+#include "WindowCore/Json.h"
 #include "WindowCore/MonitorRegistry.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 #include "Platform/Types.h"
 #include "WindowCore/Display.h"
 #include "WindowCore/JSONFile.h"
-#include "WindowCore/Json.h"
+#include "WindowCore/JsonFwd.h"
 #include "WindowCore/WindowInventory.h"
 
 #include <cstddef>
@@ -15,9 +15,6 @@
 #include <vector>
 
 namespace qb {
-
-// Rectangles are equal when their normalised forms are (the platform's rectangle equality).
-inline bool sameRect(const Rect& a, const Rect& b) { return a.standardized() == b.standardized(); }
 
 struct WindowRecord {
     std::string bundleID;

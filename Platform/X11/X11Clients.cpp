@@ -12,10 +12,6 @@
 namespace qb {
 
 namespace {
-template <class T>
-std::unique_ptr<T, decltype(&std::free)> owned(T* r) {
-    return std::unique_ptr<T, decltype(&std::free)>(r, &std::free);
-}
 
 // "WM_NAME" in the STRING encoding is Latin-1.
 std::string latin1ToUtf8(const std::string& in) {

@@ -13,6 +13,7 @@
 #include <xcb/xcb_ewmh.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <deque>
 #include <map>
@@ -24,6 +25,12 @@
 #include <vector>
 
 namespace qb {
+
+// A reply or buffer that XCB allocated, freed with it.
+template <class T>
+std::unique_ptr<T, decltype(&std::free)> owned(T* r) {
+    return std::unique_ptr<T, decltype(&std::free)>(r, &std::free);
+}
 
 class X11Connection {
 public:

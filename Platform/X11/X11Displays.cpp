@@ -11,10 +11,6 @@
 namespace qb {
 
 namespace {
-template <class T>
-std::unique_ptr<T, decltype(&std::free)> owned(T* r) {
-    return std::unique_ptr<T, decltype(&std::free)>(r, &std::free);
-}
 
 // The namespace of this program's monitor UUIDs.
 const uuid_t kMonitorNamespace = {0x5b, 0x1e, 0x0c, 0x3a, 0x8f, 0x24, 0x4d, 0x61,

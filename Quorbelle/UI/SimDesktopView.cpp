@@ -3,6 +3,7 @@
 #include "Quorbelle/UI/LocalKeyRouter.h"
 #include "Quorbelle/UI/MenuBarExtra.h"
 #include "Quorbelle/UI/PanelLayer.h"
+#include "Quorbelle/UI/QtGeometry.h"
 #include "Quorbelle/UI/QtKeys.h"
 #include "Quorbelle/UI/SimSystemMenu.h"
 #include "Quorbelle/UI/SimDeskControls.h"
@@ -46,8 +47,6 @@ const std::array<QColor, 6> kTints = {
     QColor(214, 228, 247), QColor(221, 240, 214), QColor(246, 226, 206),
     QColor(234, 222, 246), QColor(246, 214, 222), QColor(214, 240, 238),
 };
-
-QRectF toQt(const Rect& r) { return QRectF(r.x(), r.y(), r.width(), r.height()); }
 
 QFont uiFont(double pixelSize, bool bold) {
     QFont font(QStringLiteral("DejaVu Sans"));

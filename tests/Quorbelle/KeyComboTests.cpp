@@ -1,6 +1,7 @@
 #include "Platform/Sim/SimKeyboardLayout.h"
 #include "Quorbelle/KeyCombo.h"
 #include "Quorbelle/ShortcutAction.h"
+#include "WindowCore/Json.h"
 
 #include <gtest/gtest.h>
 

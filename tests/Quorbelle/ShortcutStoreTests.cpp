@@ -2,6 +2,7 @@
 #include "Platform/Sim/SimKeyboardLayout.h"
 #include "Quorbelle/ShortcutStore.h"
 #include "Support/LogCapture.h"
+#include "WindowCore/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "WindowCore/Display.h"
+#include "WindowCore/Json.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "Platform/UUIDSource.h"
 
 #include "WindowCore/BuiltinGrids.h"
+#include "WindowCore/Json.h"
 #include "WindowCore/ScreenGrids.h"
 
 #include <gtest/gtest.h>

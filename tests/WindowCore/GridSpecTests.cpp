@@ -1,6 +1,7 @@
 #include "WindowCore/GridSpec.h"
 
 #include "Support/GeometryPrinters.h"
+#include "WindowCore/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 
 #include "Support/GeometryPrinters.h"
 #include "Support/LogCapture.h"
+#include "WindowCore/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "WindowCore/LayoutEngine.h"
 
 #include "Support/GeometryPrinters.h"
+#include "WindowCore/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "Platform/Sim/SimFileSystem.h"
 #include "Support/LogCapture.h"
 #include "WindowCore/JSONFile.h"
+#include "WindowCore/Json.h"
 #include "WindowCore/MonitorRegistry.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "Platform/Sim/SimUUIDSource.h"
 #include "Support/LogCapture.h"
 #include "Support/MonitorDisplay.h"
+#include "WindowCore/Json.h"
 
 #include <gtest/gtest.h>
 

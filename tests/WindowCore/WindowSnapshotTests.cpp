@@ -2,6 +2,7 @@
 
 #include "Platform/Sim/SimFileSystem.h"
 #include "Support/LogCapture.h"
+#include "WindowCore/Json.h"
 
 #include <gtest/gtest.h>
 

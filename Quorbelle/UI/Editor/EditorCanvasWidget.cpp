@@ -3,6 +3,7 @@
 #include "Platform/InputEvents.h"
 #include "Quorbelle/Feedback/GlassViews.h"
 #include "Quorbelle/UI/Feedback/GlassPainter.h"
+#include "Quorbelle/UI/QtGeometry.h"
 #include "Quorbelle/UI/QtKeys.h"
 #include "Quorbelle/UI/Styles.h"
 #include "Quorbelle/UI/Symbols.h"
@@ -21,8 +22,6 @@
 namespace qb {
 
 namespace {
-
-QRectF toQt(const Rect& r) { return QRectF(r.minX(), r.minY(), r.width(), r.height()); }
 
 QColor withAlpha(QColor c, double alpha) {
     c.setAlphaF(alpha);

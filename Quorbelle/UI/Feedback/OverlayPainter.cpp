@@ -3,6 +3,7 @@
 #include "Quorbelle/Feedback/GlassViews.h"
 #include "Quorbelle/Feedback/OverlayModel.h"
 #include "Quorbelle/UI/Feedback/GlassPainter.h"
+#include "Quorbelle/UI/QtGeometry.h"
 #include "Quorbelle/UI/Symbols.h"
 
 #include <QPainter>
@@ -12,7 +13,6 @@
 namespace qb {
 
 namespace {
-QRectF toQt(const Rect& r) { return QRectF(r.x(), r.y(), r.width(), r.height()); }
 
 void addLabel(LookKey& key, const GlassLabel& label) {
     key.add(label.title.value_or("\x01")).add(label.subtitle).add(label.note.value_or("\x01"));

@@ -15,7 +15,6 @@
 namespace qb {
 
 namespace {
-QString text(const std::string& s) { return QString::fromStdString(s); }
 } // namespace
 
 AddURLSheetDialog::AddURLSheetDialog(AppModel& model, AddURLSheet::Done done, Placement placement, QWidget* parent)
@@ -66,7 +65,7 @@ AddURLSheetDialog::AddURLSheetDialog(AppModel& model, AddURLSheet::Done done, Pl
     sheet_.prefill();
     {
         QSignalBlocker blocker(address_);
-        address_->setText(text(sheet_.url()));
+        address_->setText(styles::plain(sheet_.url()));
     }
     fillBrowsers();
     fillProfiles();
@@ -108,7 +107,7 @@ void AddURLSheetDialog::fillBrowsers() {
     QSignalBlocker blocker(browser_);
     browser_->clear();
     for (const auto& b : sheet_.browsers()) {
-        browser_->addItem(text(b.name), text(b.id));
+        browser_->addItem(styles::plain(b.name), styles::plain(b.id));
         if (b.id == sheet_.browser()) browser_->setCurrentIndex(browser_->count() - 1);
     }
 }
@@ -118,7 +117,7 @@ void AddURLSheetDialog::fillProfiles() {
     profile_->clear();
     const auto options = sheet_.profileOptions();
     for (const auto& o : options) {
-        profile_->addItem(text(o.label), text(o.value));
+        profile_->addItem(styles::plain(o.label), styles::plain(o.value));
         if (o.value == sheet_.profile()) profile_->setCurrentIndex(profile_->count() - 1);
     }
     profile_->setVisible(!options.empty());

@@ -23,21 +23,18 @@ namespace qb {
 
 namespace {
 
-QString text(const char* s) { return QString::fromUtf8(s); }
-QString text(const std::string& s) { return QString::fromStdString(s); }
-
 QGroupBox* section(QWidget* content, QVBoxLayout* form, const char* header) {
-    auto* box = new QGroupBox(text(header), content);
+    auto* box = new QGroupBox(styles::plain(header), content);
     form->addWidget(box);
     return box;
 }
 
-QCheckBox* toggle(QWidget* parent, const char* label) { return new QCheckBox(text(label), parent); }
+QCheckBox* toggle(QWidget* parent, const char* label) { return new QCheckBox(styles::plain(label), parent); }
 
 template <class Value>
 QComboBox* picker(QWidget* parent, const std::vector<GeneralPane::Option<Value>>& options) {
     auto* combo = new WheelGuarded<QComboBox>(parent);
-    for (const auto& o : options) combo->addItem(text(o.label));
+    for (const auto& o : options) combo->addItem(styles::plain(o.label));
     return combo;
 }
 
@@ -76,7 +73,7 @@ GeneralPaneWidget::GeneralPaneWidget(AppModel& model, QWidget* parent) : QWidget
     {
         auto* box = section(content, form, GeneralPane::kWorkHeader);
         auto* rows = new QVBoxLayout(box);
-        setUp_ = new QPushButton(text(GeneralPane::kSetUpForMyWork), box);
+        setUp_ = new QPushButton(styles::plain(GeneralPane::kSetUpForMyWork), box);
         setUp_->setAutoDefault(false);
         rows->addWidget(setUp_, 0, Qt::AlignLeft);
         rows->addWidget(makePaneCaption(pane_.state().workCaption, box));
@@ -110,7 +107,7 @@ GeneralPaneWidget::GeneralPaneWidget(AppModel& model, QWidget* parent) : QWidget
         auto* box = section(content, form, GeneralPane::kFocusHeader);
         auto* rows = new QVBoxLayout(box);
         auto* dim = new QHBoxLayout;
-        dim->addWidget(new QLabel(text(GeneralPane::kDimOthers), box));
+        dim->addWidget(new QLabel(styles::plain(GeneralPane::kDimOthers), box));
         focusDim_ = new WheelGuarded<QSlider>(Qt::Horizontal, box);
         focusDim_->setRange(int(GeneralPane::kFocusDimMin * GeneralPane::kFocusDimScale + 0.5),
                             int(GeneralPane::kFocusDimMax * GeneralPane::kFocusDimScale + 0.5));
@@ -134,7 +131,7 @@ GeneralPaneWidget::GeneralPaneWidget(AppModel& model, QWidget* parent) : QWidget
         rows->addWidget(dragSnapEnabled_);
         auto* keyRow = new QFormLayout;
         dragKey_ = picker(box, GeneralPane::dragKeyOptions());
-        keyRow->addRow(text(GeneralPane::kKeyToHold), dragKey_);
+        keyRow->addRow(styles::plain(GeneralPane::kKeyToHold), dragKey_);
         rows->addLayout(keyRow);
         dragCaption_ = makePaneCaption("", box);
         dragCaption_->setObjectName(QStringLiteral("dragCaption"));
@@ -150,7 +147,7 @@ GeneralPaneWidget::GeneralPaneWidget(AppModel& model, QWidget* parent) : QWidget
         auto* rows = new QVBoxLayout(box);
         auto* triggerRow = new QFormLayout;
         radialTrigger_ = picker(box, GeneralPane::radialTriggerOptions());
-        triggerRow->addRow(text(GeneralPane::kHoldToOpen), radialTrigger_);
+        triggerRow->addRow(styles::plain(GeneralPane::kHoldToOpen), radialTrigger_);
         rows->addLayout(triggerRow);
         rows->addWidget(makePaneCaption(GeneralPane::kRadialCaption, box));
         connect(radialTrigger_, &QComboBox::activated, this, [this](int index) {
@@ -163,8 +160,8 @@ GeneralPaneWidget::GeneralPaneWidget(AppModel& model, QWidget* parent) : QWidget
         auto* rows = new QFormLayout(box);
         accessValue_ = new QLabel(box);
         accessValue_->setObjectName(QStringLiteral("accessValue"));
-        rows->addRow(text(GeneralPane::kAccessibility), accessValue_);
-        grantAccess_ = new QPushButton(text(GeneralPane::kGrantAccess), box);
+        rows->addRow(styles::plain(GeneralPane::kAccessibility), accessValue_);
+        grantAccess_ = new QPushButton(styles::plain(GeneralPane::kGrantAccess), box);
         grantAccess_->setAutoDefault(false);
         // At its own width under the status, not across the whole box.
         auto* grantRow = new QHBoxLayout;
@@ -181,24 +178,24 @@ GeneralPaneWidget::GeneralPaneWidget(AppModel& model, QWidget* parent) : QWidget
 void GeneralPaneWidget::refresh() {
     const auto s = pane_.state();
     setChecked(autoRestore_, s.autoRestore);
-    restoreStatus_->setText(text(s.restoreStatus));
+    restoreStatus_->setText(styles::plain(s.restoreStatus));
     setChecked(spacesEnabled_, s.spacesEnabled);
     setChecked(animateMoves_, s.animateMoves);
     setChecked(showToasts_, s.showToasts);
-    motionCaption_->setText(text(s.motionCaption));
+    motionCaption_->setText(styles::plain(s.motionCaption));
     // The slider the user drags is not moved under the pointer by its own change.
     if (focusDim_->value() != s.focusDimSlider) {
         QSignalBlocker blocker(focusDim_);
         focusDim_->setValue(s.focusDimSlider);
     }
-    focusDimText_->setText(text(s.focusDimText));
+    focusDimText_->setText(styles::plain(s.focusDimText));
     setChecked(focusCentre_, s.focusCentre);
     setChecked(dragSnapEnabled_, s.dragSnapEnabled);
     setIndex(dragKey_, indexOf(GeneralPane::dragKeyOptions(), s.dragKey));
     dragKey_->setEnabled(s.dragKeyEnabled);
-    dragCaption_->setText(text(s.dragCaption));
+    dragCaption_->setText(styles::plain(s.dragCaption));
     setIndex(radialTrigger_, indexOf(GeneralPane::radialTriggerOptions(), s.radialTrigger));
-    accessValue_->setText(text(s.accessValue));
+    accessValue_->setText(styles::plain(s.accessValue));
     grantAccess_->setVisible(s.showsGrantAccess);
 }
 

@@ -23,8 +23,6 @@ namespace qb {
 
 namespace {
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
-
 QColor withAlpha(QColor c, double opacity) {
     c.setAlphaF(float(c.alphaF() * opacity));
     return c;
@@ -37,7 +35,7 @@ void fillPicker(QComboBox* picker, const GridsPane::Section& section) {
     auto* items = qobject_cast<QStandardItemModel*>(picker->model());
     int selected = -1;
     for (const auto& group : section.groups) {
-        picker->addItem(text(group.header));
+        picker->addItem(styles::plain(group.header));
         if (items) {
             QStandardItem* header = items->item(picker->count() - 1);
             header->setFlags(Qt::NoItemFlags);
@@ -46,7 +44,7 @@ void fillPicker(QComboBox* picker, const GridsPane::Section& section) {
             header->setFont(f);
         }
         for (const auto& option : group.options) {
-            picker->addItem(QStringLiteral("   ") + text(option.label), text(option.value));
+            picker->addItem(QStringLiteral("   ") + styles::plain(option.label), styles::plain(option.value));
             if (option.value == section.selection && selected < 0) selected = picker->count() - 1;
         }
     }
@@ -72,7 +70,7 @@ void GridPreviewView::paintEvent(QPaintEvent*) {
     const QFontMetricsF numberMetrics(number), nameMetrics(name);
     auto measure = [](const QFontMetricsF& metrics) {
         return [&metrics](const std::string& s) {
-            return Size{std::ceil(metrics.horizontalAdvance(text(s))), std::ceil(metrics.height())};
+            return Size{std::ceil(metrics.horizontalAdvance(styles::plain(s))), std::ceil(metrics.height())};
         };
     };
     const auto layout = preview_.layout(Size{double(width()), double(height())}, measure(numberMetrics), measure(nameMetrics));
@@ -103,10 +101,10 @@ void GridPreviewView::paintEvent(QPaintEvent*) {
         const double numberHeight = std::ceil(numberMetrics.height());
         p.setFont(number);
         p.setPen(styles::primary(this));
-        p.drawText(QRectF(box.left(), box.top(), box.width(), numberHeight), Qt::AlignCenter, text(tile.number));
+        p.drawText(QRectF(box.left(), box.top(), box.width(), numberHeight), Qt::AlignCenter, styles::plain(tile.number));
         p.setFont(name);
         p.setPen(styles::secondary(this));
-        const QString elided = nameMetrics.elidedText(text(tile.name), Qt::ElideRight, box.width());
+        const QString elided = nameMetrics.elidedText(styles::plain(tile.name), Qt::ElideRight, box.width());
         p.drawText(QRectF(box.left(), box.top() + numberHeight + GridPreview::kLabelLineGap, box.width(),
                           box.height() - numberHeight - GridPreview::kLabelLineGap),
                    Qt::AlignCenter, elided);
@@ -135,7 +133,7 @@ void GridsPaneWidget::refresh() {
         const auto& old = shown_[i];
         {
             QSignalBlocker blocker(w.box);
-            w.box->setTitle(text(s.title));
+            w.box->setTitle(styles::plain(s.title));
         }
         if (s.groups != old.groups || s.selection != old.selection) fillPicker(w.picker, s);
         w.preview->setFixedHeight(int(s.previewHeight));
@@ -155,7 +153,7 @@ void GridsPaneWidget::rebuild(const std::vector<GridsPane::Section>& sections) {
     for (const auto& s : sections) {
         SectionWidgets w;
         w.monitorID = s.display.monitorID;
-        w.box = new QGroupBox(text(s.title), content);
+        w.box = new QGroupBox(styles::plain(s.title), content);
         auto* layout = new QFormLayout(w.box);
         w.picker = new WheelGuarded<QComboBox>(w.box);
         w.picker->setObjectName(QStringLiteral("gridPicker"));

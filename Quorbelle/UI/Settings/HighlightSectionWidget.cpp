@@ -2,6 +2,7 @@
 
 #include "Quorbelle/Feedback/GlassViews.h"
 #include "Quorbelle/UI/Feedback/GlassPainter.h"
+#include "Quorbelle/UI/QtGeometry.h"
 #include "Quorbelle/UI/Settings/PaneCaption.h"
 #include "Quorbelle/UI/Settings/WheelGuard.h"
 
@@ -27,10 +28,6 @@ namespace {
 
 using Preview = HighlightSection::Preview;
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
-QRectF toQt(const Rect& r) { return QRectF(r.minX(), r.minY(), r.width(), r.height()); }
-QColor toQColor(const Color& c) { return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha)); }
-
 // A labelled row of checkable buttons of which exactly one is on, as one segmented control;
 // a click hands the button's value to `choose`.
 template <class Value, class Choose>
@@ -43,7 +40,7 @@ QHBoxLayout* segmented(QWidget* parent, const char* label, const std::vector<Pic
     auto* group = new QButtonGroup(parent);
     group->setExclusive(true);
     for (const auto& option : options) {
-        auto* b = new QPushButton(text(option.label), parent);
+        auto* b = new QPushButton(styles::plain(option.label), parent);
         b->setCheckable(true);
         b->setAutoDefault(false);
         group->addButton(b);
@@ -77,7 +74,7 @@ QIcon swatch(const Color& c) {
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0, 0, 0, 90), 1));
-    p.setBrush(toQColor(c));
+    p.setBrush(toQt(c));
     p.drawRoundedRect(QRectF(0.5, 0.5, 35, 17), 4, 4);
     return QIcon(pixmap);
 }
@@ -111,8 +108,8 @@ void HighlightPreviewView::paintEvent(QPaintEvent*) {
         p.setClipPath(clip);
         QLinearGradient g = panel.light ? QLinearGradient(frame.topLeft(), frame.bottomLeft())
                                         : QLinearGradient(frame.topLeft(), frame.bottomRight());
-        g.setColorAt(0, toQColor(panel.light ? Preview::kLightFrom : Preview::kDarkFrom));
-        g.setColorAt(1, toQColor(panel.light ? Preview::kLightTo : Preview::kDarkTo));
+        g.setColorAt(0, toQt(panel.light ? Preview::kLightFrom : Preview::kDarkFrom));
+        g.setColorAt(1, toQt(panel.light ? Preview::kLightTo : Preview::kDarkTo));
         p.fillRect(frame, g);
         glass::paintEdge(p, toQt(panel.quietLeading), Preview::kEdgeCornerRadius, quietDrawing);
         glass::paintEdge(p, toQt(panel.lit), Preview::kEdgeCornerRadius, litDrawing);
@@ -142,7 +139,7 @@ HighlightSectionWidget::HighlightSectionWidget(HighlightSettings& h, std::shared
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(2);
         auto* line = new QHBoxLayout;
-        auto* label = new QLabel(text(s.label), row);
+        auto* label = new QLabel(styles::plain(s.label), row);
         label->setFixedWidth(int(HighlightSection::kSliderLabelWidth));
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         auto* slider = new WheelGuarded<QSlider>(Qt::Horizontal, row);

@@ -13,4 +13,9 @@ QLabel* makePaneCaption(const std::string& text, QWidget* parent, styles::TextSt
     return label;
 }
 
+void setIfChanged(QLabel* label, const std::string& value) {
+    const QString text = styles::plain(value);
+    if (label->text() != text) label->setText(text);
+}
+
 } // namespace qb

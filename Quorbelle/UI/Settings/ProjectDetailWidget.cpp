@@ -23,12 +23,11 @@ namespace qb {
 
 namespace {
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
 // Menu titles read "&" as a mnemonic; names are shown as written.
-QString menuText(const std::string& s) { return text(s).replace(QLatin1Char('&'), QStringLiteral("&&")); }
+QString menuText(const std::string& s) { return styles::plain(s).replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
 QLabel* plainLabel(const std::string& s, QWidget* parent) {
-    auto* label = new QLabel(text(s), parent);
+    auto* label = new QLabel(styles::plain(s), parent);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
@@ -54,7 +53,7 @@ ItemRowWidget::ItemRowWidget(ItemRow row, QWidget* parent) : QWidget(parent), ro
     texts->setSpacing(1);
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
-    name_ = new ElidingLabel(text(row_.name()), this);
+    name_ = new ElidingLabel(styles::plain(row_.name()), this);
     name_->setObjectName(QStringLiteral("itemName"));
     kind_ = plainLabel(row_.kindText(), this);
     kind_->setObjectName(QStringLiteral("itemKind"));
@@ -72,7 +71,7 @@ ItemRowWidget::ItemRowWidget(ItemRow row, QWidget* parent) : QWidget(parent), ro
     top->addWidget(kind_);
     texts->addLayout(top);
     // One line each: the editor's narrow column cuts them with "…" rather than growing sideways.
-    placement_ = new ElidingLabel(text(row_.placementText()), this);
+    placement_ = new ElidingLabel(styles::plain(row_.placementText()), this);
     placement_->setObjectName(QStringLiteral("itemPlacement"));
     secondaryShade(placement_, styles::TextStyle::caption);
     texts->addWidget(placement_);
@@ -105,7 +104,7 @@ ItemRowWidget::ItemRowWidget(ItemRow row, QWidget* parent) : QWidget(parent), ro
 }
 
 void ItemRowWidget::refresh() {
-    placement_->setFullText(text(row_.placementText()));
+    placement_->setFullText(styles::plain(row_.placementText()));
     fillPlaceMenu();
 }
 
@@ -238,7 +237,7 @@ void ProjectDetailWidget::setDetail(ProjectDetail detail) {
 
 void ProjectDetailWidget::refresh(bool rebuildRows) {
     const Project& project = detail_->project();
-    const QString name = text(project.name);
+    const QString name = styles::plain(project.name);
     if (name_->text() != name) {
         QSignalBlocker blocker(name_);
         name_->setText(name);

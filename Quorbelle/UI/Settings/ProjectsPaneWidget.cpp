@@ -21,17 +21,15 @@ namespace qb {
 
 namespace {
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
-
 // A row of the list: the name above its caption.
 QWidget* makeRow(const ProjectsPane::Row& row, QWidget* parent) {
     auto* widget = new QWidget(parent);
     auto* layout = new QVBoxLayout(widget);
     layout->setContentsMargins(6, 3, 6, 3);
     layout->setSpacing(2);
-    auto* name = new ElidingLabel(text(row.name), widget);
+    auto* name = new ElidingLabel(styles::plain(row.name), widget);
     name->setObjectName(QStringLiteral("projectRowName"));
-    auto* caption = new ElidingLabel(text(row.caption), widget);
+    auto* caption = new ElidingLabel(styles::plain(row.caption), widget);
     caption->setObjectName(QStringLiteral("projectRowCaption"));
     secondaryShade(caption, styles::TextStyle::caption);
     layout->addWidget(name);
@@ -180,12 +178,12 @@ void ProjectsPaneWidget::refreshList() {
     QSignalBlocker blocker(list_);
     bool sameProjects = int(rows.size()) == list_->count();
     for (size_t i = 0; sameProjects && i < rows.size(); ++i)
-        sameProjects = list_->item(int(i))->data(Qt::UserRole).toString() == text(rows[i].id.text);
+        sameProjects = list_->item(int(i))->data(Qt::UserRole).toString() == styles::plain(rows[i].id.text);
     if (!sameProjects) {
         list_->clear();
         for (const auto& row : rows) {
             auto* item = new QListWidgetItem(list_);
-            item->setData(Qt::UserRole, text(row.id.text));
+            item->setData(Qt::UserRole, styles::plain(row.id.text));
             QWidget* widget = makeRow(row, list_);
             // As wide as the list shows, whatever the name's length.
             item->setSizeHint(QSize(1, widget->sizeHint().height()));
@@ -193,8 +191,8 @@ void ProjectsPaneWidget::refreshList() {
         }
     } else {
         for (size_t i = 0; i < rows.size(); ++i) {
-            nameOf(int(i))->setFullText(text(rows[i].name));
-            captionOf(int(i))->setFullText(text(rows[i].caption));
+            nameOf(int(i))->setFullText(styles::plain(rows[i].name));
+            captionOf(int(i))->setFullText(styles::plain(rows[i].caption));
         }
     }
     int selected = -1;

@@ -22,12 +22,6 @@ namespace qb {
 
 namespace {
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
-
-void setIfChanged(QLabel* label, const std::string& value) {
-    if (label->text() != text(value)) label->setText(text(value));
-}
-
 } // namespace
 
 SetupsPaneWidget::SetupsPaneWidget(AppModel& model, QWidget* parent) : QWidget(parent), pane_(model) {
@@ -112,7 +106,7 @@ SetupsPaneWidget::SectionWidgets SetupsPaneWidget::makeSection(const std::string
     rows->addRow(QString::fromUtf8(SetupsPane::kNameLabel), w.name);
     w.policy = new WheelGuarded<QComboBox>(box);
     for (const auto& option : SetupsPane::policyOptions())
-        w.policy->addItem(text(option.title), static_cast<int>(option.policy));
+        w.policy->addItem(styles::plain(option.title), static_cast<int>(option.policy));
     rows->addRow(QString::fromUtf8(SetupsPane::kPolicyLabel), w.policy);
     w.note = new QLabel(QString::fromUtf8(SetupsPane::kNoLayoutNote), box);
     w.note->setFont(styles::font(styles::TextStyle::caption));
@@ -165,8 +159,8 @@ void SetupsPaneWidget::showSection(SectionWidgets& w, const SetupsPane::Section&
         // The field keeps a text that means the stored name: setting it again would move the
         // cursor, and spaces typed before a name would vanish as they are typed.
         QSignalBlocker blocker(w.name);
-        if (SetupsPane::nameOf(w.name->text().toStdString()).value_or("") != s.name) w.name->setText(text(s.name));
-        w.name->setPlaceholderText(text(s.namePlaceholder));
+        if (SetupsPane::nameOf(w.name->text().toStdString()).value_or("") != s.name) w.name->setText(styles::plain(s.name));
+        w.name->setPlaceholderText(styles::plain(s.namePlaceholder));
     }
     {
         QSignalBlocker blocker(w.policy);
@@ -178,21 +172,21 @@ void SetupsPaneWidget::showSection(SectionWidgets& w, const SetupsPane::Section&
         bool same = w.project->count() == static_cast<int>(s.projectOptions.size());
         for (int i = 0; same && i < w.project->count(); ++i) {
             const auto& option = s.projectOptions[size_t(i)];
-            same = w.project->itemText(i) == text(option.title) &&
-                   w.project->itemData(i).toString() == text(option.projectID ? option.projectID->text : "");
+            same = w.project->itemText(i) == styles::plain(option.title) &&
+                   w.project->itemData(i).toString() == styles::plain(option.projectID ? option.projectID->text : "");
         }
         if (!same) {
             w.project->clear();
             for (const auto& option : s.projectOptions)
-                w.project->addItem(text(option.title),
-                                   option.projectID ? QVariant(text(option.projectID->text)) : QVariant());
+                w.project->addItem(styles::plain(option.title),
+                                   option.projectID ? QVariant(styles::plain(option.projectID->text)) : QVariant());
         }
         // A project that no longer exists selects nothing.
         w.project->setCurrentIndex(s.projectSelection ? static_cast<int>(*s.projectSelection) : -1);
     }
     setIfChanged(w.savedLayout, s.savedLayout);
     w.save->setEnabled(s.saveEnabled);
-    w.save->setToolTip(text(s.saveHelp));
+    w.save->setToolTip(styles::plain(s.saveHelp));
     w.apply->setEnabled(s.applyEnabled);
     w.reset->setVisible(s.showsReset);
 }

@@ -25,8 +25,6 @@ namespace qb {
 
 namespace {
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
-
 void makeSecondary(QLabel* label, styles::TextStyle style) {
     label->setWordWrap(true);
     label->setFont(styles::font(style));
@@ -34,13 +32,9 @@ void makeSecondary(QLabel* label, styles::TextStyle style) {
 }
 
 QLabel* plainLabel(QWidget* parent, const std::string& value = {}) {
-    auto* label = new QLabel(text(value), parent);
+    auto* label = new QLabel(styles::plain(value), parent);
     label->setTextFormat(Qt::PlainText);
     return label;
-}
-
-void setIfChanged(QLabel* label, const std::string& value) {
-    if (label->text() != text(value)) label->setText(text(value));
 }
 
 // A group of the form with an optional header and footer; answers the group's column.
@@ -279,7 +273,7 @@ void ShapesPaneWidget::rebuildApps(const std::vector<ShapesPane::ShapeRow>& rows
         layout->addStretch(1);
         w.picker = new WheelGuarded<QComboBox>(line);
         w.picker->setFixedWidth(130);
-        for (const auto& item : ShapesPane::pickerItems()) w.picker->addItem(text(item.title));
+        for (const auto& item : ShapesPane::pickerItems()) w.picker->addItem(styles::plain(item.title));
         layout->addWidget(w.picker);
         const ShapesPane::ShapeRow shown = row;
         connect(w.picker, &QComboBox::activated, this, [this, shown](int index) {

@@ -4,6 +4,7 @@
 #include "Quorbelle/Tools/ArrangeLayout.h"
 #include "Quorbelle/Feedback/GlassViews.h"
 #include "Quorbelle/UI/Feedback/GlassPainter.h"
+#include "Quorbelle/UI/QtGeometry.h"
 #include "Quorbelle/UI/Settings/AppIconView.h"
 #include "Quorbelle/UI/Symbols.h"
 
@@ -23,8 +24,6 @@ namespace L = ArrangeLayout;
 
 // The platform's text styles, in points.
 constexpr double kTitle2 = 17, kTitle3 = 15, kCallout = 12, kCaption = 10, kCaption2 = 10, kTileName = 9;
-
-QRectF toQt(const Rect& r) { return QRectF(r.x(), r.y(), r.width(), r.height()); }
 
 QColor colour(const Color& c, double opacity = 1) { return glass::toQColor(c, opacity); }
 

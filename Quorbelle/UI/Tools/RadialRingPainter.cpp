@@ -4,6 +4,7 @@
 #include "Quorbelle/Tools/RadialRing.h"
 #include "Quorbelle/Tools/RadialState.h"
 #include "Quorbelle/UI/Feedback/GlassPainter.h"
+#include "Quorbelle/UI/QtGeometry.h"
 #include "WindowCore/BuiltinGrids.h"
 
 #include <QFont>
@@ -29,16 +30,12 @@ namespace {
 // a white or a black desktop (0.6 gave 3.6 : 1 over white, 0.5 only 3 : 1).
 constexpr double kQuietTextOpacity = 0.8;
 
-QColor toQt(const Color& c) { return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha)); }
-
 QFont ringFont(double pixelSize, QFont::Weight weight) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
     font.setWeight(weight);
     return font;
 }
-
-QRectF toQt(const Rect& r) { return QRectF(r.minX(), r.minY(), r.width(), r.height()); }
 
 // From `off` to `on` by how lit (0 to 1; a spring's overshoot stays at `on`).
 QColor blend(const QColor& off, const QColor& on, double lit) {

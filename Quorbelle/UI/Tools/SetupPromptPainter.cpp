@@ -1,6 +1,7 @@
 #include "Quorbelle/UI/Tools/SetupPromptPainter.h"
 
 #include "Quorbelle/Tools/SetupPromptView.h"
+#include "Quorbelle/UI/QtGeometry.h"
 #include "Quorbelle/UI/Symbols.h"
 
 #include <QFont>
@@ -13,10 +14,6 @@
 namespace qb {
 
 namespace {
-
-QRectF toQt(const Rect& r) { return QRectF(r.x(), r.y(), r.width(), r.height()); }
-
-QColor toQt(const Color& c) { return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha)); }
 
 QFont promptFont(double pixelSize, bool bold) {
     QFont font(QStringLiteral("DejaVu Sans"));

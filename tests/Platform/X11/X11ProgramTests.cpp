@@ -16,6 +16,7 @@
 #include "WindowCore/Geometry.h"
 #include "WindowCore/GridEngine.h"
 #include "WindowCore/GridStore.h"
+#include "WindowCore/Json.h"
 #include "WindowCore/LayoutEngine.h"
 
 #include <xcb/xtest.h>
