@@ -358,6 +358,14 @@ std::vector<xcb_window_t> X11Clients::windowsOf(int owner) {
 
 std::optional<xcb_window_t> X11Clients::frontWindowOf(int owner) {
     if (auto front = frontWindow(); front && pid(*front) == owner) return front;
+    // The window of the process the user had in front last, as a process brought back to the
+    // front shows it again, even where another of its windows now lies above it.
+    std::optional<xcb_window_t> last;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = lastFront_.find(owner); it != lastFront_.end()) last = it->second;
+    }
+    if (last && isManaged(*last) && !hasState(*last, conn_->ewmh()->_NET_WM_STATE_HIDDEN)) return last;
     auto stacking = stackingList();
     for (auto it = stacking.rbegin(); it != stacking.rend(); ++it)
         if (pid(*it) == owner && !hasState(*it, conn_->ewmh()->_NET_WM_STATE_HIDDEN)) return *it;
@@ -397,7 +405,11 @@ void X11Clients::refreshClientList() {
         std::lock_guard lock(mutex_);
         auto it = pids_.find(w);
         change.removed.emplace_back(w, it != pids_.end() ? it->second : std::nullopt);
-        if (it != pids_.end()) pids_.erase(it);
+        if (it != pids_.end()) {
+            if (auto last = lastFront_.find(it->second.value_or(0)); last != lastFront_.end() && last->second == w)
+                lastFront_.erase(last);
+            pids_.erase(it);
+        }
         // No longer followed: what is kept of it would go stale.
         cached_.erase(w);
         for (auto c = cache_.lower_bound({w, 0}); c != cache_.end() && c->first.first == w;) c = cache_.erase(c);
@@ -429,10 +441,12 @@ void X11Clients::stackingChanged() {
 }
 
 void X11Clients::setFront(std::optional<xcb_window_t> window) {
+    const std::optional<int> owner = window ? pid(*window) : std::nullopt;
     {
         std::lock_guard lock(mutex_);
         if (window == front_) return;
         front_ = window;
+        if (owner) lastFront_[*owner] = *window;
     }
     activeObservers_.post(window);
 }

@@ -253,11 +253,19 @@ INSTANTIATE_TEST_SUITE_P(Desktops, X11FocusDimTests,
 
 // ---- The radial ring -----------------------------------------------------------------------
 
-// Not yet reliable on the tests' session: the second gesture's zone differs from run to run.
-TEST_F(X11PointerToolsTests, DISABLED_TheRingAppliesOnReleaseWhileItsPanelIsActiveAndHandsTheFocusBack) {
-    ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "600,400"});
-    const uint32_t window = editor.windows[0];
+// The ring's first opening loads the fonts and may keep the loop from ticking while the
+// pointer moves: the release still applies the zone the pointer points at. The focus comes
+// back to the very window the ring moved, though another window of its program now lies above.
+TEST_F(X11PointerToolsTests, TheRingAppliesOnReleaseWhileItsPanelIsActiveAndHandsTheFocusBack) {
+    ClientWindows editor = session->openClient(
+        {"--class", "Editor", "--title", "Editor", "--title", "Palette", "--size", "500x300", "--pos", "600,400"});
+    const uint32_t window = editor.windows[0], palette = editor.windows[1];
+    raw->activate(window);
     ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == window; }, 5s));
+    // The palette raised over the editor without the focus, as a pager raises a window.
+    raw->raise(palette);
+    ASSERT_TRUE(test::waitUntil([&] { return raw->topmost() == palette; }, 5s));
+    ASSERT_EQ(raw->activeWindow(), window);
     startProgram();
 
     // Twice: the second gesture works as the first.
@@ -298,8 +306,7 @@ struct DragCase {
 
 class X11DragSnapTests : public X11PointerToolsTests, public ::testing::WithParamInterface<DragCase> {};
 
-// Not yet reliable on the tests' session: the drop's frame differs from run to run.
-TEST_P(X11DragSnapTests, DISABLED_ATitleBarDragWithTheKeyDropsTheWindowIntoTheLitZone) {
+TEST_P(X11DragSnapTests, ATitleBarDragWithTheKeyDropsTheWindowIntoTheLitZone) {
     const DragCase& c = GetParam();
     ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "700,400"});
     const uint32_t window = editor.windows[0];
@@ -331,9 +338,9 @@ TEST_P(X11DragSnapTests, DISABLED_ATitleBarDragWithTheKeyDropsTheWindowIntoTheLi
     hands->button(false);
     if (c.span) hands->key(kSuperL, false);
     hands->key(kShiftL, false);
-    EXPECT_TRUE(test::waitUntil([&] { return near(*raw->outerRect(window), expected, 2); }, 5s))
-        << near(*raw->outerRect(window), expected, 2) << "\n" << log();
-    EXPECT_TRUE(logged("Snap on ")) << log();
+    // The drop animates the window there: once the move is over, it fills the zone exactly.
+    ASSERT_TRUE(test::waitUntil([&] { return logged("Snap on Editor"); }, 5s)) << log();
+    EXPECT_EQ(*raw->outerRect(window), expected) << log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, X11DragSnapTests,
