@@ -151,8 +151,9 @@ struct Setup {
         }
         for (auto it = mods.rbegin(); it != mods.rend(); ++it) fake(XCB_KEY_RELEASE, *it);
         raw->sync();
-        // Let the move finish before the next key.
-        std::this_thread::sleep_for(30ms);
+        // Let the move finish before the next key: the program reads the frame back and records
+        // the arrangement after it, which a key pressed meanwhile would wait for.
+        std::this_thread::sleep_for(150ms);
         drain();
         return seconds;
     }
@@ -174,7 +175,10 @@ void BM_HotKeyToFirstFrameChange(benchmark::State& state) {
         auto ours = setup.timeChord(odd ? '2' : '1', {test::kControlL, test::kAltL});
         auto theirs = setup.timeChord(odd ? kF12 : kF11, {test::kSuperL});
         if (!ours || !theirs) {
-            state.SkipWithError(!ours ? "the program did not move the window" : "openbox did not move the window");
+            const std::string log = readFile(setup.home / "stderr.txt");
+            const std::string why = std::string(!ours ? "the program did not move the window" : "openbox did not move the window") +
+                                    "; its log ends: " + log.substr(log.size() > 1500 ? log.size() - 1500 : 0);
+            state.SkipWithError(why.c_str());
             return;
         }
         program.push_back(*ours);

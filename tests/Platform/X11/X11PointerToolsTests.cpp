@@ -247,7 +247,8 @@ TEST_P(X11FocusDimTests, TheFocusedWindowStaysClearAndTheRestIsDimmedAtTheLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, X11FocusDimTests,
-                         // The translucent case under xcompmgr does not settle yet on the tests' session.
+                         // The translucent case under xcompmgr dims the first monitor at the level, but the
+                         // second monitor's dim window, mapped on top at full opacity, stays clear there.
                          ::testing::Values(DimCase{"WithoutCompositor", false}),
                          [](const ::testing::TestParamInfo<DimCase>& info) { return std::string(info.param.name); });
 
