@@ -252,6 +252,44 @@ INSTANTIATE_TEST_SUITE_P(Desktops, X11FocusDimTests,
                          ::testing::Values(DimCase{"WithoutCompositor", false}),
                          [](const ::testing::TestParamInfo<DimCase>& info) { return std::string(info.param.name); });
 
+// ---- The menu at the pointer ---------------------------------------------------------------
+
+// Opened by its hot key while the keys are still down, the menu takes the keyboard: Escape
+// closes it. (The hot key's own grab, held until the key comes up, would refuse the menu's.)
+TEST_F(X11PointerToolsTests, TheMenuAtThePointerOpenedByItsHotKeyClosesOnEscape) {
+    ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "600,400"});
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor.windows[0]; }, 5s));
+    startProgram();
+    auto shown = [&] {
+        // The menu is a window of its own over everything, not managed by the window manager.
+        size_t n = 0;
+        auto* tree = xcb_query_tree_reply(raw->c(), xcb_query_tree(raw->c(), raw->root()), nullptr);
+        if (!tree) return n;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            auto* a = xcb_get_window_attributes_reply(raw->c(), xcb_get_window_attributes(raw->c(), children[i]), nullptr);
+            auto* g = xcb_get_geometry_reply(raw->c(), xcb_get_geometry(raw->c(), children[i]), nullptr);
+            if (a && g && a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE && g->width > 100) ++n;
+            std::free(a);
+            std::free(g);
+        }
+        std::free(tree);
+        return n;
+    };
+    const size_t before = shown();
+    hands->pointTo(900, 500);
+    hands->key(test::kControlL, true);
+    hands->key(test::kAltL, true);
+    hands->key(' ', true);
+    ASSERT_TRUE(test::waitUntil([&] { return shown() > before; }, 5s)) << "no menu opened\n" << log();
+    hands->key(' ', false);
+    hands->key(test::kAltL, false);
+    hands->key(test::kControlL, false);
+    hands->key(0xff1b, true);  // Escape
+    hands->key(0xff1b, false);
+    EXPECT_TRUE(test::waitUntil([&] { return shown() == before; }, 5s)) << "the menu stays open";
+}
+
 // ---- The radial ring -----------------------------------------------------------------------
 
 // The ring's first opening loads the fonts and may keep the loop from ticking while the
