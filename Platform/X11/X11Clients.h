@@ -91,6 +91,14 @@ public:
     // one that becomes active when the process comes to the front.
     std::optional<xcb_window_t> frontWindowOf(int pid);
 
+    // The topmost shown client whose outer frame holds the root point (of the process, when
+    // given): the stacking order's windows asked for together, in one round trip.
+    std::optional<xcb_window_t> topmostAt(Point rootPoint, std::optional<int> owner = std::nullopt);
+    // The user pressed the pointer there: a client that never takes the keyboard, clicked, is
+    // the one in front from now on, though the click changed neither the focus nor the stacking
+    // (it was on top already).
+    void pressedAt(Point rootPoint);
+
     // ---- Changes, as the root's properties announce them ----
     struct ListChange {
         std::vector<xcb_window_t> added;
