@@ -337,13 +337,8 @@ AXHitResult X11Accessibility::copyElementAtPosition(const AXElement& element, fl
     Point origin = displays_->rootOrigin();
     Point p{x + origin.x, y + origin.y};
     // Top to bottom: the first shown window whose frame holds the point answers.
-    auto stacking = clients_->stackingList();
-    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
-        if (e->kind == Kind::application && clients_->pid(*it) != e->pid) continue;
-        if (!clients_->isViewable(*it)) continue;
-        auto outer = clients_->outerRect(*it);
-        if (outer && outer->contains(p)) return {AXError::success, windowElement(*it)};
-    }
+    auto hit = clients_->topmostAt(p, e->kind == Kind::application ? std::optional<int>(e->pid) : std::nullopt);
+    if (hit) return {AXError::success, windowElement(*hit)};
     return {AXError::noValue, {}};
 }
 

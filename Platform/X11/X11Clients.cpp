@@ -354,10 +354,62 @@ std::vector<xcb_window_t> X11Clients::windowsOf(int owner) {
 
 std::optional<xcb_window_t> X11Clients::frontWindowOf(int owner) {
     if (auto front = frontWindow(); front && pid(*front) == owner) return front;
+    // The window of the process the user had in front last, as a process brought back to the
+    // front shows it again, even where another of its windows now lies above it.
+    std::optional<xcb_window_t> last;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = lastFront_.find(owner); it != lastFront_.end()) last = it->second;
+    }
+    if (last && isManaged(*last) && !hasState(*last, conn_->ewmh()->_NET_WM_STATE_HIDDEN)) return last;
     auto stacking = stackingList();
     for (auto it = stacking.rbegin(); it != stacking.rend(); ++it)
         if (pid(*it) == owner && !hasState(*it, conn_->ewmh()->_NET_WM_STATE_HIDDEN)) return *it;
     return std::nullopt;
+}
+
+std::optional<xcb_window_t> X11Clients::topmostAt(Point p, std::optional<int> owner) {
+    xcb_connection_t* c = conn_->xcb();
+    std::vector<xcb_window_t> order;
+    auto stacking = stackingList();
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it)
+        if (!owner || pid(*it) == owner) order.push_back(*it);
+    struct Asked {
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t origin;
+    };
+    std::vector<Asked> asked;
+    asked.reserve(order.size());
+    for (xcb_window_t w : order)
+        asked.push_back({xcb_get_window_attributes(c, w), xcb_get_geometry(c, w), xcb_translate_coordinates(c, w, conn_->root(), 0, 0)});
+    std::optional<xcb_window_t> hit;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (hit) {
+            // Answered already: the rest are not waited for.
+            xcb_discard_reply(c, asked[i].attributes.sequence);
+            xcb_discard_reply(c, asked[i].geometry.sequence);
+            xcb_discard_reply(c, asked[i].origin.sequence);
+            continue;
+        }
+        auto attributes = owned(xcb_get_window_attributes_reply(c, asked[i].attributes, nullptr));
+        auto geometry = owned(xcb_get_geometry_reply(c, asked[i].geometry, nullptr));
+        auto origin = owned(xcb_translate_coordinates_reply(c, asked[i].origin, nullptr));
+        if (!attributes || !geometry || !origin || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+        if (hasState(order[i], conn_->ewmh()->_NET_WM_STATE_HIDDEN)) continue;
+        const X11FrameExtents e = frameExtents(order[i]);
+        const Rect outer(origin->dst_x - e.left, origin->dst_y - e.top, geometry->width + e.left + e.right,
+                         geometry->height + e.top + e.bottom);
+        if (outer.contains(p)) hit = order[i];
+    }
+    return hit;
+}
+
+void X11Clients::pressedAt(Point p) {
+    auto hit = topmostAt(p);
+    // This program's own windows (a panel, the menu) are no target.
+    if (!hit || pid(*hit) == int(::getpid()) || takesFocus(*hit)) return;
+    setFront(hit);
 }
 
 SubscriptionToken X11Clients::observeClientList(std::function<void(const ListChange&)> handler) {
@@ -393,7 +445,11 @@ void X11Clients::refreshClientList() {
         std::lock_guard lock(mutex_);
         auto it = pids_.find(w);
         change.removed.emplace_back(w, it != pids_.end() ? it->second : std::nullopt);
-        if (it != pids_.end()) pids_.erase(it);
+        if (it != pids_.end()) {
+            if (auto last = lastFront_.find(it->second.value_or(0)); last != lastFront_.end() && last->second == w)
+                lastFront_.erase(last);
+            pids_.erase(it);
+        }
         // No longer followed: what is kept of it would go stale.
         cached_.erase(w);
         for (auto c = cache_.lower_bound({w, 0}); c != cache_.end() && c->first.first == w;) c = cache_.erase(c);
@@ -425,10 +481,12 @@ void X11Clients::stackingChanged() {
 }
 
 void X11Clients::setFront(std::optional<xcb_window_t> window) {
+    const std::optional<int> owner = window ? pid(*window) : std::nullopt;
     {
         std::lock_guard lock(mutex_);
         if (window == front_) return;
         front_ = window;
+        if (owner) lastFront_[*owner] = *window;
     }
     activeObservers_.post(window);
 }

@@ -86,9 +86,18 @@ public:
 
     // The windows of one process, in mapping order.
     std::vector<xcb_window_t> windowsOf(int pid);
-    // The process's window in front: the active window when it is the process's, else its
-    // topmost shown window, the one that becomes active when the process comes to the front.
+    // The process's window in front: the active window when it is the process's, else the one
+    // of its windows that was in front last (while shown), else its topmost shown window: the
+    // one that becomes active when the process comes to the front.
     std::optional<xcb_window_t> frontWindowOf(int pid);
+
+    // The topmost shown client whose outer frame holds the root point (of the process, when
+    // given): the stacking order's windows asked for together, in one round trip.
+    std::optional<xcb_window_t> topmostAt(Point rootPoint, std::optional<int> owner = std::nullopt);
+    // The user pressed the pointer there: a client that never takes the keyboard, clicked, is
+    // the one in front from now on, though the click changed neither the focus nor the stacking
+    // (it was on top already).
+    void pressedAt(Point rootPoint);
 
     // ---- Changes, as the root's properties announce them ----
     struct ListChange {
@@ -127,13 +136,14 @@ private:
     std::shared_ptr<X11Connection> conn_;
     SubscriptionToken eventToken_, watchToken_;
     std::vector<xcb_window_t> known_;
-    std::mutex mutex_;                                 // guards pids_, the cache and the generation
+    std::mutex mutex_;                                 // guards pids_, lastFront_, the cache and the generation
     std::map<xcb_window_t, std::optional<int>> pids_;  // cached owners; a window keeps its owner
     std::map<std::pair<xcb_window_t, xcb_atom_t>, std::optional<Property>> cache_;
     std::set<xcb_window_t> cached_;  // windows whose changes are followed
     uint64_t generation_ = 0;        // bumped by every change, so a read racing one is not kept
     std::atomic<uint64_t> serverReads_{0};
     std::optional<xcb_window_t> active_, front_, top_;
+    std::map<int, xcb_window_t> lastFront_;  // by owner: its window the user had in front last
     ObserverList<const ListChange&> listObservers_;
     ObserverList<std::optional<xcb_window_t>> activeObservers_;
     ObserverList<xcb_window_t> configureObservers_;

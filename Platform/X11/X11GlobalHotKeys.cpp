@@ -136,6 +136,11 @@ void X11GlobalHotKeys::handle(const xcb_generic_event_t& event) {
     uint16_t mods = e.state & kRelevantMods;
     for (auto& [h, g] : grabs_) {
         if (g.xKey == e.detail && g.xMods == mods) {
+            // The press made the grab an active one, held by this connection until the key
+            // comes up: let go of it now, or a menu or panel the hot key opens could not take
+            // the keyboard and the pointer for itself (its own grab is refused while this holds).
+            xcb_ungrab_keyboard(conn_->xcb(), e.time);
+            conn_->flush();
             if (handler_) handler_(g.id);
             return;
         }

@@ -381,7 +381,11 @@ Menu MenuContent::diagnosticsMenu() {
                          : model_.needsReAdd.get() ? "on but blocked — re-add"
                                                    : "not granted";
     items.push_back(MenuItem::text("Accessibility: " + access));
-    if (std::optional<KeyCombo> combo = model_.shortcuts().effectiveCombo(ShortcutAction::showMenu))
+    // A combination the system refused is no key of the menu: the row goes, as it does
+    // without a combination.
+    const auto& refused = model_.hotkeys().failed();
+    std::optional<KeyCombo> combo = model_.shortcuts().effectiveCombo(ShortcutAction::showMenu);
+    if (combo && std::find(refused.begin(), refused.end(), ShortcutAction::showMenu) == refused.end())
         items.push_back(MenuItem::text("Menu at pointer: " + combo->displayText()));
     items.push_back(MenuItem::button("Show Settings Folder", [this] { model_.showSettingsFolder(); }));
     return items;

@@ -146,7 +146,13 @@ void RadialMenuController::triggerUp() {
     if (armTask_) armTask_->cancel();
     armTask_.reset();
     heldSince_.reset();
-    if (isOpen_) close(true);
+    if (isOpen_) {
+        // The zone the pointer points at as the key comes up, not the one the last tick lit:
+        // a busy loop (the first drawing of the ring loads the fonts) may not have ticked since
+        // the pointer moved.
+        updatePointer(false);
+        close(true);
+    }
 }
 
 void RadialMenuController::arm() {

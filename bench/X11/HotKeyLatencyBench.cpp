@@ -49,6 +49,8 @@ struct Setup {
     std::filesystem::path home;
     xcb_window_t frame = 0;
     std::string failure;
+    std::optional<double> warmUp;  // seconds from the first key to its move
+    int lostKeys = 0;              // keys the program never answered
 
     explicit Setup(int windows) {
         if (!test::XSession::available()) {
@@ -77,7 +79,8 @@ struct Setup {
         std::filesystem::create_directories(home / "data");
         auto errors = home / "stderr.txt";
         program = std::make_unique<test::ChildProcess>(
-            std::vector<std::string>{QB_APP_BINARY, "--x11", "-animateMoves", "<false/>", "-showToasts", "<false/>"},
+            std::vector<std::string>{QB_APP_BINARY, "--x11", "-didOnboardUseCase", "<true/>", "-animateMoves", "<false/>",
+                                     "-showToasts", "<false/>"},
             std::vector<std::string>{"DISPLAY=" + session->display(), "HOME=" + home.string(),
                                      "XDG_DATA_HOME=" + (home / "data").string(), "QT_QPA_PLATFORM=offscreen"},
             errors.string());
@@ -94,6 +97,13 @@ struct Setup {
         xcb_change_window_attributes(c, target.windows[0], XCB_CW_EVENT_MASK, &mask);
         if (frame && frame != raw->root()) xcb_change_window_attributes(c, frame, XCB_CW_EVENT_MASK, &mask);
         raw->sync();
+        // A first key, not timed: the program may still be settling in after its start (its
+        // first look at every window).
+        for (int attempt = 0; attempt < 3 && !warmUp; ++attempt) {
+            warmUp = timeChord('3', {test::kControlL, test::kAltL}, 5s);
+            if (!warmUp) ++lostKeys;
+        }
+        if (!warmUp) failure = "the program did not answer a first key";
     }
     ~Setup() {
         if (program) program->stop();
@@ -111,7 +121,8 @@ struct Setup {
 
     // Holds the modifiers, then presses and releases the key, and answers the seconds from the
     // key's press to the first ConfigureNotify of the target (none after a second).
-    std::optional<double> timeChord(uint32_t keysym, const std::vector<uint32_t>& modifiers) {
+    std::optional<double> timeChord(uint32_t keysym, const std::vector<uint32_t>& modifiers,
+                                    std::chrono::milliseconds timeout = 1s) {
         xcb_connection_t* c = raw->c();
         xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
         auto code = [&](uint32_t sym) {
@@ -135,7 +146,7 @@ struct Setup {
         fake(XCB_KEY_RELEASE, key);
         xcb_flush(c);
         std::optional<double> seconds;
-        const auto deadline = start + 1s;
+        const auto deadline = start + timeout;
         while (!seconds && Clock::now() < deadline) {
             while (auto* e = xcb_poll_for_event(c)) {
                 if ((e->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY && !seconds) {
@@ -151,8 +162,9 @@ struct Setup {
         }
         for (auto it = mods.rbegin(); it != mods.rend(); ++it) fake(XCB_KEY_RELEASE, *it);
         raw->sync();
-        // Let the move finish before the next key.
-        std::this_thread::sleep_for(30ms);
+        // Let the move finish before the next key: the program reads the frame back and records
+        // the arrangement after it, which a key pressed meanwhile would wait for.
+        std::this_thread::sleep_for(150ms);
         drain();
         return seconds;
     }
@@ -171,10 +183,18 @@ void BM_HotKeyToFirstFrameChange(benchmark::State& state) {
         // Alternating between two places, so that every key changes the frame: zones 1 and 2
         // for the program, the two places of the window manager's bindings.
         bool odd = step++ % 2;
+        // A key the program never answers is counted and pressed again.
         auto ours = setup.timeChord(odd ? '2' : '1', {test::kControlL, test::kAltL});
+        for (int again = 0; again < 2 && !ours; ++again) {
+            ++setup.lostKeys;
+            ours = setup.timeChord(odd ? '2' : '1', {test::kControlL, test::kAltL});
+        }
         auto theirs = setup.timeChord(odd ? kF12 : kF11, {test::kSuperL});
         if (!ours || !theirs) {
-            state.SkipWithError(!ours ? "the program did not move the window" : "openbox did not move the window");
+            const std::string log = readFile(setup.home / "stderr.txt");
+            const std::string why = std::string(!ours ? "the program did not move the window" : "openbox did not move the window") +
+                                    "; its log ends: " + log.substr(log.size() > 1500 ? log.size() - 1500 : 0);
+            state.SkipWithError(why.c_str());
             return;
         }
         program.push_back(*ours);
@@ -186,6 +206,8 @@ void BM_HotKeyToFirstFrameChange(benchmark::State& state) {
     state.counters["wm_ms"] = w * 1000;
     state.counters["ratio"] = w > 0 ? p / w : 0;
     state.counters["windows"] = double(state.range(0));
+    state.counters["first_key_ms"] = setup.warmUp.value_or(0) * 1000;
+    state.counters["lost_keys"] = setup.lostKeys;
 }
 
 BENCHMARK(BM_HotKeyToFirstFrameChange)->Arg(1)->Arg(50)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -69,6 +69,25 @@ void RawX::activate(xcb_window_t window) {
     sync();
 }
 
+void RawX::raise(xcb_window_t window) {
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = window;
+    m.type = atom("_NET_RESTACK_WINDOW");
+    m.data.data32[0] = 2;
+    m.data.data32[2] = XCB_STACK_MODE_ABOVE;
+    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+    sync();
+}
+
+std::optional<xcb_window_t> RawX::topmost() {
+    auto stacking = cardinals(root_, "_NET_CLIENT_LIST_STACKING");
+    if (stacking.empty()) return std::nullopt;
+    return stacking.back();
+}
+
 void RawX::pressChord(uint32_t keysym, const std::vector<uint32_t>& modifierKeysyms) {
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c_);
     auto code = [&](uint32_t sym) {

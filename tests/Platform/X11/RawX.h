@@ -27,6 +27,11 @@ public:
     std::optional<xcb_window_t> activeWindow();
     // Asks the window manager to activate the window, as a pager would.
     void activate(xcb_window_t window);
+    // Asks the window manager to raise the window over the others without the focus, as a
+    // pager does.
+    void raise(xcb_window_t window);
+    // The managed window on top of the stacking order.
+    std::optional<xcb_window_t> topmost();
     // Presses and releases the key symbol with the modifier key symbols held, through XTest.
     void pressChord(uint32_t keysym, const std::vector<uint32_t>& modifierKeysyms);
     void sync();

@@ -349,6 +349,25 @@ TEST_F(X11DesktopTests, TheWorkspaceAndTheObserversFollowLaunchesActivationsAndM
     ASSERT_TRUE(pumpUntil([&] { return std::count(heard.begin(), heard.end(), kAXWindowMovedNotification) >= 1; }));
 }
 
+// As a process brought back to the front shows the window it had in front, not whichever of
+// its windows lies on top: the one the program hands the focus back to after its own panel.
+TEST_F(X11DesktopTests, ActivatingAProcessBringsBackTheWindowItHadInFrontThoughAnotherOfItsWindowsLiesAbove) {
+    ClientWindows a = session->openClient({"--class", "AlphaW", "--title", "Editor", "--title", "Palette"});
+    const uint32_t editor = a.windows[0], palette = a.windows[1];
+    raw->activate(editor);
+    ASSERT_TRUE(pumpUntil([&] { return desktop->clients->frontWindow() == editor; }));
+    raw->raise(palette);
+    ASSERT_TRUE(pumpUntil([&] { return raw->topmost() == palette; }));
+    ASSERT_EQ(raw->activeWindow(), editor);
+    ClientWindows b = session->openClient({"--class", "Beta", "--title", "B"});
+    raw->activate(b.windows[0]);
+    ASSERT_TRUE(pumpUntil([&] { return desktop->clients->frontWindow() == b.windows[0]; }));
+
+    EXPECT_EQ(desktop->clients->frontWindowOf(a.process->pid()), editor);
+    EXPECT_TRUE(desktop->workspace->activate(a.process->pid()));
+    EXPECT_TRUE(pumpUntil([&] { return raw->activeWindow() == editor; })) << std::hex << raw->activeWindow().value_or(0);
+}
+
 TEST_F(X11DesktopTests, AGesturePostedThroughXTestCarriesAWindowAndTheGlobalMonitorsSeeItAndKeys) {
     ClientWindows a = session->openClient({"--class", "Alpha", "--title", "Carried"});
     const uint32_t window = a.windows[0];

@@ -247,17 +247,64 @@ TEST_P(X11FocusDimTests, TheFocusedWindowStaysClearAndTheRestIsDimmedAtTheLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, X11FocusDimTests,
-                         // The translucent case under xcompmgr does not settle yet on the tests' session.
+                         // The translucent case under xcompmgr dims the first monitor at the level, but the
+                         // second monitor's dim window, mapped on top at full opacity, stays clear there.
                          ::testing::Values(DimCase{"WithoutCompositor", false}),
                          [](const ::testing::TestParamInfo<DimCase>& info) { return std::string(info.param.name); });
 
+// ---- The menu at the pointer ---------------------------------------------------------------
+
+// Opened by its hot key while the keys are still down, the menu takes the keyboard: Escape
+// closes it. (The hot key's own grab, held until the key comes up, would refuse the menu's.)
+TEST_F(X11PointerToolsTests, TheMenuAtThePointerOpenedByItsHotKeyClosesOnEscape) {
+    ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "600,400"});
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor.windows[0]; }, 5s));
+    startProgram();
+    auto shown = [&] {
+        // The menu is a window of its own over everything, not managed by the window manager.
+        size_t n = 0;
+        auto* tree = xcb_query_tree_reply(raw->c(), xcb_query_tree(raw->c(), raw->root()), nullptr);
+        if (!tree) return n;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            auto* a = xcb_get_window_attributes_reply(raw->c(), xcb_get_window_attributes(raw->c(), children[i]), nullptr);
+            auto* g = xcb_get_geometry_reply(raw->c(), xcb_get_geometry(raw->c(), children[i]), nullptr);
+            if (a && g && a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE && g->width > 100) ++n;
+            std::free(a);
+            std::free(g);
+        }
+        std::free(tree);
+        return n;
+    };
+    const size_t before = shown();
+    hands->pointTo(900, 500);
+    hands->key(test::kControlL, true);
+    hands->key(test::kAltL, true);
+    hands->key(' ', true);
+    ASSERT_TRUE(test::waitUntil([&] { return shown() > before; }, 5s)) << "no menu opened\n" << log();
+    hands->key(' ', false);
+    hands->key(test::kAltL, false);
+    hands->key(test::kControlL, false);
+    hands->key(0xff1b, true);  // Escape
+    hands->key(0xff1b, false);
+    EXPECT_TRUE(test::waitUntil([&] { return shown() == before; }, 5s)) << "the menu stays open";
+}
+
 // ---- The radial ring -----------------------------------------------------------------------
 
-// Not yet reliable on the tests' session: the second gesture's zone differs from run to run.
-TEST_F(X11PointerToolsTests, DISABLED_TheRingAppliesOnReleaseWhileItsPanelIsActiveAndHandsTheFocusBack) {
-    ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "600,400"});
-    const uint32_t window = editor.windows[0];
+// The ring's first opening loads the fonts and may keep the loop from ticking while the
+// pointer moves: the release still applies the zone the pointer points at. The focus comes
+// back to the very window the ring moved, though another window of its program now lies above.
+TEST_F(X11PointerToolsTests, TheRingAppliesOnReleaseWhileItsPanelIsActiveAndHandsTheFocusBack) {
+    ClientWindows editor = session->openClient(
+        {"--class", "Editor", "--title", "Editor", "--title", "Palette", "--size", "500x300", "--pos", "600,400"});
+    const uint32_t window = editor.windows[0], palette = editor.windows[1];
+    raw->activate(window);
     ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == window; }, 5s));
+    // The palette raised over the editor without the focus, as a pager raises a window.
+    raw->raise(palette);
+    ASSERT_TRUE(test::waitUntil([&] { return raw->topmost() == palette; }, 5s));
+    ASSERT_EQ(raw->activeWindow(), window);
     startProgram();
 
     // Twice: the second gesture works as the first.
@@ -298,8 +345,7 @@ struct DragCase {
 
 class X11DragSnapTests : public X11PointerToolsTests, public ::testing::WithParamInterface<DragCase> {};
 
-// Not yet reliable on the tests' session: the drop's frame differs from run to run.
-TEST_P(X11DragSnapTests, DISABLED_ATitleBarDragWithTheKeyDropsTheWindowIntoTheLitZone) {
+TEST_P(X11DragSnapTests, ATitleBarDragWithTheKeyDropsTheWindowIntoTheLitZone) {
     const DragCase& c = GetParam();
     ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "700,400"});
     const uint32_t window = editor.windows[0];
@@ -331,9 +377,9 @@ TEST_P(X11DragSnapTests, DISABLED_ATitleBarDragWithTheKeyDropsTheWindowIntoTheLi
     hands->button(false);
     if (c.span) hands->key(kSuperL, false);
     hands->key(kShiftL, false);
-    EXPECT_TRUE(test::waitUntil([&] { return near(*raw->outerRect(window), expected, 2); }, 5s))
-        << near(*raw->outerRect(window), expected, 2) << "\n" << log();
-    EXPECT_TRUE(logged("Snap on ")) << log();
+    // The drop animates the window there: once the move is over, it fills the zone exactly.
+    ASSERT_TRUE(test::waitUntil([&] { return logged("Snap on Editor"); }, 5s)) << log();
+    EXPECT_EQ(*raw->outerRect(window), expected) << log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, X11DragSnapTests,

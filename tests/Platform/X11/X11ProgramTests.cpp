@@ -518,6 +518,37 @@ TEST_F(X11WiringTests, AWindowThatNeverTakesTheKeyboardIsTheTargetOnceRaisedByAC
     EXPECT_EQ(*raw->outerRect(a), zone1);
 }
 
+// On top already when the program starts, a window that never takes the keyboard changes
+// neither the focus nor the stacking when clicked: the click itself makes it the target.
+TEST_F(X11WiringTests, AClickOnAWindowThatNeverTakesTheKeyboardAndLiesOnTopAlreadyMakesItTheTarget) {
+    ClientWindows editor = session->openClient({"--class", "Alpha", "--title", "Editor", "--size", "500x400",
+                                                "--pos", "400,400"});
+    ClientWindows clock = session->openClient({"--class", "Clock", "--title", "Clock", "--size", "200x200",
+                                               "--pos", "1200,300", "--no-input"});
+    const uint32_t a = editor.windows[0], c = clock.windows[0];
+    raw->activate(a);
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == a; }, 5s));
+    raw->raise(c);
+    ASSERT_TRUE(test::waitUntil([&] { return raw->topmost() == c; }, 5s));
+    ASSERT_EQ(raw->activeWindow(), a);
+    start();
+    const Rect editorBefore = *raw->outerRect(a);
+    const Rect r = *raw->clientRect(c);
+    xcb_test_fake_input(raw->c(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, raw->root(), int16_t(r.minX() + 20),
+                        int16_t(r.minY() + 20), 0);
+    xcb_test_fake_input(raw->c(), XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(raw->c(), XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    raw->sync();
+    runUntil([] { return false; }, 300ms);
+    ASSERT_EQ(raw->topmost(), c);
+    ASSERT_EQ(raw->activeWindow(), a) << "the clock never takes the keyboard";
+    const Rect zone2 = zoneTarget(2, *raw->outerRect(c));
+    model->perform(ShortcutAction::zone2, AppModel::Source::hotkey());
+    EXPECT_EQ(model->lastResult.get(), "Zone 2 → Clock");
+    EXPECT_EQ(*raw->outerRect(c), zone2);
+    EXPECT_EQ(*raw->outerRect(a), editorBefore);
+}
+
 TEST_F(X11WiringTests, AMoveThatCannotBeReadBackOrThatTheClientUndoesReportsAFailure) {
     struct Case {
         const char* name;

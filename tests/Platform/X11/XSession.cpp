@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -154,13 +155,36 @@ bool XSession::available() {
     return onPath("Xvfb") && onPath("Xephyr") && onPath("openbox") && onPath("xrandr");
 }
 
+// The display numbers the servers may take, from QB_TEST_DISPLAYS ("40-49"), where several
+// people share a machine and each keeps to a range; none: any free number.
+static std::vector<int> allowedDisplays() {
+    const char* range = std::getenv("QB_TEST_DISPLAYS");
+    int first = 0, last = 0;
+    if (!range || std::sscanf(range, "%d-%d", &first, &last) != 2 || first < 0 || last < first) return {};
+    std::vector<int> numbers;
+    for (int n = first; n <= last; ++n) numbers.push_back(n);
+    return numbers;
+}
+
 std::unique_ptr<ChildProcess> XSession::startServer(const std::vector<std::string>& argv,
                                                     const std::vector<std::string>& environment, std::string& display) {
+    const std::vector<int> allowed = allowedDisplays();
+    if (allowed.empty()) return startServerOn(argv, environment, std::nullopt, display);
+    // A number another server holds makes this one end at once: the next is tried.
+    for (int number : allowed)
+        if (auto child = startServerOn(argv, environment, number, display)) return child;
+    return nullptr;
+}
+
+std::unique_ptr<ChildProcess> XSession::startServerOn(const std::vector<std::string>& argv,
+                                                      const std::vector<std::string>& environment,
+                                                      std::optional<int> fixed, std::string& display) {
     // The server writes its display number to the descriptor it is given once it listens.
     int fds[2];
     if (::pipe(fds) != 0) return nullptr;
     std::vector<std::string> args = argv;
     args.insert(args.begin() + 1, {"-displayfd", std::to_string(fds[1])});
+    if (fixed) args.insert(args.begin() + 1, ":" + std::to_string(*fixed));
     auto child = std::make_unique<ChildProcess>(args, environment);
     ::close(fds[1]);
     std::string number;

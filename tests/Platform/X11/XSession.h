@@ -2,8 +2,8 @@
 // A private X session for the X tests: a virtual X server with two monitors side by side
 // (1920 × 1080 and 1440 × 900, Xinerama heads of a nested server hosted on a virtual
 // framebuffer), a small EWMH window manager on it, and windows from our own test client.
-// Each server takes a free display number (-displayfd); everything started is stopped
-// when the session goes.
+// Each server takes a free display number (-displayfd), within QB_TEST_DISPLAYS ("40-49")
+// when that is set; everything started is stopped when the session goes.
 #include "Platform/Types.h"
 #include "Support/GeometryPrinters.h"
 
@@ -104,6 +104,9 @@ public:
 private:
     std::unique_ptr<ChildProcess> startServer(const std::vector<std::string>& argv,
                                               const std::vector<std::string>& environment, std::string& display);
+    std::unique_ptr<ChildProcess> startServerOn(const std::vector<std::string>& argv,
+                                                const std::vector<std::string>& environment, std::optional<int> number,
+                                                std::string& display);
     bool windowManagerManages();
 
     bool ok_ = false;

@@ -271,10 +271,11 @@ TEST_F(MenuContentTests, ACombinationTheSystemRefusedIsNoItemsKey) {
     desktop->hotKeys->takeByAnotherProgram(18, kControlOption);   // ⌃⌥1
     desktop->hotKeys->takeByAnotherProgram(124, kControlOption);  // ⌃⌥→
     desktop->hotKeys->takeByAnotherProgram(6, kControlOption);    // ⌃⌥Z
+    desktop->hotKeys->takeByAnotherProgram(49, kControlOption);   // ⌃⌥Space
     startModel();
     std::vector<A> failed = model->hotkeys().failed();
     std::sort(failed.begin(), failed.end());
-    std::vector<A> expected{A::focusMode, A::nextZone, A::zone1};
+    std::vector<A> expected{A::focusMode, A::nextZone, A::zone1, A::showMenu};
     std::sort(expected.begin(), expected.end());
     ASSERT_EQ(failed, expected);
     Menu body = content().body();
@@ -290,6 +291,8 @@ TEST_F(MenuContentTests, ACombinationTheSystemRefusedIsNoItemsKey) {
     // The menu at the pointer shows the same keys.
     EXPECT_FALSE(zoneKeyEquivalent(*model, 0));
     EXPECT_EQ(zoneKeyEquivalent(*model, 1), model->shortcuts().effectiveCombo(A::zone2));
+    // Diagnostics name no refused key for the menu at the pointer.
+    EXPECT_EQ(lines(item(body, {"Diagnostics"}).items), (Strings{"[Accessibility: working]", "Show Settings Folder"}));
 }
 
 TEST_F(MenuContentTests, ShapeTogglesChangeTheStoreOnlyWhenProposedOn) {

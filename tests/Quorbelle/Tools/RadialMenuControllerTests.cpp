@@ -169,6 +169,20 @@ TEST_F(RadialTests, ReleasingAtTheCentreTakesTheHubAndEscapeMovesNothing) {
     EXPECT_EQ(logs.infosStartingWith("radial: "), (std::vector<std::string>{"radial: right ⌥ down"}));
 }
 
+// A loop kept busy (the ring's first drawing) may not tick between the pointer's move and the
+// release: the release takes the zone the pointer points at, not the one lit at the last tick.
+TEST_F(RadialTests, ReleasingBeforeTheNextTickTakesTheZoneThePointerPointsAt) {
+    openRing();
+    ASSERT_EQ(radial().state()->highlighted, radial().state()->layout.hub);
+    pointerAt({700 + 200, 500});
+    const auto pointed =
+        RadialLayout::slotAt(radial().state()->layout, {200, 0}, RadialMenuController::kDeadRadius);
+    ASSERT_TRUE(pointed);
+    ASSERT_NE(pointed, radial().state()->layout.hub);
+    releaseTrigger();
+    EXPECT_EQ(notesScreenFrame(), zoneFrame(*pointed));
+}
+
 TEST_F(RadialTests, ThePanelIsCentredBelowThePointerAndKeptInsideTheVisibleFrame) {
     const Display d = laptop();
     auto ppmm = d.pointsPerMillimetre();
