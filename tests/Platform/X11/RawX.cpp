@@ -57,30 +57,23 @@ std::optional<xcb_window_t> RawX::activeWindow() {
     return v[0];
 }
 
-void RawX::activate(xcb_window_t window) {
+// A request to the window manager about a window, sent as a pager sends it (source 2).
+void RawX::askWindowManager(xcb_window_t window, const char* type, uint32_t data2) {
     xcb_client_message_event_t m{};
     m.response_type = XCB_CLIENT_MESSAGE;
     m.format = 32;
     m.window = window;
-    m.type = atom("_NET_ACTIVE_WINDOW");
+    m.type = atom(type);
     m.data.data32[0] = 2;
+    m.data.data32[2] = data2;
     xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&m));
     sync();
 }
 
-void RawX::raise(xcb_window_t window) {
-    xcb_client_message_event_t m{};
-    m.response_type = XCB_CLIENT_MESSAGE;
-    m.format = 32;
-    m.window = window;
-    m.type = atom("_NET_RESTACK_WINDOW");
-    m.data.data32[0] = 2;
-    m.data.data32[2] = XCB_STACK_MODE_ABOVE;
-    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&m));
-    sync();
-}
+void RawX::activate(xcb_window_t window) { askWindowManager(window, "_NET_ACTIVE_WINDOW"); }
+
+void RawX::raise(xcb_window_t window) { askWindowManager(window, "_NET_RESTACK_WINDOW", XCB_STACK_MODE_ABOVE); }
 
 std::optional<xcb_window_t> RawX::topmost() {
     auto stacking = cardinals(root_, "_NET_CLIENT_LIST_STACKING");

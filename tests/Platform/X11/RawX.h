@@ -37,6 +37,8 @@ public:
     void sync();
 
 private:
+    void askWindowManager(xcb_window_t window, const char* type, uint32_t data2 = 0);
+
     xcb_connection_t* c_ = nullptr;
     xcb_window_t root_ = 0;
 };
