@@ -3,9 +3,20 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 
 namespace qb {
+
+QImage blankImage(QSize pixels) {
+    if (pixels.isEmpty()) return {};
+    const qsizetype line = qsizetype(pixels.width()) * 4;
+    // calloc hands out fresh pages for a large block, already zero: nothing to fill.
+    void* data = std::calloc(size_t(line) * size_t(pixels.height()), 1);
+    if (!data) return {};
+    return QImage(static_cast<uchar*>(data), pixels.width(), pixels.height(), line,
+                  QImage::Format_ARGB32_Premultiplied, [](void* p) { std::free(p); }, data);
+}
 
 void RetainedCanvas::paintAll(QPainter& p, const std::vector<PaintItem>& items) {
     for (const auto& item : items) {
@@ -17,8 +28,15 @@ void RetainedCanvas::paintAll(QPainter& p, const std::vector<PaintItem>& items) 
 }
 
 void RetainedCanvas::reset(QSize pixels, double scale) {
-    if (image_.size() != pixels || image_.isNull()) image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    image_.fill(Qt::transparent);
+    if (image_.size() != pixels || image_.isNull()) {
+        image_ = QImage();  // the old picture goes before the new one is made
+        image_ = blankImage(pixels);
+    } else if (!inked_.isEmpty()) {
+        QPainter p(&image_);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : inked_) p.fillRect(r, Qt::transparent);
+    }
+    inked_ = QRegion();
     scale_ = scale;
     kept_.clear();
     blank_ = true;
@@ -96,6 +114,8 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
     }
     kept_ = std::move(now);
     if (dirty.isEmpty()) return dirty;
+    if (image_.isNull()) return {};
+    inked_ += dirty;
 
     QPainter p(&image_);
     if (!blank_) {

@@ -21,6 +21,10 @@ class QPainter;
 
 namespace qb {
 
+// A transparent premultiplied image on zeroed memory: clearing it writes nothing, and the
+// pages of a large one that are never drawn on are never touched.
+QImage blankImage(QSize pixels);
+
 // The bytes of the values an item's pixels depend on, appended in a fixed order.
 class LookKey {
 public:
@@ -62,8 +66,11 @@ public:
     QRegion update(const std::vector<PaintItem>& items, QSize pixels, double scale, const std::string& environment);
 
     const QImage& image() const { return image_; }
-    // A clear picture of this size, nothing drawn: the next update draws everything.
+    // A clear picture of this size, nothing drawn: the next update draws everything. A new
+    // size takes a blank picture; the same size clears only what was drawn.
     void reset(QSize pixels, double scale);
+    // Where anything was drawn since the picture was blank: the rest is transparent.
+    const QRegion& inked() const { return inked_; }
 
 private:
     struct Kept {
@@ -78,6 +85,7 @@ private:
     std::string environment_;
     std::vector<Kept> kept_;
     bool blank_ = true;  // nothing drawn since the picture was cleared
+    QRegion inked_;
 };
 
 } // namespace qb
