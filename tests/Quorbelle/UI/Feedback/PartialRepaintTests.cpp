@@ -128,6 +128,37 @@ TEST(PartialRepaintTests, TheOverlayKeptAtScale2IsTheFullPaintAfterEveryChange) 
     }
 }
 
+// A kept picture made clear again for the next drag (the same size, so its memory stays)
+// holds nothing of what was drawn before: the next paint is the full paint alone.
+TEST(PartialRepaintTests, APictureClearedForTheNextDragKeepsNothingOfTheLast) {
+    ensureQtApp();
+    auto prefs = std::make_shared<SimUIPreferences>();
+    HighlightSettings highlight(std::make_shared<SimUserDefaults>(), prefs);
+    PanelEnvironment env;
+    env.displayScale = kScale;
+    env.accent = prefs->accentColor();
+    const Display display(1, "Studio", Rect(0, 0, 800, 500), Rect(0, 0, 800, 475));
+    const QSize pixels(int(800 * kScale), int(500 * kScale));
+    auto last = ZoneOverlay::Content::of(cells(4, 2));
+    last.highlighted = 2;
+    auto next = ZoneOverlay::Content::of(cells(2, 1));
+    next.style = ZoneOverlay::Style::dragging;
+    next.target = CellRange{1, 0, 1, 1};
+    auto itemsOf = [&](const ZoneOverlay::Content& c) {
+        return overlaySceneItems(OverlayScene::build(c, display, ZoneOverlay::kCornerRadius), highlight.v.get(),
+                                 highlight.color(), env);
+    };
+    RetainedCanvas canvas;
+    canvas.update(itemsOf(last), pixels, kScale, overlayEnvironment(env));
+    const uchar* memory = canvas.image().constBits();
+    canvas.reset(pixels, kScale);
+    EXPECT_EQ(canvas.image().constBits(), memory) << "the same picture, cleared";
+    EXPECT_TRUE(canvas.inked().isEmpty());
+    const auto items = itemsOf(next);
+    canvas.update(items, pixels, kScale, overlayEnvironment(env));
+    EXPECT_TRUE(canvas.image() == fullPaint(items, pixels)) << difference(canvas.image(), fullPaint(items, pixels));
+}
+
 TEST(PartialRepaintTests, ANewLookRepaintsEverythingInIt) {
     ensureQtApp();
     auto prefs = std::make_shared<SimUIPreferences>();
