@@ -5,7 +5,9 @@
 // Between two lists the canvas clears and redraws only the rectangles of items that came,
 // went, moved or changed their look, each with every item that lies there, so the empty
 // parts of a panel and the parts that did not change are never touched again. Drawing the
-// list on a clear picture is the full paint; the kept picture always equals it.
+// list on a clear picture is the full paint; the kept picture always equals it. An item that
+// lies under nothing else and must be drawn again unchanged (a neighbour above it moved) is
+// kept as its own picture and laid in place instead of drawn.
 #include <QImage>
 #include <QRectF>
 #include <QRegion>
@@ -77,6 +79,9 @@ private:
         uint64_t id;
         std::string look;
         QRect rect;  // device pixels, rounded outward
+        // The item alone on a clear picture of `rect`, made when it had to be drawn again
+        // unchanged; laid over cleared pixels it gives the very pixels drawing it would.
+        QImage picture;
     };
     QRect deviceRect(const QRectF& bounds) const;
 
