@@ -3,9 +3,20 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 
 namespace qb {
+
+QImage blankImage(QSize pixels) {
+    if (pixels.isEmpty()) return {};
+    const qsizetype line = qsizetype(pixels.width()) * 4;
+    // calloc hands out fresh pages for a large block, already zero: nothing to fill.
+    void* data = std::calloc(size_t(line) * size_t(pixels.height()), 1);
+    if (!data) return {};
+    return QImage(static_cast<uchar*>(data), pixels.width(), pixels.height(), line,
+                  QImage::Format_ARGB32_Premultiplied, [](void* p) { std::free(p); }, data);
+}
 
 void RetainedCanvas::paintAll(QPainter& p, const std::vector<PaintItem>& items) {
     for (const auto& item : items) {
@@ -17,8 +28,15 @@ void RetainedCanvas::paintAll(QPainter& p, const std::vector<PaintItem>& items) 
 }
 
 void RetainedCanvas::reset(QSize pixels, double scale) {
-    if (image_.size() != pixels || image_.isNull()) image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    image_.fill(Qt::transparent);
+    if (image_.size() != pixels || image_.isNull()) {
+        image_ = QImage();  // the old picture goes before the new one is made
+        image_ = blankImage(pixels);
+    } else if (!inked_.isEmpty()) {
+        QPainter p(&image_);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : inked_) p.fillRect(r, Qt::transparent);
+    }
+    inked_ = QRegion();
     scale_ = scale;
     kept_.clear();
     blank_ = true;
@@ -51,17 +69,23 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
         // The exact bounds join the look: a move below a pixel still changes pixels.
         std::string look = item.look;
         look.append(reinterpret_cast<const char*>(&item.bounds), sizeof(QRectF));
-        now.push_back(Kept{item.id, std::move(look), deviceRect(item.bounds)});
+        now.push_back(Kept{item.id, std::move(look), deviceRect(item.bounds), QImage()});
     }
 
     QRegion dirty = stale;
+    // Items whose look and place are as before; their kept pictures carry over.
+    std::vector<bool> unchanged(now.size(), false);
     if (!everything) {
         const bool sameOrder = now.size() == kept_.size() &&
                                std::equal(now.begin(), now.end(), kept_.begin(),
                                           [](const Kept& a, const Kept& b) { return a.id == b.id; });
         if (sameOrder) {
             for (size_t i = 0; i < now.size(); ++i) {
-                if (now[i].look == kept_[i].look && now[i].rect == kept_[i].rect) continue;
+                if (now[i].look == kept_[i].look && now[i].rect == kept_[i].rect) {
+                    unchanged[i] = true;
+                    now[i].picture = std::move(kept_[i].picture);
+                    continue;
+                }
                 dirty += kept_[i].rect;
                 dirty += now[i].rect;
             }
@@ -72,18 +96,22 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
             for (size_t i = 0; i < kept_.size(); ++i) before.emplace(kept_[i].id, i);
             std::vector<size_t> stayedOrder;
             std::vector<bool> stayed(kept_.size(), false);
-            for (const auto& n : now) {
+            for (size_t j = 0; j < now.size(); ++j) {
+                Kept& n = now[j];
                 auto it = before.find(n.id);
                 if (it == before.end()) {
                     dirty += n.rect;
                     continue;
                 }
-                const Kept& k = kept_[it->second];
+                Kept& k = kept_[it->second];
                 stayed[it->second] = true;
                 stayedOrder.push_back(it->second);
                 if (k.look != n.look || k.rect != n.rect) {
                     dirty += k.rect;
                     dirty += n.rect;
+                } else {
+                    unchanged[j] = true;
+                    n.picture = std::move(k.picture);
                 }
             }
             for (size_t i = 0; i < kept_.size(); ++i)
@@ -96,6 +124,8 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
     }
     kept_ = std::move(now);
     if (dirty.isEmpty()) return dirty;
+    if (image_.isNull()) return {};
+    inked_ += dirty;
 
     QPainter p(&image_);
     if (!blank_) {
@@ -110,9 +140,38 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
     for (size_t i = 0; i < items.size(); ++i) {
         const auto& item = items[i];
         if (!item.draw) continue;
-        if (!everything && !dirty.intersects(kept_[i].rect)) continue;
+        Kept& kept = kept_[i];
+        if (!everything && !dirty.intersects(kept.rect)) continue;
+        // Over pixels just cleared, with nothing under it, the item's own picture laid with
+        // source-over writes exactly what drawing it would: the sum with a clear pixel is the
+        // picture's pixel. The picture is drawn on whole-pixel offsets, so it rasterises alike.
+        bool alone = unchanged[i] && !kept.rect.isEmpty();
+        for (size_t j = 0; alone && j < i; ++j)
+            if (items[j].draw && kept_[j].rect.intersects(kept.rect)) alone = false;
+        if (!alone) {
+            kept.picture = QImage();
+            p.save();
+            item.draw(p);
+            p.restore();
+            continue;
+        }
+        if (kept.picture.isNull()) {
+            kept.picture = blankImage(kept.rect.size());
+            if (kept.picture.isNull()) {
+                p.save();
+                item.draw(p);
+                p.restore();
+                continue;
+            }
+            QPainter own(&kept.picture);
+            own.setRenderHint(QPainter::Antialiasing, true);
+            own.translate(-kept.rect.x(), -kept.rect.y());
+            own.scale(scale_, scale_);
+            item.draw(own);
+        }
         p.save();
-        item.draw(p);
+        p.resetTransform();
+        p.drawImage(kept.rect.topLeft(), kept.picture);
         p.restore();
     }
     p.end();

@@ -5,7 +5,9 @@
 // Between two lists the canvas clears and redraws only the rectangles of items that came,
 // went, moved or changed their look, each with every item that lies there, so the empty
 // parts of a panel and the parts that did not change are never touched again. Drawing the
-// list on a clear picture is the full paint; the kept picture always equals it.
+// list on a clear picture is the full paint; the kept picture always equals it. An item that
+// lies under nothing else and must be drawn again unchanged (a neighbour above it moved) is
+// kept as its own picture and laid in place instead of drawn.
 #include <QImage>
 #include <QRectF>
 #include <QRegion>
@@ -20,6 +22,10 @@
 class QPainter;
 
 namespace qb {
+
+// A transparent premultiplied image on zeroed memory: clearing it writes nothing, and the
+// pages of a large one that are never drawn on are never touched.
+QImage blankImage(QSize pixels);
 
 // The bytes of the values an item's pixels depend on, appended in a fixed order.
 class LookKey {
@@ -62,14 +68,20 @@ public:
     QRegion update(const std::vector<PaintItem>& items, QSize pixels, double scale, const std::string& environment);
 
     const QImage& image() const { return image_; }
-    // A clear picture of this size, nothing drawn: the next update draws everything.
+    // A clear picture of this size, nothing drawn: the next update draws everything. A new
+    // size takes a blank picture; the same size clears only what was drawn.
     void reset(QSize pixels, double scale);
+    // Where anything was drawn since the picture was blank: the rest is transparent.
+    const QRegion& inked() const { return inked_; }
 
 private:
     struct Kept {
         uint64_t id;
         std::string look;
         QRect rect;  // device pixels, rounded outward
+        // The item alone on a clear picture of `rect`, made when it had to be drawn again
+        // unchanged; laid over cleared pixels it gives the very pixels drawing it would.
+        QImage picture;
     };
     QRect deviceRect(const QRectF& bounds) const;
 
@@ -78,6 +90,7 @@ private:
     std::string environment_;
     std::vector<Kept> kept_;
     bool blank_ = true;  // nothing drawn since the picture was cleared
+    QRegion inked_;
 };
 
 } // namespace qb

@@ -71,6 +71,9 @@ public:
         if (presented_) setVisible(!blank_);
         QWidget::update();
     }
+    // The picture kept for the panel, taken to keep while the window is gone, or given back.
+    RetainedCanvas takeCanvas() { return std::move(canvas_); }
+    void giveCanvas(RetainedCanvas canvas) { canvas_ = std::move(canvas); }
     // Shows the window from now on, whenever it has something to show.
     void present() {
         presented_ = true;
@@ -81,16 +84,22 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(rect(), Qt::transparent);
+        const double ratio = devicePixelRatioF();
+        const QImage& kept = canvas_.image();
+        const bool keptCovers = composited_ && !kept.isNull() &&
+                                QRect(QPoint(0, 0), kept.size()).contains(QRectF(QPointF(0, 0), QSizeF(size()) * ratio).toAlignedRect());
+        // The kept picture replaces every pixel it covers: only what it leaves is cleared.
+        if (!keptCovers) p.fillRect(rect(), Qt::transparent);
+        if (composited_ && !kept.isNull()) {
+            // The kept picture, pixel for pixel, where the window is repainted.
+            p.scale(1 / ratio, 1 / ratio);
+            p.drawImage(QPointF(0, 0), kept);
+            return;
+        }
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         p.setRenderHint(QPainter::Antialiasing, true);
         if (!composited_ && !picture_.isNull()) {
             p.drawImage(QPointF(0, 0), picture_);
-        } else if (composited_ && !canvas_.image().isNull()) {
-            // The kept picture, pixel for pixel, where the window is repainted.
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.scale(1 / devicePixelRatioF(), 1 / devicePixelRatioF());
-            p.drawImage(QPointF(0, 0), canvas_.image());
         } else {
             host_->paintContent(p, *panel_);
         }
@@ -136,6 +145,11 @@ QBitmap opaqueMask(const QImage& picture) {
     return QBitmap::fromImage(mono);
 }
 
+struct PanelWindows::Kept {
+    std::weak_ptr<BasicPanel> panel;
+    RetainedCanvas canvas;
+};
+
 struct PanelWindows::Shown {
     std::weak_ptr<BasicPanel> panel;
     std::unique_ptr<PanelWindow> window;
@@ -163,7 +177,18 @@ void PanelWindows::sync() {
         if (!panel->frame().isEmpty() && (composited_ || panel->alpha() > 0)) wanted[panel.get()] = panel;
     for (auto it = shown_.begin(); it != shown_.end();) {
         auto panel = it->second->panel.lock();
-        if (!panel || !wanted.count(it->first)) it = shown_.erase(it);
+        if (panel && wanted.count(it->first)) {
+            ++it;
+            continue;
+        }
+        if (panel && composited_) {
+            auto* window = static_cast<PanelWindow*>(it->second->window.get());
+            kept_[it->first] = std::make_unique<Kept>(Kept{panel, window->takeCanvas()});
+        }
+        it = shown_.erase(it);
+    }
+    for (auto it = kept_.begin(); it != kept_.end();) {
+        if (it->second->panel.expired()) it = kept_.erase(it);
         else ++it;
     }
     auto key = host_->keyPanel();
@@ -179,7 +204,12 @@ void PanelWindows::sync() {
         if (!shown) {
             shown = std::make_unique<Shown>();
             shown->panel = panel;
-            shown->window = std::make_unique<PanelWindow>(host_, panel, composited_);
+            auto* window = new PanelWindow(host_, panel, composited_);
+            shown->window.reset(window);
+            if (auto kept = kept_.find(panel.get()); kept != kept_.end()) {
+                if (kept->second->panel.lock() == panel) window->giveCanvas(std::move(kept->second->canvas));
+                kept_.erase(kept);
+            }
             fresh = true;
         }
         if (shown->content != panel->content()) {

@@ -48,9 +48,13 @@ public:
 
 private:
     struct Shown;
+    struct Kept;
     std::shared_ptr<QtPanelHost> host_;
     bool composited_;
     std::map<const BasicPanel*, std::unique_ptr<Shown>> shown_;
+    // The pictures of hidden panels, kept for when they show again: what did not change
+    // between two showings is not drawn again.
+    std::map<const BasicPanel*, std::unique_ptr<Kept>> kept_;
     std::vector<const BasicPanel*> order_;  // the windows' stacking as last made, back to front
     SubscriptionToken changes_;
 };

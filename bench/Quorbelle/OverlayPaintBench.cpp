@@ -1,7 +1,9 @@
 // The zone overlay is drawn on every frame of a drag: its scene and painting, for a first
 // paint of a newly lit target (nothing cached) and for a paint with the pictures cached, each
-// into the panel's kept picture (cleared once, outside the time) and, for reference in the
-// same run, drawn whole over the whole surface as a panel without a kept picture does.
+// into the panel's kept picture, cleared outside the time (the first drag's first paint) or
+// as an earlier drag left it (a later drag's: the window keeps its picture while hidden),
+// and, for reference in the same run, drawn whole over the whole surface as a panel without
+// a kept picture does.
 #include "Platform/Sim/SimUIPreferences.h"
 #include "Platform/Sim/SimUserDefaults.h"
 #include "Quorbelle/Feedback/HighlightSettings.h"
@@ -55,7 +57,11 @@ Case zones() {
     return {content, Display(2, "Ultrawide", Rect(0, 0, 3440, 1440), Rect(0, 0, 3440, 1415)), 1};
 }
 
-enum class Into { keptPicture, wholeSurface };
+enum class Into {
+    keptPicture,   // the panel's kept picture, cleared
+    earlierDrag,   // the panel's kept picture as an earlier drag left it, its target elsewhere
+    wholeSurface,  // no kept picture: the whole surface, cleared
+};
 
 void paint(benchmark::State& state, const Case& c, bool cold, double deviceScale, Into into) {
     auto prefs = std::make_shared<SimUIPreferences>();
@@ -67,10 +73,22 @@ void paint(benchmark::State& state, const Case& c, bool cold, double deviceScale
     const QSize pixels(int(frame.width() * deviceScale), int(frame.height() * deviceScale));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     RetainedCanvas canvas;
+    auto itemsOf = [&](const ZoneOverlay::Content& content) {
+        const auto scene = OverlayScene::build(content, c.display, ZoneOverlay::kCornerRadius);
+        return overlaySceneItems(scene, highlight.v.get(), highlight.color(), env);
+    };
+    // The earlier drag ended over other cells.
+    auto earlier = c.content;
+    if (earlier.target) earlier.target = CellRange{0, 0, 2, 2};
+    if (earlier.highlighted) earlier.highlighted = 0;
+    // The panel's window keeps its picture from one drag to the next: an earlier drag has
+    // drawn into it already (its memory is in use).
+    if (into != Into::wholeSurface) canvas.update(itemsOf(earlier), pixels, deviceScale, overlayEnvironment(env));
     for (auto _ : state) {
         state.PauseTiming();
         if (into == Into::wholeSurface) image.fill(Qt::transparent);
-        else canvas.reset(pixels, deviceScale);
+        else if (into == Into::keptPicture) canvas.reset(pixels, deviceScale);
+        else canvas.update(itemsOf(earlier), pixels, deviceScale, overlayEnvironment(env));
         if (cold) glass::clearEdgeCache();
         state.ResumeTiming();
         const auto scene = OverlayScene::build(c.content, c.display, ZoneOverlay::kCornerRadius);
@@ -90,8 +108,11 @@ void paint(benchmark::State& state, const Case& c, bool cold, double deviceScale
 
 constexpr auto kept = Into::keptPicture;
 constexpr auto whole = Into::wholeSurface;
+constexpr auto later = Into::earlierDrag;
 void BM_DraggingFirstPaint(benchmark::State& s) { paint(s, dragging(), true, 1, kept); }
 void BM_DraggingFirstPaintDevice2x(benchmark::State& s) { paint(s, dragging(), true, 2, kept); }
+void BM_DraggingFirstPaintLaterDrag(benchmark::State& s) { paint(s, dragging(), true, 1, later); }
+void BM_DraggingFirstPaintLaterDragDevice2x(benchmark::State& s) { paint(s, dragging(), true, 2, later); }
 void BM_DraggingRepaint(benchmark::State& s) { paint(s, dragging(), false, 1, kept); }
 void BM_DraggingRepaintDevice2x(benchmark::State& s) { paint(s, dragging(), false, 2, kept); }
 void BM_DraggingFirstPaintWhole(benchmark::State& s) { paint(s, dragging(), true, 1, whole); }
@@ -105,6 +126,8 @@ void BM_ZonesRepaint(benchmark::State& s) { paint(s, zones(), false, 1, kept); }
     BENCHMARK(name)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
 QB_PAINT_BENCH(BM_DraggingFirstPaint);
 QB_PAINT_BENCH(BM_DraggingFirstPaintDevice2x);
+QB_PAINT_BENCH(BM_DraggingFirstPaintLaterDrag);
+QB_PAINT_BENCH(BM_DraggingFirstPaintLaterDragDevice2x);
 QB_PAINT_BENCH(BM_DraggingRepaint);
 QB_PAINT_BENCH(BM_DraggingRepaintDevice2x);
 QB_PAINT_BENCH(BM_DraggingFirstPaintWhole);

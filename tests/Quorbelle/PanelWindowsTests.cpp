@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace qb {
 namespace {
 
@@ -67,7 +71,7 @@ protected:
             p.fillRect(c.block, QColor(255, 0, 0));
         });
     }
-    std::shared_ptr<Panel> show(PanelSpec spec, Rect frame, std::shared_ptr<WashAndBlock> content) {
+    std::shared_ptr<Panel> show(PanelSpec spec, Rect frame, std::shared_ptr<PanelContent> content) {
         auto panel = host->makePanel(spec);
         panel->setContent(std::move(content));
         panel->setFrame(frame);
@@ -170,6 +174,60 @@ TEST_F(PanelWindowsHostTests, WithCompositingTheWholePictureShowsAndTheOpacityIs
     EXPECT_TRUE(w->testAttribute(Qt::WA_TranslucentBackground));
     overlay->setAlpha(0.5);
     EXPECT_NEAR(w->windowOpacity(), 0.5, 0.01);
+}
+
+// Two squares drawn as kept-picture items, each counting its drawings.
+class TwoSquares : public PanelContent {
+public:
+    void moveSecond(QRectF to) {
+        second = to;
+        notifyChanged();
+    }
+    QRectF first{4, 4, 12, 12}, second{40, 20, 12, 12};
+    std::shared_ptr<int> firstDrawn = std::make_shared<int>(0), secondDrawn = std::make_shared<int>(0);
+};
+
+// A hidden panel's window goes, its picture stays: shown again, only what changed meanwhile
+// is drawn, and the window shows the rest as it was.
+TEST_F(PanelWindowsHostTests, WithCompositingAPanelShownAgainDrawsOnlyWhatChangedWhileHidden) {
+    host->setItems<TwoSquares>(
+        [](const TwoSquares& c, const PanelEnvironment&, QSizeF) {
+            std::vector<PaintItem> items(2);
+            const QRectF rects[] = {c.first, c.second};
+            const std::shared_ptr<int> counts[] = {c.firstDrawn, c.secondDrawn};
+            for (size_t i = 0; i < 2; ++i) {
+                items[i].id = i;
+                items[i].look = "square";
+                items[i].bounds = rects[i];
+                items[i].draw = [r = rects[i], count = counts[i]](QPainter& p) {
+                    ++*count;
+                    p.fillRect(r, QColor(255, 0, 0));
+                };
+            }
+            return items;
+        },
+        [](const TwoSquares&, const PanelEnvironment&, QSizeF) { return std::string(); });
+    PanelWindows windows(host, true);
+    auto content = std::make_shared<TwoSquares>();
+    auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40), content);
+    ASSERT_TRUE(windows.windowOf(basic(panel)));
+    EXPECT_EQ(*content->firstDrawn, 1);
+    EXPECT_EQ(*content->secondDrawn, 1);
+
+    panel->orderOut();
+    ASSERT_FALSE(windows.windowOf(basic(panel)));
+    content->moveSecond(QRectF(40, 4, 12, 12));
+    panel->orderFrontRegardless();
+    QWidget* w = windows.windowOf(basic(panel));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(*content->firstDrawn, 1) << "the square that stayed is not drawn again";
+    EXPECT_EQ(*content->secondDrawn, 2);
+    const QImage shown = w->grab().toImage();
+    const double ratio = shown.devicePixelRatio();
+    auto at = [&](double x, double y) { return shown.pixelColor(int(x * ratio), int(y * ratio)); };
+    EXPECT_EQ(at(10, 10), QColor(255, 0, 0)) << "the kept square shows";
+    EXPECT_EQ(at(46, 10), QColor(255, 0, 0)) << "the moved square shows where it went";
+    EXPECT_EQ(at(46, 26).alpha(), 0) << "and not where it was";
 }
 
 TEST(StatusGridButtonTests, TheGridStandsAtTheTopRightOfThePrimarysWorkAreaFollowsItAndOpensTheMenu) {

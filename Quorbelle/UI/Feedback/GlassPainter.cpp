@@ -1,5 +1,6 @@
 #include "Quorbelle/UI/Feedback/GlassPainter.h"
 
+#include "Platform/Qt/RetainedCanvas.h"
 #include "Quorbelle/UI/Feedback/ImageBlur.h"
 #include "Quorbelle/UI/Symbols.h"
 
@@ -54,10 +55,7 @@ private:
 // A transparent image for a size in points at s pixels per point, rounded up, with `extra`
 // pixels more each way.
 QImage transparentImage(double width, double height, double s, int extra = 0) {
-    QImage image(int(std::ceil(width * s)) + extra, int(std::ceil(height * s)) + extra,
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
+    return blankImage(QSize(int(std::ceil(width * s)) + extra, int(std::ceil(height * s)) + extra));
 }
 
 double deviceScale(const QPainter& p) {
@@ -65,6 +63,31 @@ double deviceScale(const QPainter& p) {
     const double s = std::sqrt(std::abs(t.determinant()));
     const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     return std::max(1e-3, s * ratio);
+}
+
+// Draws a picture made at the device's resolution over `target` (points). Where it lands on
+// whole device pixels one to one it is laid down as it is, without resampling (the same
+// pixels, and the painter's fastest path); elsewhere it is resampled smoothly.
+void drawPicture(QPainter& p, const QRectF& target, const QImage& image) {
+    const QTransform t = p.deviceTransform();
+    const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    if (t.type() <= QTransform::TxScale && ratio == 1) {
+        const QRectF device = t.mapRect(target);
+        const double x = std::round(device.x()), y = std::round(device.y());
+        auto near = [](double a, double b) { return std::abs(a - b) < 1e-6; };
+        if (near(device.x(), x) && near(device.y(), y) && near(device.width(), image.width()) &&
+            near(device.height(), image.height())) {
+            p.save();
+            p.setWorldTransform(QTransform());
+            p.drawImage(QPoint(int(x), int(y)), image);
+            p.restore();
+            return;
+        }
+    }
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(target, image);
+    p.restore();
 }
 
 QPainterPath insetShape(const QRectF& rect, double radius, double inset) {
@@ -272,6 +295,70 @@ const LayerPicture& layerPicture(double radius, const EdgeLayer& layer, double s
     return pictures().insert(key, std::move(pic));
 }
 
+struct Part {
+    QRectF to, from;  // points in the painter; pixels of the picture
+};
+
+// The nine-part pieces laid over an unclipped premultiplied image whose pixels they meet one
+// to one (a side is one row or column of the picture repeated), blended there as the painter
+// blends a source over (the same sums): the painter's general path for a stretched piece is
+// many times slower. False, with nothing drawn, where that does not hold.
+bool blendPartsDirectly(QPainter& p, const QImage& picture, const Part* parts, int count) {
+    auto* image = dynamic_cast<QImage*>(p.device());
+    // A shared image would be copied by writing to it, away from the painter's own pixels.
+    if (!image || !image->isDetached() || image->format() != QImage::Format_ARGB32_Premultiplied ||
+        image->devicePixelRatio() != 1 ||
+        picture.format() != QImage::Format_ARGB32_Premultiplied || p.hasClipping() || p.opacity() != 1 ||
+        p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxScale) return false;
+    auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    QRect to[9];
+    for (int i = 0; i < count; ++i) {
+        const QRectF d = t.mapRect(parts[i].to);
+        const QRectF& f = parts[i].from;
+        if (!whole(d.x()) || !whole(d.y()) || !whole(d.width()) || !whole(d.height()) || !whole(f.x()) ||
+            !whole(f.y()) || !whole(f.width()) || !whole(f.height()))
+            return false;
+        to[i] = QRect(int(std::round(d.x())), int(std::round(d.y())), int(std::round(d.width())), int(std::round(d.height())));
+        // One to one, or one row or column of the picture stretched along a side.
+        const bool across = std::round(f.width()) == to[i].width() || std::round(f.width()) == 1;
+        const bool down = std::round(f.height()) == to[i].height() || std::round(f.height()) == 1;
+        if (!across || !down || f.x() < 0 || f.y() < 0 || f.right() > picture.width() || f.bottom() > picture.height())
+            return false;
+    }
+    const int w = image->width(), h = image->height();
+    uchar* bits = image->bits();
+    const size_t line = size_t(image->bytesPerLine());
+    for (int i = 0; i < count; ++i) {
+        const QRect& d = to[i];
+        const int fx = int(std::round(parts[i].from.x())), fy = int(std::round(parts[i].from.y()));
+        const bool stretchX = std::round(parts[i].from.width()) != d.width();
+        const bool stretchY = std::round(parts[i].from.height()) != d.height();
+        const int x0 = std::max(0, d.left()), x1 = std::min(w, d.left() + d.width());
+        for (int y = std::max(0, d.top()); y < std::min(h, d.top() + d.height()); ++y) {
+            const auto* src = reinterpret_cast<const uint32_t*>(picture.constScanLine(stretchY ? fy : fy + y - d.top()));
+            auto* dst = reinterpret_cast<uint32_t*>(bits + size_t(y) * line);
+            for (int x = x0; x < x1; ++x) {
+                const uint32_t sp = src[stretchX ? fx : fx + x - d.left()];
+                if (sp >= 0xFF000000u) {
+                    dst[x] = sp;
+                } else if (sp) {
+                    // dst = src + dst × (255 − source alpha), each channel rounded as the painter does.
+                    const uint32_t a = 255 - (sp >> 24), dp = dst[x];
+                    uint32_t rb = (dp & 0x00FF00FF) * a;
+                    rb = ((rb + ((rb >> 8) & 0x00FF00FF) + 0x00800080) >> 8) & 0x00FF00FF;
+                    uint32_t ag = ((dp >> 8) & 0x00FF00FF) * a;
+                    ag = (ag + ((ag >> 8) & 0x00FF00FF) + 0x00800080) & 0xFF00FF00;
+                    dst[x] = sp + (rb | ag);
+                }
+            }
+        }
+    }
+    return true;
+}
+
 // A layer drawn into `target` (in points) over the shape `local`.
 void drawLayerImage(QPainter& target, const QRectF& local, double radius, const EdgeLayer& layer, double s) {
     if (layer.dash > 0 && layer.blur <= 0) {
@@ -308,6 +395,8 @@ void drawLayerImage(QPainter& target, const QRectF& local, double radius, const 
     const double xs[3] = {x0, x0 + c, x1}, widths[3] = {c, x1 - x0 - c, c};
     const double ys[3] = {y0, y0 + c, y1}, heights[3] = {c, y1 - y0 - c, c};
     const double from[3] = {0, double(corner), double(corner + 1)}, span[3] = {double(corner), 1, double(corner)};
+    Part parts[9];
+    int count = 0;
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             if (row == 1 && col == 1 && pic.clearMiddle) continue;
@@ -328,8 +417,10 @@ void drawLayerImage(QPainter& target, const QRectF& local, double radius, const 
                     to.setLeft(to.left() + s0 / pic.ws), to.setWidth((s1 - s0) / pic.ws);
                 }
             }
-            target.drawImage(to, pic.image, source);
+            parts[count++] = {to, source};
         }
+    if (!blendPartsDirectly(target, pic.image, parts, count))
+        for (int i = 0; i < count; ++i) target.drawImage(parts[i].to, pic.image, parts[i].from);
     target.restore();
 }
 
@@ -347,11 +438,14 @@ bool addNinePart(QImage& group, QPointF at, const QRectF& local, const LayerPict
     auto sourceIndex = [c](int i, int outer) { return i < c ? i : (i >= outer - c ? i - (outer - c) + c + 1 : c); };
     const int stride = int(pic.image.bytesPerLine() / 4);
     const auto* src = reinterpret_cast<const uint32_t*>(pic.image.constBits());
-    for (int y = std::max(0, -y0); y < outerH && y0 + y < group.height(); ++y) {
+    const int groupW = group.width(), groupH = group.height();
+    auto* bits = reinterpret_cast<uint32_t*>(group.bits());
+    const size_t groupStride = size_t(group.bytesPerLine() / 4);
+    for (int y = std::max(0, -y0); y < outerH && y0 + y < groupH; ++y) {
         const uint32_t* srow = src + size_t(sourceIndex(y, outerH)) * size_t(stride);
-        auto* drow = reinterpret_cast<uint32_t*>(group.scanLine(y0 + y));
+        uint32_t* drow = bits + size_t(y0 + y) * groupStride;
         const bool middleRow = y >= c && y < outerH - c;
-        for (int x = std::max(0, -x0); x < outerW && x0 + x < group.width(); ++x) {
+        for (int x = std::max(0, -x0); x < outerW && x0 + x < groupW; ++x) {
             if (middleRow && pic.clearMiddle && x == c) x = outerW - c;  // nothing in the middle
             const uint32_t add = srow[sourceIndex(x, outerW)];
             if (!add) continue;
@@ -410,20 +504,34 @@ QImage renderGroup(double w, double h, double radius, const EdgeDrawing& d, doub
                 }
             }
         }
-        QImage sharp = upscaleBilinear(interior, QSize(int(std::ceil(w * s)), int(std::ceil(h * s))), wi / s);
-        {
-            QPainter cp(&sharp);
-            cp.setRenderHint(QPainter::Antialiasing, true);
-            cp.scale(s, s);
-            QPainterPath outside;
-            outside.addRect(QRectF(-1, -1, w + 2, h + 2));
-            cp.setCompositionMode(QPainter::CompositionMode_Clear);
-            cp.fillPath(outside.subtracted(edgeShape(local, radius)), Qt::transparent);
+        const QSize size(int(std::ceil(w * s)), int(std::ceil(h * s)));
+        const double offset = margin * s;
+        QPainterPath outside;
+        outside.addRect(QRectF(-1, -1, w + 2, h + 2));
+        outside = outside.subtracted(edgeShape(local, radius));
+        if (offset == std::floor(offset) && group.rect().contains(QRect(QPoint(int(offset), int(offset)), size))) {
+            // On a whole pixel the enlargement goes straight into the group, which holds
+            // nothing yet, and is clipped there: the same pixels without a second image.
+            upscaleBilinear(interior, group, QRect(QPoint(int(offset), int(offset)), size), wi / s);
+            gp.save();
+            gp.setClipRect(QRectF(0, 0, size.width() / s, size.height() / s));
+            gp.setCompositionMode(QPainter::CompositionMode_Clear);
+            gp.fillPath(outside, Qt::transparent);
+            gp.restore();
+        } else {
+            QImage sharp = upscaleBilinear(interior, size, wi / s);
+            {
+                QPainter cp(&sharp);
+                cp.setRenderHint(QPainter::Antialiasing, true);
+                cp.scale(s, s);
+                cp.setCompositionMode(QPainter::CompositionMode_Clear);
+                cp.fillPath(outside, Qt::transparent);
+            }
+            gp.save();
+            gp.resetTransform();
+            gp.drawImage(QPointF(offset, offset), sharp);
+            gp.restore();
         }
-        gp.save();
-        gp.resetTransform();
-        gp.drawImage(QPointF(margin * s, margin * s), sharp);
-        gp.restore();
     } else {
         first = 0;
     }
@@ -496,8 +604,8 @@ void paintEdge(QPainter& p, const QRectF& rect, double cornerRadius, const EdgeD
         group = &groups().insert(std::move(key),
                                  {margin, renderGroup(rect.width(), rect.height(), cornerRadius, d, s, margin)});
     }
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.drawImage(QRectF(rect.x() - group->margin, rect.y() - group->margin, group->image.width() / s,
+    drawPicture(p,
+                QRectF(rect.x() - group->margin, rect.y() - group->margin, group->image.width() / s,
                        group->image.height() / s),
                 group->image);
     p.restore();
@@ -677,8 +785,8 @@ void paintLabel(QPainter& p, const GlassLabel& label, const QPointF& centre, boo
         picture = &labelPictures().insert(std::move(key), {std::move(image), size});
     }
     p.save();
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.drawImage(QRectF(centre.x() - picture->size.width() / 2, centre.y() - picture->size.height() / 2,
+    drawPicture(p,
+                QRectF(centre.x() - picture->size.width() / 2, centre.y() - picture->size.height() / 2,
                        picture->image.width() / s, picture->image.height() / s),
                 picture->image);
     p.restore();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace qb {
@@ -95,6 +96,13 @@ inline uint32_t mix(uint32_t p, uint32_t q, uint32_t f) {
     const uint32_t ag = ((((p >> 8) & 0x00FF00FF) * g + ((q >> 8) & 0x00FF00FF) * f) >> 8) & 0x00FF00FF;
     return rb | (ag << 8);
 }
+// Two rows mixed channel by channel, the same sums as `mix`: this pass writes every pixel of
+// an enlargement, so it is built for the compiler to run on many channels at once.
+__attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic"))) void
+mixRows(uchar* __restrict dst, const uchar* __restrict a, const uchar* __restrict b, size_t count, uint32_t f) {
+    const uint16_t wb = uint16_t(f), wa = uint16_t(256 - f);
+    for (size_t i = 0; i < count; ++i) dst[i] = uchar((uint32_t(a[i]) * wa + uint32_t(b[i]) * wb) >> 8);
+}
 } // namespace
 
 QImage upscaleBilinear(const QImage& source, QSize size, double ratio) {
@@ -103,26 +111,39 @@ QImage upscaleBilinear(const QImage& source, QSize size, double ratio) {
         out.fill(Qt::transparent);
         return out;
     }
+    upscaleBilinear(source, out, out.rect(), ratio);
+    return out;
+}
+
+void upscaleBilinear(const QImage& source, QImage& target, QRect area, double ratio) {
+    area = area.intersected(target.rect());
+    if (source.isNull() || area.isEmpty() || target.format() != QImage::Format_ARGB32_Premultiplied) return;
     const QImage src = source.format() == QImage::Format_ARGB32_Premultiplied
                            ? source
                            : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const auto xs = taps(size.width(), src.width(), ratio);
-    const auto ys = taps(size.height(), src.height(), ratio);
+    const int width = area.width();
+    const auto xs = taps(width, src.width(), ratio);
+    const auto ys = taps(area.height(), src.height(), ratio);
     // Across first, on the source's few rows; then down, row by row of the output.
-    std::vector<uint32_t> across(size_t(src.height()) * size_t(size.width()));
+    std::vector<uint32_t> across(size_t(src.height()) * size_t(width));
     for (int y = 0; y < src.height(); ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
-        uint32_t* dst = across.data() + size_t(y) * size_t(size.width());
-        for (int x = 0; x < size.width(); ++x) dst[x] = mix(row[xs[size_t(x)].a], row[xs[size_t(x)].b], xs[size_t(x)].f);
+        uint32_t* dst = across.data() + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x) dst[x] = mix(row[xs[size_t(x)].a], row[xs[size_t(x)].b], xs[size_t(x)].f);
     }
-    for (int y = 0; y < size.height(); ++y) {
+    uchar* bits = target.bits();
+    const size_t line = size_t(target.bytesPerLine());
+    for (int y = 0; y < area.height(); ++y) {
         const Tap& t = ys[size_t(y)];
-        const uint32_t* a = across.data() + size_t(t.a) * size_t(size.width());
-        const uint32_t* b = across.data() + size_t(t.b) * size_t(size.width());
-        auto* dst = reinterpret_cast<uint32_t*>(out.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) dst[x] = mix(a[x], b[x], t.f);
+        uchar* dst = bits + size_t(area.y() + y) * line + size_t(area.x()) * 4;
+        const auto* a = reinterpret_cast<const uchar*>(across.data() + size_t(t.a) * size_t(width));
+        const auto* b = reinterpret_cast<const uchar*>(across.data() + size_t(t.b) * size_t(width));
+        if (t.f == 0) {
+            std::memcpy(dst, a, size_t(width) * 4);
+            continue;
+        }
+        mixRows(dst, a, b, size_t(width) * 4, t.f);
     }
-    return out;
 }
 
 } // namespace qb

@@ -14,5 +14,7 @@ void gaussianBlur(QImage& image, double sigma);
 // source at (x + 0.5) × ratio − 0.5 (ratio = source pixels per output pixel), rows alike;
 // beyond its edges the source repeats its border.
 QImage upscaleBilinear(const QImage& source, QSize size, double ratio);
+// The same enlargement written over `area` of `target` (premultiplied ARGB, holding the area).
+void upscaleBilinear(const QImage& source, QImage& target, QRect area, double ratio);
 
 } // namespace qb

@@ -5,11 +5,16 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace qb {
 namespace {
@@ -39,6 +44,97 @@ TEST(ImageBlurTests, ABlurSpreadsSymmetricallyKeepsTheWeightAndFadesAtTheEdges) 
     EXPECT_NEAR(qAlpha(band.pixel(150, 100)), 255, 2);
     EXPECT_NEAR(qAlpha(band.pixel(100, 100)), 128, 12);
     EXPECT_EQ(qAlpha(band.pixel(40, 100)), 0);
+}
+
+// The enlargement of a coarse glow, worked out here pixel by pixel from its definition
+// (bilinear, weights in 256ths, across then down), is what the filter writes, whole or into an
+// area of a larger image, where it leaves the rest alone.
+TEST(ImageBlurTests, TheEnlargementIsBilinearInTwoPassesWholeOrWrittenIntoAnArea) {
+    QImage source(7, 5, QImage::Format_ARGB32_Premultiplied);
+    uint32_t seed = 12345;
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) {
+            seed = seed * 1103515245 + 12345;
+            const int a = int(seed >> 24);
+            source.setPixel(x, y, qRgba(a * 3 / 4, a / 2, a, a));  // premultiplied: no channel above alpha
+        }
+    const QSize size(41, 29);
+    const double ratio = double(source.width()) / size.width();
+    auto tap = [](int i, int inputs, double r) {
+        const double at = std::clamp((i + 0.5) * r - 0.5, 0.0, double(inputs - 1));
+        const int a = int(at);
+        return std::tuple<int, int, int>{a, std::min(a + 1, inputs - 1), int(std::lround((at - a) * 256))};
+    };
+    auto channelMix = [](int p, int q, int f) { return (p * (256 - f) + q * f) >> 8; };
+    auto expected = [&](int x, int y) {
+        const auto [x0, x1, fx] = tap(x, source.width(), ratio);
+        const auto [y0, y1, fy] = tap(y, source.height(), ratio);
+        int out[4];
+        for (int shift : {0, 8, 16, 24}) {
+            auto c = [&](int px, int py) { return int((source.pixel(px, py) >> shift) & 0xFF); };
+            out[shift / 8] = channelMix(channelMix(c(x0, y0), c(x1, y0), fx), channelMix(c(x0, y1), c(x1, y1), fx), fy);
+        }
+        return uint32_t(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+    };
+    const QImage whole = upscaleBilinear(source, size, ratio);
+    QImage into = canvas(60, 50, QColor(10, 20, 30, 255));
+    const QRect area(QPoint(9, 13), size);
+    upscaleBilinear(source, into, area, ratio);
+    int wrong = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            wrong += whole.pixel(x, y) != expected(x, y);
+            wrong += into.pixel(area.x() + x, area.y() + y) != expected(x, y);
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(into.pixel(area.x() - 1, area.y()), qRgba(10, 20, 30, 255));
+    EXPECT_EQ(into.pixel(area.right() + 1, area.bottom()), qRgba(10, 20, 30, 255));
+    EXPECT_EQ(into.pixel(area.x(), area.bottom() + 1), qRgba(10, 20, 30, 255));
+}
+
+// Edges whose pieces meet the device pixel to pixel are laid down by hand, not by the
+// painter: over a translucent background they give the very pixels the painter gives (a
+// clip covering everything makes the painter draw them itself).
+TEST(GlassPainterTests, EdgesLaidPixelToPixelGiveThePaintersOwnPixels) {
+    test::ensureQtApp();
+    HighlightSettings::Values solid = HighlightSettings::preset(HighlightSettings::Style::solid);
+    struct Case {
+        const char* what;
+        double scale;
+        EdgeDrawing drawing;
+    };
+    std::vector<Case> cases;
+    for (double scale : {1.0, 2.0}) {
+        cases.push_back({"a quiet edge", scale, QuietEdge{12, false, 0.55}.drawing(1, scale)});
+        cases.push_back({"a wide quiet edge", scale, QuietEdge{12, false, 0.4}.drawing(3, scale)});
+        cases.push_back({"a solid lit edge", scale, GlassEdgeHighlight::layers(solid, kAccent, 40, 0.1, false, scale)});
+        cases.push_back({"a lit edge under Reduce Transparency", scale,
+                         GlassEdgeHighlight::layers(HighlightSettings::Values{}, kAccent, 20, 0.14, true, scale)});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " at scale " + std::to_string(c.scale));
+        ASSERT_FALSE(c.drawing.grouped);
+        QImage background = canvas(int(420 * c.scale), int(260 * c.scale));
+        {
+            QPainter p(&background);
+            QLinearGradient g(0, 0, background.width(), background.height());
+            g.setColorAt(0, QColor(200, 40, 90, 70));
+            g.setColorAt(1, QColor(20, 160, 240, 230));
+            p.fillRect(background.rect(), g);
+        }
+        auto paint = [&](bool clipped) {
+            QImage image = background.copy();
+            QPainter p(&image);
+            if (clipped) p.setClipRect(image.rect());
+            p.scale(c.scale, c.scale);
+            glass::paintEdge(p, QRectF(20, 16, 300, 180), 12, c.drawing);
+            glass::paintEdge(p, QRectF(340, 30, 60, 200), 12, c.drawing);
+            return image;
+        };
+        const QImage direct = paint(false), painted = paint(true);
+        EXPECT_TRUE(direct == painted);
+        EXPECT_FALSE(direct == background) << "the edges were drawn";
+    }
 }
 
 // The glass stack is composited as one group: a plus-lighter layer adds only to the layers of

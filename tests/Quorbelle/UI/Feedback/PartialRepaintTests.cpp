@@ -21,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,12 +35,12 @@ namespace {
 
 constexpr double kScale = 2;
 
-QImage fullPaint(const std::vector<PaintItem>& items, QSize pixels) {
+QImage fullPaint(const std::vector<PaintItem>& items, QSize pixels, double scale = kScale) {
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.scale(kScale, kScale);
+    p.scale(scale, scale);
     RetainedCanvas::paintAll(p, items);
     return image;
 }
@@ -128,6 +130,37 @@ TEST(PartialRepaintTests, TheOverlayKeptAtScale2IsTheFullPaintAfterEveryChange) 
     }
 }
 
+// A kept picture made clear again for the next drag (the same size, so its memory stays)
+// holds nothing of what was drawn before: the next paint is the full paint alone.
+TEST(PartialRepaintTests, APictureClearedForTheNextDragKeepsNothingOfTheLast) {
+    ensureQtApp();
+    auto prefs = std::make_shared<SimUIPreferences>();
+    HighlightSettings highlight(std::make_shared<SimUserDefaults>(), prefs);
+    PanelEnvironment env;
+    env.displayScale = kScale;
+    env.accent = prefs->accentColor();
+    const Display display(1, "Studio", Rect(0, 0, 800, 500), Rect(0, 0, 800, 475));
+    const QSize pixels(int(800 * kScale), int(500 * kScale));
+    auto last = ZoneOverlay::Content::of(cells(4, 2));
+    last.highlighted = 2;
+    auto next = ZoneOverlay::Content::of(cells(2, 1));
+    next.style = ZoneOverlay::Style::dragging;
+    next.target = CellRange{1, 0, 1, 1};
+    auto itemsOf = [&](const ZoneOverlay::Content& c) {
+        return overlaySceneItems(OverlayScene::build(c, display, ZoneOverlay::kCornerRadius), highlight.v.get(),
+                                 highlight.color(), env);
+    };
+    RetainedCanvas canvas;
+    canvas.update(itemsOf(last), pixels, kScale, overlayEnvironment(env));
+    const uchar* memory = canvas.image().constBits();
+    canvas.reset(pixels, kScale);
+    EXPECT_EQ(canvas.image().constBits(), memory) << "the same picture, cleared";
+    EXPECT_TRUE(canvas.inked().isEmpty());
+    const auto items = itemsOf(next);
+    canvas.update(items, pixels, kScale, overlayEnvironment(env));
+    EXPECT_TRUE(canvas.image() == fullPaint(items, pixels)) << difference(canvas.image(), fullPaint(items, pixels));
+}
+
 TEST(PartialRepaintTests, ANewLookRepaintsEverythingInIt) {
     ensureQtApp();
     auto prefs = std::make_shared<SimUIPreferences>();
@@ -194,6 +227,69 @@ TEST(PartialRepaintTests, TheRingKeptAtScale2IsTheFullPaintInEveryFrameOfItsSpri
     EXPECT_TRUE(canvas.update(radialRingItems(*ring, env, size), pixels, kScale,
                               radialRingEnvironment(*ring, env, size))
                     .isEmpty());
+}
+
+// The pointer wanders inside the lit slot with every spring settled: only the arc changes,
+// and the hub and pills it passes over are laid from their kept pictures, each drawn once at
+// most, while the picture stays the full paint at one and two pixels per point.
+TEST(PartialRepaintTests, ThePartsUnderTheMovingArcAreLaidFromKeptPicturesAtScale1And2) {
+    ensureQtApp();
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        constexpr double kRingScale = 1.5;
+        auto ring = radialring::sample("uw-center-stacks", 0, 0);
+        ring->scale = kRingScale;
+        auto loop = std::make_shared<SimRunLoop>();
+        ring->animation = std::make_shared<RingAnimation>(loop, std::make_shared<SimUIPreferences>());
+        ASSERT_FALSE(ring->layout.slots.empty());
+        const double slotAngle = ring->layout.slots[0].angle;
+        ring->pointerAngle = slotAngle;
+        ring->publish();
+        for (int i = 0; i < 200 && ring->animation->isAnimating(); ++i) loop->advance(RadialMenuController::kTrackInterval);
+        ASSERT_FALSE(ring->animation->isAnimating());
+        PanelEnvironment env;
+        env.displayScale = scale;
+        env.accent = SimUIPreferences().accentColor();
+        const QSizeF size(RadialRing::kView.width * kRingScale, RadialRing::kView.height * kRingScale);
+        const QSize pixels(int(size.width() * scale), int(size.height() * scale));
+        RetainedCanvas canvas;
+        std::map<uint64_t, std::string> looks;
+        std::map<uint64_t, int> drawnUnchanged;
+        int passedOver = 0;  // unchanged items inside a repainted area
+        for (int frame = 0; frame < 24; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            if (frame % 3 == 0) {
+                ring->pointerAngle = slotAngle + 8 * std::sin(frame * 0.7);
+                ring->publish();
+            }
+            loop->advance(RadialMenuController::kTrackInterval);
+            const auto items = radialRingItems(*ring, env, size);
+            std::vector<uint64_t> drawn;
+            auto counted = items;
+            for (auto& item : counted)
+                item.draw = [inner = item.draw, id = item.id, &drawn](QPainter& p) {
+                    drawn.push_back(id);
+                    inner(p);
+                };
+            const QRegion repainted = canvas.update(counted, pixels, scale, radialRingEnvironment(*ring, env, size));
+            const QImage full = fullPaint(items, pixels, scale);
+            ASSERT_TRUE(canvas.image() == full) << difference(canvas.image(), full);
+            if (frame > 0) {
+                for (const auto& item : items) {
+                    const bool same = looks.count(item.id) && looks[item.id] == item.look;
+                    if (!same) continue;
+                    const QRectF b = item.bounds;
+                    const QRect device = QRectF(b.x() * scale, b.y() * scale, b.width() * scale, b.height() * scale)
+                                             .toAlignedRect();
+                    if (repainted.intersects(device)) ++passedOver;
+                    if (std::count(drawn.begin(), drawn.end(), item.id)) ++drawnUnchanged[item.id];
+                }
+            }
+            for (const auto& item : items) looks[item.id] = item.look;
+        }
+        EXPECT_GE(passedOver, 6);
+        for (const auto& [id, times] : drawnUnchanged) EXPECT_LE(times, 1) << "item " << id;
+    }
 }
 
 } // namespace
