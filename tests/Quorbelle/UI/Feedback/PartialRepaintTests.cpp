@@ -85,14 +85,22 @@ struct OverlayStep {
     double mostRepainted;
 };
 
-TEST(PartialRepaintTests, TheOverlayKeptAtScale2IsTheFullPaintAfterEveryChange) {
-    ensureQtApp();
-    glass::clearEdgeCache();
-    auto prefs = std::make_shared<SimUIPreferences>();
-    HighlightSettings highlight(std::make_shared<SimUserDefaults>(), prefs);
+// The overlay's look as the program has it by default, drawn at the kept scale.
+struct OverlayLook {
+    OverlayLook() {
+        ensureQtApp();
+        env.displayScale = kScale;
+        env.accent = prefs->accentColor();
+    }
+    std::shared_ptr<SimUIPreferences> prefs = std::make_shared<SimUIPreferences>();
+    HighlightSettings highlight{std::make_shared<SimUserDefaults>(), prefs};
     PanelEnvironment env;
-    env.displayScale = kScale;
-    env.accent = prefs->accentColor();
+};
+
+TEST(PartialRepaintTests, TheOverlayKeptAtScale2IsTheFullPaintAfterEveryChange) {
+    OverlayLook look;
+    auto& [prefs, highlight, env] = look;
+    glass::clearEdgeCache();
     const Display display(1, "Studio", Rect(0, 0, 1600, 900), Rect(0, 0, 1600, 875));
     const QSize pixels(int(1600 * kScale), int(900 * kScale));
     auto content = ZoneOverlay::Content::of(cells(8, 6));
@@ -133,12 +141,8 @@ TEST(PartialRepaintTests, TheOverlayKeptAtScale2IsTheFullPaintAfterEveryChange) 
 // A kept picture made clear again for the next drag (the same size, so its memory stays)
 // holds nothing of what was drawn before: the next paint is the full paint alone.
 TEST(PartialRepaintTests, APictureClearedForTheNextDragKeepsNothingOfTheLast) {
-    ensureQtApp();
-    auto prefs = std::make_shared<SimUIPreferences>();
-    HighlightSettings highlight(std::make_shared<SimUserDefaults>(), prefs);
-    PanelEnvironment env;
-    env.displayScale = kScale;
-    env.accent = prefs->accentColor();
+    OverlayLook look;
+    auto& [prefs, highlight, env] = look;
     const Display display(1, "Studio", Rect(0, 0, 800, 500), Rect(0, 0, 800, 475));
     const QSize pixels(int(800 * kScale), int(500 * kScale));
     auto last = ZoneOverlay::Content::of(cells(4, 2));
@@ -162,12 +166,8 @@ TEST(PartialRepaintTests, APictureClearedForTheNextDragKeepsNothingOfTheLast) {
 }
 
 TEST(PartialRepaintTests, ANewLookRepaintsEverythingInIt) {
-    ensureQtApp();
-    auto prefs = std::make_shared<SimUIPreferences>();
-    HighlightSettings highlight(std::make_shared<SimUserDefaults>(), prefs);
-    PanelEnvironment env;
-    env.displayScale = kScale;
-    env.accent = prefs->accentColor();
+    OverlayLook look;
+    auto& [prefs, highlight, env] = look;
     const Display display(1, "Studio", Rect(0, 0, 800, 500), Rect(0, 0, 800, 475));
     const QSize pixels(int(800 * kScale), int(500 * kScale));
     auto content = ZoneOverlay::Content::of(cells(4, 2));
