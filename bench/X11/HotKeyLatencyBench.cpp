@@ -7,7 +7,6 @@
 #include "Platform/X11/RawX.h"
 #include "Platform/X11/XSession.h"
 
-#include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
 #include <benchmark/benchmark.h>
@@ -124,17 +123,9 @@ struct Setup {
     std::optional<double> timeChord(uint32_t keysym, const std::vector<uint32_t>& modifiers,
                                     std::chrono::milliseconds timeout = 1s) {
         xcb_connection_t* c = raw->c();
-        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
-        auto code = [&](uint32_t sym) {
-            xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, sym);
-            xcb_keycode_t k = codes ? codes[0] : 0;
-            std::free(codes);
-            return k;
-        };
         std::vector<xcb_keycode_t> mods;
-        for (uint32_t m : modifiers) mods.push_back(code(m));
-        xcb_keycode_t key = code(keysym);
-        xcb_key_symbols_free(symbols);
+        for (uint32_t m : modifiers) mods.push_back(raw->keycode(m));
+        xcb_keycode_t key = raw->keycode(keysym);
         auto fake = [&](uint8_t type, xcb_keycode_t k) {
             xcb_test_fake_input(c, type, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         };

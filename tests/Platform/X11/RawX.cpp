@@ -81,21 +81,23 @@ std::optional<xcb_window_t> RawX::topmost() {
     return stacking.back();
 }
 
-void RawX::pressChord(uint32_t keysym, const std::vector<uint32_t>& modifierKeysyms) {
+xcb_keycode_t RawX::keycode(uint32_t keysym) {
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c_);
-    auto code = [&](uint32_t sym) {
-        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, sym);
-        xcb_keycode_t k = codes ? codes[0] : 0;
-        std::free(codes);
-        return k;
-    };
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
+    xcb_keycode_t k = codes ? codes[0] : 0;
+    std::free(codes);
+    xcb_key_symbols_free(symbols);
+    return k;
+}
+
+void RawX::pressChord(uint32_t keysym, const std::vector<uint32_t>& modifierKeysyms) {
+    auto code = [&](uint32_t sym) { return keycode(sym); };
     auto fake = [&](uint8_t type, xcb_keycode_t key) { xcb_test_fake_input(c_, type, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0); };
     for (uint32_t m : modifierKeysyms) fake(XCB_KEY_PRESS, code(m));
     fake(XCB_KEY_PRESS, code(keysym));
     fake(XCB_KEY_RELEASE, code(keysym));
     for (auto it = modifierKeysyms.rbegin(); it != modifierKeysyms.rend(); ++it) fake(XCB_KEY_RELEASE, code(*it));
     sync();
-    xcb_key_symbols_free(symbols);
 }
 
 void RawX::sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }

@@ -34,6 +34,8 @@ public:
     std::optional<xcb_window_t> topmost();
     // Presses and releases the key symbol with the modifier key symbols held, through XTest.
     void pressChord(uint32_t keysym, const std::vector<uint32_t>& modifierKeysyms);
+    // The first key code that types the key symbol (0 when none does).
+    xcb_keycode_t keycode(uint32_t keysym);
     void sync();
 
 private:
