@@ -203,6 +203,8 @@ TEST_F(X11DesktopTests, TheRandRMonitorsAreReadWhereTheServerHasThemAndThePrimar
     auto root = *raw->outerRect(a.windows[0]);
     EXPECT_EQ(window->frame(), Rect(root.x() - 1920, root.y(), root.width(), root.height()));
     EXPECT_TRUE(window->setPosition({100, 50}));
+    // A write goes out without waiting; the read through the window waits for it to land.
+    EXPECT_EQ(window->frame()->origin, (Point{100, 50}));
     EXPECT_EQ(raw->outerRect(a.windows[0])->origin, (Point{1920 + 100, 50}));
     auto hit = AXWindow::atPoint(desktop->accessibility, {101 + 5, 50 + 5});
     ASSERT_TRUE(hit);

@@ -204,10 +204,15 @@ TEST_F(X11ProgramTests, WithoutATrayTheGridStandsAtTheTopRightOfThePrimaryWorkAr
     raw->sync();
     ASSERT_TRUE(test::waitUntil([&] { return overrideRedirectWindows(*raw).size() > before; }, 5s))
         << "no menu opened";
-    bool menuBelow = false;
-    for (const Rect& r : overrideRedirectWindows(*raw))
-        menuBelow = menuBelow || (r != grid && r.minY() >= grid.maxY() - 1 && std::fabs(r.maxX() - grid.maxX()) <= 2);
-    EXPECT_TRUE(menuBelow) << "the menu hangs under the button, right edges aligned";
+    // The menu may be mapped before it has been given its place.
+    auto menuBelow = [&] {
+        for (const Rect& r : overrideRedirectWindows(*raw))
+            if (r != grid && r.minY() >= grid.maxY() - 1 && std::fabs(r.maxX() - grid.maxX()) <= 2) return true;
+        return false;
+    };
+    EXPECT_TRUE(test::waitUntil(menuBelow, 2s))
+        << "the menu hangs under the button, right edges aligned: "
+        << ::testing::PrintToString(overrideRedirectWindows(*raw));
     program.stop();
 }
 
