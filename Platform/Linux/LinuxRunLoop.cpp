@@ -33,8 +33,10 @@ std::shared_ptr<LinuxRunLoop::Item> LinuxRunLoop::schedule(double delay, double 
         if (interval > 0) item->startRepeating(t, toDuration(interval));
         else item->startOnce(t, toDuration(delay > 0 ? delay : 0));
         items_.add(item);
+        // Woken under the lock: once the loop can see the item it may run it, quit and be
+        // destroyed, so a thread that posted must not touch the loop after unlocking.
+        cv_.notify_all();
     }
-    cv_.notify_all();
     return item;
 }
 
@@ -59,8 +61,8 @@ void LinuxRunLoop::quit() {
     {
         std::lock_guard lock(mutex_);
         quit_ = true;
+        cv_.notify_all();
     }
-    cv_.notify_all();
 }
 
 void LinuxRunLoop::run() {
