@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace qb {
 namespace {
@@ -303,6 +305,87 @@ TEST_F(X11DesktopTests, HotKeysFireWhateverTheLocksAndACombinationHeldElsewhereI
     EXPECT_EQ(desktop->keyboardLayout->character(123), std::nullopt);
 }
 
+// A keyboard map that changes while hot keys are held: every hot key stays held by this
+// program throughout (another client trying for it all the while never gets it, as the
+// focused client would get a press in a moment it was let go), and one whose symbol moves
+// to another key code follows it there.
+TEST_F(X11DesktopTests, HotKeysStayHeldWhileTheKeyboardMapChangesAndFollowTheirSymbolToAnotherKey) {
+    std::vector<uint32_t> pressed;
+    ASSERT_TRUE(desktop->hotKeys->installHandler([&](HotKeyID id) { pressed.push_back(id.id); }));
+    const uint32_t co = kControlKey | kOptionKey;
+    const uint16_t xCo = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+    // ⌃⌥1 … ⌃⌥8 by their virtual key codes, as a program holds several; the one watched is
+    // the last registered.
+    const std::vector<uint32_t> digits{18, 19, 20, 21, 23, 22, 26, 28};
+    for (uint32_t i = 0; i < digits.size(); ++i)
+        ASSERT_EQ(desktop->hotKeys->registerHotKey(digits[i], co, {fourCharCode("QRBL"), i + 1}).status, 0);
+    const xcb_keycode_t eight = raw->keycode('8');
+    const xcb_keycode_t spare = raw->unusedKeycode();
+    ASSERT_NE(eight, 0);
+    ASSERT_NE(spare, 0) << "a key code without symbols to change";
+    int mapChanges = 0;
+    auto mappingToken = desktop->connection->onEvent([&](const xcb_generic_event_t& e) {
+        if ((e.response_type & 0x7f) == XCB_MAPPING_NOTIFY) ++mapChanges;
+    });
+    // Another client's grab of the combination: refused while this program holds it.
+    auto otherClientGets = [](xcb_connection_t* c, xcb_window_t root, xcb_keycode_t key, uint16_t mods) {
+        xcb_generic_error_t* error =
+            xcb_request_check(c, xcb_grab_key_checked(c, 1, root, mods, key, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        if (error) {
+            std::free(error);
+            return false;
+        }
+        xcb_ungrab_key(c, key, root, mods);
+        return true;
+    };
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> attempts{0}, taken{0};
+    std::thread other([&] {
+        RawX probe(session->display());
+        while (!stop) {
+            if (otherClientGets(probe.c(), probe.root(), eight, xCo)) ++taken;
+            ++attempts;
+        }
+    });
+    // Another key changes its symbols, back and forth, again and again.
+    const std::vector<uint32_t> spareRow = raw->keySymbols(spare);
+    for (int round = 0; round < 30; ++round) {
+        std::vector<uint32_t> row = spareRow;
+        row[0] = round % 2 ? 0xffd1 : 0xffd2;  // F20, F21
+        const int seen = mapChanges;
+        const int tried = attempts;
+        raw->setKeySymbols(spare, row);
+        ASSERT_TRUE(pumpUntil([&] { return mapChanges > seen && attempts > tried + 2; }));
+    }
+    raw->setKeySymbols(spare, spareRow);
+    stop = true;
+    other.join();
+    EXPECT_EQ(taken, 0) << "another client got ⌃⌥8 while the map changed, " << attempts << " tries";
+    raw->pressChord('8', {test::kControlL, test::kAltL});
+    ASSERT_TRUE(pumpUntil([&] { return pressed.size() == 1; }));
+    EXPECT_EQ(pressed.back(), 8u);
+
+    // The symbol 8 moves to another key: the hot key goes with it and lets the old code go.
+    std::vector<uint32_t> eightRow = raw->keySymbols(eight);
+    std::vector<uint32_t> nothing(eightRow.size(), XCB_NO_SYMBOL);
+    nothing[0] = 0xffd3;  // F22
+    int seen = mapChanges;
+    raw->setKeySymbols(spare, eightRow);
+    raw->setKeySymbols(eight, nothing);
+    ASSERT_TRUE(pumpUntil([&] { return mapChanges >= seen + 2; }));
+    ASSERT_EQ(raw->keycode('8'), spare);
+    EXPECT_FALSE(otherClientGets(raw->c(), raw->root(), spare, xCo)) << "the new key is this program's";
+    EXPECT_FALSE(otherClientGets(raw->c(), raw->root(), spare, xCo | XCB_MOD_MASK_LOCK)) << "with Caps Lock too";
+    EXPECT_TRUE(otherClientGets(raw->c(), raw->root(), eight, xCo)) << "the old key is free";
+    raw->pressChord('8', {test::kControlL, test::kAltL});
+    ASSERT_TRUE(pumpUntil([&] { return pressed.size() == 2; }));
+    EXPECT_EQ(pressed.back(), 8u);
+    raw->pressChord('1', {test::kControlL, test::kAltL});
+    ASSERT_TRUE(pumpUntil([&] { return pressed.size() == 3; }));
+    EXPECT_EQ(pressed, (std::vector<uint32_t>{8, 8, 1}));
+}
+
 TEST_F(X11DesktopTests, TheWorkspaceAndTheObserversFollowLaunchesActivationsAndMoves) {
     // The desktop entry's name stands for the class (the entry is in the tests' desktop).
 
@@ -317,6 +400,9 @@ TEST_F(X11DesktopTests, TheWorkspaceAndTheObserversFollowLaunchesActivationsAndM
     EXPECT_EQ(launched[0].localizedName, "Alpha Writer");
     ASSERT_TRUE(pumpUntil([&] { return !activated.empty() && activated.back().pid == a.process->pid(); }));
     EXPECT_EQ(desktop->workspace->frontmostApplication()->pid, a.process->pid());
+    // The window manager gives each new window the focus: the last one mapped ends with it.
+    ASSERT_TRUE(pumpUntil([&] { return raw->activeWindow() == a.windows[1] && desktop->clients->frontWindow() == a.windows[1]; }))
+        << std::hex << raw->activeWindow().value_or(0);
 
     std::vector<std::string> heard;
     auto observer = desktop->observers->create(a.process->pid(), [&](const std::string& n) { heard.push_back(n); });
