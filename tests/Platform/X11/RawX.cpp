@@ -58,6 +58,13 @@ std::optional<xcb_window_t> RawX::activeWindow() {
     return v[0];
 }
 
+xcb_window_t RawX::inputFocus() {
+    auto* reply = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+    xcb_window_t focus = reply ? reply->focus : xcb_window_t(XCB_NONE);
+    std::free(reply);
+    return focus;
+}
+
 // A request to the window manager about a window, sent as a pager sends it (source 2).
 void RawX::askWindowManager(xcb_window_t window, const char* type, uint32_t data2) {
     xcb_client_message_event_t m{};

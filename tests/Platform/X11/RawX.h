@@ -25,6 +25,8 @@ public:
     // The outer frame: the client area grown by "_NET_FRAME_EXTENTS".
     std::optional<Rect> outerRect(xcb_window_t window);
     std::optional<xcb_window_t> activeWindow();
+    // The window the server has the keyboard focus in.
+    xcb_window_t inputFocus();
     // Asks the window manager to activate the window, as a pager would.
     void activate(xcb_window_t window);
     // Asks the window manager to raise the window over the others without the focus, as a

@@ -400,9 +400,14 @@ TEST_F(X11DesktopTests, TheWorkspaceAndTheObserversFollowLaunchesActivationsAndM
     EXPECT_EQ(launched[0].localizedName, "Alpha Writer");
     ASSERT_TRUE(pumpUntil([&] { return !activated.empty() && activated.back().pid == a.process->pid(); }));
     EXPECT_EQ(desktop->workspace->frontmostApplication()->pid, a.process->pid());
-    // The window manager gives each new window the focus: the last one mapped ends with it.
-    ASSERT_TRUE(pumpUntil([&] { return raw->activeWindow() == a.windows[1] && desktop->clients->frontWindow() == a.windows[1]; }))
-        << std::hex << raw->activeWindow().value_or(0);
+    // The window manager hands the focus to new windows as it takes them on: once it has
+    // both, and says the window the server has the focus in is active, that is settled.
+    ASSERT_TRUE(pumpUntil([&] {
+        auto list = raw->cardinals(raw->root(), "_NET_CLIENT_LIST");
+        auto active = raw->activeWindow();
+        return std::count(list.begin(), list.end(), a.windows[0]) && std::count(list.begin(), list.end(), a.windows[1]) &&
+               active && *active == raw->inputFocus() && desktop->clients->frontWindow() == active;
+    }));
 
     std::vector<std::string> heard;
     auto observer = desktop->observers->create(a.process->pid(), [&](const std::string& n) { heard.push_back(n); });
@@ -418,6 +423,14 @@ TEST_F(X11DesktopTests, TheWorkspaceAndTheObserversFollowLaunchesActivationsAndM
     ASSERT_TRUE(pumpUntil([&] { return std::count(heard.begin(), heard.end(), kAXFocusedWindowChangedNotification) == 1; }));
     EXPECT_EQ(activated.size(), activations);
     EXPECT_TRUE(AXWindow::focused(desktop->accessibility, a.process->pid())->isSame(*axWindow(other)));
+    // However often it moves there and back.
+    const uint32_t first = other == a.windows[0] ? a.windows[1] : a.windows[0];
+    for (int i = 0; i < 6; ++i) {
+        const uint32_t next = i % 2 ? other : first;
+        raw->activate(next);
+        ASSERT_TRUE(pumpUntil([&] { return desktop->clients->frontWindow() == next; }));
+    }
+    EXPECT_EQ(activated.size(), activations);
 
     // Another application in front is an activation.
     ClientWindows b = session->openClient({"--class", "Beta", "--title", "B"});
@@ -435,6 +448,46 @@ TEST_F(X11DesktopTests, TheWorkspaceAndTheObserversFollowLaunchesActivationsAndM
     heard.clear();
     axWindow(a.windows[0])->setPosition({500, 400});
     ASSERT_TRUE(pumpUntil([&] { return std::count(heard.begin(), heard.end(), kAXWindowMovedNotification) >= 1; }));
+}
+
+// The window manager may say for a moment that no window is active while it moves the
+// focus: with the keyboard still in the application's window that is no activation when the
+// window is active again; with the keyboard gone from it, coming back is one.
+TEST_F(X11DesktopTests, AMomentWithoutAnActiveWindowIsANewActivationOnlyWhenTheKeyboardLeftTheApplication) {
+    ClientWindows a = session->openClient({"--class", "AlphaW", "--title", "A"});
+    const uint32_t window = a.windows[0];
+    ASSERT_TRUE(pumpUntil([&] { return raw->activeWindow() == window && raw->inputFocus() == window; }));
+    ASSERT_TRUE(pumpUntil([&] { return desktop->clients->frontWindow() == window; }));
+    std::vector<int> activated;
+    auto token = desktop->workspace->observeDidActivateApplication([&](const RunningApplication& app) { activated.push_back(app.pid); });
+    auto setActive = [&](uint32_t w) {
+        xcb_change_property(raw->c(), XCB_PROP_MODE_REPLACE, raw->root(), raw->atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW,
+                            32, 1, &w);
+        raw->sync();
+    };
+    // Where the keyboard goes when it leaves: a window of another client that no window
+    // manager looks after, as a popup is.
+    const xcb_window_t elsewhere = xcb_generate_id(raw->c());
+    const uint32_t overrideRedirect = 1;
+    xcb_create_window(raw->c(), XCB_COPY_FROM_PARENT, elsewhere, raw->root(), 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+    xcb_map_window(raw->c(), elsewhere);
+    raw->sync();
+    struct Case {
+        const char* name;
+        bool keyboardLeaves;
+    };
+    for (const Case& c : {Case{"the keyboard stays", false}, Case{"the keyboard leaves", true}}) {
+        SCOPED_TRACE(c.name);
+        activated.clear();
+        if (c.keyboardLeaves) xcb_set_input_focus(raw->c(), XCB_INPUT_FOCUS_NONE, elsewhere, XCB_CURRENT_TIME);
+        setActive(XCB_WINDOW_NONE);
+        ASSERT_TRUE(pumpUntil([&] { return !desktop->clients->frontWindow(); }));
+        if (c.keyboardLeaves) xcb_set_input_focus(raw->c(), XCB_INPUT_FOCUS_NONE, window, XCB_CURRENT_TIME);
+        setActive(window);
+        ASSERT_TRUE(pumpUntil([&] { return desktop->clients->frontWindow() == window; }));
+        EXPECT_EQ(activated, c.keyboardLeaves ? std::vector<int>{a.process->pid()} : std::vector<int>{});
+    }
 }
 
 // As a process brought back to the front shows the window it had in front, not whichever of
