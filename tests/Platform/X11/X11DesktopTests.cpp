@@ -556,9 +556,15 @@ TEST_F(X11DesktopTests, AGesturePostedThroughXTestCarriesAWindowAndTheGlobalMoni
         post(SyntheticEventType::leftMouseDragged, {start.x + 20 * step, start.y + 10 * step});
     post(SyntheticEventType::leftMouseUp, end);
     ASSERT_TRUE(pumpUntil([&] { return !seen.empty() && seen.back().type == InputEventType::leftMouseUp; }));
+    // The window manager carries the window as it gets to the gesture, which may be after
+    // the monitors here have seen all of it.
+    const Point carried{outer->x() + 200, outer->y() + 100};
+    EXPECT_TRUE(pumpUntil([&] {
+        auto r = raw->outerRect(window);
+        return r && r->origin == carried;
+    })) << "the window manager carried the window: " << ::testing::PrintToString(raw->outerRect(window));
     auto moved = raw->outerRect(window);
     ASSERT_TRUE(moved);
-    EXPECT_EQ(moved->origin, (Point{outer->x() + 200, outer->y() + 100})) << "the window manager carried the window";
     EXPECT_EQ(moved->size, outer->size);
     auto empty = input.makeEmptyEvent(source.get());
     ASSERT_TRUE(empty);
