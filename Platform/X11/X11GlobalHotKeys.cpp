@@ -3,6 +3,7 @@
 #include "Platform/X11/X11Keys.h"
 
 #include <cstdlib>
+#include <set>
 
 namespace qb {
 
@@ -59,20 +60,23 @@ void X11GlobalHotKeys::readNumLock() {
     std::free(numLockCodes);
 }
 
-uint16_t X11GlobalHotKeys::lockVariant(int i) const {
-    uint16_t m = 0;
-    if (i & 1) m |= XCB_MOD_MASK_LOCK;
-    if (i & 2) m |= numLock_;
-    return m;
+std::vector<X11GlobalHotKeys::Combination> X11GlobalHotKeys::combinations(xcb_keycode_t key, uint16_t mods,
+                                                                          uint16_t numLock) {
+    std::vector<Combination> out;
+    for (int i = 0; i < (numLock ? 4 : 2); ++i) {
+        uint16_t m = mods;
+        if (i & 1) m |= XCB_MOD_MASK_LOCK;
+        if (i & 2) m |= numLock;
+        out.push_back({key, m});
+    }
+    return out;
 }
 
 int X11GlobalHotKeys::grab(xcb_keycode_t key, uint16_t mods) {
     xcb_connection_t* c = conn_->xcb();
-    int variants = numLock_ ? 4 : 2;
     std::vector<xcb_void_cookie_t> cookies;
-    for (int i = 0; i < variants; ++i)
-        cookies.push_back(xcb_grab_key_checked(c, 1, conn_->root(), uint16_t(mods | lockVariant(i)), key,
-                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    for (auto [k, m] : combinations(key, mods, numLock_))
+        cookies.push_back(xcb_grab_key_checked(c, 1, conn_->root(), m, k, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     int status = 0;
     for (auto cookie : cookies) {
         if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
@@ -85,8 +89,33 @@ int X11GlobalHotKeys::grab(xcb_keycode_t key, uint16_t mods) {
 }
 
 void X11GlobalHotKeys::ungrab(xcb_keycode_t key, uint16_t mods) {
-    int variants = numLock_ ? 4 : 2;
-    for (int i = 0; i < variants; ++i) xcb_ungrab_key(conn_->xcb(), key, conn_->root(), uint16_t(mods | lockVariant(i)));
+    for (auto [k, m] : combinations(key, mods, numLock_)) xcb_ungrab_key(conn_->xcb(), k, conn_->root(), m);
+}
+
+void X11GlobalHotKeys::remap(xcb_mapping_notify_event_t& event) {
+    // Another keyboard map: a hot key's symbol may sit on another code now, or Num Lock on
+    // another modifier. Only the grabs that differ change, and each new one is in place
+    // before an old one goes: a grab let go of for a moment hands a press in that moment
+    // to the focused client, and the hot key is lost.
+    std::set<Combination> before, after;
+    for (const auto& [h, g] : grabs_)
+        for (auto combination : combinations(g.xKey, g.xMods, numLock_)) before.insert(combination);
+    xcb_refresh_keyboard_mapping(symbols_, &event);
+    readNumLock();
+    for (auto& [h, g] : grabs_) {
+        if (auto key = xKeyCode(g.keyCode)) g.xKey = *key;
+        for (auto combination : combinations(g.xKey, g.xMods, numLock_)) after.insert(combination);
+    }
+    xcb_connection_t* c = conn_->xcb();
+    std::vector<xcb_void_cookie_t> cookies;
+    for (auto [k, m] : after)
+        if (!before.count({k, m}))
+            cookies.push_back(xcb_grab_key_checked(c, 1, conn_->root(), m, k, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    for (auto [k, m] : before)
+        if (!after.count({k, m})) xcb_ungrab_key(c, k, conn_->root(), m);
+    conn_->flush();
+    // A new code another client holds stays theirs, as at registration.
+    for (auto cookie : cookies) std::free(xcb_request_check(c, cookie));
 }
 
 bool X11GlobalHotKeys::installHandler(std::function<void(HotKeyID)> handler) {
@@ -119,16 +148,9 @@ int X11GlobalHotKeys::unregisterHotKey(HotKeyHandle handle) {
 void X11GlobalHotKeys::handle(const xcb_generic_event_t& event) {
     uint8_t type = event.response_type & 0x7f;
     if (type == XCB_MAPPING_NOTIFY) {
-        // Another keyboard map: the same keys may sit on other codes now. Grab them anew.
         auto e = reinterpret_cast<const xcb_mapping_notify_event_t&>(event);
         if (e.request == XCB_MAPPING_POINTER) return;
-        for (auto& [h, g] : grabs_) ungrab(g.xKey, g.xMods);
-        xcb_refresh_keyboard_mapping(symbols_, &e);
-        readNumLock();
-        for (auto& [h, g] : grabs_) {
-            if (auto key = xKeyCode(g.keyCode)) g.xKey = *key;
-            grab(g.xKey, g.xMods);
-        }
+        remap(e);
         return;
     }
     if (type != XCB_KEY_PRESS) return;

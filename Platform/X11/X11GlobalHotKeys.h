@@ -11,6 +11,8 @@
 
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace qb {
 
@@ -42,7 +44,11 @@ private:
     // Grabs the key with every lock variant; on a refusal nothing stays grabbed.
     int grab(xcb_keycode_t key, uint16_t mods);
     void ungrab(xcb_keycode_t key, uint16_t mods);
-    uint16_t lockVariant(int i) const;
+    // A key code with a modifier mask, as the server grabs it.
+    using Combination = std::pair<xcb_keycode_t, uint16_t>;
+    // The combination with each state of Caps Lock and of Num Lock (when it has a modifier).
+    static std::vector<Combination> combinations(xcb_keycode_t key, uint16_t mods, uint16_t numLock);
+    void remap(xcb_mapping_notify_event_t& event);
     void readNumLock();
     void handle(const xcb_generic_event_t& event);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 namespace qb {
 
@@ -143,9 +144,22 @@ void X11Workspace::clientsChanged(const X11Clients::ListChange& change) {
 void X11Workspace::activeChanged(std::optional<xcb_window_t> window) {
     std::optional<int> pid = window ? clients_->pid(*window) : std::nullopt;
     if (pid == activePid_) return;
+    // Moving the focus between two windows of one application, the window manager may hear
+    // the old window lose it before the new one has it and say for a moment that none is
+    // active. The keyboard stayed with the application: that is no new activation after.
+    if (!pid && activePid_ && holdsInputFocus(*activePid_)) return;
     activePid_ = pid;
     if (!pid) return;  // nothing active (the desktop was clicked): the next activation counts
     if (auto app = application(*pid)) activated_.post(*app);
+}
+
+bool X11Workspace::holdsInputFocus(int pid) {
+    X11Connection& c = clients_->connection();
+    auto* reply = xcb_get_input_focus_reply(c.xcb(), xcb_get_input_focus(c.xcb()), nullptr);
+    xcb_window_t focus = reply ? reply->focus : xcb_window_t(XCB_NONE);
+    std::free(reply);
+    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == c.root()) return false;
+    return clients_->pid(focus) == pid;
 }
 
 std::optional<std::filesystem::path> X11Workspace::applicationLocation(const std::string& bundleID) {

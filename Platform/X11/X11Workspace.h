@@ -72,6 +72,8 @@ private:
     std::string nameFor(const std::string& windowClass);
     void clientsChanged(const X11Clients::ListChange& change);
     void activeChanged(std::optional<xcb_window_t> window);
+    // Whether the server's keyboard focus is in a window of the process.
+    bool holdsInputFocus(int pid);
 
     std::shared_ptr<X11Clients> clients_;
     int currentPid_;

@@ -3,6 +3,7 @@
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -57,6 +58,13 @@ std::optional<xcb_window_t> RawX::activeWindow() {
     return v[0];
 }
 
+xcb_window_t RawX::inputFocus() {
+    auto* reply = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+    xcb_window_t focus = reply ? reply->focus : xcb_window_t(XCB_NONE);
+    std::free(reply);
+    return focus;
+}
+
 // A request to the window manager about a window, sent as a pager sends it (source 2).
 void RawX::askWindowManager(xcb_window_t window, const char* type, uint32_t data2) {
     xcb_client_message_event_t m{};
@@ -98,6 +106,31 @@ void RawX::pressChord(uint32_t keysym, const std::vector<uint32_t>& modifierKeys
     fake(XCB_KEY_RELEASE, code(keysym));
     for (auto it = modifierKeysyms.rbegin(); it != modifierKeysyms.rend(); ++it) fake(XCB_KEY_RELEASE, code(*it));
     sync();
+}
+
+std::vector<uint32_t> RawX::keySymbols(xcb_keycode_t code) {
+    auto* map = xcb_get_keyboard_mapping_reply(c_, xcb_get_keyboard_mapping(c_, code, 1), nullptr);
+    std::vector<uint32_t> out;
+    if (map) {
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        out.assign(syms, syms + map->keysyms_per_keycode);
+    }
+    std::free(map);
+    return out;
+}
+
+void RawX::setKeySymbols(xcb_keycode_t code, const std::vector<uint32_t>& symbols) {
+    xcb_change_keyboard_mapping(c_, 1, code, uint8_t(symbols.size()), symbols.data());
+    sync();
+}
+
+xcb_keycode_t RawX::unusedKeycode() {
+    const xcb_setup_t* setup = xcb_get_setup(c_);
+    for (int code = setup->max_keycode; code >= setup->min_keycode; --code) {
+        auto row = keySymbols(xcb_keycode_t(code));
+        if (std::all_of(row.begin(), row.end(), [](uint32_t s) { return s == XCB_NO_SYMBOL; })) return xcb_keycode_t(code);
+    }
+    return 0;
 }
 
 void RawX::sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }

@@ -25,6 +25,8 @@ public:
     // The outer frame: the client area grown by "_NET_FRAME_EXTENTS".
     std::optional<Rect> outerRect(xcb_window_t window);
     std::optional<xcb_window_t> activeWindow();
+    // The window the server has the keyboard focus in.
+    xcb_window_t inputFocus();
     // Asks the window manager to activate the window, as a pager would.
     void activate(xcb_window_t window);
     // Asks the window manager to raise the window over the others without the focus, as a
@@ -37,6 +39,13 @@ public:
     // The first key code that types the key symbol (0 when none does).
     xcb_keycode_t keycode(uint32_t keysym);
     void sync();
+    // The key symbols of the key code (the core map's row, trailing NoSymbol kept).
+    std::vector<uint32_t> keySymbols(xcb_keycode_t code);
+    // Gives the key code these key symbols through the core keyboard map; every client
+    // hears of it as a mapping change.
+    void setKeySymbols(xcb_keycode_t code, const std::vector<uint32_t>& symbols);
+    // A key code that types nothing in the current map (0 when every code has symbols).
+    xcb_keycode_t unusedKeycode();
 
 private:
     void askWindowManager(xcb_window_t window, const char* type, uint32_t data2 = 0);

@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace qb {
 namespace {
@@ -303,6 +305,87 @@ TEST_F(X11DesktopTests, HotKeysFireWhateverTheLocksAndACombinationHeldElsewhereI
     EXPECT_EQ(desktop->keyboardLayout->character(123), std::nullopt);
 }
 
+// A keyboard map that changes while hot keys are held: every hot key stays held by this
+// program throughout (another client trying for it all the while never gets it, as the
+// focused client would get a press in a moment it was let go), and one whose symbol moves
+// to another key code follows it there.
+TEST_F(X11DesktopTests, HotKeysStayHeldWhileTheKeyboardMapChangesAndFollowTheirSymbolToAnotherKey) {
+    std::vector<uint32_t> pressed;
+    ASSERT_TRUE(desktop->hotKeys->installHandler([&](HotKeyID id) { pressed.push_back(id.id); }));
+    const uint32_t co = kControlKey | kOptionKey;
+    const uint16_t xCo = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+    // ⌃⌥1 … ⌃⌥8 by their virtual key codes, as a program holds several; the one watched is
+    // the last registered.
+    const std::vector<uint32_t> digits{18, 19, 20, 21, 23, 22, 26, 28};
+    for (uint32_t i = 0; i < digits.size(); ++i)
+        ASSERT_EQ(desktop->hotKeys->registerHotKey(digits[i], co, {fourCharCode("QRBL"), i + 1}).status, 0);
+    const xcb_keycode_t eight = raw->keycode('8');
+    const xcb_keycode_t spare = raw->unusedKeycode();
+    ASSERT_NE(eight, 0);
+    ASSERT_NE(spare, 0) << "a key code without symbols to change";
+    int mapChanges = 0;
+    auto mappingToken = desktop->connection->onEvent([&](const xcb_generic_event_t& e) {
+        if ((e.response_type & 0x7f) == XCB_MAPPING_NOTIFY) ++mapChanges;
+    });
+    // Another client's grab of the combination: refused while this program holds it.
+    auto otherClientGets = [](xcb_connection_t* c, xcb_window_t root, xcb_keycode_t key, uint16_t mods) {
+        xcb_generic_error_t* error =
+            xcb_request_check(c, xcb_grab_key_checked(c, 1, root, mods, key, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        if (error) {
+            std::free(error);
+            return false;
+        }
+        xcb_ungrab_key(c, key, root, mods);
+        return true;
+    };
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> attempts{0}, taken{0};
+    std::thread other([&] {
+        RawX probe(session->display());
+        while (!stop) {
+            if (otherClientGets(probe.c(), probe.root(), eight, xCo)) ++taken;
+            ++attempts;
+        }
+    });
+    // Another key changes its symbols, back and forth, again and again.
+    const std::vector<uint32_t> spareRow = raw->keySymbols(spare);
+    for (int round = 0; round < 30; ++round) {
+        std::vector<uint32_t> row = spareRow;
+        row[0] = round % 2 ? 0xffd1 : 0xffd2;  // F20, F21
+        const int seen = mapChanges;
+        const int tried = attempts;
+        raw->setKeySymbols(spare, row);
+        ASSERT_TRUE(pumpUntil([&] { return mapChanges > seen && attempts > tried + 2; }));
+    }
+    raw->setKeySymbols(spare, spareRow);
+    stop = true;
+    other.join();
+    EXPECT_EQ(taken, 0) << "another client got ⌃⌥8 while the map changed, " << attempts << " tries";
+    raw->pressChord('8', {test::kControlL, test::kAltL});
+    ASSERT_TRUE(pumpUntil([&] { return pressed.size() == 1; }));
+    EXPECT_EQ(pressed.back(), 8u);
+
+    // The symbol 8 moves to another key: the hot key goes with it and lets the old code go.
+    std::vector<uint32_t> eightRow = raw->keySymbols(eight);
+    std::vector<uint32_t> nothing(eightRow.size(), XCB_NO_SYMBOL);
+    nothing[0] = 0xffd3;  // F22
+    int seen = mapChanges;
+    raw->setKeySymbols(spare, eightRow);
+    raw->setKeySymbols(eight, nothing);
+    ASSERT_TRUE(pumpUntil([&] { return mapChanges >= seen + 2; }));
+    ASSERT_EQ(raw->keycode('8'), spare);
+    EXPECT_FALSE(otherClientGets(raw->c(), raw->root(), spare, xCo)) << "the new key is this program's";
+    EXPECT_FALSE(otherClientGets(raw->c(), raw->root(), spare, xCo | XCB_MOD_MASK_LOCK)) << "with Caps Lock too";
+    EXPECT_TRUE(otherClientGets(raw->c(), raw->root(), eight, xCo)) << "the old key is free";
+    raw->pressChord('8', {test::kControlL, test::kAltL});
+    ASSERT_TRUE(pumpUntil([&] { return pressed.size() == 2; }));
+    EXPECT_EQ(pressed.back(), 8u);
+    raw->pressChord('1', {test::kControlL, test::kAltL});
+    ASSERT_TRUE(pumpUntil([&] { return pressed.size() == 3; }));
+    EXPECT_EQ(pressed, (std::vector<uint32_t>{8, 8, 1}));
+}
+
 TEST_F(X11DesktopTests, TheWorkspaceAndTheObserversFollowLaunchesActivationsAndMoves) {
     // The desktop entry's name stands for the class (the entry is in the tests' desktop).
 
@@ -317,6 +400,14 @@ TEST_F(X11DesktopTests, TheWorkspaceAndTheObserversFollowLaunchesActivationsAndM
     EXPECT_EQ(launched[0].localizedName, "Alpha Writer");
     ASSERT_TRUE(pumpUntil([&] { return !activated.empty() && activated.back().pid == a.process->pid(); }));
     EXPECT_EQ(desktop->workspace->frontmostApplication()->pid, a.process->pid());
+    // The window manager hands the focus to new windows as it takes them on: once it has
+    // both, and says the window the server has the focus in is active, that is settled.
+    ASSERT_TRUE(pumpUntil([&] {
+        auto list = raw->cardinals(raw->root(), "_NET_CLIENT_LIST");
+        auto active = raw->activeWindow();
+        return std::count(list.begin(), list.end(), a.windows[0]) && std::count(list.begin(), list.end(), a.windows[1]) &&
+               active && *active == raw->inputFocus() && desktop->clients->frontWindow() == active;
+    }));
 
     std::vector<std::string> heard;
     auto observer = desktop->observers->create(a.process->pid(), [&](const std::string& n) { heard.push_back(n); });
@@ -332,6 +423,14 @@ TEST_F(X11DesktopTests, TheWorkspaceAndTheObserversFollowLaunchesActivationsAndM
     ASSERT_TRUE(pumpUntil([&] { return std::count(heard.begin(), heard.end(), kAXFocusedWindowChangedNotification) == 1; }));
     EXPECT_EQ(activated.size(), activations);
     EXPECT_TRUE(AXWindow::focused(desktop->accessibility, a.process->pid())->isSame(*axWindow(other)));
+    // However often it moves there and back.
+    const uint32_t first = other == a.windows[0] ? a.windows[1] : a.windows[0];
+    for (int i = 0; i < 6; ++i) {
+        const uint32_t next = i % 2 ? other : first;
+        raw->activate(next);
+        ASSERT_TRUE(pumpUntil([&] { return desktop->clients->frontWindow() == next; }));
+    }
+    EXPECT_EQ(activated.size(), activations);
 
     // Another application in front is an activation.
     ClientWindows b = session->openClient({"--class", "Beta", "--title", "B"});
@@ -349,6 +448,46 @@ TEST_F(X11DesktopTests, TheWorkspaceAndTheObserversFollowLaunchesActivationsAndM
     heard.clear();
     axWindow(a.windows[0])->setPosition({500, 400});
     ASSERT_TRUE(pumpUntil([&] { return std::count(heard.begin(), heard.end(), kAXWindowMovedNotification) >= 1; }));
+}
+
+// The window manager may say for a moment that no window is active while it moves the
+// focus: with the keyboard still in the application's window that is no activation when the
+// window is active again; with the keyboard gone from it, coming back is one.
+TEST_F(X11DesktopTests, AMomentWithoutAnActiveWindowIsANewActivationOnlyWhenTheKeyboardLeftTheApplication) {
+    ClientWindows a = session->openClient({"--class", "AlphaW", "--title", "A"});
+    const uint32_t window = a.windows[0];
+    ASSERT_TRUE(pumpUntil([&] { return raw->activeWindow() == window && raw->inputFocus() == window; }));
+    ASSERT_TRUE(pumpUntil([&] { return desktop->clients->frontWindow() == window; }));
+    std::vector<int> activated;
+    auto token = desktop->workspace->observeDidActivateApplication([&](const RunningApplication& app) { activated.push_back(app.pid); });
+    auto setActive = [&](uint32_t w) {
+        xcb_change_property(raw->c(), XCB_PROP_MODE_REPLACE, raw->root(), raw->atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW,
+                            32, 1, &w);
+        raw->sync();
+    };
+    // Where the keyboard goes when it leaves: a window of another client that no window
+    // manager looks after, as a popup is.
+    const xcb_window_t elsewhere = xcb_generate_id(raw->c());
+    const uint32_t overrideRedirect = 1;
+    xcb_create_window(raw->c(), XCB_COPY_FROM_PARENT, elsewhere, raw->root(), 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+    xcb_map_window(raw->c(), elsewhere);
+    raw->sync();
+    struct Case {
+        const char* name;
+        bool keyboardLeaves;
+    };
+    for (const Case& c : {Case{"the keyboard stays", false}, Case{"the keyboard leaves", true}}) {
+        SCOPED_TRACE(c.name);
+        activated.clear();
+        if (c.keyboardLeaves) xcb_set_input_focus(raw->c(), XCB_INPUT_FOCUS_NONE, elsewhere, XCB_CURRENT_TIME);
+        setActive(XCB_WINDOW_NONE);
+        ASSERT_TRUE(pumpUntil([&] { return !desktop->clients->frontWindow(); }));
+        if (c.keyboardLeaves) xcb_set_input_focus(raw->c(), XCB_INPUT_FOCUS_NONE, window, XCB_CURRENT_TIME);
+        setActive(window);
+        ASSERT_TRUE(pumpUntil([&] { return desktop->clients->frontWindow() == window; }));
+        EXPECT_EQ(activated, c.keyboardLeaves ? std::vector<int>{a.process->pid()} : std::vector<int>{});
+    }
 }
 
 // As a process brought back to the front shows the window it had in front, not whichever of
@@ -417,9 +556,15 @@ TEST_F(X11DesktopTests, AGesturePostedThroughXTestCarriesAWindowAndTheGlobalMoni
         post(SyntheticEventType::leftMouseDragged, {start.x + 20 * step, start.y + 10 * step});
     post(SyntheticEventType::leftMouseUp, end);
     ASSERT_TRUE(pumpUntil([&] { return !seen.empty() && seen.back().type == InputEventType::leftMouseUp; }));
+    // The window manager carries the window as it gets to the gesture, which may be after
+    // the monitors here have seen all of it.
+    const Point carried{outer->x() + 200, outer->y() + 100};
+    EXPECT_TRUE(pumpUntil([&] {
+        auto r = raw->outerRect(window);
+        return r && r->origin == carried;
+    })) << "the window manager carried the window: " << ::testing::PrintToString(raw->outerRect(window));
     auto moved = raw->outerRect(window);
     ASSERT_TRUE(moved);
-    EXPECT_EQ(moved->origin, (Point{outer->x() + 200, outer->y() + 100})) << "the window manager carried the window";
     EXPECT_EQ(moved->size, outer->size);
     auto empty = input.makeEmptyEvent(source.get());
     ASSERT_TRUE(empty);
