@@ -1,5 +1,6 @@
 #include "Platform/X11/XSession.h"
 
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -151,6 +152,8 @@ std::optional<int> ChildProcess::stop(std::chrono::milliseconds grace) {
     return std::nullopt;
 }
 
+bool XSession::installed(const std::string& program) { return onPath(program); }
+
 bool XSession::available() {
     return onPath("Xvfb") && onPath("Xephyr") && onPath("openbox") && onPath("xrandr");
 }
@@ -222,6 +225,7 @@ XSession::XSession(bool withWindowManager) {
         failure_ = "the nested X server did not start";
         return;
     }
+    settleRootSize();
     if (withWindowManager) {
         windowManager_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{"openbox", "--sm-disable"},
@@ -255,6 +259,19 @@ XSession::XSession(bool withWindowManager) {
         }
     }
     ok_ = true;
+}
+
+// The nested server answers the first RandR question about its monitors by announcing its
+// root at the first screen's size (a ConfigureNotify of 1920 × 1080; the root stays 3360 × 1080,
+// as its geometry says). A compositing manager connected by then believes it and draws the first
+// monitor only from then on, whoever asked. Asked once here, before anything else connects.
+void XSession::settleRootSize() {
+    xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
+    if (!xcb_connection_has_error(c)) {
+        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        std::free(xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, root, 1), nullptr));
+    }
+    xcb_disconnect(c);
 }
 
 bool XSession::windowManagerManages() {

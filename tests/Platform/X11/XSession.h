@@ -81,6 +81,8 @@ class XSession {
 public:
     // Whether the X server programs and the window manager are installed.
     static bool available();
+    // Whether a program of that name is on the PATH.
+    static bool installed(const std::string& program);
     // Starts the servers (and the window manager unless told not to); `ok` tells whether
     // it all came up, `failure` why not.
     explicit XSession(bool withWindowManager = true);
@@ -108,6 +110,7 @@ private:
                                                 const std::vector<std::string>& environment, std::optional<int> number,
                                                 std::string& display);
     bool windowManagerManages();
+    void settleRootSize();
 
     bool ok_ = false;
     std::string failure_;
