@@ -59,10 +59,12 @@ void X11GlobalHotKeys::readNumLock() {
     std::free(numLockCodes);
 }
 
-uint16_t X11GlobalHotKeys::lockVariant(int i) const {
+uint16_t X11GlobalHotKeys::lockVariant(int i) const { return lockVariant(i, numLock_); }
+
+uint16_t X11GlobalHotKeys::lockVariant(int i, uint16_t numLock) {
     uint16_t m = 0;
     if (i & 1) m |= XCB_MOD_MASK_LOCK;
-    if (i & 2) m |= numLock_;
+    if (i & 2) m |= numLock;
     return m;
 }
 
@@ -87,6 +89,16 @@ int X11GlobalHotKeys::grab(xcb_keycode_t key, uint16_t mods) {
 void X11GlobalHotKeys::ungrab(xcb_keycode_t key, uint16_t mods) {
     int variants = numLock_ ? 4 : 2;
     for (int i = 0; i < variants; ++i) xcb_ungrab_key(conn_->xcb(), key, conn_->root(), uint16_t(mods | lockVariant(i)));
+}
+
+void X11GlobalHotKeys::ungrabStale(xcb_keycode_t oldKey, uint16_t mods, uint16_t oldNumLock, xcb_keycode_t newKey) {
+    const int oldVariants = oldNumLock ? 4 : 2, newVariants = numLock_ ? 4 : 2;
+    for (int i = 0; i < oldVariants; ++i) {
+        const uint16_t m = uint16_t(mods | lockVariant(i, oldNumLock));
+        bool held = false;
+        for (int k = 0; k < newVariants; ++k) held = held || (oldKey == newKey && uint16_t(mods | lockVariant(k)) == m);
+        if (!held) xcb_ungrab_key(conn_->xcb(), oldKey, conn_->root(), m);
+    }
 }
 
 bool X11GlobalHotKeys::installHandler(std::function<void(HotKeyID)> handler) {
@@ -119,16 +131,23 @@ int X11GlobalHotKeys::unregisterHotKey(HotKeyHandle handle) {
 void X11GlobalHotKeys::handle(const xcb_generic_event_t& event) {
     uint8_t type = event.response_type & 0x7f;
     if (type == XCB_MAPPING_NOTIFY) {
-        // Another keyboard map: the same keys may sit on other codes now. Grab them anew.
+        // Another keyboard map: the same keys may sit on other codes now. Only a grab whose
+        // key moved is taken anew, and its old one let go after: the server sends a map
+        // whenever another keyboard (a second one, or synthetic input) types first, mostly the
+        // same, and a hot key pressed while its grab was away would go to the window in front.
         auto e = reinterpret_cast<const xcb_mapping_notify_event_t&>(event);
         if (e.request == XCB_MAPPING_POINTER) return;
-        for (auto& [h, g] : grabs_) ungrab(g.xKey, g.xMods);
         xcb_refresh_keyboard_mapping(symbols_, &e);
+        const uint16_t oldNumLock = numLock_;
         readNumLock();
         for (auto& [h, g] : grabs_) {
+            const xcb_keycode_t oldKey = g.xKey;
             if (auto key = xKeyCode(g.keyCode)) g.xKey = *key;
+            if (g.xKey == oldKey && numLock_ == oldNumLock) continue;
             grab(g.xKey, g.xMods);
+            ungrabStale(oldKey, g.xMods, oldNumLock, g.xKey);
         }
+        conn_->flush();
         return;
     }
     if (type != XCB_KEY_PRESS) return;

@@ -42,7 +42,11 @@ private:
     // Grabs the key with every lock variant; on a refusal nothing stays grabbed.
     int grab(xcb_keycode_t key, uint16_t mods);
     void ungrab(xcb_keycode_t key, uint16_t mods);
+    // Lets go of what a grab held under an older keyboard map, but the variants its new key
+    // holds now.
+    void ungrabStale(xcb_keycode_t oldKey, uint16_t mods, uint16_t oldNumLock, xcb_keycode_t newKey);
     uint16_t lockVariant(int i) const;
+    static uint16_t lockVariant(int i, uint16_t numLock);
     void readNumLock();
     void handle(const xcb_generic_event_t& event);
 
