@@ -305,11 +305,15 @@ TEST_F(X11PointerToolsTests, TheRingAppliesOnReleaseWhileItsPanelIsActiveAndHand
     ClientWindows editor = session->openClient(
         {"--class", "Editor", "--title", "Editor", "--title", "Palette", "--size", "500x300", "--pos", "600,400"});
     const uint32_t window = editor.windows[0], palette = editor.windows[1];
+    // The window manager focuses each new window as it comes: the editor was active once
+    // already, and the palette's turn may come after. Read once all of that is over.
     raw->activate(window);
-    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == window; }, 5s));
+    ASSERT_TRUE(session->settleWindowManager());
+    ASSERT_EQ(raw->activeWindow(), window);
     // The palette raised over the editor without the focus, as a pager raises a window.
     raw->raise(palette);
-    ASSERT_TRUE(test::waitUntil([&] { return raw->topmost() == palette; }, 5s));
+    ASSERT_TRUE(session->settleWindowManager());
+    ASSERT_EQ(raw->topmost(), palette);
     ASSERT_EQ(raw->activeWindow(), window);
     startProgram();
 

@@ -98,6 +98,11 @@ public:
     // Starts the test client with these arguments and waits until its windows are mapped
     // and managed (their frame extents set).
     ClientWindows openClient(const std::vector<std::string>& arguments);
+    // Waits until the window manager has handled every request and event sent to it before,
+    // and what its answers made the server send it back (the focus changes of an activation,
+    // among others): what it tells on the root then stays until something new happens.
+    // False when it does not answer.
+    bool settleWindowManager();
     // Ends the window manager and the X server now, as when a session ends under a program.
     void stopServer();
     // Runs a command of this machine against the session's display; its exit status.
