@@ -162,15 +162,19 @@ protected:
 
 struct DimCase {
     const char* name;
-    bool composited;
+    std::vector<std::string> compositor;  // the compositing manager's command line; none: no compositor
 };
+
+void PrintTo(const DimCase& c, std::ostream* os) { *os << c.name; }
 
 class X11FocusDimTests : public X11PointerToolsTests, public ::testing::WithParamInterface<DimCase> {};
 
 TEST_P(X11FocusDimTests, TheFocusedWindowStaysClearAndTheRestIsDimmedAtTheLevel) {
     const DimCase& c = GetParam();
-    if (c.composited) {
-        compositor = std::make_unique<test::ChildProcess>(std::vector<std::string>{"xcompmgr"}, session->environment());
+    const bool composited = !c.compositor.empty();
+    if (composited) {
+        if (!XSession::installed(c.compositor[0])) GTEST_SKIP() << c.compositor[0] << " is not installed";
+        compositor = std::make_unique<test::ChildProcess>(c.compositor, session->environment());
         // Up once the server names a compositing manager.
         ASSERT_TRUE(test::waitUntil(
             [&] {
@@ -181,7 +185,7 @@ TEST_P(X11FocusDimTests, TheFocusedWindowStaysClearAndTheRestIsDimmedAtTheLevel)
                 return owned;
             },
             10s))
-            << "xcompmgr did not start";
+            << c.compositor[0] << " did not start";
     }
     // A white sheet over most of the first monitor and one on the second, the editor in front.
     ClientWindows sheet = session->openClient({"--class", "Sheet", "--title", "Sheet", "--size", "1600x900", "--pos", "100,80"});
@@ -207,7 +211,7 @@ TEST_P(X11FocusDimTests, TheFocusedWindowStaysClearAndTheRestIsDimmedAtTheLevel)
         rightColumn = dimmed(rightArea);
         Screen middle(*raw, Rect(hole.midX(), hole.midY(), 1, 1));
         if (!middle.ok() || middle.at(hole.midX(), hole.midY()) != 0xffffff) return false;
-        if (c.composited) {
+        if (composited) {
             // Black at 55 % over white: 45 % of white in each channel, the same on every row.
             for (const auto* column : {&sheetColumn, &rightColumn})
                 for (uint32_t p : *column)
@@ -227,7 +231,8 @@ TEST_P(X11FocusDimTests, TheFocusedWindowStaysClearAndTheRestIsDimmedAtTheLevel)
     };
     EXPECT_TRUE(test::waitUntil(settled, 5s)) << std::hex << "editor middle, sheet column " << sheetColumn[0] << " "
                                                << sheetColumn[1] << ", right column " << rightColumn[0] << " "
-                                               << rightColumn[1];
+                                               << rightColumn[1] << "\n"
+                                               << log();
 
     // The hole follows the focused window; ⌃⌥Z again takes the dim away.
     raw->activate(sheet.windows[0]);
@@ -247,9 +252,10 @@ TEST_P(X11FocusDimTests, TheFocusedWindowStaysClearAndTheRestIsDimmedAtTheLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, X11FocusDimTests,
-                         // The translucent case under xcompmgr dims the first monitor at the level, but the
-                         // second monitor's dim window, mapped on top at full opacity, stays clear there.
-                         ::testing::Values(DimCase{"WithoutCompositor", false}),
+                         ::testing::Values(DimCase{"WithoutCompositor", {}}, DimCase{"UnderXcompmgr", {"xcompmgr"}},
+                                           // Its own defaults (no shadows, no fading), whatever the user set;
+                                           // the nested server has no GL.
+                                           DimCase{"UnderPicom", {"picom", "--config", "/dev/null", "--backend", "xrender"}}),
                          [](const ::testing::TestParamInfo<DimCase>& info) { return std::string(info.param.name); });
 
 // ---- The menu at the pointer ---------------------------------------------------------------
@@ -299,11 +305,15 @@ TEST_F(X11PointerToolsTests, TheRingAppliesOnReleaseWhileItsPanelIsActiveAndHand
     ClientWindows editor = session->openClient(
         {"--class", "Editor", "--title", "Editor", "--title", "Palette", "--size", "500x300", "--pos", "600,400"});
     const uint32_t window = editor.windows[0], palette = editor.windows[1];
+    // The window manager focuses each new window as it comes: the editor was active once
+    // already, and the palette's turn may come after. Read once all of that is over.
     raw->activate(window);
-    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == window; }, 5s));
+    ASSERT_TRUE(session->settleWindowManager());
+    ASSERT_EQ(raw->activeWindow(), window);
     // The palette raised over the editor without the focus, as a pager raises a window.
     raw->raise(palette);
-    ASSERT_TRUE(test::waitUntil([&] { return raw->topmost() == palette; }, 5s));
+    ASSERT_TRUE(session->settleWindowManager());
+    ASSERT_EQ(raw->topmost(), palette);
     ASSERT_EQ(raw->activeWindow(), window);
     startProgram();
 

@@ -1,5 +1,6 @@
 #include "Platform/X11/XSession.h"
 
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -151,6 +152,8 @@ std::optional<int> ChildProcess::stop(std::chrono::milliseconds grace) {
     return std::nullopt;
 }
 
+bool XSession::installed(const std::string& program) { return onPath(program); }
+
 bool XSession::available() {
     return onPath("Xvfb") && onPath("Xephyr") && onPath("openbox") && onPath("xrandr");
 }
@@ -222,6 +225,7 @@ XSession::XSession(bool withWindowManager) {
         failure_ = "the nested X server did not start";
         return;
     }
+    settleRootSize();
     if (withWindowManager) {
         windowManager_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{"openbox", "--sm-disable"},
@@ -257,6 +261,19 @@ XSession::XSession(bool withWindowManager) {
     ok_ = true;
 }
 
+// The nested server answers the first RandR question about its monitors by announcing its
+// root at the first screen's size (a ConfigureNotify of 1920 × 1080; the root stays 3360 × 1080,
+// as its geometry says). A compositing manager connected by then believes it and draws the first
+// monitor only from then on, whoever asked. Asked once here, before anything else connects.
+void XSession::settleRootSize() {
+    xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
+    if (!xcb_connection_has_error(c)) {
+        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        std::free(xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, root, 1), nullptr));
+    }
+    xcb_disconnect(c);
+}
+
 bool XSession::windowManagerManages() {
     xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
     if (xcb_connection_has_error(c)) return false;
@@ -289,6 +306,49 @@ bool XSession::windowManagerManages() {
     }
     xcb_disconnect(c);
     return managed;
+}
+
+bool XSession::settleWindowManager() {
+    xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    auto atom = [&](const char* name) {
+        auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        xcb_atom_t result = a ? a->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(a);
+        return result;
+    };
+    const xcb_atom_t request = atom("_NET_REQUEST_FRAME_EXTENTS"), extents = atom("_NET_FRAME_EXTENTS");
+    // It handles what reaches it in order: once it has answered a question asked after
+    // everything else, it has handled all that came before. Twice, for what those sent back.
+    bool answered = true;
+    for (int round = 0; round < 2 && answered; ++round) {
+        xcb_window_t probe = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, 0, nullptr);
+        xcb_client_message_event_t m{};
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 32;
+        m.window = probe;
+        m.type = request;
+        xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&m));
+        xcb_flush(c);
+        answered = waitUntil(
+            [&] {
+                auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, probe, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+                const bool has = r && xcb_get_property_value_length(r) == 16;
+                std::free(r);
+                return has;
+            },
+            std::chrono::seconds(5));
+        xcb_destroy_window(c, probe);
+    }
+    xcb_disconnect(c);
+    return answered;
 }
 
 XSession::~XSession() {

@@ -81,6 +81,8 @@ class XSession {
 public:
     // Whether the X server programs and the window manager are installed.
     static bool available();
+    // Whether a program of that name is on the PATH.
+    static bool installed(const std::string& program);
     // Starts the servers (and the window manager unless told not to); `ok` tells whether
     // it all came up, `failure` why not.
     explicit XSession(bool withWindowManager = true);
@@ -96,6 +98,11 @@ public:
     // Starts the test client with these arguments and waits until its windows are mapped
     // and managed (their frame extents set).
     ClientWindows openClient(const std::vector<std::string>& arguments);
+    // Waits until the window manager has handled every request and event sent to it before,
+    // and what its answers made the server send it back (the focus changes of an activation,
+    // among others): what it tells on the root then stays until something new happens.
+    // False when it does not answer.
+    bool settleWindowManager();
     // Ends the window manager and the X server now, as when a session ends under a program.
     void stopServer();
     // Runs a command of this machine against the session's display; its exit status.
@@ -108,6 +115,7 @@ private:
                                                 const std::vector<std::string>& environment, std::optional<int> number,
                                                 std::string& display);
     bool windowManagerManages();
+    void settleRootSize();
 
     bool ok_ = false;
     std::string failure_;
