@@ -172,14 +172,16 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
     inked_ += dirty;
     QThreadPool* pool = pooled ? QThreadPool::globalInstance() : nullptr;
     if (pool && !pool->contains(QThread::currentThread())) {
+        // A reserved thread starts at once even while the pool is busy, or still finishing
+        // the last repaint.
         QSemaphore done;
-        if (pool->tryStart([&] {
-                draw(items, dirty, everything, unchanged);
-                done.release();
-            })) {
-            done.acquire();
-            return dirty;
-        }
+        pool->reserveThread();
+        pool->startOnReservedThread([&] {
+            draw(items, dirty, everything, unchanged);
+            done.release();
+        });
+        done.acquire();
+        return dirty;
     }
     draw(items, dirty, everything, unchanged);
     return dirty;
