@@ -61,7 +61,7 @@ QRegion QtPanelHost::updateCanvas(RetainedCanvas& canvas, const BasicPanel& pane
     const std::type_index kind(typeid(*content));
     if (auto maker = itemMakers_.find(kind); maker != itemMakers_.end())
         return canvas.update(maker->second.items(*content, env, size), pixels, pixelsPerPoint,
-                             maker->second.environment(*content, env, size));
+                             maker->second.environment(*content, env, size), true);
     auto painter = painters_.find(kind);
     if (painter == painters_.end()) return {};
     // One item over the whole panel whose look never repeats: drawn whole every time.

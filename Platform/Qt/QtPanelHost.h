@@ -43,7 +43,8 @@ public:
         };
     }
     // The painter of a kind that describes its drawing as retained-canvas items, and what
-    // all of its items' looks depend on besides their own values.
+    // all of its items' looks depend on besides their own values. The items draw only on the
+    // picture: they are drawn on a thread of the application's pool.
     template <class Content>
     void setItems(std::function<std::vector<PaintItem>(const Content&, const PanelEnvironment&, QSizeF)> items,
                   std::function<std::string(const Content&, const PanelEnvironment&, QSizeF)> environment) {

@@ -1,18 +1,62 @@
 #include "Platform/Qt/RetainedCanvas.h"
 
 #include <QPainter>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <unordered_map>
 
+#include <sys/mman.h>
+
 namespace qb {
+
+namespace {
+
+// Blocks this large are mapped on their own, in huge pages where the system allows: a
+// picture the size of a display, drawn on along its columns, otherwise takes a page-table
+// walk for nearly every row it meets.
+constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kOwnMapping = 4 * kHugePage;
+
+struct Mapping {
+    void* base;
+    size_t length;
+};
+
+uchar* mapZeroed(size_t bytes, Mapping*& mapping) {
+    const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
+    void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) return nullptr;
+    // The pixels start on a huge-page boundary, so every huge page is whole.
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(base) + kHugePage - 1) / kHugePage * kHugePage;
+    ::madvise(reinterpret_cast<void*>(start), length - (start - reinterpret_cast<uintptr_t>(base)), MADV_HUGEPAGE);
+    mapping = new Mapping{base, length};
+    return reinterpret_cast<uchar*>(start);
+}
+
+} // namespace
 
 QImage blankImage(QSize pixels) {
     if (pixels.isEmpty()) return {};
     const qsizetype line = qsizetype(pixels.width()) * 4;
+    const size_t bytes = size_t(line) * size_t(pixels.height());
+    if (bytes >= kOwnMapping) {
+        Mapping* mapping = nullptr;
+        if (uchar* data = mapZeroed(bytes, mapping))
+            return QImage(data, pixels.width(), pixels.height(), line, QImage::Format_ARGB32_Premultiplied,
+                          [](void* m) {
+                              auto* mapping = static_cast<Mapping*>(m);
+                              ::munmap(mapping->base, mapping->length);
+                              delete mapping;
+                          },
+                          mapping);
+    }
     // calloc hands out fresh pages for a large block, already zero: nothing to fill.
-    void* data = std::calloc(size_t(line) * size_t(pixels.height()), 1);
+    void* data = std::calloc(bytes, 1);
     if (!data) return {};
     return QImage(static_cast<uchar*>(data), pixels.width(), pixels.height(), line,
                   QImage::Format_ARGB32_Premultiplied, [](void* p) { std::free(p); }, data);
@@ -52,7 +96,7 @@ QRect RetainedCanvas::deviceRect(const QRectF& b) const {
 }
 
 QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels, double scale,
-                               const std::string& environment) {
+                               const std::string& environment, bool pooled) {
     if (pixels.isEmpty()) return {};
     if (image_.size() != pixels || scale_ != scale) reset(pixels, scale);
     QRegion stale;  // what the kept picture holds that no longer stands
@@ -126,7 +170,25 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
     if (dirty.isEmpty()) return dirty;
     if (image_.isNull()) return {};
     inked_ += dirty;
+    QThreadPool* pool = pooled ? QThreadPool::globalInstance() : nullptr;
+    if (pool && !pool->contains(QThread::currentThread())) {
+        // A reserved thread starts at once even while the pool is busy, or still finishing
+        // the last repaint.
+        QSemaphore done;
+        pool->reserveThread();
+        pool->startOnReservedThread([&] {
+            draw(items, dirty, everything, unchanged);
+            done.release();
+        });
+        done.acquire();
+        return dirty;
+    }
+    draw(items, dirty, everything, unchanged);
+    return dirty;
+}
 
+void RetainedCanvas::draw(const std::vector<PaintItem>& items, const QRegion& dirty, bool everything,
+                          const std::vector<bool>& unchanged) {
     QPainter p(&image_);
     if (!blank_) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -151,6 +213,9 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
         if (!alone) {
             kept.picture = QImage();
             p.save();
+            // An item wholly inside what is redrawn needs no clip: it never draws outside its
+            // rectangle, and the painter's unclipped paths are the fast ones.
+            if (!everything && (QRegion(kept.rect) - dirty).isEmpty()) p.setClipping(false);
             item.draw(p);
             p.restore();
             continue;
@@ -176,7 +241,6 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
     }
     p.end();
     blank_ = false;
-    return dirty;
 }
 
 } // namespace qb

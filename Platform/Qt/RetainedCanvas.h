@@ -65,7 +65,14 @@ public:
     // Brings the picture (device pixels, `scale` pixels per point) to the items. A new size,
     // scale or environment (whatever else every item's look depends on) starts a new clear
     // picture. Returns the device rectangles that changed.
-    QRegion update(const std::vector<PaintItem>& items, QSize pixels, double scale, const std::string& environment);
+    //
+    // `pooled`: the items draw only on the picture (no pixmaps, widgets or other state of the
+    // interface's thread), so they may draw on a thread of the application's pool while the
+    // caller waits. The painter hands a fill of many rows to that pool piece by piece unless
+    // it already runs there: for a repaint of a few dozen fills, one hand-off instead of one
+    // per fill.
+    QRegion update(const std::vector<PaintItem>& items, QSize pixels, double scale, const std::string& environment,
+                   bool pooled = false);
 
     const QImage& image() const { return image_; }
     // A clear picture of this size, nothing drawn: the next update draws everything. A new
@@ -84,6 +91,9 @@ private:
         QImage picture;
     };
     QRect deviceRect(const QRectF& bounds) const;
+    // Clears what is dirty (unless the picture is blank) and draws the items that meet it.
+    void draw(const std::vector<PaintItem>& items, const QRegion& dirty, bool everything,
+              const std::vector<bool>& unchanged);
 
     QImage image_;
     double scale_ = 0;

@@ -83,12 +83,12 @@ void paint(benchmark::State& state, const Case& c, bool cold, double deviceScale
     if (earlier.highlighted) earlier.highlighted = 0;
     // The panel's window keeps its picture from one drag to the next: an earlier drag has
     // drawn into it already (its memory is in use).
-    if (into != Into::wholeSurface) canvas.update(itemsOf(earlier), pixels, deviceScale, overlayEnvironment(env));
+    if (into != Into::wholeSurface) canvas.update(itemsOf(earlier), pixels, deviceScale, overlayEnvironment(env), true);
     for (auto _ : state) {
         state.PauseTiming();
         if (into == Into::wholeSurface) image.fill(Qt::transparent);
         else if (into == Into::keptPicture) canvas.reset(pixels, deviceScale);
-        else canvas.update(itemsOf(earlier), pixels, deviceScale, overlayEnvironment(env));
+        else canvas.update(itemsOf(earlier), pixels, deviceScale, overlayEnvironment(env), true);
         if (cold) glass::clearEdgeCache();
         state.ResumeTiming();
         const auto scene = OverlayScene::build(c.content, c.display, ZoneOverlay::kCornerRadius);
@@ -101,7 +101,7 @@ void paint(benchmark::State& state, const Case& c, bool cold, double deviceScale
             benchmark::DoNotOptimize(image.constBits());
         } else {
             const auto items = overlaySceneItems(scene, highlight.v.get(), highlight.color(), env);
-            benchmark::DoNotOptimize(canvas.update(items, pixels, deviceScale, overlayEnvironment(env)));
+            benchmark::DoNotOptimize(canvas.update(items, pixels, deviceScale, overlayEnvironment(env), true));
         }
     }
 }

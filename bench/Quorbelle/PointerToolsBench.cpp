@@ -1,7 +1,8 @@
 // The drawing the pointer tools redo while the pointer moves: the radial ring repainted after
 // each tracking step (60 a second while open) at the largest ring scale, and the `dragging`
 // overlay repainted after its drop target moved to other cells. Each is drawn into the
-// panel's kept picture, which redraws only what changed, and, for reference in the same run,
+// panel's kept picture, which redraws only what changed (on a pool thread, as the panel host
+// has it drawn), and, for reference in the same run,
 // drawn whole into an image cleared outside the time.
 #include "Platform/Sim/SimRunLoop.h"
 #include "Platform/Sim/SimUIPreferences.h"
@@ -52,7 +53,7 @@ void ringAfterPointerMove(benchmark::State& state, double deviceScale, bool whol
     const QSize pixels(int(size.width() * deviceScale), int(size.height() * deviceScale));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     RetainedCanvas canvas;
-    canvas.update(radialRingItems(*ring, env, size), pixels, deviceScale, radialRingEnvironment(*ring, env, size));
+    canvas.update(radialRingItems(*ring, env, size), pixels, deviceScale, radialRingEnvironment(*ring, env, size), true);
     size_t next = 0;
     for (auto _ : state) {
         const double angle = directions[next].angle * M_PI / 180;
@@ -74,7 +75,7 @@ void ringAfterPointerMove(benchmark::State& state, double deviceScale, bool whol
             benchmark::DoNotOptimize(image.constBits());
         } else {
             benchmark::DoNotOptimize(canvas.update(radialRingItems(*ring, env, size), pixels, deviceScale,
-                                                   radialRingEnvironment(*ring, env, size)));
+                                                   radialRingEnvironment(*ring, env, size), true));
         }
     }
 }
@@ -109,7 +110,7 @@ void dropTargetChange(benchmark::State& state, double width, double deviceScale,
     const QSize pixels(int(size.width() * deviceScale), int(size.height() * deviceScale));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     RetainedCanvas canvas;
-    canvas.update(overlayItems(*overlay, env, size), pixels, deviceScale, overlayEnvironment(env));
+    canvas.update(overlayItems(*overlay, env, size), pixels, deviceScale, overlayEnvironment(env), true);
     int column = 3;
     for (auto _ : state) {
         column = column == 3 ? 4 : 3;
@@ -129,7 +130,7 @@ void dropTargetChange(benchmark::State& state, double width, double deviceScale,
             benchmark::DoNotOptimize(image.constBits());
         } else {
             benchmark::DoNotOptimize(canvas.update(overlayItems(*overlay, env, size), pixels, deviceScale,
-                                                   overlayEnvironment(env)));
+                                                   overlayEnvironment(env), true));
         }
     }
 }

@@ -15,6 +15,8 @@
 #include <functional>
 #include <list>
 
+#include <emmintrin.h>
+
 namespace qb::glass {
 
 namespace {
@@ -299,6 +301,40 @@ struct Part {
     QRectF to, from;  // points in the painter; pixels of the picture
 };
 
+// One premultiplied colour laid source-over along a run of pixels, with the painter's sums:
+// each channel becomes the colour's plus the pixel's times (255 − the colour's alpha), that
+// product rounded as (t + t / 256 + 128) / 256. Four pixels at a time: every product fits 16
+// bits, and no channel's sum carries into the next.
+void blendConstantOver(uint32_t* dst, int n, uint32_t colour) {
+    if (n <= 0 || colour == 0) return;
+    if (colour >= 0xFF000000u) {
+        std::fill(dst, dst + n, colour);
+        return;
+    }
+    const uint32_t a = 255 - (colour >> 24);
+    int x = 0;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi16(short(a));
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i source = _mm_set1_epi32(int(colour));
+    for (; x + 4 <= n; x += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), alpha);
+        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), alpha);
+        lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), half), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), half), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_add_epi32(_mm_packus_epi16(lo, hi), source));
+    }
+    for (; x < n; ++x) {
+        const uint32_t dp = dst[x];
+        uint32_t rb = (dp & 0x00FF00FF) * a;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FF) + 0x00800080) >> 8) & 0x00FF00FF;
+        uint32_t ag = ((dp >> 8) & 0x00FF00FF) * a;
+        ag = (ag + ((ag >> 8) & 0x00FF00FF) + 0x00800080) & 0xFF00FF00;
+        dst[x] = colour + (rb | ag);
+    }
+}
+
 // The nine-part pieces laid over an unclipped premultiplied image whose pixels they meet one
 // to one (a side is one row or column of the picture repeated), blended there as the painter
 // blends a source over (the same sums): the painter's general path for a stretched piece is
@@ -340,6 +376,10 @@ bool blendPartsDirectly(QPainter& p, const QImage& picture, const Part* parts, i
         for (int y = std::max(0, d.top()); y < std::min(h, d.top() + d.height()); ++y) {
             const auto* src = reinterpret_cast<const uint32_t*>(picture.constScanLine(stretchY ? fy : fy + y - d.top()));
             auto* dst = reinterpret_cast<uint32_t*>(bits + size_t(y) * line);
+            if (stretchX) {
+                blendConstantOver(dst + x0, x1 - x0, src[fx]);
+                continue;
+            }
             for (int x = x0; x < x1; ++x) {
                 const uint32_t sp = src[stretchX ? fx : fx + x - d.left()];
                 if (sp >= 0xFF000000u) {

@@ -131,7 +131,8 @@ TEST(PartialRepaintTests, TheOverlayKeptAtScale2IsTheFullPaintAfterEveryChange) 
         step.change(content);
         const auto scene = OverlayScene::build(content, display, ZoneOverlay::kCornerRadius);
         const auto items = overlaySceneItems(scene, highlight.v.get(), highlight.color(), env);
-        const QRegion repainted = canvas.update(items, pixels, kScale, overlayEnvironment(env));
+        // Drawn on a pool thread, as the panel host has it drawn.
+        const QRegion repainted = canvas.update(items, pixels, kScale, overlayEnvironment(env), true);
         const QImage full = fullPaint(items, pixels);
         EXPECT_TRUE(canvas.image() == full) << difference(canvas.image(), full);
         EXPECT_LE(double(areaOf(repainted)), step.mostRepainted * pixels.width() * pixels.height());
