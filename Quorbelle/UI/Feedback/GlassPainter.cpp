@@ -15,7 +15,9 @@
 #include <functional>
 #include <list>
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 namespace qb::glass {
 
@@ -313,6 +315,7 @@ void blendConstantOver(uint32_t* dst, int n, uint32_t colour) {
     }
     const uint32_t a = 255 - (colour >> 24);
     int x = 0;
+#if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i alpha = _mm_set1_epi16(short(a));
     const __m128i half = _mm_set1_epi16(0x80);
@@ -325,6 +328,7 @@ void blendConstantOver(uint32_t* dst, int n, uint32_t colour) {
         hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), half), 8);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_add_epi32(_mm_packus_epi16(lo, hi), source));
     }
+#endif
     for (; x < n; ++x) {
         const uint32_t dp = dst[x];
         uint32_t rb = (dp & 0x00FF00FF) * a;
