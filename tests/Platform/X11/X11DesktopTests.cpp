@@ -585,6 +585,33 @@ TEST_F(X11DesktopTests, AnEntryThatAsksForATerminalRunsInOne) {
 namespace qb {
 namespace {
 
+// A handler that waits for a reply may have the server's next events read in with it: they
+// are handed out in the same pass, as the loop will not wake for them.
+TEST_F(X11DesktopTests, EventsReadWhileAHandlerWaitsForAReplyAreHandedOutInTheSamePass) {
+    X11Connection& conn = *desktop->connection;
+    const xcb_atom_t first = raw->atom("QB_TEST_FIRST"), second = raw->atom("QB_TEST_SECOND");
+    auto change = [&](xcb_atom_t property) {
+        const uint32_t value = 1;
+        xcb_change_property(raw->c(), XCB_PROP_MODE_REPLACE, raw->root(), property, XCB_ATOM_CARDINAL, 32, 1, &value);
+        raw->sync();
+    };
+    std::vector<xcb_atom_t> seen;
+    auto token = conn.onEvent([&](const xcb_generic_event_t& e) {
+        if ((e.response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return;
+        const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
+        if (p.window != conn.root() || (p.atom != first && p.atom != second)) return;
+        seen.push_back(p.atom);
+        if (p.atom != first) return;
+        // Another client's change, then a question of our own: its reply comes after the
+        // change's event and brings it in.
+        change(second);
+        EXPECT_TRUE(conn.cardinals(conn.root(), first));
+    });
+    change(first);
+    ASSERT_TRUE(pumpUntil([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen, (std::vector<xcb_atom_t>{first, second}));
+}
+
 TEST_F(X11DesktopTests, WhatIsKnownOfTheClientsFollowsTheServersEventsAndAHotKeysReadsDoNotGrowWithTheWindows) {
     ClientWindows alpha = session->openClient({"--class", "Alpha", "--title", "First"});
     uint32_t window = alpha.windows[0];
