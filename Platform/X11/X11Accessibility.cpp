@@ -13,11 +13,12 @@ namespace {
 enum class Kind { systemWide, application, window };
 
 // Ends every call: one made on the inventory's queue may have read events the main loop
-// must still hand out.
+// must still hand out. Only then is the loop woken: a snapshot of many windows must not wake
+// it for every question.
 class WakeAfter {
 public:
     explicit WakeAfter(X11Connection& c) : c_(c) {}
-    ~WakeAfter() { c_.wakeIfOffMainThread(); }
+    ~WakeAfter() { c_.pumpQueued(); }
 
 private:
     X11Connection& c_;

@@ -184,9 +184,34 @@ void X11Clients::watch(const xcb_generic_event_t& event) {
         std::lock_guard lock(mutex_);
         cache_.erase({e.window, e.atom});
         ++generation_;
+    } else if (type == XCB_CONFIGURE_NOTIFY || type == XCB_GRAVITY_NOTIFY || type == XCB_REPARENT_NOTIFY) {
+        // The window field sits at the same place in all three.
+        const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+        std::lock_guard lock(mutex_);
+        places_.erase(e.window);
+        if (auto owner = frameOwners_.find(e.window); owner != frameOwners_.end()) places_.erase(owner->second);
+        if (type == XCB_REPARENT_NOTIFY) {
+            // In another frame now: found again at the next reading.
+            if (auto frame = frames_.find(e.window); frame != frames_.end()) {
+                frameOwners_.erase(frame->second);
+                frames_.erase(frame);
+            }
+        }
+        ++placeGeneration_;
     } else if (type == XCB_DESTROY_NOTIFY) {
         const auto& e = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
         std::lock_guard lock(mutex_);
+        places_.erase(e.window);
+        if (auto owner = frameOwners_.find(e.window); owner != frameOwners_.end()) {
+            places_.erase(owner->second);
+            frames_.erase(owner->second);
+            frameOwners_.erase(owner);
+        }
+        if (auto frame = frames_.find(e.window); frame != frames_.end()) {
+            frameOwners_.erase(frame->second);
+            frames_.erase(frame);
+        }
+        ++placeGeneration_;
         cached_.erase(e.window);
         for (auto it = cache_.lower_bound({e.window, 0}); it != cache_.end() && it->first.first == e.window;)
             it = cache_.erase(it);
@@ -327,7 +352,40 @@ X11FrameExtents X11Clients::frameExtents(xcb_window_t window) {
     return {double((*v)[0]), double((*v)[1]), double((*v)[2]), double((*v)[3])};
 }
 
-std::optional<Rect> X11Clients::clientRect(xcb_window_t window) { return conn_->rootGeometry(window); }
+void X11Clients::followFrame(xcb_window_t window) {
+    auto top = conn_->topLevel(window);
+    if (!top) return;
+    // Selected before the place is read: a change after the reading is told.
+    if (*top != window) conn_->selectInput(*top, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    std::lock_guard lock(mutex_);
+    if (!cached_.count(window)) return;
+    frames_[window] = *top;
+    frameOwners_[*top] = window;
+}
+
+std::optional<Rect> X11Clients::clientRect(xcb_window_t window) {
+    conn_->pump();
+    bool followed, frameKnown;
+    uint64_t generation;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = places_.find(window); it != places_.end()) return it->second;
+        followed = cached_.count(window) > 0 && window != conn_->root();
+        frameKnown = frames_.count(window) > 0;
+        generation = placeGeneration_;
+    }
+    if (followed && !frameKnown) followFrame(window);
+    auto place = conn_->rootGeometry(window);
+    ++serverReads_;
+    if (place && followed) {
+        // A change told while the reply was on its way may have made it stale: kept only
+        // when none was.
+        conn_->pump();
+        std::lock_guard lock(mutex_);
+        if (generation == placeGeneration_ && cached_.count(window)) places_[window] = *place;
+    }
+    return place;
+}
 
 std::optional<Rect> X11Clients::outerRect(xcb_window_t window) {
     auto client = clientRect(window);
@@ -452,6 +510,11 @@ void X11Clients::refreshClientList() {
         }
         // No longer followed: what is kept of it would go stale.
         cached_.erase(w);
+        places_.erase(w);
+        if (auto frame = frames_.find(w); frame != frames_.end()) {
+            frameOwners_.erase(frame->second);
+            frames_.erase(frame);
+        }
         for (auto c = cache_.lower_bound({w, 0}); c != cache_.end() && c->first.first == w;) c = cache_.erase(c);
     }
     known_ = std::move(now);

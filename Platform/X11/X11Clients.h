@@ -77,7 +77,11 @@ public:
     bool hasState(xcb_window_t window, xcb_atom_t state);
     X11SizeLimits sizeLimits(xcb_window_t window);
     X11FrameExtents frameExtents(xcb_window_t window);
-    // The client's own area in root coordinates; none when the window is gone.
+    // The client's own area in root coordinates; none when the window is gone. A managed
+    // client's is kept from one reading to the next until the server tells of a change: a
+    // ConfigureNotify of the client or of its frame (the top-level window the window manager
+    // put it in), which is followed too, since a window manager moving a frame under the
+    // user's drag tells the client only at the end.
     std::optional<Rect> clientRect(xcb_window_t window);
     // The outer frame in root coordinates: the client area grown by the frame extents.
     std::optional<Rect> outerRect(xcb_window_t window);
@@ -120,7 +124,7 @@ public:
     };
     std::optional<Property> property(xcb_window_t window, xcb_atom_t atom);
     std::optional<std::vector<uint32_t>> cardinals(xcb_window_t window, xcb_atom_t atom);
-    // How many property reads went to the server (for the tests of the cache).
+    // How many property and place reads went to the server (for the tests of the cache).
     uint64_t serverReads() const { return serverReads_; }
 
 private:
@@ -132,13 +136,19 @@ private:
     // Reads the usual properties of the windows together: all requests first, then the replies.
     void prefetch(const std::vector<xcb_window_t>& windows);
     bool cacheable(xcb_window_t window);
+    // Finds the client's frame and follows its changes.
+    void followFrame(xcb_window_t window);
 
     std::shared_ptr<X11Connection> conn_;
     SubscriptionToken eventToken_, watchToken_;
     std::vector<xcb_window_t> known_;
-    std::mutex mutex_;                                 // guards pids_, lastFront_, the cache and the generation
+    std::mutex mutex_;                                 // guards pids_, lastFront_, the caches and the generations
     std::map<xcb_window_t, std::optional<int>> pids_;  // cached owners; a window keeps its owner
     std::map<std::pair<xcb_window_t, xcb_atom_t>, std::optional<Property>> cache_;
+    std::map<xcb_window_t, Rect> places_;  // client areas as last read, until a change is told
+    uint64_t placeGeneration_ = 0;         // bumped by every such change
+    std::map<xcb_window_t, xcb_window_t> frames_;       // client → its top-level frame (itself when none)
+    std::map<xcb_window_t, xcb_window_t> frameOwners_;  // frame → client
     std::set<xcb_window_t> cached_;  // windows whose changes are followed
     uint64_t generation_ = 0;        // bumped by every change, so a read racing one is not kept
     std::atomic<uint64_t> serverReads_{0};

@@ -93,12 +93,16 @@ xcb_atom_t X11Connection::atom(const std::string& name) {
     return a;
 }
 
-void X11Connection::pump() {
-    if (!c_ || isBroken()) return;
+void X11Connection::pump() { read(true); }
+
+void X11Connection::pumpQueued() { read(false); }
+
+bool X11Connection::read(bool fromSocket) {
+    if (!c_ || isBroken()) return false;
     bool any = false;
     {
         std::lock_guard lock(pumpMutex_);
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+        while (xcb_generic_event_t* event = fromSocket ? xcb_poll_for_event(c_) : xcb_poll_for_queued_event(c_)) {
             watchers_.post(*event);
             read_.emplace_back(event, &std::free);
             any = true;
@@ -106,6 +110,7 @@ void X11Connection::pump() {
     }
     // The main loop, waiting on the socket, would not see what was read here.
     if (any) wakeIfOffMainThread();
+    return any;
 }
 
 void X11Connection::dispatchEvents() {
@@ -115,11 +120,20 @@ void X11Connection::dispatchEvents() {
         std::unique_ptr<xcb_generic_event_t, void (*)(void*)> event(nullptr, &std::free);
         {
             std::lock_guard lock(pumpMutex_);
-            if (read_.empty()) break;
-            event = std::move(read_.front());
-            read_.pop_front();
+            if (!read_.empty()) {
+                event = std::move(read_.front());
+                read_.pop_front();
+            }
+        }
+        if (!event) {
+            // A handler that waited for a reply may have had events read in meanwhile: they
+            // are handed out in this pass, not when the loop next wakes (it would not, for
+            // them: the socket no longer shows them).
+            if (!read(false)) break;
+            continue;
         }
         handlers_.post(*event);
+        if (isBroken()) return;
     }
 }
 

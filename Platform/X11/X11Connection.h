@@ -62,7 +62,8 @@ public:
     xcb_atom_t atom(const std::string& name);
 
     // Reads every event that has arrived, also those an earlier reply brought in, and
-    // hands each to the handlers in registration order.
+    // hands each to the handlers in registration order, until none is left: also those
+    // that came in while a handler waited for a reply.
     void dispatchEvents();
     SubscriptionToken onEvent(std::function<void(const xcb_generic_event_t&)> handler);
     // Called with every event the moment it is read, on the thread that reads it and before
@@ -72,6 +73,8 @@ public:
     // Reads the events that have arrived (those a reply brought in too) and shows them to
     // the watchers, keeping them for the next dispatch. Never blocks.
     void pump();
+    // The same for the events already read off the socket (with a reply): no system call.
+    void pumpQueued();
     void flush() { xcb_flush(c_); }
 
     // A request made off the main thread may read events into the connection's queue,
@@ -106,6 +109,8 @@ public:
 
 private:
     X11Connection() = default;
+    // Whether any event was read.
+    bool read(bool fromSocket);
 
     xcb_connection_t* c_ = nullptr;
     xcb_ewmh_connection_t ewmh_{};

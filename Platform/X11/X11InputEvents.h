@@ -2,9 +2,9 @@
 // Input-event monitors on X11. The global monitors see other programs' keys and mouse
 // through the XInput2 raw events on the root window: the server sends them to whoever
 // asks, whichever window has the focus or a grab. A raw event carries neither the
-// pointer's position nor the modifier state. The position is asked of the server when the
-// event is handled (where the pointer is by then, which is what a monitor of a drag
-// wants); the modifier keys and buttons held are followed from the raw presses and
+// pointer's position nor the modifier state. The position is asked of the server when a
+// pointer event is handled (where the pointer is by then, which is what a monitor of a drag
+// wants); a key's event carries the place last asked for; the modifier keys and buttons held are followed from the raw presses and
 // releases themselves, starting from the server's state when the stream starts, since by
 // the time an event is handled a quick chord may long be over. Keys typed while this program has the focus are its own:
 // they go to the local monitors, delivered by the toolkit's key routing, and the global
@@ -53,6 +53,7 @@ private:
     bool selected_ = false;
     uint64_t flags_ = 0;     // the modifier families held
     uint32_t buttons_ = 0;   // kLeftMouseButton, kRightMouseButton held
+    Point pointer_;          // root coordinates, as last asked
     std::map<xcb_keycode_t, uint64_t> heldModifiers_;  // modifier key → its family's flag
     xcb_key_symbols_t* symbols_ = nullptr;
     SubscriptionToken eventToken_;

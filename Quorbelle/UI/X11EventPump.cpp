@@ -1,6 +1,7 @@
 #include "Quorbelle/UI/X11EventPump.h"
 
 #include "Platform/X11/X11Connection.h"
+#include "WindowCore/Format.h"
 #include "WindowCore/Logger.h"
 
 #include <QAbstractEventDispatcher>
@@ -8,7 +9,29 @@
 #include <QPointer>
 #include <QSocketNotifier>
 
+#include <glib.h>
+
 namespace qb {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+GPollFunc loopPoll = nullptr;
+Clock::time_point lastWait = Clock::now();
+
+// The main loop's poll: a call that may block is a wait, and the time since the last wait
+// ended is a stretch the loop ran without one.
+gint timedPoll(GPollFD* fds, guint count, gint timeout) {
+    if (timeout == 0) return loopPoll(fds, count, timeout);
+    const auto stretch = Clock::now() - lastWait;
+    if (stretch > X11EventPump::kLongStretch)
+        log::info(format("x11: the main loop ran %.1f ms without waiting",
+                         std::chrono::duration<double, std::milli>(stretch).count()));
+    gint ready = loopPoll(fds, count, timeout);
+    lastWait = Clock::now();
+    return ready;
+}
+} // namespace
 
 X11EventPump::X11EventPump(std::shared_ptr<X11Connection> connection, QObject* parent)
     : QObject(parent), connection_(std::move(connection)) {
@@ -22,9 +45,20 @@ X11EventPump::X11EventPump(std::shared_ptr<X11Connection> connection, QObject* p
         if (self) QMetaObject::invokeMethod(self.data(), &X11EventPump::pump, Qt::QueuedConnection);
     });
     connection_->flush();
+    if (!loopPoll) {
+        loopPoll = g_main_context_get_poll_func(g_main_context_default());
+        lastWait = Clock::now();
+        g_main_context_set_poll_func(g_main_context_default(), &timedPoll);
+    }
 }
 
-X11EventPump::~X11EventPump() { connection_->setWakeHandler(nullptr); }
+X11EventPump::~X11EventPump() {
+    connection_->setWakeHandler(nullptr);
+    if (loopPoll) {
+        g_main_context_set_poll_func(g_main_context_default(), loopPoll);
+        loopPoll = nullptr;
+    }
+}
 
 void X11EventPump::pump() {
     if (connection_->isBroken()) {

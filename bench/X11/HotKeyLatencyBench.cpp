@@ -3,7 +3,8 @@
 // off) against the window manager's own binding (openbox MoveResizeTo on ⌘F11 / ⌘F12), in the
 // same run, with 1 and with 50 windows. The key goes in through XTest; the figure is the time
 // until the target's ConfigureNotify (of its frame or of the client) arrives. Reported:
-// the medians of both and their ratio.
+// the medians of both and their ratio. With 50 windows, the program is then left idle for a
+// while and the longest stretch its main loop ran without waiting is reported (from its log).
 #include "Platform/X11/RawX.h"
 #include "Platform/X11/XSession.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
@@ -77,10 +79,18 @@ struct Setup {
         std::filesystem::remove_all(home);
         std::filesystem::create_directories(home / "data");
         auto errors = home / "stderr.txt";
+        // QB_BENCH_WRAP runs the program under another (strace, perf record …), to see where
+        // its time goes.
+        std::vector<std::string> argv;
+        if (const char* wrap = std::getenv("QB_BENCH_WRAP")) {
+            std::istringstream words(wrap);
+            for (std::string w; words >> w;) argv.push_back(w);
+        }
+        for (const char* a : {QB_APP_BINARY, "--x11", "-didOnboardUseCase", "<true/>", "-animateMoves", "<false/>",
+                              "-showToasts", "<false/>"})
+            argv.push_back(a);
         program = std::make_unique<test::ChildProcess>(
-            std::vector<std::string>{QB_APP_BINARY, "--x11", "-didOnboardUseCase", "<true/>", "-animateMoves", "<false/>",
-                                     "-showToasts", "<false/>"},
-            std::vector<std::string>{"DISPLAY=" + session->display(), "HOME=" + home.string(),
+            argv, std::vector<std::string>{"DISPLAY=" + session->display(), "HOME=" + home.string(),
                                      "XDG_DATA_HOME=" + (home / "data").string(), "QT_QPA_PLATFORM=offscreen"},
             errors.string());
         if (!test::waitUntil([&] { return readFile(errors).find("monitors start") != std::string::npos; }, 20s)) {
@@ -111,6 +121,25 @@ struct Setup {
         session.reset();
         std::error_code error;
         std::filesystem::remove_all(home, error);
+    }
+
+    // The program's main loop left alone for a while: the longest stretch it ran without
+    // waiting, as its log tells (only those over its threshold are told; none: 0), and how
+    // many such stretches there were. Long enough for its periodic snapshot to come round.
+    std::pair<double, int> idleStretches(std::chrono::seconds idle) {
+        const size_t from = readFile(home / "stderr.txt").size();
+        std::this_thread::sleep_for(idle);
+        std::istringstream lines(readFile(home / "stderr.txt").substr(from));
+        const std::string marker = "the main loop ran ";
+        double longest = 0;
+        int count = 0;
+        for (std::string line; std::getline(lines, line);) {
+            auto at = line.find(marker);
+            if (at == std::string::npos) continue;
+            longest = std::max(longest, std::atof(line.c_str() + at + marker.size()));
+            ++count;
+        }
+        return {longest, count};
     }
 
     // Drops the events that have come so far.
@@ -199,6 +228,13 @@ void BM_HotKeyToFirstFrameChange(benchmark::State& state) {
     state.counters["windows"] = double(state.range(0));
     state.counters["first_key_ms"] = setup.warmUp.value_or(0) * 1000;
     state.counters["lost_keys"] = setup.lostKeys;
+    if (state.range(0) >= 50) {
+        // Idle with many windows, the periodic snapshot included: every stretch of the main
+        // loop over its logging threshold delays a key as long.
+        auto [longest, count] = setup.idleStretches(std::chrono::seconds(17));
+        state.counters["idle_longest_ms"] = longest;
+        state.counters["idle_long_stretches"] = count;
+    }
 }
 
 BENCHMARK(BM_HotKeyToFirstFrameChange)->Arg(1)->Arg(50)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -730,6 +730,88 @@ TEST_F(X11DesktopTests, AnEntryThatAsksForATerminalRunsInOne) {
 namespace qb {
 namespace {
 
+// A client's place is read once and kept; whoever moves or resizes it, the server's event
+// says so, and the next reading is the new place.
+TEST_F(X11DesktopTests, AClientsPlaceIsKeptUntilTheServerTellsOfAMoveOrResize) {
+    ClientWindows a = session->openClient({"--class", "Alpha", "--title", "Kept"});
+    const uint32_t window = a.windows[0];
+    X11Clients& clients = *desktop->clients;
+    auto configure = [&](uint16_t mask, std::vector<uint32_t> values) {
+        xcb_configure_window(raw->c(), window, mask, values.data());
+        raw->sync();
+    };
+    auto pagerMove = [&](int x, int y) {
+        xcb_client_message_event_t m{};
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 32;
+        m.window = window;
+        m.type = raw->atom("_NET_MOVERESIZE_WINDOW");
+        // North-west gravity, x and y given, from a pager.
+        m.data.data32[0] = XCB_GRAVITY_NORTH_WEST | (0x3 << 8) | (2 << 12);
+        m.data.data32[1] = uint32_t(x);
+        m.data.data32[2] = uint32_t(y);
+        xcb_send_event(raw->c(), 0, raw->root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&m));
+        raw->sync();
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes{
+        {"the client resizes itself", [&] { configure(XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, {520, 330}); }},
+        {"the client moves itself", [&] { configure(XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, {300, 200}); }},
+        {"a pager moves its frame", [&] { pagerMove(2100, 150); }},
+        {"the client moves and resizes itself",
+         [&] { configure(XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, {40, 60, 610, 420}); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        // The window manager's own events of the last change may still be coming in.
+        ASSERT_TRUE(pumpUntil([&] {
+            clients.clientRect(window);
+            const uint64_t reads = clients.serverReads();
+            clients.clientRect(window);
+            return clients.serverReads() == reads;
+        })) << "kept from one reading to the next";
+        const auto before = clients.clientRect(window);
+        ASSERT_TRUE(before);
+        EXPECT_EQ(before, raw->clientRect(window));
+        change.make();
+        ASSERT_TRUE(test::waitUntil([&] { return raw->clientRect(window) != before; }, 5s));
+        EXPECT_TRUE(pumpUntil([&] { return clients.clientRect(window) == raw->clientRect(window); }))
+            << ::testing::PrintToString(clients.clientRect(window)) << " is not "
+            << ::testing::PrintToString(raw->clientRect(window));
+    }
+}
+
+// A handler that waits for a reply may have the server's next events read in with it: they
+// are handed out in the same pass, as the loop will not wake for them.
+TEST_F(X11DesktopTests, EventsReadWhileAHandlerWaitsForAReplyAreHandedOutInTheSamePass) {
+    X11Connection& conn = *desktop->connection;
+    const xcb_atom_t first = raw->atom("QB_TEST_FIRST"), second = raw->atom("QB_TEST_SECOND");
+    auto change = [&](xcb_atom_t property) {
+        const uint32_t value = 1;
+        xcb_change_property(raw->c(), XCB_PROP_MODE_REPLACE, raw->root(), property, XCB_ATOM_CARDINAL, 32, 1, &value);
+        raw->sync();
+    };
+    std::vector<xcb_atom_t> seen;
+    auto token = conn.onEvent([&](const xcb_generic_event_t& e) {
+        if ((e.response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return;
+        const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
+        if (p.window != conn.root() || (p.atom != first && p.atom != second)) return;
+        seen.push_back(p.atom);
+        if (p.atom != first) return;
+        // Another client's change, then a question of our own: its reply comes after the
+        // change's event and brings it in.
+        change(second);
+        EXPECT_TRUE(conn.cardinals(conn.root(), first));
+    });
+    change(first);
+    ASSERT_TRUE(pumpUntil([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen, (std::vector<xcb_atom_t>{first, second}));
+}
+
 TEST_F(X11DesktopTests, WhatIsKnownOfTheClientsFollowsTheServersEventsAndAHotKeysReadsDoNotGrowWithTheWindows) {
     ClientWindows alpha = session->openClient({"--class", "Alpha", "--title", "First"});
     uint32_t window = alpha.windows[0];
