@@ -190,7 +190,15 @@ TEST_F(X11DesktopTests, TheDisplaysAreTheTwoMonitorsInScreenCoordinatesLessTheSt
 // primary one is the origin of both coordinate systems wherever it lies on the root.
 TEST_F(X11DesktopTests, TheRandRMonitorsAreReadWhereTheServerHasThemAndThePrimaryIsTheOrigin) {
     ASSERT_EQ(session->run({"xrandr", "--setmonitor", "*Side", "1440/381x900/238+1920+0", "none"}), 0);
-    auto displays = DisplayProvider::displays(*desktop->displays);
+    // The change reaches the program as an event of its own, which may come a moment after
+    // xrandr is done: read once it is there.
+    std::vector<Display> displays;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            displays = DisplayProvider::displays(*desktop->displays);
+            return !displays.empty() && displays[0].name == "Side";
+        },
+        5s));
     ASSERT_EQ(displays.size(), 2u);
     EXPECT_EQ(displays[0].name, "Side");
     EXPECT_EQ(displays[0].frame, Rect(0, 0, 1440, 900));
