@@ -30,6 +30,10 @@ const std::vector<std::string>& storeFileNames() {
 }
 
 namespace {
+std::string writeFailure(const std::filesystem::path& url, const Error& error) {
+    return "Could not write " + url.filename().string() + ": " + error.description;
+}
+
 // ".<name>.XXXXXX": the temporary file an atomic save of the store file <name> makes.
 bool isTemporaryOfStore(const std::string& file) {
     constexpr size_t kSuffix = 7;  // "." and six random characters
@@ -95,7 +99,7 @@ std::optional<json::Json> loadJson(FileSystem& fs, const std::filesystem::path& 
 }
 
 bool saveEncoded(FileSystem& fs, const std::filesystem::path& url,
-                 const std::function<void(json::Json&)>& encode, FileState& state) {
+                 const std::function<void(json::Json&)>& encode, FileState& state, SaveQueue* queue) {
     json::Json doc;
     try {
         encode(doc);
@@ -103,10 +107,11 @@ bool saveEncoded(FileSystem& fs, const std::filesystem::path& url,
         log::error("Could not write " + url.filename().string() + ": " + e.what());
         return false;
     }
-    return saveJson(fs, url, doc, state);
+    return saveJson(fs, url, doc, state, queue);
 }
 
-bool saveJson(FileSystem& fs, const std::filesystem::path& url, const json::Json& value, FileState& state) {
+bool saveJson(FileSystem& fs, const std::filesystem::path& url, const json::Json& value, FileState& state,
+              SaveQueue* queue) {
     const std::string name = url.filename().string();
     if (state.unreadable && !fs.fileExists(url)) state.unreadable.reset();  // gone by other means
     if (state.unreadable) {
@@ -143,11 +148,63 @@ bool saveJson(FileSystem& fs, const std::filesystem::path& url, const json::Json
         log::error("Could not write " + name + ": " + text.error().description);
         return false;
     }
+    if (queue) {
+        queue->write(url, std::move(*text));
+        return true;
+    }
     if (auto written = fs.writeAtomically(url, *text); !written) {
-        log::error("Could not write " + name + ": " + written.error().description);
+        log::error(writeFailure(url, written.error()));
         return false;
     }
     return true;
+}
+
+SaveQueue::SaveQueue(std::shared_ptr<FileSystem> fs, const std::shared_ptr<RunLoop>& loop)
+    : pending_(std::make_shared<Pending>()), loop_(loop), queue_(loop->makeSerialQueue(kQueueLabel)) {
+    pending_->fs = std::move(fs);
+}
+
+SaveQueue::~SaveQueue() { flush(); }
+
+void SaveQueue::write(const std::filesystem::path& url, std::string bytes) {
+    bool queued;
+    {
+        std::lock_guard lock(pending_->mutex);
+        auto [it, added] = pending_->bytes.insert_or_assign(url, std::move(bytes));
+        queued = !added;  // a run for this file waits already and will take the newest bytes
+    }
+    if (queued) return;
+    // Only weak holds: the loop keeps its queues, and a block must not keep the loop.
+    queue_->async([weakPending = std::weak_ptr<Pending>(pending_), loop = loop_, url] {
+        auto pending = weakPending.lock();
+        if (!pending) return;  // flushed when the save queue went away
+        std::lock_guard writing(pending->writing);
+        std::string bytes;
+        {
+            std::lock_guard lock(pending->mutex);
+            auto it = pending->bytes.find(url);
+            if (it == pending->bytes.end()) return;  // a flush wrote it
+            bytes = std::move(it->second);
+            pending->bytes.erase(it);
+        }
+        auto written = pending->fs->writeAtomically(url, bytes);
+        if (written) return;
+        auto line = writeFailure(url, written.error());
+        if (auto main = loop.lock()) main->async([line] { log::error(line); });
+        else log::error(line);
+    });
+}
+
+void SaveQueue::flush() {
+    std::lock_guard writing(pending_->writing);
+    std::map<std::filesystem::path, std::string> waiting;
+    {
+        std::lock_guard lock(pending_->mutex);
+        waiting.swap(pending_->bytes);
+    }
+    for (const auto& [url, bytes] : waiting)
+        if (auto written = pending_->fs->writeAtomically(url, bytes); !written)
+            log::error(writeFailure(url, written.error()));
 }
 
 } // namespace qb::jsonfile
