@@ -34,6 +34,15 @@ std::string writeFailure(const std::filesystem::path& url, const Error& error) {
     return "Could not write " + url.filename().string() + ": " + error.description;
 }
 
+// Makes the bytes and writes them; the log line when either fails.
+std::optional<std::string> writeContent(FileSystem& fs, const std::filesystem::path& url,
+                                        const SaveQueue::Content& content) {
+    auto text = content();
+    if (!text) return writeFailure(url, text.error());
+    if (auto written = fs.writeAtomically(url, *text); !written) return writeFailure(url, written.error());
+    return std::nullopt;
+}
+
 // ".<name>.XXXXXX": the temporary file an atomic save of the store file <name> makes.
 bool isTemporaryOfStore(const std::string& file) {
     constexpr size_t kSuffix = 7;  // "." and six random characters
@@ -99,7 +108,7 @@ std::optional<json::Json> loadJson(FileSystem& fs, const std::filesystem::path& 
 }
 
 bool saveEncoded(FileSystem& fs, const std::filesystem::path& url,
-                 const std::function<void(json::Json&)>& encode, FileState& state, SaveQueue* queue) {
+                 const std::function<void(json::Json&)>& encode, FileState& state) {
     json::Json doc;
     try {
         encode(doc);
@@ -107,11 +116,34 @@ bool saveEncoded(FileSystem& fs, const std::filesystem::path& url,
         log::error("Could not write " + url.filename().string() + ": " + e.what());
         return false;
     }
-    return saveJson(fs, url, doc, state, queue);
+    return saveJson(fs, url, doc, state);
 }
 
-bool saveJson(FileSystem& fs, const std::filesystem::path& url, const json::Json& value, FileState& state,
-              SaveQueue* queue) {
+bool saveJson(FileSystem& fs, const std::filesystem::path& url, const json::Json& value, FileState& state) {
+    if (!readyToWrite(fs, url, state)) return false;
+    auto text = json::encode(value);
+    if (!text) {
+        log::error(writeFailure(url, text.error()));
+        return false;
+    }
+    if (auto written = fs.writeAtomically(url, *text); !written) {
+        log::error(writeFailure(url, written.error()));
+        return false;
+    }
+    return true;
+}
+
+Result<std::string> encodeText(const std::function<void(json::Json&)>& encode) {
+    json::Json doc;
+    try {
+        encode(doc);
+    } catch (const std::exception& e) {
+        return Result<std::string>::failure(e.what());
+    }
+    return json::encode(doc);
+}
+
+bool readyToWrite(FileSystem& fs, const std::filesystem::path& url, FileState& state) {
     const std::string name = url.filename().string();
     if (state.unreadable && !fs.fileExists(url)) state.unreadable.reset();  // gone by other means
     if (state.unreadable) {
@@ -143,19 +175,6 @@ bool saveJson(FileSystem& fs, const std::filesystem::path& url, const json::Json
         log::error("Could not write " + name + ": " + made.error().description);
         return false;
     }
-    auto text = json::encode(value);
-    if (!text) {
-        log::error("Could not write " + name + ": " + text.error().description);
-        return false;
-    }
-    if (queue) {
-        queue->write(url, std::move(*text));
-        return true;
-    }
-    if (auto written = fs.writeAtomically(url, *text); !written) {
-        log::error(writeFailure(url, written.error()));
-        return false;
-    }
     return true;
 }
 
@@ -166,12 +185,12 @@ SaveQueue::SaveQueue(std::shared_ptr<FileSystem> fs, const std::shared_ptr<RunLo
 
 SaveQueue::~SaveQueue() { flush(); }
 
-void SaveQueue::write(const std::filesystem::path& url, std::string bytes) {
+void SaveQueue::write(const std::filesystem::path& url, Content content) {
     bool queued;
     {
         std::lock_guard lock(pending_->mutex);
-        auto [it, added] = pending_->bytes.insert_or_assign(url, std::move(bytes));
-        queued = !added;  // a run for this file waits already and will take the newest bytes
+        auto [it, added] = pending_->contents.insert_or_assign(url, std::move(content));
+        queued = !added;  // a run for this file waits already and will take the newest content
     }
     if (queued) return;
     // Only weak holds: the loop keeps its queues, and a block must not keep the loop.
@@ -179,17 +198,17 @@ void SaveQueue::write(const std::filesystem::path& url, std::string bytes) {
         auto pending = weakPending.lock();
         if (!pending) return;  // flushed when the save queue went away
         std::lock_guard writing(pending->writing);
-        std::string bytes;
+        Content content;
         {
             std::lock_guard lock(pending->mutex);
-            auto it = pending->bytes.find(url);
-            if (it == pending->bytes.end()) return;  // a flush wrote it
-            bytes = std::move(it->second);
-            pending->bytes.erase(it);
+            auto it = pending->contents.find(url);
+            if (it == pending->contents.end()) return;  // a flush wrote it
+            content = std::move(it->second);
+            pending->contents.erase(it);
         }
-        auto written = pending->fs->writeAtomically(url, bytes);
-        if (written) return;
-        auto line = writeFailure(url, written.error());
+        auto failure = writeContent(*pending->fs, url, content);
+        if (!failure) return;
+        const auto& line = *failure;
         if (auto main = loop.lock()) main->async([line] { log::error(line); });
         else log::error(line);
     });
@@ -197,14 +216,13 @@ void SaveQueue::write(const std::filesystem::path& url, std::string bytes) {
 
 void SaveQueue::flush() {
     std::lock_guard writing(pending_->writing);
-    std::map<std::filesystem::path, std::string> waiting;
+    std::map<std::filesystem::path, Content> waiting;
     {
         std::lock_guard lock(pending_->mutex);
-        waiting.swap(pending_->bytes);
+        waiting.swap(pending_->contents);
     }
-    for (const auto& [url, bytes] : waiting)
-        if (auto written = pending_->fs->writeAtomically(url, bytes); !written)
-            log::error(writeFailure(url, written.error()));
+    for (const auto& [url, content] : waiting)
+        if (auto failure = writeContent(*pending_->fs, url, content)) log::error(*failure);
 }
 
 } // namespace qb::jsonfile

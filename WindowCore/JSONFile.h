@@ -45,13 +45,15 @@ struct FileState {
     bool unreadableReported = false;
 };
 
-// Atomic writes of encoded files on a serial queue, so that a save never holds the main
-// thread up: only the newest bytes waiting for a file are written, the writes of one file
-// keep their order, and a failed write is logged on the main loop. What still waits is
-// written by `flush` and when the queue goes away, so that quitting loses nothing.
+// Encodes and writes files on a serial queue, so that a save never holds the main thread
+// up: only the newest content waiting for a file is written, the writes of one file keep
+// their order, and a failure is logged on the main loop. What still waits is written by
+// `flush` and when the queue goes away, so that quitting loses nothing.
 class SaveQueue {
 public:
     static constexpr const char* kQueueLabel = "quorbelle.save";
+    // Makes the file's bytes, or says why it cannot.
+    using Content = std::function<Result<std::string>()>;
 
     SaveQueue(std::shared_ptr<FileSystem> fs, const std::shared_ptr<RunLoop>& loop);
     ~SaveQueue();
@@ -59,14 +61,14 @@ public:
     SaveQueue& operator=(const SaveQueue&) = delete;
 
     // Replaces whatever still waits for the file.
-    void write(const std::filesystem::path& url, std::string bytes);
+    void write(const std::filesystem::path& url, Content content);
     // Writes everything waiting on the calling thread, after a write in progress ends.
     void flush();
 
 private:
     struct Pending {
         std::mutex mutex;
-        std::map<std::filesystem::path, std::string> bytes;
+        std::map<std::filesystem::path, Content> contents;
         // Held for each write, so that a flush never overtakes an older write of a file.
         std::mutex writing;
         std::shared_ptr<FileSystem> fs;
@@ -81,15 +83,18 @@ private:
 // std::exception) on bad content.
 std::optional<json::Json> loadJson(FileSystem& fs, const std::filesystem::path& url,
                                    const std::function<void(const json::Json&)>& decode, FileState& state);
-// With a save queue the checks and the encoding happen here and the write on the queue;
-// true then means the bytes were handed over.
-bool saveJson(FileSystem& fs, const std::filesystem::path& url, const json::Json& value, FileState& state,
-              SaveQueue* queue = nullptr);
+bool saveJson(FileSystem& fs, const std::filesystem::path& url, const json::Json& value, FileState& state);
 
 // Encodes with the given function, then saves; a value that cannot be encoded (a
 // non-finite number) is logged and nothing is written.
 bool saveEncoded(FileSystem& fs, const std::filesystem::path& url,
-                 const std::function<void(json::Json&)>& encode, FileState& state, SaveQueue* queue = nullptr);
+                 const std::function<void(json::Json&)>& encode, FileState& state);
+
+// The checks of a save before anything is encoded (a file that could not be read, a
+// damaged one not yet set aside, the folder); false, logged, when the file must not be written.
+bool readyToWrite(FileSystem& fs, const std::filesystem::path& url, FileState& state);
+// The file's text, from the given encoding.
+Result<std::string> encodeText(const std::function<void(json::Json&)>& encode);
 } // namespace jsonfile
 
 template <class T>
@@ -117,9 +122,16 @@ public:
         return value;
     }
 
+    // With a save queue the checks happen here, and the encoding and the writing of a copy
+    // on the queue: true then means the copy was handed over.
     bool save(const T& value) {
-        return jsonfile::saveEncoded(*fs_, url_, [&](json::Json& doc) { doc = json::encodeValue(value); }, state_,
-                                     saves_.get());
+        if (!saves_)
+            return jsonfile::saveEncoded(*fs_, url_, [&](json::Json& doc) { doc = json::encodeValue(value); }, state_);
+        if (!jsonfile::readyToWrite(*fs_, url_, state_)) return false;
+        saves_->write(url_, [copy = value] {
+            return jsonfile::encodeText([&](json::Json& doc) { doc = json::encodeValue(copy); });
+        });
+        return true;
     }
     // Returns once every save so far is on disk.
     void flush() {
