@@ -654,6 +654,16 @@ TEST_F(JSONFileSaveQueueTest, AFailedWriteIsLoggedOnTheMainLoopAndLeavesTheOldFi
     loop->runPending();
     EXPECT_EQ(f.load(), counted(4));
     EXPECT_TRUE(logs.lines().empty());
+    // The value is encoded on the queue too: one that cannot be is refused the same way.
+    auto spoiled = counted(5);
+    spoiled.width = std::nan("");
+    EXPECT_TRUE(f.save(spoiled));
+    queue->drain();
+    EXPECT_TRUE(logs.lines().empty());
+    loop->runPending();
+    EXPECT_EQ(logs.errors(), std::vector<std::string>{"Could not write sample.json: The data couldn’t be written "
+                                                      "because a number is not finite."});
+    EXPECT_EQ(f.load(), counted(4));
 }
 
 // Notes the thread of every write.
