@@ -40,7 +40,8 @@ AppModel::AppModel(AppServices services) : services_(std::move(services)) {
     projects_ = std::make_unique<ProjectStore>(JSONFile<std::vector<Project>>(s.fileSystem, "projects.json"), s.text);
     setups_ = std::make_unique<SetupStore>(JSONFile<SetupStore::Map>(s.fileSystem, "setups.json"));
     corrections_ = std::make_unique<CorrectionStore>(JSONFile<CorrectionStore::Data>(s.fileSystem, "corrections.json"));
-    sizes_ = std::make_unique<SizeMemory>(JSONFile<SizeMemory::Table>(s.fileSystem, "sizes.json"));
+    saves_ = std::make_shared<jsonfile::SaveQueue>(s.fileSystem, s.runLoop);
+    sizes_ = std::make_unique<SizeMemory>(JSONFile<SizeMemory::Table>(s.fileSystem, "sizes.json", saves_));
 
     // 11. Settings in field order; their observers are installed afterwards, so reading
     // writes nothing back.
@@ -169,7 +170,7 @@ WindowRestorer& AppModel::restorer() {
         // "snapshots.json" is opened here, when the restorer is first needed, not at init.
         auto ax = services_.accessibility;
         restorer_ = std::make_unique<WindowRestorer>(
-            watcher_, SnapshotStore(JSONFile<SnapshotStore::Map>(services_.fileSystem, "snapshots.json")),
+            watcher_, SnapshotStore(JSONFile<SnapshotStore::Map>(services_.fileSystem, "snapshots.json", saves_)),
             [ax] { return AccessibilityPermission::isTrusted(*ax); }, WindowRestorer::kDefaultInterval,
             WindowRestorer::Services{services_.runLoop, services_.workspace, services_.accessibility,
                                      services_.displays, services_.text});

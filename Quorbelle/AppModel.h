@@ -250,6 +250,8 @@ private:
     std::unique_ptr<ProjectStore> projects_;
     std::unique_ptr<SetupStore> setups_;
     std::unique_ptr<CorrectionStore> corrections_;
+    // Writes the files saved after every snapshot off the main thread.
+    std::shared_ptr<jsonfile::SaveQueue> saves_;
     std::unique_ptr<SizeMemory> sizes_;
 
     std::unique_ptr<CursorMenu> cursorMenu_;

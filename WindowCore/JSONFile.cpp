@@ -30,6 +30,19 @@ const std::vector<std::string>& storeFileNames() {
 }
 
 namespace {
+std::string writeFailure(const std::filesystem::path& url, const Error& error) {
+    return "Could not write " + url.filename().string() + ": " + error.description;
+}
+
+// Makes the bytes and writes them; the log line when either fails.
+std::optional<std::string> writeContent(FileSystem& fs, const std::filesystem::path& url,
+                                        const SaveQueue::Content& content) {
+    auto text = content();
+    if (!text) return writeFailure(url, text.error());
+    if (auto written = fs.writeAtomically(url, *text); !written) return writeFailure(url, written.error());
+    return std::nullopt;
+}
+
 // ".<name>.XXXXXX": the temporary file an atomic save of the store file <name> makes.
 bool isTemporaryOfStore(const std::string& file) {
     constexpr size_t kSuffix = 7;  // "." and six random characters
@@ -107,6 +120,30 @@ bool saveEncoded(FileSystem& fs, const std::filesystem::path& url,
 }
 
 bool saveJson(FileSystem& fs, const std::filesystem::path& url, const json::Json& value, FileState& state) {
+    if (!readyToWrite(fs, url, state)) return false;
+    auto text = json::encode(value);
+    if (!text) {
+        log::error(writeFailure(url, text.error()));
+        return false;
+    }
+    if (auto written = fs.writeAtomically(url, *text); !written) {
+        log::error(writeFailure(url, written.error()));
+        return false;
+    }
+    return true;
+}
+
+Result<std::string> encodeText(const std::function<void(json::Json&)>& encode) {
+    json::Json doc;
+    try {
+        encode(doc);
+    } catch (const std::exception& e) {
+        return Result<std::string>::failure(e.what());
+    }
+    return json::encode(doc);
+}
+
+bool readyToWrite(FileSystem& fs, const std::filesystem::path& url, FileState& state) {
     const std::string name = url.filename().string();
     if (state.unreadable && !fs.fileExists(url)) state.unreadable.reset();  // gone by other means
     if (state.unreadable) {
@@ -138,16 +175,54 @@ bool saveJson(FileSystem& fs, const std::filesystem::path& url, const json::Json
         log::error("Could not write " + name + ": " + made.error().description);
         return false;
     }
-    auto text = json::encode(value);
-    if (!text) {
-        log::error("Could not write " + name + ": " + text.error().description);
-        return false;
-    }
-    if (auto written = fs.writeAtomically(url, *text); !written) {
-        log::error("Could not write " + name + ": " + written.error().description);
-        return false;
-    }
     return true;
+}
+
+SaveQueue::SaveQueue(std::shared_ptr<FileSystem> fs, const std::shared_ptr<RunLoop>& loop)
+    : pending_(std::make_shared<Pending>()), loop_(loop), queue_(loop->makeSerialQueue(kQueueLabel)) {
+    pending_->fs = std::move(fs);
+}
+
+SaveQueue::~SaveQueue() { flush(); }
+
+void SaveQueue::write(const std::filesystem::path& url, Content content) {
+    bool queued;
+    {
+        std::lock_guard lock(pending_->mutex);
+        auto [it, added] = pending_->contents.insert_or_assign(url, std::move(content));
+        queued = !added;  // a run for this file waits already and will take the newest content
+    }
+    if (queued) return;
+    // Only weak holds: the loop keeps its queues, and a block must not keep the loop.
+    queue_->async([weakPending = std::weak_ptr<Pending>(pending_), loop = loop_, url] {
+        auto pending = weakPending.lock();
+        if (!pending) return;  // flushed when the save queue went away
+        std::lock_guard writing(pending->writing);
+        Content content;
+        {
+            std::lock_guard lock(pending->mutex);
+            auto it = pending->contents.find(url);
+            if (it == pending->contents.end()) return;  // a flush wrote it
+            content = std::move(it->second);
+            pending->contents.erase(it);
+        }
+        auto failure = writeContent(*pending->fs, url, content);
+        if (!failure) return;
+        const auto& line = *failure;
+        if (auto main = loop.lock()) main->async([line] { log::error(line); });
+        else log::error(line);
+    });
+}
+
+void SaveQueue::flush() {
+    std::lock_guard writing(pending_->writing);
+    std::map<std::filesystem::path, Content> waiting;
+    {
+        std::lock_guard lock(pending_->mutex);
+        waiting.swap(pending_->contents);
+    }
+    for (const auto& [url, content] : waiting)
+        if (auto failure = writeContent(*pending_->fs, url, content)) log::error(*failure);
 }
 
 } // namespace qb::jsonfile

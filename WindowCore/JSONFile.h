@@ -4,12 +4,15 @@
 // "<name>.corrupt" and the store starts empty. A file that is there but cannot be read is
 // left alone: the store starts empty and its saves fail until the next start.
 #include "Platform/FileSystem.h"
+#include "Platform/RunLoop.h"
 #include "WindowCore/JsonFwd.h"
 
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +45,40 @@ struct FileState {
     bool unreadableReported = false;
 };
 
+// Encodes and writes files on a serial queue, so that a save never holds the main thread
+// up: only the newest content waiting for a file is written, the writes of one file keep
+// their order, and a failure is logged on the main loop. What still waits is written by
+// `flush` and when the queue goes away, so that quitting loses nothing.
+class SaveQueue {
+public:
+    static constexpr const char* kQueueLabel = "quorbelle.save";
+    // Makes the file's bytes, or says why it cannot.
+    using Content = std::function<Result<std::string>()>;
+
+    SaveQueue(std::shared_ptr<FileSystem> fs, const std::shared_ptr<RunLoop>& loop);
+    ~SaveQueue();
+    SaveQueue(const SaveQueue&) = delete;
+    SaveQueue& operator=(const SaveQueue&) = delete;
+
+    // Replaces whatever still waits for the file.
+    void write(const std::filesystem::path& url, Content content);
+    // Writes everything waiting on the calling thread, after a write in progress ends.
+    void flush();
+
+private:
+    struct Pending {
+        std::mutex mutex;
+        std::map<std::filesystem::path, Content> contents;
+        // Held for each write, so that a flush never overtakes an older write of a file.
+        std::mutex writing;
+        std::shared_ptr<FileSystem> fs;
+    };
+
+    std::shared_ptr<Pending> pending_;
+    std::weak_ptr<RunLoop> loop_;
+    std::shared_ptr<SerialQueue> queue_;
+};
+
 // Loads and decodes; the decode function throws json::DecodingError (or any
 // std::exception) on bad content.
 std::optional<json::Json> loadJson(FileSystem& fs, const std::filesystem::path& url,
@@ -52,6 +89,12 @@ bool saveJson(FileSystem& fs, const std::filesystem::path& url, const json::Json
 // non-finite number) is logged and nothing is written.
 bool saveEncoded(FileSystem& fs, const std::filesystem::path& url,
                  const std::function<void(json::Json&)>& encode, FileState& state);
+
+// The checks of a save before anything is encoded (a file that could not be read, a
+// damaged one not yet set aside, the folder); false, logged, when the file must not be written.
+bool readyToWrite(FileSystem& fs, const std::filesystem::path& url, FileState& state);
+// The file's text, from the given encoding.
+Result<std::string> encodeText(const std::function<void(json::Json&)>& encode);
 } // namespace jsonfile
 
 template <class T>
@@ -63,6 +106,9 @@ public:
     // A file at the given location.
     JSONFile(std::shared_ptr<FileSystem> fs, std::filesystem::path url, int /*atURL*/)
         : fs_(std::move(fs)), url_(std::move(url)) {}
+    // A file in the settings folder that is written on the save queue.
+    JSONFile(std::shared_ptr<FileSystem> fs, const std::string& name, std::shared_ptr<jsonfile::SaveQueue> saves)
+        : fs_(std::move(fs)), url_(jsonfile::folder(*fs_) / name), saves_(std::move(saves)) {}
 
     const std::filesystem::path& url() const { return url_; }
 
@@ -76,14 +122,27 @@ public:
         return value;
     }
 
+    // With a save queue the checks happen here, and the encoding and the writing of a copy
+    // on the queue: true then means the copy was handed over.
     bool save(const T& value) {
-        return jsonfile::saveEncoded(*fs_, url_, [&](json::Json& doc) { doc = json::encodeValue(value); }, state_);
+        if (!saves_)
+            return jsonfile::saveEncoded(*fs_, url_, [&](json::Json& doc) { doc = json::encodeValue(value); }, state_);
+        if (!jsonfile::readyToWrite(*fs_, url_, state_)) return false;
+        saves_->write(url_, [copy = value] {
+            return jsonfile::encodeText([&](json::Json& doc) { doc = json::encodeValue(copy); });
+        });
+        return true;
+    }
+    // Returns once every save so far is on disk.
+    void flush() {
+        if (saves_) saves_->flush();
     }
 
 private:
     std::shared_ptr<FileSystem> fs_;
     std::filesystem::path url_;
     jsonfile::FileState state_;
+    std::shared_ptr<jsonfile::SaveQueue> saves_;
 };
 
 } // namespace qb

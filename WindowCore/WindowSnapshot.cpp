@@ -114,6 +114,9 @@ std::optional<WindowSnapshot> SnapshotStore::latest(const std::string& configura
     return std::nullopt;
 }
 
-void SnapshotStore::save() { file_.save(byConfiguration_); }
+void SnapshotStore::save() {
+    file_.save(byConfiguration_);
+    file_.flush();
+}
 
 } // namespace qb

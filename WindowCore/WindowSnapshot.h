@@ -70,7 +70,8 @@ public:
     // strictly before it.
     std::optional<WindowSnapshot> latest(const std::string& configurationKey,
                                          std::optional<Date> before = std::nullopt) const;
-    // Writes the whole map.
+    // Writes the whole map, and returns once it and every save before it are on disk: the
+    // machine is about to sleep.
     void save();
 
     const Map& byConfiguration() const { return byConfiguration_; }

@@ -204,5 +204,44 @@ TEST_F(AppModelTests, AMissingShortcutsFileKeepsEveryDefault) {
     EXPECT_EQ(model->shortcuts().effectiveCombo(A::zone1), (KeyCombo{18, 0x1800}));
 }
 
+class AppModelSaveTests : public test::DesktopModelFixture {};
+
+// The files saved after every snapshot are written on the save queue, not by the main loop,
+// and what still waits there when the program ends is written then: the newest of each.
+TEST_F(AppModelSaveTests, SnapshotsAndSizesWaitForTheSaveQueueAndNothingIsLostAtTheEnd) {
+    startModel();
+    auto queue = loop->queue(jsonfile::SaveQueue::kQueueLabel);
+    ASSERT_TRUE(queue);
+    auto storedSnapshots = [&] { return SnapshotStore(JSONFile<SnapshotStore::Map>(fs, "snapshots.json")); };
+    auto storedSizes = [&] { return SizeMemory(JSONFile<SizeMemory::Table>(fs, "sizes.json")).data(); };
+    const std::string key = MonitorConfiguration(model->displays.get()).key();
+    // The first snapshot was written while the loop ran.
+    ASSERT_TRUE(storedSnapshots().latest(key));
+    EXPECT_EQ(storedSnapshots().latest(key)->records, model->restorer().store().latest(key)->records);
+    EXPECT_EQ(storedSizes(), model->sizes().data());
+
+    queue->hold();
+    const auto snapshotsBefore = storedSnapshots().byConfiguration();
+    const auto sizesBefore = storedSizes();
+    const auto notes = windowTitled("Shopping List");
+    for (double x : {300.0, 340.0}) {
+        ax().updateWindow(notes, [x](SimWindow& w) { w.frame.origin = {x, 300}; });
+        model->restorer().takeSnapshot("moved", true);
+    }
+    EXPECT_EQ(queue->pendingCount(), 2u);  // one write per file, whatever came meanwhile
+    EXPECT_EQ(storedSnapshots().byConfiguration(), snapshotsBefore);
+    EXPECT_EQ(storedSizes(), sizesBefore);
+
+    const auto newest = *model->restorer().store().latest(key);
+    const auto sizes = model->sizes().data();
+    ASSERT_NE(sizes, sizesBefore);
+    model.reset();
+    ASSERT_TRUE(storedSnapshots().latest(key));
+    EXPECT_EQ(storedSnapshots().latest(key)->records, newest.records);
+    EXPECT_EQ(storedSnapshots().byConfiguration().at(key).size(), snapshotsBefore.at(key).size() + 2);
+    EXPECT_EQ(storedSizes(), sizes);
+    EXPECT_TRUE(logs.errors().empty());
+}
+
 } // namespace
 } // namespace qb

@@ -1,4 +1,5 @@
 #include "Platform/Sim/SimFileSystem.h"
+#include "Platform/Sim/SimRunLoop.h"
 #include "Support/LogCapture.h"
 #include "Support/SampleRecord.h"
 #include "Support/SpecialFiles.h"
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -392,30 +394,36 @@ TEST_F(JSONFileTest, AFileThatCouldNotBeReadIsNeverOverwritten) {
          "it is too large"},
     };
     fs::create_directories(files->settingsFolder());
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        files->clearFailures();
-        fs::remove(url);
-        logs.clear();
-        ASSERT_TRUE(c.make());
-        const auto type = fs::symlink_status(url).type();
-        const auto before = type == fs::file_type::regular ? files->contents(url) : std::nullopt;
+    auto loop = std::make_shared<SimRunLoop>();
+    auto saves = std::make_shared<jsonfile::SaveQueue>(files, loop);
+    for (bool queued : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (queued ? ", on the save queue" : ""));
+            files->clearFailures();
+            fs::remove(url);
+            logs.clear();
+            ASSERT_TRUE(c.make());
+            const auto type = fs::symlink_status(url).type();
+            const auto before = type == fs::file_type::regular ? files->contents(url) : std::nullopt;
 
-        auto f = file();
-        EXPECT_EQ(f.load(), std::nullopt);
-        EXPECT_TRUE(logs.lines().empty());  // reading alone says nothing
-        EXPECT_FALSE(f.save(makeSample()));
-        EXPECT_FALSE(f.save(makeSample()));
-        EXPECT_EQ(logs.errors(), std::vector<std::string>{std::string("Could not read sample.json: The file "
-                                                                      "“sample.json” couldn’t be opened because ") +
-                                                          c.reason +
-                                                          "; changes are not saved until it can be read"});
-        EXPECT_EQ(fs::symlink_status(url).type(), type);
-        EXPECT_EQ(type == fs::file_type::regular ? files->contents(url) : std::nullopt, before);
-        EXPECT_EQ(files->writeCount(url), 0u);
-        EXPECT_FALSE(fs::exists(fs::symlink_status(aside)));
-        EXPECT_EQ(files->takeNotes(),
-                  (std::vector<FileSystem::FileNote>{{FileSystem::FileNote::Kind::unreadable, "sample.json"}}));
+            auto f = queued ? JSONFile<Sample>(files, "sample.json", saves) : file();
+            EXPECT_EQ(f.load(), std::nullopt);
+            EXPECT_TRUE(logs.lines().empty());  // reading alone says nothing
+            EXPECT_FALSE(f.save(makeSample()));
+            EXPECT_FALSE(f.save(makeSample()));
+            loop->runPending();
+            saves->flush();
+            EXPECT_EQ(logs.errors(), std::vector<std::string>{std::string("Could not read sample.json: The file "
+                                                                          "“sample.json” couldn’t be opened because ") +
+                                                              c.reason +
+                                                              "; changes are not saved until it can be read"});
+            EXPECT_EQ(fs::symlink_status(url).type(), type);
+            EXPECT_EQ(type == fs::file_type::regular ? files->contents(url) : std::nullopt, before);
+            EXPECT_EQ(files->writeCount(url), 0u);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(aside)));
+            EXPECT_EQ(files->takeNotes(),
+                      (std::vector<FileSystem::FileNote>{{FileSystem::FileNote::Kind::unreadable, "sample.json"}}));
+        }
     }
 }
 
@@ -536,6 +544,167 @@ TEST_F(JSONFileTest, StaleTemporaryFilesOfTheStoresAndOnlyThoseAreRemoved) {
     // Without a settings folder there is nothing to do.
     fs::remove_all(folder);
     EXPECT_EQ(jsonfile::removeStaleTemporaries(*files), 0u);
+}
+
+// Saves through the save queue: the loop's queue is held, so a test decides when it runs.
+class JSONFileSaveQueueTest : public JSONFileTest {
+protected:
+    std::shared_ptr<SimRunLoop> loop = std::make_shared<SimRunLoop>();
+    std::shared_ptr<jsonfile::SaveQueue> saves = std::make_shared<jsonfile::SaveQueue>(files, loop);
+    std::shared_ptr<SimSerialQueue> queue = loop->queue(jsonfile::SaveQueue::kQueueLabel);
+    fs::path otherURL = files->settingsFolder() / "other.json";
+
+    void SetUp() override {
+        ASSERT_TRUE(queue);
+        queue->hold();
+    }
+    JSONFile<Sample> queuedFile(const char* name = "sample.json") { return JSONFile<Sample>(files, name, saves); }
+    static Sample counted(int count) {
+        auto sample = makeSample();
+        sample.count = count;
+        return sample;
+    }
+};
+
+TEST_F(JSONFileSaveQueueTest, TheQueueWritesOnlyTheNewestBytesOfEachFileInTheOrderOfSaving) {
+    auto f = queuedFile();
+    auto other = queuedFile("other.json");
+    for (int count : {1, 2, 3}) EXPECT_TRUE(f.save(counted(count)));
+    EXPECT_TRUE(other.save(counted(10)));
+    // Nothing is written by saving: one run per file waits on the queue.
+    EXPECT_FALSE(fs::exists(url));
+    EXPECT_FALSE(fs::exists(otherURL));
+    EXPECT_EQ(queue->pendingCount(), 2u);
+
+    ASSERT_TRUE(queue->drainOne());
+    EXPECT_EQ(files->writeCount(url), 1u);
+    EXPECT_EQ(f.load(), counted(3));
+    EXPECT_FALSE(fs::exists(otherURL));
+
+    // A save while the other file still waits: each file gets its own newest bytes.
+    EXPECT_TRUE(f.save(counted(4)));
+    EXPECT_TRUE(other.save(counted(11)));
+    EXPECT_TRUE(f.save(counted(5)));
+    EXPECT_EQ(queue->drain(), 2u);
+    EXPECT_EQ(files->writeCount(url), 2u);
+    EXPECT_EQ(files->writeCount(otherURL), 1u);
+    EXPECT_EQ(f.load(), counted(5));
+    EXPECT_EQ(other.load(), counted(11));
+    EXPECT_EQ(queue->drain(), 0u);
+    EXPECT_TRUE(logs.lines().empty());
+}
+
+// Nothing saved is lost: a flush (before sleep) and the end of the queue (at quit) write
+// what still waits, and the runs left on the queue then write nothing again.
+TEST_F(JSONFileSaveQueueTest, WhatStillWaitsIsWrittenByAFlushAndWhenTheQueueGoesAway) {
+    auto f = queuedFile();
+    EXPECT_TRUE(f.save(counted(1)));
+    EXPECT_TRUE(f.save(counted(2)));
+    f.flush();
+    EXPECT_EQ(files->writeCount(url), 1u);
+    EXPECT_EQ(f.load(), counted(2));
+
+    EXPECT_TRUE(f.save(counted(3)));
+    EXPECT_TRUE(queuedFile("other.json").save(counted(7)));
+    f = file();  // the last hold on the save queue but the fixture's
+    saves.reset();
+    EXPECT_EQ(files->writeCount(url), 2u);
+    EXPECT_EQ(f.load(), counted(3));
+    EXPECT_EQ(file().load(), counted(3));
+    EXPECT_EQ(JSONFile<Sample>(files, "other.json").load(), counted(7));
+
+    queue->drain();
+    loop->runPending();
+    EXPECT_EQ(files->writeCount(url), 2u);
+    EXPECT_EQ(files->writeCount(otherURL), 1u);
+    EXPECT_TRUE(logs.lines().empty());
+}
+
+// A write that fails on the queue says so on the main loop, in the line a direct save logs,
+// and the old file stays; so does one that fails in a flush.
+TEST_F(JSONFileSaveQueueTest, AFailedWriteIsLoggedOnTheMainLoopAndLeavesTheOldFile) {
+    const std::vector<std::string> failure = {
+        "Could not write sample.json: You don’t have permission to save the file “sample.json” in the folder "
+        "“Quorbelle”."};
+    ASSERT_TRUE(file().save(counted(1)));
+    files->failWrite(url);
+    EXPECT_FALSE(file().save(counted(2)));
+    EXPECT_EQ(logs.errors(), failure);
+    logs.clear();
+
+    auto f = queuedFile();
+    EXPECT_TRUE(f.save(counted(2)));
+    EXPECT_EQ(queue->drain(), 1u);
+    EXPECT_TRUE(logs.lines().empty());  // not from the queue's thread
+    EXPECT_EQ(loop->runPending(), 1u);
+    EXPECT_EQ(logs.errors(), failure);
+    EXPECT_EQ(f.load(), counted(1));
+
+    logs.clear();
+    EXPECT_TRUE(f.save(counted(3)));
+    f.flush();
+    EXPECT_EQ(logs.errors(), failure);
+    EXPECT_EQ(f.load(), counted(1));
+
+    // Once writing works again the next save goes through.
+    files->clearFailures();
+    logs.clear();
+    EXPECT_TRUE(f.save(counted(4)));
+    queue->drain();
+    loop->runPending();
+    EXPECT_EQ(f.load(), counted(4));
+    EXPECT_TRUE(logs.lines().empty());
+    // The value is encoded on the queue too: one that cannot be is refused the same way.
+    auto spoiled = counted(5);
+    spoiled.width = std::nan("");
+    EXPECT_TRUE(f.save(spoiled));
+    queue->drain();
+    EXPECT_TRUE(logs.lines().empty());
+    loop->runPending();
+    EXPECT_EQ(logs.errors(), std::vector<std::string>{"Could not write sample.json: The data couldn’t be written "
+                                                      "because a number is not finite."});
+    EXPECT_EQ(f.load(), counted(4));
+}
+
+// Notes the thread of every write.
+class WriterNotingFileSystem : public SimFileSystem {
+public:
+    Status writeAtomically(const std::filesystem::path& path, const std::string& bytes) override {
+        {
+            std::lock_guard lock(mutex_);
+            writers_.push_back(std::this_thread::get_id());
+        }
+        return SimFileSystem::writeAtomically(path, bytes);
+    }
+    std::vector<std::thread::id> writers() const {
+        std::lock_guard lock(mutex_);
+        return writers_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::thread::id> writers_;
+};
+
+TEST(JSONFileSaveQueueThread, TheWriteHappensOffTheSavingThread) {
+    auto noting = std::make_shared<WriterNotingFileSystem>();
+    auto loop = std::make_shared<SimRunLoop>();
+    auto saves = std::make_shared<jsonfile::SaveQueue>(noting, loop);
+    auto queue = loop->queue(jsonfile::SaveQueue::kQueueLabel);
+    ASSERT_TRUE(queue);
+    queue->runOnRealThread(true);
+
+    JSONFile<Sample> f(noting, "sample.json", saves);
+    auto newest = makeSample();
+    for (int count : {1, 2, 3}) {
+        newest.count = count;
+        EXPECT_TRUE(f.save(newest));
+    }
+    queue->waitUntilIdle();
+    const auto writers = noting->writers();
+    ASSERT_FALSE(writers.empty());
+    for (const auto& writer : writers) EXPECT_NE(writer, std::this_thread::get_id());
+    EXPECT_EQ(f.load(), newest);
 }
 
 } // namespace
