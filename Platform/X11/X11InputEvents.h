@@ -4,9 +4,10 @@
 // asks, whichever window has the focus or a grab. A raw event carries neither the
 // pointer's position nor the modifier state. The position is asked of the server when a
 // pointer event is handled (where the pointer is by then, which is what a monitor of a drag
-// wants); a key's event carries the place last asked for; the modifier keys and buttons held are followed from the raw presses and
-// releases themselves, starting from the server's state when the stream starts, since by
-// the time an event is handled a quick chord may long be over. Keys typed while this program has the focus are its own:
+// wants); a key's event carries the place last asked for, so a hot key waits for no reply.
+// The modifier keys and buttons held are followed from the raw presses and releases
+// themselves, starting from the server's state when the stream starts, since by the time an
+// event is handled a quick chord may long be over. Keys typed while this program has the focus are its own:
 // they go to the local monitors, delivered by the toolkit's key routing, and the global
 // monitors do not see them. Modifier keys are the exception: the toolkit's routing has
 // no event for them, so their changes reach the global monitors whichever window has the
