@@ -268,33 +268,55 @@ void X11Accessibility::settle(xcb_window_t w) {
     }
 }
 
+void X11Accessibility::setRunLoop(std::shared_ptr<RunLoop> runLoop) {
+    std::lock_guard lock(mutex_);
+    runLoop_ = std::move(runLoop);
+}
+
+double X11Accessibility::monotonic(const std::shared_ptr<RunLoop>& loop) const {
+    if (loop) return loop->monotonic();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 Rect X11Accessibility::waitFor(xcb_window_t w, Rect expected, Rect before) {
     // The window manager carries the request out in its own time. Wait until the client
     // area is where it was asked to go and stays there a moment (a client that puts itself
     // back answers within it), or has moved and then stayed put (the window manager chose
     // otherwise), and never longer than half a second.
-    using Clock = std::chrono::steady_clock;
-    using std::chrono::milliseconds;
-    const auto start = Clock::now(), deadline = start + milliseconds(500);
-    auto changedAt = start;
-    std::optional<Clock::time_point> reachedAt;
+    // The place is kept as last read until a ConfigureNotify of the client or its frame
+    // tells of a change, so it is asked for again only then, not at every turn. On the main
+    // loop's thread the loop serves its other work (input, timers, the events that tell of the
+    // move) while this waits: a move's read-back holds nothing up.
+    std::shared_ptr<RunLoop> loop;
+    {
+        std::lock_guard lock(mutex_);
+        loop = runLoop_;
+    }
+    const bool serve = loop && loop->isMainThread();
+    constexpr double kTurn = 0.004, kStays = 0.020, kSettles = 0.060, kLongest = 0.5;
+    const double start = monotonic(loop), deadline = start + kLongest;
+    double changedAt = start, reachedAt = -1;  // -1: not at `expected`
     Rect last = before;
-    while (Clock::now() < deadline) {
-        auto now = conn_.rootGeometry(w);
-        if (!now) return before;
-        if (!(*now == last)) {
-            last = *now;
-            changedAt = Clock::now();
+    for (double now = start; now < deadline; now = monotonic(loop)) {
+        auto place = clients_->clientRect(w);
+        if (!place) return before;
+        if (!(*place == last)) {
+            last = *place;
+            changedAt = now;
         }
-        if (*now == expected) {
-            if (!reachedAt) reachedAt = Clock::now();
-            else if (Clock::now() - *reachedAt > milliseconds(20)) return *now;
+        if (*place == expected) {
+            if (reachedAt < 0) reachedAt = now;
+            else if (now - reachedAt > kStays) return *place;
         } else {
-            reachedAt.reset();
-            if (!(*now == before) && Clock::now() - changedAt > milliseconds(60)) return *now;
+            reachedAt = -1;
+            if (!(*place == before) && now - changedAt > kSettles) return *place;
         }
-        conn_.waitForSocket(0.004);
-        conn_.pump();
+        if (serve) {
+            loop->serve(kTurn);
+        } else {
+            conn_.waitForSocket(kTurn);
+            conn_.pump();
+        }
     }
     return last;
 }

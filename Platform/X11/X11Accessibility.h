@@ -8,6 +8,7 @@
 // as the mover expects. A window that is gone answers "invalid element".
 // Trust is always granted: any client may do this on X11.
 #include "Platform/Accessibility.h"
+#include "Platform/RunLoop.h"
 #include "Platform/X11/X11Clients.h"
 #include "Platform/X11/X11Displays.h"
 
@@ -25,6 +26,9 @@ public:
     AXElement windowElement(xcb_window_t window);
     // The client window an element designates; none for other elements.
     std::optional<xcb_window_t> clientWindow(const AXElement& element) const;
+    // The main loop, which serves its other work while a read waits for a write to land, and
+    // the clock of those waits. Without one the reading thread waits on the connection.
+    void setRunLoop(std::shared_ptr<RunLoop> runLoop);
 
     bool isProcessTrusted() override { return true; }
     bool promptForTrust() override { return true; }
@@ -57,6 +61,8 @@ private:
     void settle(xcb_window_t window);
     // Until the client area is at `expected`, or has moved and stayed put; where it is then.
     Rect waitFor(xcb_window_t window, Rect expected, Rect before);
+    // Seconds on the loop's clock, else the steady clock's.
+    double monotonic(const std::shared_ptr<RunLoop>& loop) const;
 
     struct Pending {
         Rect expected;  // client area, root coordinates
@@ -68,6 +74,7 @@ private:
     X11Connection& conn_;
     int currentPid_;
     std::mutex mutex_;  // the inventory reads frames on its own queue
+    std::shared_ptr<RunLoop> runLoop_;
     std::map<xcb_window_t, Pending> pending_;
     // What corrects a window manager that puts frames a constant few pixels off.
     Point bias_{0, 0};

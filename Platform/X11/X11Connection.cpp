@@ -103,6 +103,13 @@ bool X11Connection::read(bool fromSocket) {
     {
         std::lock_guard lock(pumpMutex_);
         while (xcb_generic_event_t* event = fromSocket ? xcb_poll_for_event(c_) : xcb_poll_for_queued_event(c_)) {
+            if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY) {
+                // The server hands a destroyed window's id out again (to the next client that
+                // takes the closed one's place): what was selected on it must be selected anew.
+                const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+                std::lock_guard selectedLock(mutex_);
+                selected_.erase(e->window);
+            }
             watchers_.post(*event);
             read_.emplace_back(event, &std::free);
             any = true;

@@ -128,6 +128,7 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
         env.x11 = *x11;
         s.x11Session = true;
         env.x11->workspace->setRunLoop(runLoop);
+        env.x11->accessibility->setRunLoop(runLoop);
         env.x11->workspace->setReporter([](const std::string& line) { log::error(line); });
         s.displays = env.x11->displays;
         s.workspace = env.x11->workspace;

@@ -3,8 +3,13 @@
 // off) against the window manager's own binding (openbox MoveResizeTo on ⌘F11 / ⌘F12), in the
 // same run, with 1 and with 50 windows. The key goes in through XTest; the figure is the time
 // until the target's ConfigureNotify (of its frame or of the client) arrives. Reported:
-// the medians of both and their ratio. With 50 windows, the program is then left idle for a
-// while and the longest stretch its main loop ran without waiting is reported (from its log).
+// the medians of both and their ratio, and the longest stretch the program's main loop ran
+// without waiting meanwhile (from its log). With 50 windows, the program is then left idle
+// for a while and the same is reported for that time.
+// A second target runs the program as a user sees it (its windows on the session, animation
+// and toasts on) and times the whole animated move, from the key to the last change of the
+// target's frame, against the animation's own duration plus one frame; and the key to the
+// toast's window showing, with whether the program had reported this key's move by then.
 #include "Platform/X11/RawX.h"
 #include "Platform/X11/XSession.h"
 
@@ -41,6 +46,27 @@ double median(std::vector<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// The stretches of the program's main loop without a wait, as its log tells them (only those
+// over its threshold are told): the longest (0 when none) and how many.
+std::pair<double, int> longStretches(const std::string& log) {
+    std::istringstream lines(log);
+    const std::string marker = "the main loop ran ";
+    double longest = 0;
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) {
+        auto at = line.find(marker);
+        if (at == std::string::npos) continue;
+        longest = std::max(longest, std::atof(line.c_str() + at + marker.size()));
+        ++count;
+    }
+    return {longest, count};
+}
+
+// How the program runs: on the offscreen platform with animation and toasts off (the floor's
+// terms: the window manager neither animates nor tells), or as a user has it, its windows on
+// the session, animating its moves and showing toasts.
+enum class Program { bare, asAUser };
+
 // A session with the target window in front, `windows` windows in all, and the program running.
 struct Setup {
     std::unique_ptr<test::XSession> session;
@@ -53,7 +79,7 @@ struct Setup {
     std::optional<double> warmUp;  // seconds from the first key to its move
     int lostKeys = 0;              // keys the program never answered
 
-    explicit Setup(int windows) {
+    explicit Setup(int windows, Program how = Program::bare) {
         if (!test::XSession::available()) {
             failure = "no X server programs on this machine";
             return;
@@ -86,13 +112,14 @@ struct Setup {
             std::istringstream words(wrap);
             for (std::string w; words >> w;) argv.push_back(w);
         }
-        for (const char* a : {QB_APP_BINARY, "--x11", "-didOnboardUseCase", "<true/>", "-animateMoves", "<false/>",
-                              "-showToasts", "<false/>"})
+        const bool user = how == Program::asAUser;
+        for (const char* a : {QB_APP_BINARY, "--x11", "-didOnboardUseCase", "<true/>", "-animateMoves",
+                              user ? "<true/>" : "<false/>", "-showToasts", user ? "<true/>" : "<false/>"})
             argv.push_back(a);
-        program = std::make_unique<test::ChildProcess>(
-            argv, std::vector<std::string>{"DISPLAY=" + session->display(), "HOME=" + home.string(),
-                                     "XDG_DATA_HOME=" + (home / "data").string(), "QT_QPA_PLATFORM=offscreen"},
-            errors.string());
+        std::vector<std::string> environment{"DISPLAY=" + session->display(), "HOME=" + home.string(),
+                                             "XDG_DATA_HOME=" + (home / "data").string()};
+        if (!user) environment.push_back("QT_QPA_PLATFORM=offscreen");
+        program = std::make_unique<test::ChildProcess>(argv, environment, errors.string());
         if (!test::waitUntil([&] { return readFile(errors).find("monitors start") != std::string::npos; }, 20s)) {
             failure = "the program did not start: " + readFile(errors);
             return;
@@ -105,6 +132,9 @@ struct Setup {
         uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(c, target.windows[0], XCB_CW_EVENT_MASK, &mask);
         if (frame && frame != raw->root()) xcb_change_window_attributes(c, frame, XCB_CW_EVENT_MASK, &mask);
+        // The windows the program maps on the root (its toast).
+        uint32_t rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        if (how == Program::asAUser) xcb_change_window_attributes(c, raw->root(), XCB_CW_EVENT_MASK, &rootMask);
         raw->sync();
         // A first key, not timed: the program may still be settling in after its start (its
         // first look at every window).
@@ -127,20 +157,12 @@ struct Setup {
     // waiting, as its log tells (only those over its threshold are told; none: 0), and how
     // many such stretches there were. Long enough for its periodic snapshot to come round.
     std::pair<double, int> idleStretches(std::chrono::seconds idle) {
-        const size_t from = readFile(home / "stderr.txt").size();
+        const size_t from = log().size();
         std::this_thread::sleep_for(idle);
-        std::istringstream lines(readFile(home / "stderr.txt").substr(from));
-        const std::string marker = "the main loop ran ";
-        double longest = 0;
-        int count = 0;
-        for (std::string line; std::getline(lines, line);) {
-            auto at = line.find(marker);
-            if (at == std::string::npos) continue;
-            longest = std::max(longest, std::atof(line.c_str() + at + marker.size()));
-            ++count;
-        }
-        return {longest, count};
+        return longStretches(log().substr(from));
     }
+
+    std::string log() { return readFile(home / "stderr.txt"); }
 
     // Drops the events that have come so far.
     void drain() {
@@ -188,6 +210,69 @@ struct Setup {
         drain();
         return seconds;
     }
+
+    // After a key: until the target's frame has stayed put for `quiet`, the seconds from the
+    // key to the last ConfigureNotify of the target (none when nothing changed), and from the
+    // key to the first window of the program that was mapped (its toast). `pressed` is the
+    // chord's key, held with ⌃⌥; the modifiers are let go once the key is in.
+    struct Watched {
+        std::optional<double> lastChange, toastShown;
+        std::string reportedAtToast;  // the move the program had logged last when the toast showed
+    };
+    Watched watchMove(uint32_t pressed, std::chrono::milliseconds quiet, std::chrono::milliseconds longest) {
+        xcb_connection_t* c = raw->c();
+        std::vector<xcb_keycode_t> mods{raw->keycode(test::kControlL), raw->keycode(test::kAltL)};
+        xcb_keycode_t key = raw->keycode(pressed);
+        auto fake = [&](uint8_t type, xcb_keycode_t k) {
+            xcb_test_fake_input(c, type, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        };
+        for (auto m : mods) fake(XCB_KEY_PRESS, m);
+        raw->sync();
+        drain();
+        const auto start = Clock::now();
+        fake(XCB_KEY_PRESS, key);
+        fake(XCB_KEY_RELEASE, key);
+        for (auto it = mods.rbegin(); it != mods.rend(); ++it) fake(XCB_KEY_RELEASE, *it);
+        xcb_flush(c);
+        Watched w;
+        auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+        auto lastEvent = start;
+        while (Clock::now() - start < longest) {
+            if (w.toastShown && (w.lastChange ? Clock::now() - lastEvent > quiet : Clock::now() - start > longest / 2))
+                break;
+            while (auto* e = xcb_poll_for_event(c)) {
+                const uint8_t type = e->response_type & 0x7f;
+                if (type == XCB_CONFIGURE_NOTIFY) {
+                    auto* ce = reinterpret_cast<xcb_configure_notify_event_t*>(e);
+                    if (ce->window == target.windows[0] || ce->window == frame) {
+                        w.lastChange = seconds();
+                        lastEvent = Clock::now();
+                    }
+                } else if (type == XCB_MAP_NOTIFY && !w.toastShown) {
+                    // The root's children: only the program maps windows of its own meanwhile.
+                    auto* me = reinterpret_cast<xcb_map_notify_event_t*>(e);
+                    if (me->override_redirect) {
+                        w.toastShown = seconds();
+                        // The move the program logged last (it logs each before it reports it).
+                        const std::string text = log();
+                        size_t newest = 0;
+                        for (const char* zone : {"Zone 1", "Zone 2"}) {
+                            auto at = text.rfind(std::string(zone) + " on Target → ");
+                            if (at != std::string::npos && at >= newest) {
+                                newest = at;
+                                w.reportedAtToast = zone;
+                            }
+                        }
+                    }
+                }
+                std::free(e);
+            }
+            pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+            ::poll(&p, 1, 1);
+        }
+        drain();
+        return w;
+    }
 };
 
 void BM_HotKeyToFirstFrameChange(benchmark::State& state) {
@@ -199,6 +284,7 @@ void BM_HotKeyToFirstFrameChange(benchmark::State& state) {
     constexpr uint32_t kF11 = 0xffc8, kF12 = 0xffc9;
     std::vector<double> program, windowManager;
     int step = 0;
+    const size_t logFrom = setup.log().size();
     for (auto _ : state) {
         // Alternating between two places, so that every key changes the frame: zones 1 and 2
         // for the program, the two places of the window manager's bindings.
@@ -228,6 +314,10 @@ void BM_HotKeyToFirstFrameChange(benchmark::State& state) {
     state.counters["windows"] = double(state.range(0));
     state.counters["first_key_ms"] = setup.warmUp.value_or(0) * 1000;
     state.counters["lost_keys"] = setup.lostKeys;
+    // While the keys came in and the moves were carried out and read back.
+    auto [moveLongest, moveCount] = longStretches(setup.log().substr(logFrom));
+    state.counters["keys_longest_stretch_ms"] = moveLongest;
+    state.counters["keys_long_stretches"] = moveCount;
     if (state.range(0) >= 50) {
         // Idle with many windows, the periodic snapshot included: every stretch of the main
         // loop over its logging threshold delays a key as long.
@@ -238,6 +328,61 @@ void BM_HotKeyToFirstFrameChange(benchmark::State& state) {
 }
 
 BENCHMARK(BM_HotKeyToFirstFrameChange)->Arg(1)->Arg(50)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The animated move as a user has it: from the key to the last change of the target's frame,
+// against the animation's own duration (the program's default) plus one frame at 60 a second;
+// and from the key to the toast's window showing. Between keys the toast is let go, so that
+// each key shows it anew. A toast shown before the program had logged this key's move would
+// report the one before: counted.
+void BM_AnimatedMoveAndToast(benchmark::State& state) {
+    Setup setup(int(state.range(0)), Program::asAUser);
+    if (!setup.failure.empty()) {
+        state.SkipWithError(setup.failure.c_str());
+        return;
+    }
+    // Both zones have the window move and change size, so every move animates.
+    constexpr double kDuration = 0.18, kFrame = 1.0 / 60;
+    std::vector<double> moves, toasts;
+    int step = 0, stale = 0, missing = 0;
+    // The first key's toast goes first.
+    std::this_thread::sleep_for(2300ms);
+    const size_t logFrom = setup.log().size();
+    for (auto _ : state) {
+        const bool odd = step++ % 2;
+        const char zone = odd ? '2' : '1';
+        auto watched = setup.watchMove(uint32_t(zone), 250ms, 3s);
+        if (!watched.lastChange) {
+            const std::string log = setup.log();
+            const std::string why = "the program did not move the window; its log ends: " +
+                                    log.substr(log.size() > 1500 ? log.size() - 1500 : 0);
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        moves.push_back(*watched.lastChange);
+        state.SetIterationTime(*watched.lastChange);
+        if (watched.toastShown) {
+            toasts.push_back(*watched.toastShown);
+            if (watched.reportedAtToast != std::string("Zone ") + zone) ++stale;
+        } else {
+            ++missing;
+        }
+        // The toast stays 1.8 s and fades out in a quarter of one.
+        std::this_thread::sleep_for(2300ms);
+    }
+    const double whole = median(moves), budget = kDuration + kFrame;
+    state.counters["move_ms"] = whole * 1000;
+    state.counters["move_worst_ms"] = moves.empty() ? 0 : *std::max_element(moves.begin(), moves.end()) * 1000;
+    state.counters["budget_ms"] = budget * 1000;
+    state.counters["ratio"] = whole / budget;
+    state.counters["toast_ms"] = median(toasts) * 1000;
+    state.counters["toast_stale"] = stale;
+    state.counters["toast_missing"] = missing;
+    auto [longest, count] = longStretches(setup.log().substr(logFrom));
+    state.counters["longest_stretch_ms"] = longest;
+    state.counters["long_stretches"] = count;
+}
+
+BENCHMARK(BM_AnimatedMoveAndToast)->Arg(1)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace qb

@@ -793,6 +793,32 @@ TEST_F(X11DesktopTests, AClientsPlaceIsKeptUntilTheServerTellsOfAMoveOrResize) {
     }
 }
 
+// A client that connects after one has closed takes its place in the server, and with it the
+// ids of its windows: such a window is a new one, followed from the start.
+TEST_F(X11DesktopTests, AWindowThatTakesTheIdOfAClosedOneIsFollowedAfresh) {
+    ClientWindows first = session->openClient({"--class", "Alpha", "--title", "First"});
+    const uint32_t window = first.windows.at(0);
+    X11Clients& clients = *desktop->clients;
+    ASSERT_TRUE(pumpUntil([&] { return clients.isManaged(window) && clients.clientRect(window); }));
+    first.process->stop();
+    ASSERT_TRUE(pumpUntil([&] { return !clients.isManaged(window); }));
+    ClientWindows second = session->openClient({"--class", "Beta", "--title", "Second", "--size", "400x300"});
+    ASSERT_EQ(second.windows.at(0), window) << "the server gives the closed client's ids to the next one";
+    ASSERT_TRUE(pumpUntil([&] { return clients.isManaged(window); }));
+    std::vector<Size> told;  // the sizes the window's own ConfigureNotify events tell
+    auto token = desktop->connection->onEvent([&](const xcb_generic_event_t& e) {
+        if ((e.response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return;
+        const auto& c = reinterpret_cast<const xcb_configure_notify_event_t&>(e);
+        if (c.window == window) told.push_back({double(c.width), double(c.height)});
+    });
+    const uint32_t size[] = {520, 330};
+    xcb_configure_window(raw->c(), window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    raw->sync();
+    EXPECT_TRUE(pumpUntil([&] { return !told.empty() && told.back() == Size{520, 330}; }))
+        << told.size() << " told";
+    EXPECT_TRUE(pumpUntil([&] { return clients.clientRect(window) == raw->clientRect(window); }));
+}
+
 // A handler that waits for a reply may have the server's next events read in with it: they
 // are handed out in the same pass, as the loop will not wake for them.
 TEST_F(X11DesktopTests, EventsReadWhileAHandlerWaitsForAReplyAreHandedOutInTheSamePass) {

@@ -592,6 +592,31 @@ TEST_F(X11WiringTests, AMoveThatCannotBeReadBackOrThatTheClientUndoesReportsAFai
     }
 }
 
+TEST_F(X11WiringTests, AKeyPressedWhileAMoveIsReadBackIsServedAndFollowsIt) {
+    ClientWindows editor = session->openClient({"--class", "Alpha", "--title", "Editor", "--size", "500x400"});
+    uint32_t window = editor.windows[0];
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == window; }, 5s));
+    start();
+    // Unanimated: only the read-back of the move can let the loop serve the key.
+    model->animateMoves = false;
+    Rect zone2 = zoneTarget(2, *raw->outerRect(window));
+    std::vector<std::string> results;
+    auto token = model->lastResult.subscribe([&](const std::optional<std::string>& r) {
+        if (r) results.push_back(*r);
+    });
+    bool served = false;
+    // Due at once: it runs as soon as the loop gets a turn, the key then reaches the program.
+    QTimer::singleShot(0, [&] {
+        served = true;
+        raw->pressChord('2', {test::kControlL, test::kAltL});
+    });
+    model->perform(ShortcutAction::zone1, AppModel::Source::hotkey());
+    EXPECT_TRUE(served) << "the loop had no turn while the move was read back";
+    // Both moves were carried out and reported before the first returned, in order.
+    EXPECT_EQ(results, (std::vector<std::string>{"Zone 1 → Alpha", "Zone 2 → Alpha"}));
+    EXPECT_EQ(*raw->outerRect(window), zone2);
+}
+
 TEST_F(X11WiringTests, AWindowWithResizeStepsGetsTheSizeItAcceptsAtOnce) {
     // As a terminal: steps of 7 × 13 from a base of 4 × 4.
     ClientWindows term = session->openClient({"--class", "Term", "--title", "Term", "--size", "508x368", "--inc",
