@@ -113,7 +113,15 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
         // The exact bounds join the look: a move below a pixel still changes pixels.
         std::string look = item.look;
         look.append(reinterpret_cast<const char*>(&item.bounds), sizeof(QRectF));
-        now.push_back(Kept{item.id, std::move(look), deviceRect(item.bounds), QImage()});
+        const QRect rect = deviceRect(item.bounds);
+        QRegion ink;
+        if (item.ink.empty()) {
+            ink = rect;
+        } else {
+            for (const QRectF& r : item.ink) ink += deviceRect(r);
+            ink &= rect;
+        }
+        now.push_back(Kept{item.id, std::move(look), rect, std::move(ink), {}});
     }
 
     QRegion dirty = stale;
@@ -127,11 +135,12 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
             for (size_t i = 0; i < now.size(); ++i) {
                 if (now[i].look == kept_[i].look && now[i].rect == kept_[i].rect) {
                     unchanged[i] = true;
-                    now[i].picture = std::move(kept_[i].picture);
+                    now[i].pictures = std::move(kept_[i].pictures);
                     continue;
                 }
-                dirty += kept_[i].rect;
-                dirty += now[i].rect;
+                // Outside its ink, before and after, an item leaves the pixels clear.
+                dirty += kept_[i].ink;
+                dirty += now[i].ink;
             }
         } else {
             // Items came, went or changed places: what changed redraws, and a change of
@@ -144,27 +153,27 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
                 Kept& n = now[j];
                 auto it = before.find(n.id);
                 if (it == before.end()) {
-                    dirty += n.rect;
+                    dirty += n.ink;
                     continue;
                 }
                 Kept& k = kept_[it->second];
                 stayed[it->second] = true;
                 stayedOrder.push_back(it->second);
                 if (k.look != n.look || k.rect != n.rect) {
-                    dirty += k.rect;
-                    dirty += n.rect;
+                    dirty += k.ink;
+                    dirty += n.ink;
                 } else {
                     unchanged[j] = true;
-                    n.picture = std::move(k.picture);
+                    n.pictures = std::move(k.pictures);
                 }
             }
             for (size_t i = 0; i < kept_.size(); ++i)
-                if (!stayed[i]) dirty += kept_[i].rect;
+                if (!stayed[i]) dirty += kept_[i].ink;
             if (!std::is_sorted(stayedOrder.begin(), stayedOrder.end()))
-                for (size_t i : stayedOrder) dirty += kept_[i].rect;
+                for (size_t i : stayedOrder) dirty += kept_[i].ink;
         }
     } else {
-        for (const auto& n : now) dirty += n.rect;
+        for (const auto& n : now) dirty += n.ink;
     }
     kept_ = std::move(now);
     if (dirty.isEmpty()) return dirty;
@@ -187,12 +196,108 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
     return dirty;
 }
 
+namespace {
+
+// Source-over as the painter sums it: each channel becomes the source's plus the
+// destination's times (255 − the source's alpha), that product rounded as
+// (t + t / 256 + 128) / 256.
+void blendRow(uint32_t* dst, const uint32_t* src, int n) {
+    for (int x = 0; x < n; ++x) {
+        const uint32_t sp = src[x];
+        if (sp >= 0xFF000000u) {
+            dst[x] = sp;
+        } else if (sp) {
+            const uint32_t a = 255 - (sp >> 24), dp = dst[x];
+            uint32_t rb = (dp & 0x00FF00FF) * a;
+            rb = ((rb + ((rb >> 8) & 0x00FF00FF) + 0x00800080) >> 8) & 0x00FF00FF;
+            uint32_t ag = ((dp >> 8) & 0x00FF00FF) * a;
+            ag = (ag + ((ag >> 8) & 0x00FF00FF) + 0x00800080) & 0xFF00FF00;
+            dst[x] = sp + (rb | ag);
+        }
+    }
+}
+
+// The picture's pixels over `region` (device pixels within the picture) of the image,
+// copied or blended.
+void layPicture(QImage& image, const QImage& picture, QPoint at, const QRegion& region, bool copy) {
+    uchar* bits = image.bits();
+    const size_t line = size_t(image.bytesPerLine());
+    for (const QRect& r : region) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* dst = reinterpret_cast<uint32_t*>(bits + size_t(y) * line) + r.left();
+            const auto* src = reinterpret_cast<const uint32_t*>(picture.constScanLine(y - at.y())) + (r.left() - at.x());
+            if (copy) std::memcpy(dst, src, size_t(r.width()) * 4);
+            else blendRow(dst, src, r.width());
+        }
+    }
+}
+
+} // namespace
+
 void RetainedCanvas::draw(const std::vector<PaintItem>& items, const QRegion& dirty, bool everything,
                           const std::vector<bool>& unchanged) {
+    // How each item goes down: drawn, or laid from pictures, copied where no ink of the items
+    // below lies and blended where some does. Outside its ink an item has nothing to draw.
+    struct Laid {
+        std::vector<PlacedPicture> pictures;
+        QRegion copy, blend;
+    };
+    std::vector<Laid> laid(items.size());
+    std::vector<bool> drawn(items.size(), false);
+    const QRect area = everything ? image_.rect() : dirty.boundingRect();
+    QRegion below;  // the ink of the items so far, within the area
+    QRegion copied;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto& item = items[i];
+        if (!item.draw) continue;
+        Kept& kept = kept_[i];
+        const QRegion reach = everything ? kept.ink : kept.ink & dirty;
+        const QRegion under = reach.intersects(below) ? reach & below : QRegion();
+        if (!reach.isEmpty()) {
+            Laid& l = laid[i];
+            std::optional<PlacedPicture> own;
+            if (item.picture) own = item.picture(scale_);
+            if (own && own->image.format() == QImage::Format_ARGB32_Premultiplied) {
+                // Outside its picture the item draws nothing.
+                const QRect bounds(own->at, own->image.size());
+                l.copy = (reach - under) & bounds;
+                l.blend = under & bounds;
+                l.pictures.push_back(std::move(*own));
+            } else if (unchanged[i] && under.isEmpty()) {
+                if (kept.pictures.empty()) {
+                    for (const QRect& r : kept.ink) {
+                        QImage picture = blankImage(r.size());
+                        if (picture.isNull()) {
+                            kept.pictures.clear();
+                            break;
+                        }
+                        QPainter own(&picture);
+                        own.setRenderHint(QPainter::Antialiasing, true);
+                        own.translate(-r.x(), -r.y());
+                        own.scale(scale_, scale_);
+                        item.draw(own);
+                        own.end();
+                        kept.pictures.push_back({r, std::move(picture)});
+                    }
+                }
+                if (!kept.pictures.empty()) {
+                    for (const auto& piece : kept.pictures) l.pictures.push_back({piece.image, piece.rect.topLeft()});
+                    l.copy = reach;
+                }
+            }
+            if (l.pictures.empty()) {
+                drawn[i] = true;
+                if (!unchanged[i]) kept.pictures.clear();
+            }
+            copied += l.copy;
+        }
+        below += area == image_.rect() ? kept.ink : kept.ink & area;
+    }
+
     QPainter p(&image_);
     if (!blank_) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& r : dirty) p.fillRect(r, Qt::transparent);
+        for (const QRect& r : dirty - copied) p.fillRect(r, Qt::transparent);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -201,42 +306,23 @@ void RetainedCanvas::draw(const std::vector<PaintItem>& items, const QRegion& di
     p.scale(scale_, scale_);
     for (size_t i = 0; i < items.size(); ++i) {
         const auto& item = items[i];
-        if (!item.draw) continue;
-        Kept& kept = kept_[i];
-        if (!everything && !dirty.intersects(kept.rect)) continue;
-        // Over pixels just cleared, with nothing under it, the item's own picture laid with
-        // source-over writes exactly what drawing it would: the sum with a clear pixel is the
-        // picture's pixel. The picture is drawn on whole-pixel offsets, so it rasterises alike.
-        bool alone = unchanged[i] && !kept.rect.isEmpty();
-        for (size_t j = 0; alone && j < i; ++j)
-            if (items[j].draw && kept_[j].rect.intersects(kept.rect)) alone = false;
-        if (!alone) {
-            kept.picture = QImage();
-            p.save();
-            // An item wholly inside what is redrawn needs no clip: it never draws outside its
-            // rectangle, and the painter's unclipped paths are the fast ones.
-            if (!everything && (QRegion(kept.rect) - dirty).isEmpty()) p.setClipping(false);
-            item.draw(p);
-            p.restore();
+        Laid& l = laid[i];
+        if (!l.pictures.empty()) {
+            // The painter writes straight to the image's memory: laying pixels between its
+            // drawings keeps the order.
+            for (const auto& picture : l.pictures) {
+                const QRect bounds(picture.at, picture.image.size());
+                if (!l.copy.isEmpty()) layPicture(image_, picture.image, picture.at, l.copy & bounds, true);
+                if (!l.blend.isEmpty()) layPicture(image_, picture.image, picture.at, l.blend & bounds, false);
+            }
             continue;
         }
-        if (kept.picture.isNull()) {
-            kept.picture = blankImage(kept.rect.size());
-            if (kept.picture.isNull()) {
-                p.save();
-                item.draw(p);
-                p.restore();
-                continue;
-            }
-            QPainter own(&kept.picture);
-            own.setRenderHint(QPainter::Antialiasing, true);
-            own.translate(-kept.rect.x(), -kept.rect.y());
-            own.scale(scale_, scale_);
-            item.draw(own);
-        }
+        if (!drawn[i]) continue;
         p.save();
-        p.resetTransform();
-        p.drawImage(kept.rect.topLeft(), kept.picture);
+        // An item wholly inside what is redrawn needs no clip: it never draws outside its
+        // rectangle, and the painter's unclipped paths are the fast ones.
+        if (!everything && (QRegion(kept_[i].rect) - dirty).isEmpty()) p.setClipping(false);
+        item.draw(p);
         p.restore();
     }
     p.end();

@@ -592,6 +592,13 @@ QImage renderGroup(double w, double h, double radius, const EdgeDrawing& d, doub
     return group;
 }
 
+const GroupPicture& groupPicture(const QRectF& rect, double radius, const EdgeDrawing& d, double s) {
+    GroupKey key{rect.width(), rect.height(), radius, s, d};
+    if (const GroupPicture* group = groups().find(key)) return *group;
+    const double margin = marginOf(d);
+    return groups().insert(std::move(key), {margin, renderGroup(rect.width(), rect.height(), radius, d, s, margin)});
+}
+
 } // namespace
 
 QColor toQColor(Color c, double opacity) {
@@ -641,18 +648,49 @@ void paintEdge(QPainter& p, const QRectF& rect, double cornerRadius, const EdgeD
         p.restore();
         return;
     }
-    GroupKey key{rect.width(), rect.height(), cornerRadius, s, d};
-    const GroupPicture* group = groups().find(key);
-    if (!group) {
-        const double margin = marginOf(d);
-        group = &groups().insert(std::move(key),
-                                 {margin, renderGroup(rect.width(), rect.height(), cornerRadius, d, s, margin)});
-    }
+    const GroupPicture& group = groupPicture(rect, cornerRadius, d, s);
     drawPicture(p,
-                QRectF(rect.x() - group->margin, rect.y() - group->margin, group->image.width() / s,
-                       group->image.height() / s),
-                group->image);
+                QRectF(rect.x() - group.margin, rect.y() - group.margin, group.image.width() / s,
+                       group.image.height() / s),
+                group.image);
     p.restore();
+}
+
+std::vector<QRectF> edgeInk(const QRectF& rect, double cornerRadius, const EdgeDrawing& d) {
+    // How far inside the shape's edge any layer reaches, with a point for antialiasing.
+    double inner = 0;
+    for (const auto& l : d.layers) {
+        if (l.kind == EdgeLayer::Kind::fill) return {};
+        const double stroke = l.kind == EdgeLayer::Kind::border ? l.width : l.width / 2;
+        const double shadow = l.shadowOpacity > 0 ? l.shadowRadius : 0;
+        inner = std::max(inner, stroke + shadow + 3 * l.blur + std::max(std::abs(l.offset.x), std::abs(l.offset.y)));
+    }
+    inner += 1;
+    const double r = std::clamp(cornerRadius, 0.0, std::min(rect.width(), rect.height()) / 2);
+    const double reach = edgeReach(d);
+    const double band = reach + inner, square = reach + r + inner;
+    const QRectF outer = rect.adjusted(-reach, -reach, reach, reach);
+    if (2 * square >= std::min(outer.width(), outer.height())) return {};
+    const double l = outer.left(), t = outer.top(), w = outer.width(), h = outer.height();
+    const double right = outer.right(), bottom = outer.bottom();
+    // A corner's arc bends inward by up to its radius: a square holds it.
+    return {QRectF(l, t, w, band),
+            QRectF(l, bottom - band, w, band),
+            QRectF(l, t, band, h),
+            QRectF(right - band, t, band, h),
+            QRectF(l, t, square, square),
+            QRectF(right - square, t, square, square),
+            QRectF(l, bottom - square, square, square),
+            QRectF(right - square, bottom - square, square, square)};
+}
+
+std::optional<EdgePicture> edgePicture(const QRectF& rect, double cornerRadius, const EdgeDrawing& d, double s) {
+    if (!d.grouped || rect.width() <= 0 || rect.height() <= 0) return std::nullopt;
+    const GroupPicture& group = groupPicture(rect, cornerRadius, d, s);
+    // As `drawPicture` lays it: on whole device pixels, or resampled (then no picture).
+    const double x = (rect.x() - group.margin) * s, y = (rect.y() - group.margin) * s;
+    if (std::abs(x - std::round(x)) >= 1e-6 || std::abs(y - std::round(y)) >= 1e-6) return std::nullopt;
+    return EdgePicture{group.image, QPoint(int(std::round(x)), int(std::round(y)))};
 }
 
 size_t cachedEdgeCount() { return groups().size(); }
