@@ -12,6 +12,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qb {
 
 namespace {
@@ -200,9 +204,32 @@ namespace {
 
 // Source-over as the painter sums it: each channel becomes the source's plus the
 // destination's times (255 − the source's alpha), that product rounded as
-// (t + t / 256 + 128) / 256.
+// (t + t / 256 + 128) / 256. A clear source leaves the destination as it is and an opaque one
+// replaces it, by the same sums.
 void blendRow(uint32_t* dst, const uint32_t* src, int n) {
-    for (int x = 0; x < n; ++x) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i full = _mm_set1_epi16(0xFF);
+    for (; x + 4 <= n; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        // 255 − alpha in every lane of its pixel.
+        const __m128i alphas = _mm_srli_epi32(s, 24);
+        __m128i lo = _mm_unpacklo_epi32(alphas, alphas), hi = _mm_unpackhi_epi32(alphas, alphas);
+        lo = _mm_or_si128(lo, _mm_slli_epi32(lo, 16));
+        hi = _mm_or_si128(hi, _mm_slli_epi32(hi, 16));
+        lo = _mm_sub_epi16(full, lo);
+        hi = _mm_sub_epi16(full, hi);
+        __m128i tl = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), lo);
+        __m128i th = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), hi);
+        tl = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(tl, _mm_srli_epi16(tl, 8)), half), 8);
+        th = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(th, _mm_srli_epi16(th, 8)), half), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_add_epi32(_mm_packus_epi16(tl, th), s));
+    }
+#endif
+    for (; x < n; ++x) {
         const uint32_t sp = src[x];
         if (sp >= 0xFF000000u) {
             dst[x] = sp;
@@ -217,17 +244,54 @@ void blendRow(uint32_t* dst, const uint32_t* src, int n) {
     }
 }
 
-// The picture's pixels over `region` (device pixels within the picture) of the image,
-// copied or blended.
-void layPicture(QImage& image, const QImage& picture, QPoint at, const QRegion& region, bool copy) {
+// The pieces' pixels over `copy` and `blend` (device pixels) of the image, copied or
+// blended, row by row down the image: the memory is met in order, as it lies.
+void layPictures(QImage& image, const std::vector<PlacedPicture>& pieces, const QRegion& copy, const QRegion& blend) {
+    struct Span {
+        int top, bottom, left, right;  // inclusive
+        const uint32_t* source;        // the piece's pixel at (left, top)
+        size_t sourceLine;             // pixels
+        bool copy;
+    };
+    std::vector<Span> spans;
+    for (const auto& piece : pieces) {
+        const QRect bounds(piece.at, piece.image.size());
+        const auto* bits = reinterpret_cast<const uint32_t*>(piece.image.constBits());
+        const size_t line = size_t(piece.image.bytesPerLine()) / 4;
+        auto add = [&](const QRegion& region, bool copying) {
+            for (const QRect& r : region) {
+                const QRect q = r & bounds;
+                if (q.isEmpty()) continue;
+                const uint32_t* source =
+                    bits + size_t(q.top() - bounds.top()) * line + size_t(q.left() - bounds.left());
+                spans.push_back({q.top(), q.bottom(), q.left(), q.right(), source, line, copying});
+            }
+        };
+        add(copy, true);
+        add(blend, false);
+    }
+    if (spans.empty()) return;
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.top < b.top; });
     uchar* bits = image.bits();
     const size_t line = size_t(image.bytesPerLine());
-    for (const QRect& r : region) {
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            auto* dst = reinterpret_cast<uint32_t*>(bits + size_t(y) * line) + r.left();
-            const auto* src = reinterpret_cast<const uint32_t*>(picture.constScanLine(y - at.y())) + (r.left() - at.x());
-            if (copy) std::memcpy(dst, src, size_t(r.width()) * 4);
-            else blendRow(dst, src, r.width());
+    std::vector<Span> active;
+    size_t next = 0;
+    for (int y = spans.front().top;; ++y) {
+        const size_t before = active.size();
+        active.erase(std::remove_if(active.begin(), active.end(), [y](const Span& s) { return s.bottom < y; }),
+                     active.end());
+        bool changed = active.size() != before;
+        if (active.empty() && next < spans.size() && spans[next].top > y) y = spans[next].top;
+        while (next < spans.size() && spans[next].top <= y) active.push_back(spans[next++]), changed = true;
+        if (active.empty()) break;
+        if (changed)
+            std::sort(active.begin(), active.end(), [](const Span& a, const Span& b) { return a.left < b.left; });
+        auto* row = reinterpret_cast<uint32_t*>(bits + size_t(y) * line);
+        for (const Span& span : active) {
+            const uint32_t* src = span.source + size_t(y - span.top) * span.sourceLine;
+            const int n = span.right - span.left + 1;
+            if (span.copy) std::memcpy(row + span.left, src, size_t(n) * 4);
+            else blendRow(row + span.left, src, n);
         }
     }
 }
@@ -310,11 +374,7 @@ void RetainedCanvas::draw(const std::vector<PaintItem>& items, const QRegion& di
         if (!l.pictures.empty()) {
             // The painter writes straight to the image's memory: laying pixels between its
             // drawings keeps the order.
-            for (const auto& picture : l.pictures) {
-                const QRect bounds(picture.at, picture.image.size());
-                if (!l.copy.isEmpty()) layPicture(image_, picture.image, picture.at, l.copy & bounds, true);
-                if (!l.blend.isEmpty()) layPicture(image_, picture.image, picture.at, l.blend & bounds, false);
-            }
+            layPictures(image_, l.pictures, l.copy, l.blend);
             continue;
         }
         if (!drawn[i]) continue;
