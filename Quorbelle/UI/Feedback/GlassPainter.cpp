@@ -480,27 +480,69 @@ bool addNinePart(QImage& group, QPointF at, const QRectF& local, const LayerPict
     if (outerW <= 2 * c + 1 || outerH <= 2 * c + 1) return false;
     const int x0 = int(std::lround(at.x())), y0 = int(std::lround(at.y()));
     auto sourceIndex = [c](int i, int outer) { return i < c ? i : (i >= outer - c ? i - (outer - c) + c + 1 : c); };
-    const int stride = int(pic.image.bytesPerLine() / 4);
-    const auto* src = reinterpret_cast<const uint32_t*>(pic.image.constBits());
     const int groupW = group.width(), groupH = group.height();
     auto* bits = reinterpret_cast<uint32_t*>(group.bits());
     const size_t groupStride = size_t(group.bytesPerLine() / 4);
+    // Each channel plus the picture's, held at 255: a saturating add of bytes.
+    auto add = [](uint32_t* d, const uint32_t* a, int n) {
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= n; x += 4) {
+            const __m128i v = _mm_adds_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x)),
+                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), v);
+        }
+#endif
+        for (; x < n; ++x) {
+            const uint32_t p = d[x], q = a[x];
+            uint32_t out = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                out |= std::min<uint32_t>(((p >> shift) & 0xFF) + ((q >> shift) & 0xFF), 255) << shift;
+            d[x] = out;
+        }
+    };
+    auto addConstant = [](uint32_t* d, uint32_t a, int n) {
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i v = _mm_set1_epi32(int(a));
+        for (; x + 4 <= n; x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                             _mm_adds_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x)), v));
+#endif
+        for (; x < n; ++x) {
+            const uint32_t p = d[x];
+            uint32_t out = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                out |= std::min<uint32_t>(((p >> shift) & 0xFF) + ((a >> shift) & 0xFF), 255) << shift;
+            d[x] = out;
+        }
+    };
+    // The picture's rows that hold any ink: the others add nothing.
+    const int side = 2 * c + 1;
+    std::vector<char> inked(size_t(side), 0);
+    for (int y = 0; y < side && y < pic.image.height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(pic.image.constScanLine(y));
+        inked[size_t(y)] = std::any_of(row, row + std::min(side, pic.image.width()), [](uint32_t v) { return v != 0; });
+    }
+    // The corner columns and the stretched middle, clipped to the group.
+    const int left = std::max(0, -x0), right = std::min(outerW, groupW - x0);  // x in [left, right)
     for (int y = std::max(0, -y0); y < outerH && y0 + y < groupH; ++y) {
-        const uint32_t* srow = src + size_t(sourceIndex(y, outerH)) * size_t(stride);
+        const int sy = sourceIndex(y, outerH);
+        if (!inked[size_t(sy)]) continue;
+        const auto* srow = reinterpret_cast<const uint32_t*>(pic.image.constScanLine(sy));
+        // Pixel x of the picture's outer rectangle on this row is drow[x0 + x].
         uint32_t* drow = bits + size_t(y0 + y) * groupStride;
         const bool middleRow = y >= c && y < outerH - c;
-        for (int x = std::max(0, -x0); x < outerW && x0 + x < groupW; ++x) {
-            if (middleRow && pic.clearMiddle && x == c) x = outerW - c;  // nothing in the middle
-            const uint32_t add = srow[sourceIndex(x, outerW)];
-            if (!add) continue;
-            uint32_t& d = drow[x0 + x];
-            const uint32_t rb = (d & 0x00FF00FF) + (add & 0x00FF00FF);
-            const uint32_t ag = ((d >> 8) & 0x00FF00FF) + ((add >> 8) & 0x00FF00FF);
-            // Saturate each channel at 255.
-            const uint32_t rbs = (rb | (0x01000100 - ((rb >> 8) & 0x00010001))) & 0x00FF00FF;
-            const uint32_t ags = (ag | (0x01000100 - ((ag >> 8) & 0x00010001))) & 0x00FF00FF;
-            d = rbs | (ags << 8);
+        // [0, c): the picture's left columns; [c, outerW − c): its middle column repeated;
+        // [outerW − c, outerW): its right columns.
+        const int a0 = std::max(left, 0), a1 = std::min(right, c);
+        if (a1 > a0) add(drow + x0 + a0, srow + a0, a1 - a0);
+        if (!(middleRow && pic.clearMiddle) && srow[c]) {
+            const int m0 = std::max(left, c), m1 = std::min(right, outerW - c);
+            if (m1 > m0) addConstant(drow + x0 + m0, srow[c], m1 - m0);
         }
+        const int b0 = std::max(left, outerW - c), b1 = std::min(right, outerW);
+        if (b1 > b0) add(drow + x0 + b0, srow + (b0 - (outerW - c) + c + 1), b1 - b0);
     }
     return true;
 }
