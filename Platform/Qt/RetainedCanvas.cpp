@@ -119,8 +119,12 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
         look.append(reinterpret_cast<const char*>(&item.bounds), sizeof(QRectF));
         const QRect rect = deviceRect(item.bounds);
         QRegion ink;
+        const size_t at = now.size();
         if (item.ink.empty()) {
             ink = rect;
+        } else if (!everything && at < kept_.size() && kept_[at].id == item.id && kept_[at].rect == rect &&
+                   kept_[at].look == look) {
+            ink = kept_[at].ink;  // the same item in the same place: the same ink
         } else {
             for (const QRectF& r : item.ink) ink += deviceRect(r);
             ink &= rect;
@@ -355,7 +359,7 @@ void RetainedCanvas::draw(const std::vector<PaintItem>& items, const QRegion& di
             }
             copied += l.copy;
         }
-        below += area == image_.rect() ? kept.ink : kept.ink & area;
+        if (kept.rect.intersects(area)) below += area == image_.rect() ? kept.ink : kept.ink & area;
     }
 
     QPainter p(&image_);
