@@ -44,6 +44,44 @@ uchar* mapZeroed(size_t bytes, Mapping*& mapping) {
 
 } // namespace
 
+// Source-over as the painter sums it: each channel becomes the source's plus the
+// destination's times (255 − the source's alpha), that product rounded as
+// (t + t / 256 + 128) / 256. A clear source leaves the destination as it is and an opaque one
+// replaces it, by the same sums.
+void blendOver(uint32_t* dst, const uint32_t* src, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i full = _mm_set1_epi16(0xFF);
+    for (; x + 4 <= n; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        // 255 − alpha in every lane of its pixel.
+        const __m128i alphas = _mm_srli_epi32(s, 24);
+        __m128i lo = _mm_unpacklo_epi32(alphas, alphas), hi = _mm_unpackhi_epi32(alphas, alphas);
+        lo = _mm_or_si128(lo, _mm_slli_epi32(lo, 16));
+        hi = _mm_or_si128(hi, _mm_slli_epi32(hi, 16));
+        lo = _mm_sub_epi16(full, lo);
+        hi = _mm_sub_epi16(full, hi);
+        __m128i tl = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), lo);
+        __m128i th = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), hi);
+        tl = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(tl, _mm_srli_epi16(tl, 8)), half), 8);
+        th = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(th, _mm_srli_epi16(th, 8)), half), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_add_epi32(_mm_packus_epi16(tl, th), s));
+    }
+#endif
+    for (; x < n; ++x) {
+        const uint32_t sp = src[x];
+        const uint32_t a = 255 - (sp >> 24), dp = dst[x];
+        uint32_t rb = (dp & 0x00FF00FF) * a;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FF) + 0x00800080) >> 8) & 0x00FF00FF;
+        uint32_t ag = ((dp >> 8) & 0x00FF00FF) * a;
+        ag = (ag + ((ag >> 8) & 0x00FF00FF) + 0x00800080) & 0xFF00FF00;
+        dst[x] = sp + (rb | ag);
+    }
+}
+
 QImage blankImage(QSize pixels) {
     if (pixels.isEmpty()) return {};
     const qsizetype line = qsizetype(pixels.width()) * 4;
@@ -206,48 +244,6 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
 
 namespace {
 
-// Source-over as the painter sums it: each channel becomes the source's plus the
-// destination's times (255 − the source's alpha), that product rounded as
-// (t + t / 256 + 128) / 256. A clear source leaves the destination as it is and an opaque one
-// replaces it, by the same sums.
-void blendRow(uint32_t* dst, const uint32_t* src, int n) {
-    int x = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i half = _mm_set1_epi16(0x80);
-    const __m128i full = _mm_set1_epi16(0xFF);
-    for (; x + 4 <= n; x += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
-        // 255 − alpha in every lane of its pixel.
-        const __m128i alphas = _mm_srli_epi32(s, 24);
-        __m128i lo = _mm_unpacklo_epi32(alphas, alphas), hi = _mm_unpackhi_epi32(alphas, alphas);
-        lo = _mm_or_si128(lo, _mm_slli_epi32(lo, 16));
-        hi = _mm_or_si128(hi, _mm_slli_epi32(hi, 16));
-        lo = _mm_sub_epi16(full, lo);
-        hi = _mm_sub_epi16(full, hi);
-        __m128i tl = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), lo);
-        __m128i th = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), hi);
-        tl = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(tl, _mm_srli_epi16(tl, 8)), half), 8);
-        th = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(th, _mm_srli_epi16(th, 8)), half), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_add_epi32(_mm_packus_epi16(tl, th), s));
-    }
-#endif
-    for (; x < n; ++x) {
-        const uint32_t sp = src[x];
-        if (sp >= 0xFF000000u) {
-            dst[x] = sp;
-        } else if (sp) {
-            const uint32_t a = 255 - (sp >> 24), dp = dst[x];
-            uint32_t rb = (dp & 0x00FF00FF) * a;
-            rb = ((rb + ((rb >> 8) & 0x00FF00FF) + 0x00800080) >> 8) & 0x00FF00FF;
-            uint32_t ag = ((dp >> 8) & 0x00FF00FF) * a;
-            ag = (ag + ((ag >> 8) & 0x00FF00FF) + 0x00800080) & 0xFF00FF00;
-            dst[x] = sp + (rb | ag);
-        }
-    }
-}
-
 // The pieces' pixels over `copy` and `blend` (device pixels) of the image, copied or
 // blended, row by row down the image: the memory is met in order, as it lies.
 void layPictures(QImage& image, const std::vector<PlacedPicture>& pieces, const QRegion& copy, const QRegion& blend) {
@@ -295,7 +291,7 @@ void layPictures(QImage& image, const std::vector<PlacedPicture>& pieces, const 
             const uint32_t* src = span.source + size_t(y - span.top) * span.sourceLine;
             const int n = span.right - span.left + 1;
             if (span.copy) std::memcpy(row + span.left, src, size_t(n) * 4);
-            else blendRow(row + span.left, src, n);
+            else blendOver(row + span.left, src, n);
         }
     }
 }

@@ -30,6 +30,11 @@ namespace qb {
 // pages of a large one that are never drawn on are never touched.
 QImage blankImage(QSize pixels);
 
+// Premultiplied pixels laid source-over a run of others, with the painter's own sums, four
+// at a time and without a branch per pixel: where the run misses the cache, the next rows'
+// loads need not wait for this one's.
+void blendOver(uint32_t* dst, const uint32_t* src, int n);
+
 // The bytes of the values an item's pixels depend on, appended in a fixed order.
 class LookKey {
 public:

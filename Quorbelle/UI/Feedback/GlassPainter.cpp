@@ -384,20 +384,7 @@ bool blendPartsDirectly(QPainter& p, const QImage& picture, const Part* parts, i
                 blendConstantOver(dst + x0, x1 - x0, src[fx]);
                 continue;
             }
-            for (int x = x0; x < x1; ++x) {
-                const uint32_t sp = src[stretchX ? fx : fx + x - d.left()];
-                if (sp >= 0xFF000000u) {
-                    dst[x] = sp;
-                } else if (sp) {
-                    // dst = src + dst × (255 − source alpha), each channel rounded as the painter does.
-                    const uint32_t a = 255 - (sp >> 24), dp = dst[x];
-                    uint32_t rb = (dp & 0x00FF00FF) * a;
-                    rb = ((rb + ((rb >> 8) & 0x00FF00FF) + 0x00800080) >> 8) & 0x00FF00FF;
-                    uint32_t ag = ((dp >> 8) & 0x00FF00FF) * a;
-                    ag = (ag + ((ag >> 8) & 0x00FF00FF) + 0x00800080) & 0xFF00FF00;
-                    dst[x] = sp + (rb | ag);
-                }
-            }
+            if (x1 > x0) blendOver(dst + x0, src + fx + (x0 - d.left()), x1 - x0);
         }
     }
     return true;
