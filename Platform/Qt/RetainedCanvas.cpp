@@ -12,6 +12,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qb {
 
 namespace {
@@ -39,6 +43,44 @@ uchar* mapZeroed(size_t bytes, Mapping*& mapping) {
 }
 
 } // namespace
+
+// Source-over as the painter sums it: each channel becomes the source's plus the
+// destination's times (255 − the source's alpha), that product rounded as
+// (t + t / 256 + 128) / 256. A clear source leaves the destination as it is and an opaque one
+// replaces it, by the same sums.
+void blendOver(uint32_t* dst, const uint32_t* src, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i full = _mm_set1_epi16(0xFF);
+    for (; x + 4 <= n; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        // 255 − alpha in every lane of its pixel.
+        const __m128i alphas = _mm_srli_epi32(s, 24);
+        __m128i lo = _mm_unpacklo_epi32(alphas, alphas), hi = _mm_unpackhi_epi32(alphas, alphas);
+        lo = _mm_or_si128(lo, _mm_slli_epi32(lo, 16));
+        hi = _mm_or_si128(hi, _mm_slli_epi32(hi, 16));
+        lo = _mm_sub_epi16(full, lo);
+        hi = _mm_sub_epi16(full, hi);
+        __m128i tl = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), lo);
+        __m128i th = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), hi);
+        tl = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(tl, _mm_srli_epi16(tl, 8)), half), 8);
+        th = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(th, _mm_srli_epi16(th, 8)), half), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_add_epi32(_mm_packus_epi16(tl, th), s));
+    }
+#endif
+    for (; x < n; ++x) {
+        const uint32_t sp = src[x];
+        const uint32_t a = 255 - (sp >> 24), dp = dst[x];
+        uint32_t rb = (dp & 0x00FF00FF) * a;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FF) + 0x00800080) >> 8) & 0x00FF00FF;
+        uint32_t ag = ((dp >> 8) & 0x00FF00FF) * a;
+        ag = (ag + ((ag >> 8) & 0x00FF00FF) + 0x00800080) & 0xFF00FF00;
+        dst[x] = sp + (rb | ag);
+    }
+}
 
 QImage blankImage(QSize pixels) {
     if (pixels.isEmpty()) return {};
@@ -113,7 +155,19 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
         // The exact bounds join the look: a move below a pixel still changes pixels.
         std::string look = item.look;
         look.append(reinterpret_cast<const char*>(&item.bounds), sizeof(QRectF));
-        now.push_back(Kept{item.id, std::move(look), deviceRect(item.bounds), QImage()});
+        const QRect rect = deviceRect(item.bounds);
+        QRegion ink;
+        const size_t at = now.size();
+        if (item.ink.empty()) {
+            ink = rect;
+        } else if (!everything && at < kept_.size() && kept_[at].id == item.id && kept_[at].rect == rect &&
+                   kept_[at].look == look) {
+            ink = kept_[at].ink;  // the same item in the same place: the same ink
+        } else {
+            for (const QRectF& r : item.ink) ink += deviceRect(r);
+            ink &= rect;
+        }
+        now.push_back(Kept{item.id, std::move(look), rect, std::move(ink), {}});
     }
 
     QRegion dirty = stale;
@@ -127,11 +181,12 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
             for (size_t i = 0; i < now.size(); ++i) {
                 if (now[i].look == kept_[i].look && now[i].rect == kept_[i].rect) {
                     unchanged[i] = true;
-                    now[i].picture = std::move(kept_[i].picture);
+                    now[i].pictures = std::move(kept_[i].pictures);
                     continue;
                 }
-                dirty += kept_[i].rect;
-                dirty += now[i].rect;
+                // Outside its ink, before and after, an item leaves the pixels clear.
+                dirty += kept_[i].ink;
+                dirty += now[i].ink;
             }
         } else {
             // Items came, went or changed places: what changed redraws, and a change of
@@ -144,27 +199,27 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
                 Kept& n = now[j];
                 auto it = before.find(n.id);
                 if (it == before.end()) {
-                    dirty += n.rect;
+                    dirty += n.ink;
                     continue;
                 }
                 Kept& k = kept_[it->second];
                 stayed[it->second] = true;
                 stayedOrder.push_back(it->second);
                 if (k.look != n.look || k.rect != n.rect) {
-                    dirty += k.rect;
-                    dirty += n.rect;
+                    dirty += k.ink;
+                    dirty += n.ink;
                 } else {
                     unchanged[j] = true;
-                    n.picture = std::move(k.picture);
+                    n.pictures = std::move(k.pictures);
                 }
             }
             for (size_t i = 0; i < kept_.size(); ++i)
-                if (!stayed[i]) dirty += kept_[i].rect;
+                if (!stayed[i]) dirty += kept_[i].ink;
             if (!std::is_sorted(stayedOrder.begin(), stayedOrder.end()))
-                for (size_t i : stayedOrder) dirty += kept_[i].rect;
+                for (size_t i : stayedOrder) dirty += kept_[i].ink;
         }
     } else {
-        for (const auto& n : now) dirty += n.rect;
+        for (const auto& n : now) dirty += n.ink;
     }
     kept_ = std::move(now);
     if (dirty.isEmpty()) return dirty;
@@ -187,12 +242,126 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
     return dirty;
 }
 
+namespace {
+
+// The pieces' pixels over `copy` and `blend` (device pixels) of the image, copied or
+// blended, row by row down the image: the memory is met in order, as it lies.
+void layPictures(QImage& image, const std::vector<PlacedPicture>& pieces, const QRegion& copy, const QRegion& blend) {
+    struct Span {
+        int top, bottom, left, right;  // inclusive
+        const uint32_t* source;        // the piece's pixel at (left, top)
+        size_t sourceLine;             // pixels
+        bool copy;
+    };
+    std::vector<Span> spans;
+    for (const auto& piece : pieces) {
+        const QRect bounds(piece.at, piece.image.size());
+        const auto* bits = reinterpret_cast<const uint32_t*>(piece.image.constBits());
+        const size_t line = size_t(piece.image.bytesPerLine()) / 4;
+        auto add = [&](const QRegion& region, bool copying) {
+            for (const QRect& r : region) {
+                const QRect q = r & bounds;
+                if (q.isEmpty()) continue;
+                const uint32_t* source =
+                    bits + size_t(q.top() - bounds.top()) * line + size_t(q.left() - bounds.left());
+                spans.push_back({q.top(), q.bottom(), q.left(), q.right(), source, line, copying});
+            }
+        };
+        add(copy, true);
+        add(blend, false);
+    }
+    if (spans.empty()) return;
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.top < b.top; });
+    uchar* bits = image.bits();
+    const size_t line = size_t(image.bytesPerLine());
+    std::vector<Span> active;
+    size_t next = 0;
+    for (int y = spans.front().top;; ++y) {
+        const size_t before = active.size();
+        active.erase(std::remove_if(active.begin(), active.end(), [y](const Span& s) { return s.bottom < y; }),
+                     active.end());
+        bool changed = active.size() != before;
+        if (active.empty() && next < spans.size() && spans[next].top > y) y = spans[next].top;
+        while (next < spans.size() && spans[next].top <= y) active.push_back(spans[next++]), changed = true;
+        if (active.empty()) break;
+        if (changed)
+            std::sort(active.begin(), active.end(), [](const Span& a, const Span& b) { return a.left < b.left; });
+        auto* row = reinterpret_cast<uint32_t*>(bits + size_t(y) * line);
+        for (const Span& span : active) {
+            const uint32_t* src = span.source + size_t(y - span.top) * span.sourceLine;
+            const int n = span.right - span.left + 1;
+            if (span.copy) std::memcpy(row + span.left, src, size_t(n) * 4);
+            else blendOver(row + span.left, src, n);
+        }
+    }
+}
+
+} // namespace
+
 void RetainedCanvas::draw(const std::vector<PaintItem>& items, const QRegion& dirty, bool everything,
                           const std::vector<bool>& unchanged) {
+    // How each item goes down: drawn, or laid from pictures, copied where no ink of the items
+    // below lies and blended where some does. Outside its ink an item has nothing to draw.
+    struct Laid {
+        std::vector<PlacedPicture> pictures;
+        QRegion copy, blend;
+    };
+    std::vector<Laid> laid(items.size());
+    std::vector<bool> drawn(items.size(), false);
+    const QRect area = everything ? image_.rect() : dirty.boundingRect();
+    QRegion below;  // the ink of the items so far, within the area
+    QRegion copied;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto& item = items[i];
+        if (!item.draw) continue;
+        Kept& kept = kept_[i];
+        const QRegion reach = everything ? kept.ink : kept.ink & dirty;
+        const QRegion under = reach.intersects(below) ? reach & below : QRegion();
+        if (!reach.isEmpty()) {
+            Laid& l = laid[i];
+            std::optional<PlacedPicture> own;
+            if (item.picture) own = item.picture(scale_);
+            if (own && own->image.format() == QImage::Format_ARGB32_Premultiplied) {
+                // Outside its picture the item draws nothing.
+                const QRect bounds(own->at, own->image.size());
+                l.copy = (reach - under) & bounds;
+                l.blend = under & bounds;
+                l.pictures.push_back(std::move(*own));
+            } else if (unchanged[i] && under.isEmpty()) {
+                if (kept.pictures.empty()) {
+                    for (const QRect& r : kept.ink) {
+                        QImage picture = blankImage(r.size());
+                        if (picture.isNull()) {
+                            kept.pictures.clear();
+                            break;
+                        }
+                        QPainter own(&picture);
+                        own.setRenderHint(QPainter::Antialiasing, true);
+                        own.translate(-r.x(), -r.y());
+                        own.scale(scale_, scale_);
+                        item.draw(own);
+                        own.end();
+                        kept.pictures.push_back({r, std::move(picture)});
+                    }
+                }
+                if (!kept.pictures.empty()) {
+                    for (const auto& piece : kept.pictures) l.pictures.push_back({piece.image, piece.rect.topLeft()});
+                    l.copy = reach;
+                }
+            }
+            if (l.pictures.empty()) {
+                drawn[i] = true;
+                if (!unchanged[i]) kept.pictures.clear();
+            }
+            copied += l.copy;
+        }
+        if (kept.rect.intersects(area)) below += area == image_.rect() ? kept.ink : kept.ink & area;
+    }
+
     QPainter p(&image_);
     if (!blank_) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& r : dirty) p.fillRect(r, Qt::transparent);
+        for (const QRect& r : dirty - copied) p.fillRect(r, Qt::transparent);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -201,42 +370,19 @@ void RetainedCanvas::draw(const std::vector<PaintItem>& items, const QRegion& di
     p.scale(scale_, scale_);
     for (size_t i = 0; i < items.size(); ++i) {
         const auto& item = items[i];
-        if (!item.draw) continue;
-        Kept& kept = kept_[i];
-        if (!everything && !dirty.intersects(kept.rect)) continue;
-        // Over pixels just cleared, with nothing under it, the item's own picture laid with
-        // source-over writes exactly what drawing it would: the sum with a clear pixel is the
-        // picture's pixel. The picture is drawn on whole-pixel offsets, so it rasterises alike.
-        bool alone = unchanged[i] && !kept.rect.isEmpty();
-        for (size_t j = 0; alone && j < i; ++j)
-            if (items[j].draw && kept_[j].rect.intersects(kept.rect)) alone = false;
-        if (!alone) {
-            kept.picture = QImage();
-            p.save();
-            // An item wholly inside what is redrawn needs no clip: it never draws outside its
-            // rectangle, and the painter's unclipped paths are the fast ones.
-            if (!everything && (QRegion(kept.rect) - dirty).isEmpty()) p.setClipping(false);
-            item.draw(p);
-            p.restore();
+        Laid& l = laid[i];
+        if (!l.pictures.empty()) {
+            // The painter writes straight to the image's memory: laying pixels between its
+            // drawings keeps the order.
+            layPictures(image_, l.pictures, l.copy, l.blend);
             continue;
         }
-        if (kept.picture.isNull()) {
-            kept.picture = blankImage(kept.rect.size());
-            if (kept.picture.isNull()) {
-                p.save();
-                item.draw(p);
-                p.restore();
-                continue;
-            }
-            QPainter own(&kept.picture);
-            own.setRenderHint(QPainter::Antialiasing, true);
-            own.translate(-kept.rect.x(), -kept.rect.y());
-            own.scale(scale_, scale_);
-            item.draw(own);
-        }
+        if (!drawn[i]) continue;
         p.save();
-        p.resetTransform();
-        p.drawImage(kept.rect.topLeft(), kept.picture);
+        // An item wholly inside what is redrawn needs no clip: it never draws outside its
+        // rectangle, and the painter's unclipped paths are the fast ones.
+        if (!everything && (QRegion(kept_[i].rect) - dirty).isEmpty()) p.setClipping(false);
+        item.draw(p);
         p.restore();
     }
     p.end();

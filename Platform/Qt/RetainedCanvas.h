@@ -5,9 +5,11 @@
 // Between two lists the canvas clears and redraws only the rectangles of items that came,
 // went, moved or changed their look, each with every item that lies there, so the empty
 // parts of a panel and the parts that did not change are never touched again. Drawing the
-// list on a clear picture is the full paint; the kept picture always equals it. An item that
-// lies under nothing else and must be drawn again unchanged (a neighbour above it moved) is
-// kept as its own picture and laid in place instead of drawn.
+// list on a clear picture is the full paint; the kept picture always equals it. An item whose
+// ink meets no other ink below it and that must be drawn again unchanged (a neighbour above
+// it moved) is kept as its own picture and copied in place instead of drawn; an item that is
+// one picture is copied where no ink lies under it, and blended only where some does. Pixels
+// that are copied over are not cleared first.
 #include <QImage>
 #include <QRectF>
 #include <QRegion>
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +29,11 @@ namespace qb {
 // A transparent premultiplied image on zeroed memory: clearing it writes nothing, and the
 // pages of a large one that are never drawn on are never touched.
 QImage blankImage(QSize pixels);
+
+// Premultiplied pixels laid source-over a run of others, with the painter's own sums, four
+// at a time and without a branch per pixel: where the run misses the cache, the next rows'
+// loads need not wait for this one's.
+void blendOver(uint32_t* dst, const uint32_t* src, int n);
 
 // The bytes of the values an item's pixels depend on, appended in a fixed order.
 class LookKey {
@@ -50,11 +58,24 @@ private:
     std::string bytes_;
 };
 
+// A picture at device resolution with the device pixel of its top-left corner.
+struct PlacedPicture {
+    QImage image;  // premultiplied ARGB
+    QPoint at;
+};
+
 struct PaintItem {
     uint64_t id = 0;
     std::string look;
     QRectF bounds;  // points; the drawing stays inside
     std::function<void(QPainter&)> draw;  // in points, over the painter's state as given
+    // Where the drawing can leave ink (points), when that is much less than its bounds (the
+    // bands along a frame's edges); empty: anywhere in them. Every other pixel it leaves clear.
+    std::vector<QRectF> ink;
+    // At a scale (device pixels per point), the picture that drawing the item lays
+    // source-over, if that is all it does: the canvas then lays it itself, copying it where
+    // nothing lies under it. Empty where the drawing is not such a picture.
+    std::function<std::optional<PlacedPicture>(double scale)> picture;
 };
 
 class RetainedCanvas {
@@ -82,13 +103,19 @@ public:
     const QRegion& inked() const { return inked_; }
 
 private:
+    struct Piece {
+        QRect rect;
+        QImage image;
+    };
     struct Kept {
         uint64_t id;
         std::string look;
-        QRect rect;  // device pixels, rounded outward
-        // The item alone on a clear picture of `rect`, made when it had to be drawn again
-        // unchanged; laid over cleared pixels it gives the very pixels drawing it would.
-        QImage picture;
+        QRect rect;   // device pixels, rounded outward
+        QRegion ink;  // device pixels, rounded outward, within `rect`
+        // The item alone on a clear picture, one piece for each rectangle of its ink, made
+        // when it had to be drawn again unchanged; copied where nothing lies under it, it
+        // gives the very pixels drawing it would.
+        std::vector<Piece> pictures;
     };
     QRect deviceRect(const QRectF& bounds) const;
     // Clears what is dirty (unless the picture is blank) and draws the items that meet it.

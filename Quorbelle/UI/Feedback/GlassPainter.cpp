@@ -384,20 +384,7 @@ bool blendPartsDirectly(QPainter& p, const QImage& picture, const Part* parts, i
                 blendConstantOver(dst + x0, x1 - x0, src[fx]);
                 continue;
             }
-            for (int x = x0; x < x1; ++x) {
-                const uint32_t sp = src[stretchX ? fx : fx + x - d.left()];
-                if (sp >= 0xFF000000u) {
-                    dst[x] = sp;
-                } else if (sp) {
-                    // dst = src + dst × (255 − source alpha), each channel rounded as the painter does.
-                    const uint32_t a = 255 - (sp >> 24), dp = dst[x];
-                    uint32_t rb = (dp & 0x00FF00FF) * a;
-                    rb = ((rb + ((rb >> 8) & 0x00FF00FF) + 0x00800080) >> 8) & 0x00FF00FF;
-                    uint32_t ag = ((dp >> 8) & 0x00FF00FF) * a;
-                    ag = (ag + ((ag >> 8) & 0x00FF00FF) + 0x00800080) & 0xFF00FF00;
-                    dst[x] = sp + (rb | ag);
-                }
-            }
+            if (x1 > x0) blendOver(dst + x0, src + fx + (x0 - d.left()), x1 - x0);
         }
     }
     return true;
@@ -480,27 +467,69 @@ bool addNinePart(QImage& group, QPointF at, const QRectF& local, const LayerPict
     if (outerW <= 2 * c + 1 || outerH <= 2 * c + 1) return false;
     const int x0 = int(std::lround(at.x())), y0 = int(std::lround(at.y()));
     auto sourceIndex = [c](int i, int outer) { return i < c ? i : (i >= outer - c ? i - (outer - c) + c + 1 : c); };
-    const int stride = int(pic.image.bytesPerLine() / 4);
-    const auto* src = reinterpret_cast<const uint32_t*>(pic.image.constBits());
     const int groupW = group.width(), groupH = group.height();
     auto* bits = reinterpret_cast<uint32_t*>(group.bits());
     const size_t groupStride = size_t(group.bytesPerLine() / 4);
+    // Each channel plus the picture's, held at 255: a saturating add of bytes.
+    auto add = [](uint32_t* d, const uint32_t* a, int n) {
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= n; x += 4) {
+            const __m128i v = _mm_adds_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x)),
+                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), v);
+        }
+#endif
+        for (; x < n; ++x) {
+            const uint32_t p = d[x], q = a[x];
+            uint32_t out = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                out |= std::min<uint32_t>(((p >> shift) & 0xFF) + ((q >> shift) & 0xFF), 255) << shift;
+            d[x] = out;
+        }
+    };
+    auto addConstant = [](uint32_t* d, uint32_t a, int n) {
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i v = _mm_set1_epi32(int(a));
+        for (; x + 4 <= n; x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                             _mm_adds_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x)), v));
+#endif
+        for (; x < n; ++x) {
+            const uint32_t p = d[x];
+            uint32_t out = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                out |= std::min<uint32_t>(((p >> shift) & 0xFF) + ((a >> shift) & 0xFF), 255) << shift;
+            d[x] = out;
+        }
+    };
+    // The picture's rows that hold any ink: the others add nothing.
+    const int side = 2 * c + 1;
+    std::vector<char> inked(size_t(side), 0);
+    for (int y = 0; y < side && y < pic.image.height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(pic.image.constScanLine(y));
+        inked[size_t(y)] = std::any_of(row, row + std::min(side, pic.image.width()), [](uint32_t v) { return v != 0; });
+    }
+    // The corner columns and the stretched middle, clipped to the group.
+    const int left = std::max(0, -x0), right = std::min(outerW, groupW - x0);  // x in [left, right)
     for (int y = std::max(0, -y0); y < outerH && y0 + y < groupH; ++y) {
-        const uint32_t* srow = src + size_t(sourceIndex(y, outerH)) * size_t(stride);
+        const int sy = sourceIndex(y, outerH);
+        if (!inked[size_t(sy)]) continue;
+        const auto* srow = reinterpret_cast<const uint32_t*>(pic.image.constScanLine(sy));
+        // Pixel x of the picture's outer rectangle on this row is drow[x0 + x].
         uint32_t* drow = bits + size_t(y0 + y) * groupStride;
         const bool middleRow = y >= c && y < outerH - c;
-        for (int x = std::max(0, -x0); x < outerW && x0 + x < groupW; ++x) {
-            if (middleRow && pic.clearMiddle && x == c) x = outerW - c;  // nothing in the middle
-            const uint32_t add = srow[sourceIndex(x, outerW)];
-            if (!add) continue;
-            uint32_t& d = drow[x0 + x];
-            const uint32_t rb = (d & 0x00FF00FF) + (add & 0x00FF00FF);
-            const uint32_t ag = ((d >> 8) & 0x00FF00FF) + ((add >> 8) & 0x00FF00FF);
-            // Saturate each channel at 255.
-            const uint32_t rbs = (rb | (0x01000100 - ((rb >> 8) & 0x00010001))) & 0x00FF00FF;
-            const uint32_t ags = (ag | (0x01000100 - ((ag >> 8) & 0x00010001))) & 0x00FF00FF;
-            d = rbs | (ags << 8);
+        // [0, c): the picture's left columns; [c, outerW − c): its middle column repeated;
+        // [outerW − c, outerW): its right columns.
+        const int a0 = std::max(left, 0), a1 = std::min(right, c);
+        if (a1 > a0) add(drow + x0 + a0, srow + a0, a1 - a0);
+        if (!(middleRow && pic.clearMiddle) && srow[c]) {
+            const int m0 = std::max(left, c), m1 = std::min(right, outerW - c);
+            if (m1 > m0) addConstant(drow + x0 + m0, srow[c], m1 - m0);
         }
+        const int b0 = std::max(left, outerW - c), b1 = std::min(right, outerW);
+        if (b1 > b0) add(drow + x0 + b0, srow + (b0 - (outerW - c) + c + 1), b1 - b0);
     }
     return true;
 }
@@ -592,6 +621,13 @@ QImage renderGroup(double w, double h, double radius, const EdgeDrawing& d, doub
     return group;
 }
 
+const GroupPicture& groupPicture(const QRectF& rect, double radius, const EdgeDrawing& d, double s) {
+    GroupKey key{rect.width(), rect.height(), radius, s, d};
+    if (const GroupPicture* group = groups().find(key)) return *group;
+    const double margin = marginOf(d);
+    return groups().insert(std::move(key), {margin, renderGroup(rect.width(), rect.height(), radius, d, s, margin)});
+}
+
 } // namespace
 
 QColor toQColor(Color c, double opacity) {
@@ -641,18 +677,49 @@ void paintEdge(QPainter& p, const QRectF& rect, double cornerRadius, const EdgeD
         p.restore();
         return;
     }
-    GroupKey key{rect.width(), rect.height(), cornerRadius, s, d};
-    const GroupPicture* group = groups().find(key);
-    if (!group) {
-        const double margin = marginOf(d);
-        group = &groups().insert(std::move(key),
-                                 {margin, renderGroup(rect.width(), rect.height(), cornerRadius, d, s, margin)});
-    }
+    const GroupPicture& group = groupPicture(rect, cornerRadius, d, s);
     drawPicture(p,
-                QRectF(rect.x() - group->margin, rect.y() - group->margin, group->image.width() / s,
-                       group->image.height() / s),
-                group->image);
+                QRectF(rect.x() - group.margin, rect.y() - group.margin, group.image.width() / s,
+                       group.image.height() / s),
+                group.image);
     p.restore();
+}
+
+std::vector<QRectF> edgeInk(const QRectF& rect, double cornerRadius, const EdgeDrawing& d) {
+    // How far inside the shape's edge any layer reaches, with a point for antialiasing.
+    double inner = 0;
+    for (const auto& l : d.layers) {
+        if (l.kind == EdgeLayer::Kind::fill) return {};
+        const double stroke = l.kind == EdgeLayer::Kind::border ? l.width : l.width / 2;
+        const double shadow = l.shadowOpacity > 0 ? l.shadowRadius : 0;
+        inner = std::max(inner, stroke + shadow + 3 * l.blur + std::max(std::abs(l.offset.x), std::abs(l.offset.y)));
+    }
+    inner += 1;
+    const double r = std::clamp(cornerRadius, 0.0, std::min(rect.width(), rect.height()) / 2);
+    const double reach = edgeReach(d);
+    const double band = reach + inner, square = reach + r + inner;
+    const QRectF outer = rect.adjusted(-reach, -reach, reach, reach);
+    if (2 * square >= std::min(outer.width(), outer.height())) return {};
+    const double l = outer.left(), t = outer.top(), w = outer.width(), h = outer.height();
+    const double right = outer.right(), bottom = outer.bottom();
+    // A corner's arc bends inward by up to its radius: a square holds it.
+    return {QRectF(l, t, w, band),
+            QRectF(l, bottom - band, w, band),
+            QRectF(l, t, band, h),
+            QRectF(right - band, t, band, h),
+            QRectF(l, t, square, square),
+            QRectF(right - square, t, square, square),
+            QRectF(l, bottom - square, square, square),
+            QRectF(right - square, bottom - square, square, square)};
+}
+
+std::optional<EdgePicture> edgePicture(const QRectF& rect, double cornerRadius, const EdgeDrawing& d, double s) {
+    if (!d.grouped || rect.width() <= 0 || rect.height() <= 0) return std::nullopt;
+    const GroupPicture& group = groupPicture(rect, cornerRadius, d, s);
+    // As `drawPicture` lays it: on whole device pixels, or resampled (then no picture).
+    const double x = (rect.x() - group.margin) * s, y = (rect.y() - group.margin) * s;
+    if (std::abs(x - std::round(x)) >= 1e-6 || std::abs(y - std::round(y)) >= 1e-6) return std::nullopt;
+    return EdgePicture{group.image, QPoint(int(std::round(x)), int(std::round(y)))};
 }
 
 size_t cachedEdgeCount() { return groups().size(); }

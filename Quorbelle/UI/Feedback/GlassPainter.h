@@ -8,10 +8,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPainterPath>
 #include <QRectF>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 class QPainter;
 
@@ -30,6 +33,20 @@ std::string edgeKey(const EdgeDrawing& drawing);
 
 // Paints an edge drawing over the rectangle.
 void paintEdge(QPainter& painter, const QRectF& rect, double cornerRadius, const EdgeDrawing& drawing);
+
+// Where an edge drawing over the rectangle can leave ink, in points: the bands along its sides
+// and the squares of its corners. Empty when that is everything within its reach (a fill).
+std::vector<QRectF> edgeInk(const QRectF& rect, double cornerRadius, const EdgeDrawing& drawing);
+
+// The picture that painting a grouped edge drawing lays source-over, at `scale` device pixels
+// per point (a painter that only scales), with the device pixel of its top-left corner; none
+// where the drawing is not one picture laid on whole pixels.
+struct EdgePicture {
+    QImage image;
+    QPoint at;
+};
+std::optional<EdgePicture> edgePicture(const QRectF& rect, double cornerRadius, const EdgeDrawing& drawing,
+                                       double scale);
 
 // The glass background of a shape (material, or the plain fallback).
 void paintGlass(QPainter& painter, const QPainterPath& shape, const LiquidGlass& glass, bool reduceTransparency);

@@ -7,6 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qb {
 
 namespace {
@@ -75,11 +81,33 @@ void gaussianBlur(QImage& image, double sigma) {
 }
 
 namespace {
-struct Tap {
-    int a, b;       // the two source indexes
-    uint32_t f;     // weight of b, 0 to 256
+// The enlargement of `upscaleBilinear`, worked out a piece of a row at a time.
+class BilinearRows {
+public:
+    BilinearRows(const QImage& source, QSize size, double ratio);
+    QSize size() const { return size_; }
+    // Pixels x to x + n − 1 of row y (within the size) into `out`.
+    void row(int y, int x, int n, uint32_t* out) const;
+
+private:
+    struct Tap {
+        int a, b;    // the two source indexes
+        uint32_t f;  // weight of b, 0 to 256
+    };
+    struct Run {
+        int from, to;  // pixels, `to` excluded
+    };
+    static std::vector<Tap> taps(int outputs, int inputs, double ratio);
+    QSize size_;
+    std::vector<Tap> ys_;
+    // Each enlarged source row's longest run of one colour.
+    std::vector<Run> flat_;
+    // The source's rows enlarged across.
+    std::vector<uint32_t> across_;
 };
-std::vector<Tap> taps(int outputs, int inputs, double ratio) {
+} // namespace
+
+std::vector<BilinearRows::Tap> BilinearRows::taps(int outputs, int inputs, double ratio) {
     std::vector<Tap> out(size_t(std::max(outputs, 0)));
     for (int i = 0; i < outputs; ++i) {
         const double at = std::clamp((i + 0.5) * ratio - 0.5, 0.0, double(inputs - 1));
@@ -89,6 +117,8 @@ std::vector<Tap> taps(int outputs, int inputs, double ratio) {
     }
     return out;
 }
+
+namespace {
 // Mixes two premultiplied pixels, both lane pairs at once.
 inline uint32_t mix(uint32_t p, uint32_t q, uint32_t f) {
     const uint32_t g = 256 - f;
@@ -97,11 +127,63 @@ inline uint32_t mix(uint32_t p, uint32_t q, uint32_t f) {
     return rb | (ag << 8);
 }
 // Two rows mixed channel by channel, the same sums as `mix`: this pass writes every pixel of
-// an enlargement, so it is built for the compiler to run on many channels at once.
-__attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic"))) void
-mixRows(uchar* __restrict dst, const uchar* __restrict a, const uchar* __restrict b, size_t count, uint32_t f) {
+// an enlargement. Many channels at a time in 16-bit lanes: a channel times its weight is at
+// most 255 × 256, and the two weights add up to 256, so no sum overflows.
+void mixRowsFrom(size_t i, uchar* __restrict dst, const uchar* __restrict a, const uchar* __restrict b, size_t count,
+                 uint32_t f) {
     const uint16_t wb = uint16_t(f), wa = uint16_t(256 - f);
-    for (size_t i = 0; i < count; ++i) dst[i] = uchar((uint32_t(a[i]) * wa + uint32_t(b[i]) * wb) >> 8);
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ka = _mm_set1_epi16(short(wa)), kb = _mm_set1_epi16(short(wb));
+    for (; i + 16 <= count; i += 16) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(va, zero), ka),
+                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(vb, zero), kb)),
+                                          8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(va, zero), ka),
+                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(vb, zero), kb)),
+                                          8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < count; ++i) dst[i] = uchar((uint32_t(a[i]) * wa + uint32_t(b[i]) * wb) >> 8);
+}
+
+#if defined(__x86_64__)
+// The same with 32 channels at a time, where the processor has AVX2.
+__attribute__((target("avx2"))) void mixRowsWide(uchar* __restrict dst, const uchar* __restrict a,
+                                                 const uchar* __restrict b, size_t count, uint32_t f) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ka = _mm256_set1_epi16(short(256 - f)), kb = _mm256_set1_epi16(short(f));
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+        const __m256i lo = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(va, zero), ka),
+                             _mm256_mullo_epi16(_mm256_unpacklo_epi8(vb, zero), kb)),
+            8);
+        const __m256i hi = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(va, zero), ka),
+                             _mm256_mullo_epi16(_mm256_unpackhi_epi8(vb, zero), kb)),
+            8);
+        // Unpacking and packing both work within 128-bit halves: the bytes keep their order.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(lo, hi));
+    }
+    mixRowsFrom(i, dst, a, b, count, f);
+}
+#endif
+
+void mixRows(uchar* __restrict dst, const uchar* __restrict a, const uchar* __restrict b, size_t count, uint32_t f) {
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        mixRowsWide(dst, a, b, count, f);
+        return;
+    }
+#endif
+    mixRowsFrom(0, dst, a, b, count, f);
 }
 } // namespace
 
@@ -115,35 +197,73 @@ QImage upscaleBilinear(const QImage& source, QSize size, double ratio) {
     return out;
 }
 
-void upscaleBilinear(const QImage& source, QImage& target, QRect area, double ratio) {
-    area = area.intersected(target.rect());
-    if (source.isNull() || area.isEmpty() || target.format() != QImage::Format_ARGB32_Premultiplied) return;
+BilinearRows::BilinearRows(const QImage& source, QSize size, double ratio) : size_(size) {
+    if (source.isNull() || size.isEmpty()) {
+        size_ = QSize();
+        return;
+    }
     const QImage src = source.format() == QImage::Format_ARGB32_Premultiplied
                            ? source
                            : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int width = area.width();
+    const int width = size.width();
     const auto xs = taps(width, src.width(), ratio);
-    const auto ys = taps(area.height(), src.height(), ratio);
+    ys_ = taps(size.height(), src.height(), ratio);
     // Across first, on the source's few rows; then down, row by row of the output.
-    std::vector<uint32_t> across(size_t(src.height()) * size_t(width));
+    across_.resize(size_t(src.height()) * size_t(width));
+    flat_.resize(size_t(src.height()));
     for (int y = 0; y < src.height(); ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
-        uint32_t* dst = across.data() + size_t(y) * size_t(width);
+        uint32_t* dst = across_.data() + size_t(y) * size_t(width);
         for (int x = 0; x < width; ++x) dst[x] = mix(row[xs[size_t(x)].a], row[xs[size_t(x)].b], xs[size_t(x)].f);
+        // The longest run of one colour: a soft glow is flat far from its edges.
+        Run best{0, 0};
+        for (int x = 0; x < width;) {
+            int end = x + 1;
+            while (end < width && dst[end] == dst[x]) ++end;
+            if (end - x > best.to - best.from) best = Run{x, end};
+            x = end;
+        }
+        flat_[size_t(y)] = best;
     }
+}
+
+void BilinearRows::row(int y, int x, int n, uint32_t* out) const {
+    if (n <= 0) return;
+    const Tap& t = ys_[size_t(y)];
+    const size_t width = size_t(size_.width());
+    const uint32_t* a = across_.data() + size_t(t.a) * width;
+    const uint32_t* b = across_.data() + size_t(t.b) * width;
+    auto mixed = [&](int from, int to) {
+        if (to <= from) return;
+        if (t.f == 0) {
+            std::memcpy(out + (from - x), a + from, size_t(to - from) * 4);
+            return;
+        }
+        mixRows(reinterpret_cast<uchar*>(out + (from - x)), reinterpret_cast<const uchar*>(a + from),
+                reinterpret_cast<const uchar*>(b + from), size_t(to - from) * 4, t.f);
+    };
+    // Where both rows are flat the mix is one colour: filled, not worked out pixel by pixel.
+    const Run& ra = flat_[size_t(t.a)];
+    const Run& rb = flat_[size_t(t.b)];
+    const int from = std::max({ra.from, t.f ? rb.from : ra.from, x});
+    const int to = std::min({ra.to, t.f ? rb.to : ra.to, x + n});
+    if (to - from < 16) {
+        mixed(x, x + n);
+        return;
+    }
+    mixed(x, from);
+    std::fill(out + (from - x), out + (to - x), mix(a[from], b[from], t.f));
+    mixed(to, x + n);
+}
+
+void upscaleBilinear(const QImage& source, QImage& target, QRect area, double ratio) {
+    area = area.intersected(target.rect());
+    if (source.isNull() || area.isEmpty() || target.format() != QImage::Format_ARGB32_Premultiplied) return;
+    const BilinearRows rows(source, area.size(), ratio);
     uchar* bits = target.bits();
     const size_t line = size_t(target.bytesPerLine());
-    for (int y = 0; y < area.height(); ++y) {
-        const Tap& t = ys[size_t(y)];
-        uchar* dst = bits + size_t(area.y() + y) * line + size_t(area.x()) * 4;
-        const auto* a = reinterpret_cast<const uchar*>(across.data() + size_t(t.a) * size_t(width));
-        const auto* b = reinterpret_cast<const uchar*>(across.data() + size_t(t.b) * size_t(width));
-        if (t.f == 0) {
-            std::memcpy(dst, a, size_t(width) * 4);
-            continue;
-        }
-        mixRows(dst, a, b, size_t(width) * 4, t.f);
-    }
+    for (int y = 0; y < area.height(); ++y)
+        rows.row(y, 0, area.width(), reinterpret_cast<uint32_t*>(bits + size_t(area.y() + y) * line) + area.x());
 }
 
 } // namespace qb

@@ -8,6 +8,7 @@
 
 #include <QPainter>
 
+#include <memory>
 #include <optional>
 
 namespace qb {
@@ -55,32 +56,54 @@ std::string overlayEnvironment(const PanelEnvironment& env) {
 std::vector<PaintItem> overlaySceneItems(const OverlayScene& scene, const HighlightSettings::Values& look, Color colour,
                                          const PanelEnvironment& env) {
     std::vector<PaintItem> items;
-    items.reserve(scene.elements.size());
+    items.reserve(2 * scene.elements.size());
     const double radius = scene.radius;
     const bool reduce = env.reduceTransparency;
     for (size_t i = 0; i < scene.elements.size(); ++i) {
         const OverlayElement& e = scene.elements[i];
         const QRectF r = toQt(e.frame);
-        EdgeDrawing drawing = e.edge == OverlayElement::Edge::lit
-                                  ? GlassEdgeHighlight::layers(look, colour, e.glow, e.fill, reduce, env.displayScale)
-                                  : QuietEdge{radius, e.dashed, e.opacity}.drawing(look.linePixels, env.displayScale);
-        const double reach = std::max(glass::edgeReach(drawing), e.text ? glass::shadowReach() + 2 : 0.0);
-        QRectF bounds = r.adjusted(-reach, -reach, reach, reach);
-        LookKey key;
-        key.add(radius).add(glass::edgeKey(drawing));
+        auto drawing = std::make_shared<const EdgeDrawing>(
+            e.edge == OverlayElement::Edge::lit
+                ? GlassEdgeHighlight::layers(look, colour, e.glow, e.fill, reduce, env.displayScale)
+                : QuietEdge{radius, e.dashed, e.opacity}.drawing(look.linePixels, env.displayScale));
+        // The edge and what lies on it are two items: the edge's ink is often only bands
+        // along its sides, and a lit edge is one picture, laid by the canvas itself.
+        const double reach = glass::edgeReach(*drawing);
+        PaintItem edge;
+        edge.id = 2 * i;
+        edge.look = LookKey().add(radius).add(glass::edgeKey(*drawing)).take();
+        edge.bounds = r.adjusted(-reach, -reach, reach, reach);
+        edge.ink = glass::edgeInk(r, radius, *drawing);
+        edge.draw = [r, radius, drawing](QPainter& p) { glass::paintEdge(p, r, radius, *drawing); };
+        if (drawing->grouped)
+            edge.picture = [r, radius, drawing](double scale) -> std::optional<PlacedPicture> {
+                auto picture = glass::edgePicture(r, radius, *drawing, scale);
+                if (!picture) return std::nullopt;
+                return PlacedPicture{std::move(picture->image), picture->at};
+            };
+        items.push_back(std::move(edge));
+
         const std::optional<QPointF> at = labelCentre(e, r);
+        if (!at && !e.text && !e.symbol) continue;
+        QRectF bounds;
+        LookKey key;
+        key.add(r);
         if (at) {
             bounds |= glass::labelBounds(*e.label, *at);
             addLabel(key, *e.label);
             key.add(at->x()).add(at->y());
         }
+        if (e.text) {
+            const double textReach = glass::shadowReach() + 2;
+            bounds |= r.adjusted(-textReach, -textReach, textReach, textReach);
+        }
+        if (e.symbol) bounds |= r;
         key.add(e.text.value_or("\x01")).add(e.symbol.value_or("\x01"));
-        PaintItem item;
-        item.id = i;
-        item.look = key.take();
-        item.bounds = bounds;
-        item.draw = [e, r, at, radius, reduce, drawing = std::move(drawing)](QPainter& p) {
-            glass::paintEdge(p, r, radius, drawing);
+        PaintItem on;
+        on.id = 2 * i + 1;
+        on.look = key.take();
+        on.bounds = bounds;
+        on.draw = [e, r, at, reduce](QPainter& p) {
             if (at) glass::paintLabel(p, *e.label, *at, reduce);
             if (e.text) {
                 QColor white(Qt::white);
@@ -95,7 +118,7 @@ std::vector<PaintItem> overlaySceneItems(const OverlayScene& scene, const Highli
                               Qt::white);
             }
         };
-        items.push_back(std::move(item));
+        items.push_back(std::move(on));
     }
     return items;
 }

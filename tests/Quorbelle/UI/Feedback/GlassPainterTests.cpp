@@ -50,46 +50,57 @@ TEST(ImageBlurTests, ABlurSpreadsSymmetricallyKeepsTheWeightAndFadesAtTheEdges) 
 // (bilinear, weights in 256ths, across then down), is what the filter writes, whole or into an
 // area of a larger image, where it leaves the rest alone.
 TEST(ImageBlurTests, TheEnlargementIsBilinearInTwoPassesWholeOrWrittenIntoAnArea) {
-    QImage source(7, 5, QImage::Format_ARGB32_Premultiplied);
+    // Noise, and a soft glow whose middle columns are all alike (rows of one colour there are
+    // filled rather than mixed pixel by pixel).
+    QImage noise(7, 5, QImage::Format_ARGB32_Premultiplied);
     uint32_t seed = 12345;
-    for (int y = 0; y < source.height(); ++y)
-        for (int x = 0; x < source.width(); ++x) {
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
             seed = seed * 1103515245 + 12345;
             const int a = int(seed >> 24);
-            source.setPixel(x, y, qRgba(a * 3 / 4, a / 2, a, a));  // premultiplied: no channel above alpha
+            noise.setPixel(x, y, qRgba(a * 3 / 4, a / 2, a, a));  // premultiplied: no channel above alpha
         }
-    const QSize size(41, 29);
-    const double ratio = double(source.width()) / size.width();
-    auto tap = [](int i, int inputs, double r) {
-        const double at = std::clamp((i + 0.5) * r - 0.5, 0.0, double(inputs - 1));
-        const int a = int(at);
-        return std::tuple<int, int, int>{a, std::min(a + 1, inputs - 1), int(std::lround((at - a) * 256))};
-    };
-    auto channelMix = [](int p, int q, int f) { return (p * (256 - f) + q * f) >> 8; };
-    auto expected = [&](int x, int y) {
-        const auto [x0, x1, fx] = tap(x, source.width(), ratio);
-        const auto [y0, y1, fy] = tap(y, source.height(), ratio);
-        int out[4];
-        for (int shift : {0, 8, 16, 24}) {
-            auto c = [&](int px, int py) { return int((source.pixel(px, py) >> shift) & 0xFF); };
-            out[shift / 8] = channelMix(channelMix(c(x0, y0), c(x1, y0), fx), channelMix(c(x0, y1), c(x1, y1), fx), fy);
+    QImage glow(9, 6, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < glow.height(); ++y)
+        for (int x = 0; x < glow.width(); ++x) {
+            const int a = 40 + 30 * y + (x == 0 || x == 8 ? 60 : x == 1 || x == 7 ? 25 : 0);
+            glow.setPixel(x, y, qRgba(a / 3, a / 2, a, a));
         }
-        return uint32_t(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
-    };
-    const QImage whole = upscaleBilinear(source, size, ratio);
-    QImage into = canvas(60, 50, QColor(10, 20, 30, 255));
-    const QRect area(QPoint(9, 13), size);
-    upscaleBilinear(source, into, area, ratio);
-    int wrong = 0;
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x) {
-            wrong += whole.pixel(x, y) != expected(x, y);
-            wrong += into.pixel(area.x() + x, area.y() + y) != expected(x, y);
-        }
-    EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(into.pixel(area.x() - 1, area.y()), qRgba(10, 20, 30, 255));
-    EXPECT_EQ(into.pixel(area.right() + 1, area.bottom()), qRgba(10, 20, 30, 255));
-    EXPECT_EQ(into.pixel(area.x(), area.bottom() + 1), qRgba(10, 20, 30, 255));
+    const std::pair<QImage, QSize> cases[] = {{noise, QSize(41, 29)}, {glow, QSize(230, 37)}};
+    for (const auto& [source, size] : cases) {
+        SCOPED_TRACE(std::to_string(size.width()) + " pixels wide");
+        const double ratio = double(source.width()) / size.width();
+        auto tap = [](int i, int inputs, double r) {
+            const double at = std::clamp((i + 0.5) * r - 0.5, 0.0, double(inputs - 1));
+            const int a = int(at);
+            return std::tuple<int, int, int>{a, std::min(a + 1, inputs - 1), int(std::lround((at - a) * 256))};
+        };
+        auto channelMix = [](int p, int q, int f) { return (p * (256 - f) + q * f) >> 8; };
+        auto expected = [&](int x, int y) {
+            const auto [x0, x1, fx] = tap(x, source.width(), ratio);
+            const auto [y0, y1, fy] = tap(y, source.height(), ratio);
+            int out[4];
+            for (int shift : {0, 8, 16, 24}) {
+                auto c = [&](int px, int py) { return int((source.pixel(px, py) >> shift) & 0xFF); };
+                out[shift / 8] = channelMix(channelMix(c(x0, y0), c(x1, y0), fx), channelMix(c(x0, y1), c(x1, y1), fx), fy);
+            }
+            return uint32_t(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+        };
+        const QImage whole = upscaleBilinear(source, size, ratio);
+        QImage into = canvas(size.width() + 20, size.height() + 20, QColor(10, 20, 30, 255));
+        const QRect area(QPoint(9, 13), size);
+        upscaleBilinear(source, into, area, ratio);
+        int wrong = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                wrong += whole.pixel(x, y) != expected(x, y);
+                wrong += into.pixel(area.x() + x, area.y() + y) != expected(x, y);
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(into.pixel(area.x() - 1, area.y()), qRgba(10, 20, 30, 255));
+        EXPECT_EQ(into.pixel(area.right() + 1, area.bottom()), qRgba(10, 20, 30, 255));
+        EXPECT_EQ(into.pixel(area.x(), area.bottom() + 1), qRgba(10, 20, 30, 255));
+    }
 }
 
 // Edges whose pieces meet the device pixel to pixel are laid down by hand, not by the

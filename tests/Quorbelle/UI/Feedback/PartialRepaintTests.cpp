@@ -97,12 +97,16 @@ struct OverlayLook {
     PanelEnvironment env;
 };
 
-TEST(PartialRepaintTests, TheOverlayKeptAtScale2IsTheFullPaintAfterEveryChange) {
+class OverlayKeptAtScale : public testing::TestWithParam<double> {};
+
+TEST_P(OverlayKeptAtScale, IsTheFullPaintAfterEveryChange) {
+    const double scale = GetParam();
     OverlayLook look;
     auto& [prefs, highlight, env] = look;
+    env.displayScale = scale;
     glass::clearEdgeCache();
     const Display display(1, "Studio", Rect(0, 0, 1600, 900), Rect(0, 0, 1600, 875));
-    const QSize pixels(int(1600 * kScale), int(900 * kScale));
+    const QSize pixels(int(1600 * scale), int(900 * scale));
     auto content = ZoneOverlay::Content::of(cells(8, 6));
     content.style = ZoneOverlay::Style::dragging;
     content.hint = "Hold ⌘ too to span zones";
@@ -132,10 +136,76 @@ TEST(PartialRepaintTests, TheOverlayKeptAtScale2IsTheFullPaintAfterEveryChange) 
         const auto scene = OverlayScene::build(content, display, ZoneOverlay::kCornerRadius);
         const auto items = overlaySceneItems(scene, highlight.v.get(), highlight.color(), env);
         // Drawn on a pool thread, as the panel host has it drawn.
-        const QRegion repainted = canvas.update(items, pixels, kScale, overlayEnvironment(env), true);
-        const QImage full = fullPaint(items, pixels);
+        const QRegion repainted = canvas.update(items, pixels, scale, overlayEnvironment(env), true);
+        const QImage full = fullPaint(items, pixels, scale);
         EXPECT_TRUE(canvas.image() == full) << difference(canvas.image(), full);
         EXPECT_LE(double(areaOf(repainted)), step.mostRepainted * pixels.width() * pixels.height());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PartialRepaintTests, OverlayKeptAtScale, testing::Values(1.0, 2.0));
+
+// Every item drawn alone leaves ink only where it says it can, and an item that says it is
+// one picture draws exactly that picture: the canvas copies those over what it does not clear.
+TEST(PartialRepaintTests, AnOverlayItemInksOnlyWhereItSaysAndIsThePictureItGives) {
+    OverlayLook look;
+    auto& [prefs, highlight, env] = look;
+    const Display display(1, "Studio", Rect(0, 0, 1600, 900), Rect(0, 0, 1600, 875));
+    auto dragging = ZoneOverlay::Content::of(cells(8, 6));
+    dragging.style = ZoneOverlay::Style::dragging;
+    dragging.hint = "Hold ⌘ too to span zones";
+    dragging.target = CellRange{3, 2, 2, 2};
+    auto zones = ZoneOverlay::Content::of(cells(4, 2));
+    zones.highlighted = 2;
+    auto editing = ZoneOverlay::Content::of(cells(3, 2));
+    editing.style = ZoneOverlay::Style::editingZones;
+    editing.blocks = {Block{0, 0}};
+    auto blocks = ZoneOverlay::Content::of(cells(3, 3));
+    blocks.style = ZoneOverlay::Style::blocks;
+    blocks.blocks = {Block{1, 1}};
+    const std::pair<const char*, ZoneOverlay::Content> contents[] = {
+        {"dragging", dragging}, {"zones", zones}, {"editing zones", editing}, {"blocks", blocks}};
+    for (const double scale : {1.0, 2.0}) {
+        env.displayScale = scale;
+        const QSize pixels(int(1600 * scale), int(900 * scale));
+        int banded = 0, pictured = 0;
+        for (const auto& [what, content] : contents) {
+            SCOPED_TRACE(std::string(what) + " at scale " + std::to_string(scale));
+            const auto scene = OverlayScene::build(content, display, ZoneOverlay::kCornerRadius);
+            for (const auto& item : overlaySceneItems(scene, highlight.v.get(), highlight.color(), env)) {
+                SCOPED_TRACE("item " + std::to_string(item.id));
+                const QImage alone = fullPaint({item}, pixels, scale);
+                if (!item.ink.empty()) {
+                    ++banded;
+                    QRegion ink;
+                    for (const QRectF& r : item.ink)
+                        ink += QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale)
+                                   .toAlignedRect()
+                                   .adjusted(-1, -1, 1, 1);
+                    int outside = 0;
+                    for (int y = 0; y < alone.height(); ++y) {
+                        const auto* row = reinterpret_cast<const QRgb*>(alone.constScanLine(y));
+                        for (int x = 0; x < alone.width(); ++x)
+                            if (row[x] && !ink.contains(QPoint(x, y))) ++outside;
+                    }
+                    EXPECT_EQ(outside, 0);
+                    // Bands: far less than the bounds.
+                    EXPECT_LT(double(areaOf(ink)), 0.5 * item.bounds.width() * item.bounds.height() * scale * scale);
+                }
+                if (!item.picture) continue;
+                const auto picture = item.picture(scale);
+                ASSERT_TRUE(picture.has_value());
+                ++pictured;
+                QImage laid(pixels, QImage::Format_ARGB32_Premultiplied);
+                laid.fill(Qt::transparent);
+                QPainter p(&laid);
+                p.drawImage(picture->at, picture->image);
+                p.end();
+                EXPECT_TRUE(laid == alone) << difference(laid, alone);
+            }
+        }
+        EXPECT_GT(banded, 20);
+        EXPECT_GE(pictured, 2);
     }
 }
 
