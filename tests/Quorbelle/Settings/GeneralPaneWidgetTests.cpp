@@ -257,10 +257,12 @@ TEST_F(GeneralPaneWidgetTest, EveryPickerChoiceHasGlyphsInItsFont) {
         const QFontMetricsF metrics(picker->font());
         for (int i = 0; i < picker->count(); ++i) {
             const QString text = picker->itemText(i);
-            for (char32_t c : text.toStdU32String())
-                if (!QChar::isSpace(c))
+            for (char32_t c : text.toStdU32String()) {
+                if (!QChar::isSpace(c)) {
                     EXPECT_TRUE(metrics.inFontUcs4(c))
                         << text.toStdString() << ": U+" << std::hex << uint32_t(c);
+                }
+            }
         }
     }
 }
