@@ -243,6 +243,10 @@ void X11Accessibility::settle(xcb_window_t w) {
     Pending pending;
     {
         std::lock_guard lock(mutex_);
+        // Only the main loop's thread, which wrote the move, waits for it and takes its read-back:
+        // a read from another thread (the periodic snapshot) meanwhile just reads the place as it
+        // is, so that the move's own read-back still finds it pending.
+        if (runLoop_ && !runLoop_->isMainThread()) return;
         auto it = pending_.find(w);
         if (it == pending_.end()) return;
         pending = it->second;

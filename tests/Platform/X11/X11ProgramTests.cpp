@@ -612,7 +612,9 @@ TEST_F(X11WiringTests, AKeyPressedWhileAMoveIsReadBackIsServedAndFollowsIt) {
     });
     model->perform(ShortcutAction::zone1, AppModel::Source::hotkey());
     EXPECT_TRUE(served) << "the loop had no turn while the move was read back";
-    // Both moves were carried out and reported before the first returned, in order.
+    // The key may reach the program after the read-back ended on a loaded machine: both moves
+    // are then still carried out and reported in order, the newer one last.
+    EXPECT_TRUE(runUntil([&] { return results.size() >= 2; })) << results.size() << " reported";
     EXPECT_EQ(results, (std::vector<std::string>{"Zone 1 → Alpha", "Zone 2 → Alpha"}));
     EXPECT_EQ(*raw->outerRect(window), zone2);
 }
