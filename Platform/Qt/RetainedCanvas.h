@@ -26,8 +26,8 @@ class QPainter;
 
 namespace qb {
 
-// A transparent premultiplied image on zeroed memory: clearing it writes nothing, and the
-// pages of a large one that are never drawn on are never touched.
+// A transparent premultiplied image on zeroed memory: clearing it writes nothing. A large one
+// is on fresh pages, or on the memory of one of its size freed lately, cleared.
 QImage blankImage(QSize pixels);
 
 // Premultiplied pixels laid source-over a run of others, with the painter's own sums, four
