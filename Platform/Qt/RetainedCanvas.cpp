@@ -68,7 +68,8 @@ void releaseMapping(void* m) {
     delete mapping;
 }
 
-uchar* mapZeroed(size_t bytes, Mapping*& mapping) {
+// Pixels outside `written` are cleared; the caller writes every one inside it before any is read.
+uchar* mapZeroed(size_t bytes, qsizetype line, QRect written, Mapping*& mapping) {
     const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
     {
         std::lock_guard lock(keptMutex());
@@ -83,7 +84,18 @@ uchar* mapZeroed(size_t bytes, Mapping*& mapping) {
     }
     if (mapping) {
         uchar* data = pixelsOf(mapping);
-        std::memset(data, 0, bytes);
+        const int rows = int(bytes / size_t(line));
+        if (written.isEmpty()) {
+            std::memset(data, 0, bytes);
+            return data;
+        }
+        std::memset(data, 0, size_t(written.top()) * size_t(line));
+        for (int y = written.top(); y <= written.bottom(); ++y) {
+            uchar* row = data + size_t(y) * size_t(line);
+            std::memset(row, 0, size_t(written.left()) * 4);
+            std::memset(row + size_t(written.right() + 1) * 4, 0, size_t(line) - size_t(written.right() + 1) * 4);
+        }
+        std::memset(data + size_t(written.bottom() + 1) * size_t(line), 0, size_t(rows - written.bottom() - 1) * size_t(line));
         return data;
     }
     void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -135,13 +147,16 @@ void blendOver(uint32_t* dst, const uint32_t* src, int n) {
     }
 }
 
-QImage blankImage(QSize pixels) {
+QImage blankImage(QSize pixels) { return blankImage(pixels, QRect()); }
+
+QImage blankImage(QSize pixels, QRect written) {
     if (pixels.isEmpty()) return {};
+    written &= QRect(QPoint(), pixels);
     const qsizetype line = qsizetype(pixels.width()) * 4;
     const size_t bytes = size_t(line) * size_t(pixels.height());
     if (bytes >= kOwnMapping) {
         Mapping* mapping = nullptr;
-        if (uchar* data = mapZeroed(bytes, mapping))
+        if (uchar* data = mapZeroed(bytes, line, written, mapping))
             return QImage(data, pixels.width(), pixels.height(), line, QImage::Format_ARGB32_Premultiplied,
                           releaseMapping, mapping);
     }

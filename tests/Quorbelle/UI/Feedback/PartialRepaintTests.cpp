@@ -253,6 +253,15 @@ TEST(PartialRepaintTests, ABlankPictureInMemoryFreedByAnEarlierOneHoldsNothingOf
     }
     // The memory of a freed picture is used again for one of its size.
     EXPECT_EQ(seen[1], seen[0]);
+    // One whose inside its maker writes whole is blank around that inside.
+    const QRect inside(96, 40, 2000, 1100);
+    const QImage framed = blankImage(QSize(2560, 1440), inside);
+    EXPECT_EQ(framed.constBits(), seen[0]);
+    int marked = 0;
+    for (int y = 0; y < framed.height(); ++y)
+        for (int x = 0; x < framed.width(); ++x)
+            if (!inside.contains(x, y) && framed.pixel(x, y) != 0) ++marked;
+    EXPECT_EQ(marked, 0);
 }
 
 TEST(PartialRepaintTests, ANewLookRepaintsEverythingInIt) {
