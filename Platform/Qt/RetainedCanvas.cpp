@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include <sys/mman.h>
 
@@ -31,15 +34,77 @@ struct Mapping {
     size_t length;
 };
 
-uchar* mapZeroed(size_t bytes, Mapping*& mapping) {
+// A display-sized picture is made again for each drag's first paint: the last one freed is
+// kept for the next, so that paint writes to pages already there instead of taking a fault
+// and a kernel-zeroed page for every two megabytes. Two are kept at most, the newest.
+constexpr size_t kKeptMappings = 2;
+
+std::mutex& keptMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::vector<Mapping*>& keptMappings() {
+    static std::vector<Mapping*> kept;
+    return kept;
+}
+
+uchar* pixelsOf(const Mapping* mapping) {
+    const uintptr_t base = reinterpret_cast<uintptr_t>(mapping->base);
+    return reinterpret_cast<uchar*>((base + kHugePage - 1) / kHugePage * kHugePage);
+}
+
+void releaseMapping(void* m) {
+    auto* mapping = static_cast<Mapping*>(m);
+    {
+        std::lock_guard lock(keptMutex());
+        auto& kept = keptMappings();
+        kept.push_back(mapping);
+        if (kept.size() <= kKeptMappings) return;
+        mapping = kept.front();
+        kept.erase(kept.begin());
+    }
+    ::munmap(mapping->base, mapping->length);
+    delete mapping;
+}
+
+// Pixels outside `written` are cleared; the caller writes every one inside it before any is read.
+uchar* mapZeroed(size_t bytes, qsizetype line, QRect written, Mapping*& mapping) {
     const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage + kHugePage;
+    {
+        std::lock_guard lock(keptMutex());
+        auto& kept = keptMappings();
+        for (auto it = kept.end(); it != kept.begin();) {
+            --it;
+            if ((*it)->length != length) continue;
+            mapping = *it;
+            kept.erase(it);
+            break;
+        }
+    }
+    if (mapping) {
+        uchar* data = pixelsOf(mapping);
+        const int rows = int(bytes / size_t(line));
+        if (written.isEmpty()) {
+            std::memset(data, 0, bytes);
+            return data;
+        }
+        std::memset(data, 0, size_t(written.top()) * size_t(line));
+        for (int y = written.top(); y <= written.bottom(); ++y) {
+            uchar* row = data + size_t(y) * size_t(line);
+            std::memset(row, 0, size_t(written.left()) * 4);
+            std::memset(row + size_t(written.right() + 1) * 4, 0, size_t(line) - size_t(written.right() + 1) * 4);
+        }
+        std::memset(data + size_t(written.bottom() + 1) * size_t(line), 0, size_t(rows - written.bottom() - 1) * size_t(line));
+        return data;
+    }
     void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED) return nullptr;
-    // The pixels start on a huge-page boundary, so every huge page is whole.
-    const uintptr_t start = (reinterpret_cast<uintptr_t>(base) + kHugePage - 1) / kHugePage * kHugePage;
-    ::madvise(reinterpret_cast<void*>(start), length - (start - reinterpret_cast<uintptr_t>(base)), MADV_HUGEPAGE);
     mapping = new Mapping{base, length};
-    return reinterpret_cast<uchar*>(start);
+    // The pixels start on a huge-page boundary, so every huge page is whole.
+    uchar* data = pixelsOf(mapping);
+    ::madvise(data, length - size_t(data - static_cast<uchar*>(base)), MADV_HUGEPAGE);
+    return data;
 }
 
 } // namespace
@@ -82,20 +147,18 @@ void blendOver(uint32_t* dst, const uint32_t* src, int n) {
     }
 }
 
-QImage blankImage(QSize pixels) {
+QImage blankImage(QSize pixels) { return blankImage(pixels, QRect()); }
+
+QImage blankImage(QSize pixels, QRect written) {
     if (pixels.isEmpty()) return {};
+    written &= QRect(QPoint(), pixels);
     const qsizetype line = qsizetype(pixels.width()) * 4;
     const size_t bytes = size_t(line) * size_t(pixels.height());
     if (bytes >= kOwnMapping) {
         Mapping* mapping = nullptr;
-        if (uchar* data = mapZeroed(bytes, mapping))
+        if (uchar* data = mapZeroed(bytes, line, written, mapping))
             return QImage(data, pixels.width(), pixels.height(), line, QImage::Format_ARGB32_Premultiplied,
-                          [](void* m) {
-                              auto* mapping = static_cast<Mapping*>(m);
-                              ::munmap(mapping->base, mapping->length);
-                              delete mapping;
-                          },
-                          mapping);
+                          releaseMapping, mapping);
     }
     // calloc hands out fresh pages for a large block, already zero: nothing to fill.
     void* data = std::calloc(bytes, 1);

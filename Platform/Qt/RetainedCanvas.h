@@ -26,9 +26,12 @@ class QPainter;
 
 namespace qb {
 
-// A transparent premultiplied image on zeroed memory: clearing it writes nothing, and the
-// pages of a large one that are never drawn on are never touched.
+// A transparent premultiplied image on zeroed memory: clearing it writes nothing. A large one
+// is on fresh pages, or on the memory of one of its size freed lately, cleared.
 QImage blankImage(QSize pixels);
+// The same for a caller that writes every pixel inside `written` before reading any: memory
+// used before is cleared only outside it.
+QImage blankImage(QSize pixels, QRect written);
 
 // Premultiplied pixels laid source-over a run of others, with the painter's own sums, four
 // at a time and without a branch per pixel: where the run misses the cache, the next rows'

@@ -537,12 +537,6 @@ bool addNinePart(QImage& group, QPointF at, const QRectF& local, const LayerPict
 // The glass stack drawn into a transparent image of its own, its plus-lighter layers adding
 // only to the layers below them in it.
 QImage renderGroup(double w, double h, double radius, const EdgeDrawing& d, double s, double margin) {
-    QImage group = transparentImage(w + 2 * margin, h + 2 * margin, s);
-    QPainter gp(&group);
-    gp.setRenderHint(QPainter::Antialiasing, true);
-    gp.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    gp.scale(s, s);
-    gp.translate(margin, margin);
     const QRectF local(0, 0, w, h);
     // The leading layers that stay inside the shape and are soft enough to be drawn coarsely
     // (the fill and the wide glows) are composed together at a low resolution, brought to
@@ -556,6 +550,19 @@ QImage renderGroup(double w, double h, double radius, const EdgeDrawing& d, doub
         if (!plainFill && !softInside) break;
         if (softInside) coarsest = std::min(coarsest, kInteriorPixels / l.blur);
     }
+    const QSize groupSize(int(std::ceil((w + 2 * margin) * s)), int(std::ceil((h + 2 * margin) * s)));
+    const QSize size(int(std::ceil(w * s)), int(std::ceil(h * s)));
+    const double offset = margin * s;
+    const QRect inside{QPoint(int(offset), int(offset)), size};
+    // On a whole pixel the enlargement goes straight into the group and writes all of the
+    // inside: only the margin around it needs clearing.
+    const bool direct = first > 1 && offset == std::floor(offset) && QRect(QPoint(), groupSize).contains(inside);
+    QImage group = direct ? blankImage(groupSize, inside) : transparentImage(w + 2 * margin, h + 2 * margin, s);
+    QPainter gp(&group);
+    gp.setRenderHint(QPainter::Antialiasing, true);
+    gp.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    gp.scale(s, s);
+    gp.translate(margin, margin);
     if (first > 1) {
         const double wi = coarsest;
         QImage interior = transparentImage(w, h, wi, 1);
@@ -577,15 +584,13 @@ QImage renderGroup(double w, double h, double radius, const EdgeDrawing& d, doub
                 }
             }
         }
-        const QSize size(int(std::ceil(w * s)), int(std::ceil(h * s)));
-        const double offset = margin * s;
         QPainterPath outside;
         outside.addRect(QRectF(-1, -1, w + 2, h + 2));
         outside = outside.subtracted(edgeShape(local, radius));
-        if (offset == std::floor(offset) && group.rect().contains(QRect(QPoint(int(offset), int(offset)), size))) {
-            // On a whole pixel the enlargement goes straight into the group, which holds
-            // nothing yet, and is clipped there: the same pixels without a second image.
-            upscaleBilinear(interior, group, QRect(QPoint(int(offset), int(offset)), size), wi / s);
+        if (direct) {
+            // Enlarged straight into the group and clipped there: the same pixels without a
+            // second image.
+            upscaleBilinear(interior, group, inside, wi / s);
             gp.save();
             gp.setClipRect(QRectF(0, 0, size.width() / s, size.height() / s));
             gp.setCompositionMode(QPainter::CompositionMode_Clear);

@@ -236,6 +236,34 @@ TEST(PartialRepaintTests, APictureClearedForTheNextDragKeepsNothingOfTheLast) {
     EXPECT_TRUE(canvas.image() == fullPaint(items, pixels)) << difference(canvas.image(), fullPaint(items, pixels));
 }
 
+// Display-sized blocks are kept when freed and handed out again: what comes back is blank,
+// whatever the last picture in that memory held, at every size it is asked for.
+TEST(PartialRepaintTests, ABlankPictureInMemoryFreedByAnEarlierOneHoldsNothingOfIt) {
+    const QSize sizes[] = {{2560, 1440}, {2560, 1440}, {3000, 1500}, {2560, 1440}, {3000, 1500}};
+    std::vector<const uchar*> seen;
+    for (const QSize& size : sizes) {
+        QImage picture = blankImage(size);
+        ASSERT_EQ(picture.size(), size);
+        const auto* words = reinterpret_cast<const uint32_t*>(picture.constBits());
+        const size_t count = size_t(picture.bytesPerLine() / 4) * size_t(size.height());
+        EXPECT_EQ(std::count(words, words + count, 0u), qsizetype(count)) << "a " << size.width() << "×" << size.height()
+                                                                          << " picture after " << seen.size();
+        seen.push_back(picture.constBits());
+        picture.fill(0xDEADBEEFu);  // what the next one must not show
+    }
+    // The memory of a freed picture is used again for one of its size.
+    EXPECT_EQ(seen[1], seen[0]);
+    // One whose inside its maker writes whole is blank around that inside.
+    const QRect inside(96, 40, 2000, 1100);
+    const QImage framed = blankImage(QSize(2560, 1440), inside);
+    EXPECT_EQ(framed.constBits(), seen[0]);
+    int marked = 0;
+    for (int y = 0; y < framed.height(); ++y)
+        for (int x = 0; x < framed.width(); ++x)
+            if (!inside.contains(x, y) && framed.pixel(x, y) != 0) ++marked;
+    EXPECT_EQ(marked, 0);
+}
+
 TEST(PartialRepaintTests, ANewLookRepaintsEverythingInIt) {
     OverlayLook look;
     auto& [prefs, highlight, env] = look;
