@@ -169,6 +169,25 @@ struct Setup {
         while (auto* e = xcb_poll_for_event(raw->c())) std::free(e);
     }
 
+    void fakeKey(uint8_t type, xcb_keycode_t k) {
+        xcb_test_fake_input(raw->c(), type, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+
+    // Holds the modifiers, drains what came before, then presses and releases the key (and the
+    // modifiers too when asked): the time the key went out.
+    Clock::time_point typeChord(const std::vector<xcb_keycode_t>& mods, xcb_keycode_t key, bool releaseModifiers) {
+        for (auto m : mods) fakeKey(XCB_KEY_PRESS, m);
+        raw->sync();
+        drain();
+        const auto start = Clock::now();
+        fakeKey(XCB_KEY_PRESS, key);
+        fakeKey(XCB_KEY_RELEASE, key);
+        if (releaseModifiers)
+            for (auto it = mods.rbegin(); it != mods.rend(); ++it) fakeKey(XCB_KEY_RELEASE, *it);
+        xcb_flush(raw->c());
+        return start;
+    }
+
     // Holds the modifiers, then presses and releases the key, and answers the seconds from the
     // key's press to the first ConfigureNotify of the target (none after a second).
     std::optional<double> timeChord(uint32_t keysym, const std::vector<uint32_t>& modifiers,
@@ -176,17 +195,7 @@ struct Setup {
         xcb_connection_t* c = raw->c();
         std::vector<xcb_keycode_t> mods;
         for (uint32_t m : modifiers) mods.push_back(raw->keycode(m));
-        xcb_keycode_t key = raw->keycode(keysym);
-        auto fake = [&](uint8_t type, xcb_keycode_t k) {
-            xcb_test_fake_input(c, type, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        };
-        for (auto m : mods) fake(XCB_KEY_PRESS, m);
-        raw->sync();
-        drain();
-        const auto start = Clock::now();
-        fake(XCB_KEY_PRESS, key);
-        fake(XCB_KEY_RELEASE, key);
-        xcb_flush(c);
+        const auto start = typeChord(mods, raw->keycode(keysym), false);
         std::optional<double> seconds;
         const auto deadline = start + timeout;
         while (!seconds && Clock::now() < deadline) {
@@ -202,7 +211,7 @@ struct Setup {
             pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
             ::poll(&p, 1, 1);
         }
-        for (auto it = mods.rbegin(); it != mods.rend(); ++it) fake(XCB_KEY_RELEASE, *it);
+        for (auto it = mods.rbegin(); it != mods.rend(); ++it) fakeKey(XCB_KEY_RELEASE, *it);
         raw->sync();
         // Let the move finish before the next key: the program reads the frame back and records
         // the arrangement after it, which a key pressed meanwhile would wait for.
@@ -221,19 +230,8 @@ struct Setup {
     };
     Watched watchMove(uint32_t pressed, std::chrono::milliseconds quiet, std::chrono::milliseconds longest) {
         xcb_connection_t* c = raw->c();
-        std::vector<xcb_keycode_t> mods{raw->keycode(test::kControlL), raw->keycode(test::kAltL)};
-        xcb_keycode_t key = raw->keycode(pressed);
-        auto fake = [&](uint8_t type, xcb_keycode_t k) {
-            xcb_test_fake_input(c, type, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        };
-        for (auto m : mods) fake(XCB_KEY_PRESS, m);
-        raw->sync();
-        drain();
-        const auto start = Clock::now();
-        fake(XCB_KEY_PRESS, key);
-        fake(XCB_KEY_RELEASE, key);
-        for (auto it = mods.rbegin(); it != mods.rend(); ++it) fake(XCB_KEY_RELEASE, *it);
-        xcb_flush(c);
+        const auto start =
+            typeChord({raw->keycode(test::kControlL), raw->keycode(test::kAltL)}, raw->keycode(pressed), true);
         Watched w;
         auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
         auto lastEvent = start;
