@@ -34,10 +34,14 @@ struct Mapping {
     size_t length;
 };
 
-// A display-sized picture is made again for each drag's first paint: the last one freed is
-// kept for the next, so that paint writes to pages already there instead of taking a fault
-// and a kernel-zeroed page for every two megabytes. Two are kept at most, the newest.
+// A large picture (the lit zone's, some ten megabytes at scale 2) is made again for each drag's
+// first paint: the last one freed is kept for the next, so that paint writes to pages already
+// there instead of taking a fault and a kernel-zeroed page for every two megabytes. Two are
+// kept at most, the newest.
 constexpr size_t kKeptMappings = 2;
+// A panel's whole backing (over 100 MB on a wide display at scale 2) goes back to the system
+// when freed: only pictures up to this size are kept, so the memory held stays small.
+constexpr size_t kKeptLargest = 12 * kHugePage;
 
 std::mutex& keptMutex() {
     static std::mutex m;
@@ -56,7 +60,7 @@ uchar* pixelsOf(const Mapping* mapping) {
 
 void releaseMapping(void* m) {
     auto* mapping = static_cast<Mapping*>(m);
-    {
+    if (mapping->length <= kKeptLargest) {
         std::lock_guard lock(keptMutex());
         auto& kept = keptMappings();
         kept.push_back(mapping);
