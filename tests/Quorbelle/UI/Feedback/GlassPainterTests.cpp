@@ -46,6 +46,57 @@ TEST(ImageBlurTests, ABlurSpreadsSymmetricallyKeepsTheWeightAndFadesAtTheEdges) 
     EXPECT_EQ(qAlpha(band.pixel(40, 100)), 0);
 }
 
+// The blur worked out here from its definition: three boxes (the widths for the deviation),
+// each across every row then down every column, zeros beyond the edges, each channel's sum
+// over the box divided by its width and rounded down.
+TEST(ImageBlurTests, TheBlurIsThreeBoxPassesAcrossThenDown) {
+    auto boxPass = [](std::vector<uint32_t> px, int w, int h, int radius, bool down) {
+        std::vector<uint32_t> out(px.size());
+        const uint32_t width = uint32_t(2 * radius + 1);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint32_t sum[4] = {0, 0, 0, 0};
+                for (int k = -radius; k <= radius; ++k) {
+                    const int xx = down ? x : x + k, yy = down ? y + k : y;
+                    if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
+                    for (int c = 0; c < 4; ++c) sum[c] += (px[size_t(yy * w + xx)] >> (24 - 8 * c)) & 0xFF;
+                }
+                uint32_t v = 0;
+                for (int c = 0; c < 4; ++c) v |= (sum[c] / width) << (24 - 8 * c);
+                out[size_t(y * w + x)] = v;
+            }
+        return out;
+    };
+    // Sizes the boxes' sums are known for, a picture wider than tall and one taller than wide.
+    const struct {
+        double sigma;
+        int w, h;
+        std::vector<int> boxes;
+    } cases[] = {{4, 37, 23, {7, 7, 9}}, {2, 11, 40, {3, 3, 5}}, {1.5, 9, 9, {3, 3, 3}}};
+    for (const auto& c : cases) {
+        QImage image = canvas(c.w, c.h);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.fillRect(QRectF(c.w / 3.0, c.h / 4.0, c.w / 3.0, c.h / 2.0), QColor(255, 128, 0, 200));
+            p.setPen(QPen(QColor(10, 200, 240), 1.5));
+            p.drawLine(QPointF(0, 0), QPointF(c.w, c.h));
+        }
+        std::vector<uint32_t> expected(size_t(c.w * c.h));
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) expected[size_t(y * c.w + x)] = image.pixel(x, y);
+        for (int box : c.boxes) {
+            expected = boxPass(expected, c.w, c.h, (box - 1) / 2, false);
+            expected = boxPass(expected, c.w, c.h, (box - 1) / 2, true);
+        }
+        gaussianBlur(image, c.sigma);
+        int wrong = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) wrong += image.pixel(x, y) != expected[size_t(y * c.w + x)];
+        EXPECT_EQ(wrong, 0) << "deviation " << c.sigma << ", " << c.w << "×" << c.h;
+    }
+}
+
 // The enlargement of a coarse glow, worked out here pixel by pixel from its definition
 // (bilinear, weights in 256ths, across then down), is what the filter writes, whole or into an
 // area of a larger image, where it leaves the rest alone.

@@ -264,6 +264,37 @@ TEST(PartialRepaintTests, ABlankPictureInMemoryFreedByAnEarlierOneHoldsNothingOf
     EXPECT_EQ(marked, 0);
 }
 
+// Runs of four clear, four opaque and four mixed source pixels, and a tail, over varied
+// destinations: laid source-over by hand they are what the painter makes of them.
+TEST(PartialRepaintTests, PixelsBlendedByHandAreThePaintersSourceOver) {
+    auto premultiplied = [](uint32_t a, uint32_t seed) {
+        auto channel = [&](int shift) { return a == 0 ? 0u : ((seed >> shift) & 0xFF) % (a + 1); };
+        return (a << 24) | (channel(0) << 16) | (channel(8) << 8) | channel(16);
+    };
+    // Groups of four as the fast paths see them, then three odd pixels past the last group.
+    const std::vector<uint32_t> alphas = {0,   0,   0,   0,   255, 255, 255, 255, 0,   255, 0,   255, 1,
+                                          128, 254, 255, 0,   0,   0,   7,   255, 255, 255, 200, 0,   255, 90};
+    const int n = int(alphas.size());
+    for (uint32_t round = 0; round < 8; ++round) {
+        QImage source(n, 1, QImage::Format_ARGB32_Premultiplied), byPainter(n, 1, QImage::Format_ARGB32_Premultiplied);
+        for (int x = 0; x < n; ++x) {
+            const uint32_t seed = (uint32_t(x) + 1) * 2654435761u ^ (round * 40503u);
+            source.setPixel(x, 0, premultiplied(alphas[size_t(x)], seed));
+            byPainter.setPixel(x, 0, premultiplied((seed >> 24) & 0xFF, seed * 31u));
+        }
+        QImage byHand = byPainter.copy();
+        {
+            QPainter p(&byPainter);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p.drawImage(0, 0, source);
+        }
+        blendOver(reinterpret_cast<uint32_t*>(byHand.scanLine(0)), reinterpret_cast<const uint32_t*>(source.constScanLine(0)),
+                  n);
+        for (int x = 0; x < n; ++x)
+            EXPECT_EQ(byHand.pixel(x, 0), byPainter.pixel(x, 0)) << "pixel " << x << " of round " << round;
+    }
+}
+
 TEST(PartialRepaintTests, ANewLookRepaintsEverythingInIt) {
     OverlayLook look;
     auto& [prefs, highlight, env] = look;
