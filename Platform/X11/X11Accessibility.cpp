@@ -86,7 +86,8 @@ AXError X11Accessibility::check(const Element& e) {
     switch (e.kind) {
     case Kind::systemWide: return AXError::success;
     case Kind::application:
-        return processRuns(e.pid) || !clients_->windowsOf(e.pid).empty() ? AXError::success : AXError::cannotComplete;
+        // The windows are known already; the process table is asked only for a process without any.
+        return !clients_->windowsOf(e.pid).empty() || processRuns(e.pid) ? AXError::success : AXError::cannotComplete;
     case Kind::window: return clients_->isManaged(e.window) ? AXError::success : AXError::invalidUIElement;
     }
     return AXError::failure;

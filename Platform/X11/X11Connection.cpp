@@ -93,7 +93,7 @@ xcb_atom_t X11Connection::atom(const std::string& name) {
     return a;
 }
 
-void X11Connection::pump() { read(true); }
+void X11Connection::pump() { read(!(queuedOnly_ && std::this_thread::get_id() == mainThread_)); }
 
 void X11Connection::pumpQueued() { read(false); }
 
@@ -122,7 +122,7 @@ bool X11Connection::read(bool fromSocket) {
 
 void X11Connection::dispatchEvents() {
     if (!c_ || isBroken()) return;
-    pump();
+    read(true);
     for (;;) {
         std::unique_ptr<xcb_generic_event_t, void (*)(void*)> event(nullptr, &std::free);
         {
@@ -165,6 +165,22 @@ void X11Connection::wakeIfOffMainThread() {
         wake = wake_;
     }
     if (wake) wake();
+}
+
+void X11Connection::flush() {
+    queuedOnly_ = false;
+    xcb_flush(c_);
+}
+
+void X11Connection::pumpQueuedUntilFlush() { queuedOnly_ = true; }
+
+void X11Connection::keyboardGrabbed(xcb_timestamp_t time) { keyboardGrab_ = (uint64_t(1) << 32) | time; }
+
+void X11Connection::releaseKeyboard() {
+    if (uint64_t grab = keyboardGrab_.exchange(0)) {
+        xcb_ungrab_keyboard(c_, xcb_timestamp_t(grab));
+        flush();
+    }
 }
 
 void X11Connection::selectInput(xcb_window_t window, uint32_t mask) {

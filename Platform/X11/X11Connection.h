@@ -12,6 +12,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -75,7 +76,18 @@ public:
     void pump();
     // The same for the events already read off the socket (with a reply): no system call.
     void pumpQueued();
-    void flush() { xcb_flush(c_); }
+    // Sends the requests made so far.
+    void flush();
+    // From a key press until its action's first requests go out (the next flush), pump() on
+    // the main thread looks at the events already read and leaves the socket be: the server
+    // sent everything that happened before the key ahead of it, so nothing is missed, and the
+    // action's requests go out sooner.
+    void pumpQueuedUntilFlush();
+    // The keyboard grab a key press gave this connection (held until the key comes up), to
+    // let go of sooner at releaseKeyboard(), which does nothing when none is held. Safe from
+    // any thread.
+    void keyboardGrabbed(xcb_timestamp_t time);
+    void releaseKeyboard();
 
     // A request made off the main thread may read events into the connection's queue,
     // where the main loop, waiting on the socket, would not see them: the owner of the loop
@@ -129,6 +141,8 @@ private:
     ObserverList<const xcb_generic_event_t&> watchers_;
     std::mutex pumpMutex_;  // keeps the watchers' order the order of the events
     std::deque<std::unique_ptr<xcb_generic_event_t, void (*)(void*)>> read_;
+    std::atomic<bool> queuedOnly_{false};
+    std::atomic<uint64_t> keyboardGrab_{0};  // 1 << 32 | the press's time; 0: none held
 };
 
 } // namespace qb

@@ -159,11 +159,16 @@ void X11GlobalHotKeys::handle(const xcb_generic_event_t& event) {
     for (auto& [h, g] : grabs_) {
         if (g.xKey == e.detail && g.xMods == mods) {
             // The press made the grab an active one, held by this connection until the key
-            // comes up: let go of it now, or a menu or panel the hot key opens could not take
-            // the keyboard and the pointer for itself (its own grab is refused while this holds).
-            xcb_ungrab_keyboard(conn_->xcb(), e.time);
-            conn_->flush();
+            // comes up. It is let go of once the action is done, not before: the focus coming
+            // back from a grab makes a window manager redraw its frames, and it would do that
+            // before carrying out a move asked for after. A window of this program that shows
+            // meanwhile has it let go of at once (a menu or panel the hot key opens could not
+            // take the keyboard and the pointer for itself while it holds).
+            conn_->keyboardGrabbed(e.time);
+            conn_->pumpQueuedUntilFlush();
             if (handler_) handler_(g.id);
+            conn_->releaseKeyboard();
+            conn_->flush();
             return;
         }
     }

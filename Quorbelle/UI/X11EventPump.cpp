@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QWidget>
 
 #include <glib.h>
 
@@ -45,6 +46,7 @@ X11EventPump::X11EventPump(std::shared_ptr<X11Connection> connection, QObject* p
         if (self) QMetaObject::invokeMethod(self.data(), &X11EventPump::pump, Qt::QueuedConnection);
     });
     connection_->flush();
+    if (auto* app = QCoreApplication::instance()) app->installEventFilter(this);
     if (!loopPoll) {
         loopPoll = g_main_context_get_poll_func(g_main_context_default());
         lastWait = Clock::now();
@@ -53,6 +55,7 @@ X11EventPump::X11EventPump(std::shared_ptr<X11Connection> connection, QObject* p
 }
 
 X11EventPump::~X11EventPump() {
+    if (auto* app = QCoreApplication::instance()) app->removeEventFilter(this);
     connection_->setWakeHandler(nullptr);
     if (loopPoll) {
         g_main_context_set_poll_func(g_main_context_default(), loopPoll);
@@ -71,6 +74,12 @@ void X11EventPump::pump() {
     }
     connection_->dispatchEvents();
     connection_->flush();
+}
+
+bool X11EventPump::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+        connection_->releaseKeyboard();
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace qb

@@ -26,6 +26,11 @@ public:
 
     static constexpr std::chrono::milliseconds kLongStretch{5};
 
+protected:
+    // Before a window of this program shows, a hot key's keyboard grab is let go of: a menu or
+    // panel needs to take the keyboard itself.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     std::shared_ptr<X11Connection> connection_;
     QSocketNotifier* notifier_ = nullptr;

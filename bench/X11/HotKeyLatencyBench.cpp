@@ -1,8 +1,9 @@
 // From a hot key to the first change of the target window's frame, on the X tests' own
 // session (two Xephyr heads, openbox): the program (started as a user starts it, animation
 // off) against the window manager's own binding (openbox MoveResizeTo on ⌘F11 / ⌘F12), in the
-// same run, with 1 and with 50 windows. The key goes in through XTest; the figure is the time
-// until the target's ConfigureNotify (of its frame or of the client) arrives. Reported:
+// same run, with 1 and with 50 windows. The key goes in through XTest and is held until the
+// target's ConfigureNotify (of its frame or of the client) arrives: the figure is the time
+// until then. Reported:
 // the medians of both and their ratio, and the longest stretch the program's main loop ran
 // without waiting meanwhile (from its log). With 50 windows, the program is then left idle
 // for a while and the same is reported for that time.
@@ -173,29 +174,38 @@ struct Setup {
         xcb_test_fake_input(raw->c(), type, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     }
 
-    // Holds the modifiers, drains what came before, then presses and releases the key (and the
-    // modifiers too when asked): the time the key went out.
-    Clock::time_point typeChord(const std::vector<xcb_keycode_t>& mods, xcb_keycode_t key, bool releaseModifiers) {
+    // What goes up again right after the key's press: nothing (held as a hand holds a chord),
+    // or the key and the modifiers.
+    enum class Lift { nothing, all };
+
+    // Holds the modifiers, drains what came before, then presses the key and lets go of what
+    // is asked: the time the key went out.
+    Clock::time_point typeChord(const std::vector<xcb_keycode_t>& mods, xcb_keycode_t key, Lift lift) {
         for (auto m : mods) fakeKey(XCB_KEY_PRESS, m);
         raw->sync();
         drain();
         const auto start = Clock::now();
         fakeKey(XCB_KEY_PRESS, key);
-        fakeKey(XCB_KEY_RELEASE, key);
-        if (releaseModifiers)
+        if (lift == Lift::all) {
+            fakeKey(XCB_KEY_RELEASE, key);
             for (auto it = mods.rbegin(); it != mods.rend(); ++it) fakeKey(XCB_KEY_RELEASE, *it);
+        }
         xcb_flush(raw->c());
         return start;
     }
 
-    // Holds the modifiers, then presses and releases the key, and answers the seconds from the
-    // key's press to the first ConfigureNotify of the target (none after a second).
+    // Holds the modifiers, then presses the key, and answers the seconds from the key's press
+    // to the first ConfigureNotify of the target (none after a second); the key goes up after.
+    // Held as a hand holds it: a key let go of in the same instant ends the key's grab before
+    // the program has read the press, and the window manager then handles the focus coming
+    // back from the grab ahead of the move; no hand types that fast.
     std::optional<double> timeChord(uint32_t keysym, const std::vector<uint32_t>& modifiers,
                                     std::chrono::milliseconds timeout = 1s) {
         xcb_connection_t* c = raw->c();
         std::vector<xcb_keycode_t> mods;
         for (uint32_t m : modifiers) mods.push_back(raw->keycode(m));
-        const auto start = typeChord(mods, raw->keycode(keysym), false);
+        const xcb_keycode_t key = raw->keycode(keysym);
+        const auto start = typeChord(mods, key, Lift::nothing);
         std::optional<double> seconds;
         const auto deadline = start + timeout;
         while (!seconds && Clock::now() < deadline) {
@@ -211,6 +221,7 @@ struct Setup {
             pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
             ::poll(&p, 1, 1);
         }
+        fakeKey(XCB_KEY_RELEASE, key);
         for (auto it = mods.rbegin(); it != mods.rend(); ++it) fakeKey(XCB_KEY_RELEASE, *it);
         raw->sync();
         // Let the move finish before the next key: the program reads the frame back and records
@@ -231,7 +242,7 @@ struct Setup {
     Watched watchMove(uint32_t pressed, std::chrono::milliseconds quiet, std::chrono::milliseconds longest) {
         xcb_connection_t* c = raw->c();
         const auto start =
-            typeChord({raw->keycode(test::kControlL), raw->keycode(test::kAltL)}, raw->keycode(pressed), true);
+            typeChord({raw->keycode(test::kControlL), raw->keycode(test::kAltL)}, raw->keycode(pressed), Lift::all);
         Watched w;
         auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
         auto lastEvent = start;

@@ -98,14 +98,22 @@ xcb_keycode_t RawX::keycode(uint32_t keysym) {
     return k;
 }
 
-void RawX::pressChord(uint32_t keysym, const std::vector<uint32_t>& modifierKeysyms) {
-    auto code = [&](uint32_t sym) { return keycode(sym); };
-    auto fake = [&](uint8_t type, xcb_keycode_t key) { xcb_test_fake_input(c_, type, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0); };
-    for (uint32_t m : modifierKeysyms) fake(XCB_KEY_PRESS, code(m));
-    fake(XCB_KEY_PRESS, code(keysym));
-    fake(XCB_KEY_RELEASE, code(keysym));
-    for (auto it = modifierKeysyms.rbegin(); it != modifierKeysyms.rend(); ++it) fake(XCB_KEY_RELEASE, code(*it));
+void RawX::holdKeys(const std::vector<uint32_t>& keysyms) {
+    for (uint32_t k : keysyms) xcb_test_fake_input(c_, XCB_KEY_PRESS, keycode(k), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     sync();
+}
+
+void RawX::releaseKeys(const std::vector<uint32_t>& keysyms) {
+    for (auto it = keysyms.rbegin(); it != keysyms.rend(); ++it)
+        xcb_test_fake_input(c_, XCB_KEY_RELEASE, keycode(*it), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    sync();
+}
+
+void RawX::pressChord(uint32_t keysym, const std::vector<uint32_t>& modifierKeysyms) {
+    std::vector<uint32_t> keys = modifierKeysyms;
+    keys.push_back(keysym);
+    holdKeys(keys);
+    releaseKeys(keys);
 }
 
 std::vector<uint32_t> RawX::keySymbols(xcb_keycode_t code) {

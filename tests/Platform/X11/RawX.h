@@ -36,6 +36,10 @@ public:
     std::optional<xcb_window_t> topmost();
     // Presses and releases the key symbol with the modifier key symbols held, through XTest.
     void pressChord(uint32_t keysym, const std::vector<uint32_t>& modifierKeysyms);
+    // Presses the key symbols in order and keeps them down, as a hand holds a chord; and lets
+    // them go, the last first.
+    void holdKeys(const std::vector<uint32_t>& keysyms);
+    void releaseKeys(const std::vector<uint32_t>& keysyms);
     // The first key code that types the key symbol (0 when none does).
     xcb_keycode_t keycode(uint32_t keysym);
     void sync();

@@ -43,7 +43,7 @@ using test::XSession;
 using test::near;
 using test::readFile;
 
-constexpr uint32_t kRight = 0xff53, kReturn = 0xff0d;
+constexpr uint32_t kRight = 0xff53, kReturn = 0xff0d, kEscape = 0xff1b;
 
 class X11ProgramTests : public ::testing::Test {
 protected:
@@ -253,6 +253,36 @@ TEST_F(X11ProgramTests, TheCaptureDialogOpenedByAHotKeyTakesTheKeyboardFromThePr
     const auto projects = home / "data" / "Quorbelle" / "projects.json";
     EXPECT_TRUE(test::waitUntil([&] { return readFile(projects).find("\"desk\"") != std::string::npos; }, 5s))
         << readFile(projects) << readFile(errors);
+    program.stop();
+}
+
+TEST_F(X11ProgramTests, TheMenuOpenedByAHotKeyHeldDownTakesTheKeyboard) {
+    std::filesystem::create_directories(home / "data" / "Quorbelle");
+    std::ofstream(home / "data" / "Quorbelle" / "shortcuts.json")
+        << R"({"showMenu": {"keyCode": 46, "modifiers": 6144}})";  // ⌃⌥M
+    ClientWindows editor = session->openClient({"--class", "Alpha", "--title", "Editor", "--size", "500x400"});
+    ASSERT_EQ(editor.windows.size(), 1u);
+    auto errors = home / "stderr.txt";
+    test::ChildProcess program({QB_APP_BINARY, "--x11", "-didOnboardUseCase", "<true/>"},
+                               {"DISPLAY=" + session->display(), "HOME=" + home.string(),
+                                "XDG_DATA_HOME=" + (home / "data").string(), "QT_QPA_PLATFORM=xcb"},
+                               errors.string());
+    ASSERT_TRUE(test::waitUntil([&] { return readFile(errors).find("monitors start") != std::string::npos; }, 20s))
+        << readFile(errors);
+    raw->activate(editor.windows[0]);
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor.windows[0]; }, 5s));
+    const size_t before = overrideRedirectWindows(*raw).size();
+
+    // Still held when the menu shows: the key's own grab must not keep the keyboard from it.
+    const std::vector<uint32_t> chord{test::kControlL, test::kAltL, 'm'};
+    raw->holdKeys(chord);
+    const bool opened = test::waitUntil([&] { return overrideRedirectWindows(*raw).size() > before; }, 5s);
+    raw->releaseKeys(chord);
+    ASSERT_TRUE(opened) << "no menu opened\n" << readFile(errors);
+    // The menu has the keyboard: Escape closes it.
+    raw->pressChord(kEscape, {});
+    EXPECT_TRUE(test::waitUntil([&] { return overrideRedirectWindows(*raw).size() == before; }, 5s))
+        << "the menu stayed open\n" << readFile(errors);
     program.stop();
 }
 
@@ -617,6 +647,43 @@ TEST_F(X11WiringTests, AKeyPressedWhileAMoveIsReadBackIsServedAndFollowsIt) {
     EXPECT_TRUE(runUntil([&] { return results.size() >= 2; })) << results.size() << " reported";
     EXPECT_EQ(results, (std::vector<std::string>{"Zone 1 → Alpha", "Zone 2 → Alpha"}));
     EXPECT_EQ(*raw->outerRect(window), zone2);
+}
+
+TEST_F(X11WiringTests, AHotKeysMoveReachesTheWindowManagerBeforeTheFocusComesBackFromTheKeysGrab) {
+    // The window manager handles its events in order: focus coming back from the key's grab
+    // ahead of the move would have it redraw frames first, and the window move later.
+    ClientWindows editor = session->openClient({"--class", "Alpha", "--title", "Editor", "--size", "500x400"});
+    const uint32_t window = editor.windows[0];
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == window; }, 5s));
+    start();
+    model->animateMoves = false;
+    // A connection of its own sees what is sent to the window manager and the window's focus.
+    test::RawX watcher(session->display());
+    uint32_t rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, windowMask = XCB_EVENT_MASK_FOCUS_CHANGE;
+    xcb_change_window_attributes(watcher.c(), watcher.root(), XCB_CW_EVENT_MASK, &rootMask);
+    xcb_change_window_attributes(watcher.c(), window, XCB_CW_EVENT_MASK, &windowMask);
+    watcher.sync();
+    const xcb_atom_t moveResize = watcher.atom("_NET_MOVERESIZE_WINDOW");
+    // Held as a hand holds it: the grab ends when the key comes up, unless the program lets go.
+    const std::vector<uint32_t> chord{test::kControlL, test::kAltL, '1'};
+    raw->holdKeys(chord);
+    std::vector<std::string> seen;
+    auto read = [&] {
+        while (auto* e = xcb_poll_for_event(watcher.c())) {
+            const uint8_t type = e->response_type & 0x7f;
+            if (type == XCB_CLIENT_MESSAGE && reinterpret_cast<xcb_client_message_event_t*>(e)->type == moveResize)
+                seen.push_back("move");
+            else if (type == XCB_FOCUS_IN && reinterpret_cast<xcb_focus_in_event_t*>(e)->mode == XCB_NOTIFY_MODE_UNGRAB)
+                seen.push_back("focus back");
+            std::free(e);
+        }
+        return std::count(seen.begin(), seen.end(), "move") && std::count(seen.begin(), seen.end(), "focus back");
+    };
+    const bool both = runUntil(read);
+    raw->releaseKeys(chord);
+    ASSERT_TRUE(both) << ::testing::PrintToString(seen);
+    EXPECT_EQ(seen.front(), "move") << ::testing::PrintToString(seen);
+    EXPECT_TRUE(runUntil([&] { return model->lastResult.get() == std::optional<std::string>("Zone 1 → Alpha"); }));
 }
 
 TEST_F(X11WiringTests, AWindowWithResizeStepsGetsTheSizeItAcceptsAtOnce) {
