@@ -339,6 +339,8 @@ void blendConstantOver(uint32_t* dst, int n, uint32_t colour) {
     }
 }
 
+constexpr int kRowsAhead = 16;
+
 // The nine-part pieces laid over an unclipped premultiplied image whose pixels they meet one
 // to one (a side is one row or column of the picture repeated), blended there as the painter
 // blends a source over (the same sums): the painter's general path for a stretched piece is
@@ -377,9 +379,13 @@ bool blendPartsDirectly(QPainter& p, const QImage& picture, const Part* parts, i
         const bool stretchX = std::round(parts[i].from.width()) != d.width();
         const bool stretchY = std::round(parts[i].from.height()) != d.height();
         const int x0 = std::max(0, d.left()), x1 = std::min(w, d.left() + d.width());
-        for (int y = std::max(0, d.top()); y < std::min(h, d.top() + d.height()); ++y) {
+        const int y1 = std::min(h, d.top() + d.height());
+        for (int y = std::max(0, d.top()); y < y1; ++y) {
             const auto* src = reinterpret_cast<const uint32_t*>(picture.constScanLine(stretchY ? fy : fy + y - d.top()));
             auto* dst = reinterpret_cast<uint32_t*>(bits + size_t(y) * line);
+            // A side a few pixels wide down a display-wide picture meets new memory on every
+            // row: asking for rows well ahead keeps the loads from waiting one by one.
+            if (y + kRowsAhead < y1) __builtin_prefetch(dst + x0 + kRowsAhead * line / 4, 1);
             if (stretchX) {
                 blendConstantOver(dst + x0, x1 - x0, src[fx]);
                 continue;
