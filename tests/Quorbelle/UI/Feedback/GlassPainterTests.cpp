@@ -72,7 +72,7 @@ TEST(ImageBlurTests, TheBlurIsThreeBoxPassesAcrossThenDown) {
         double sigma;
         int w, h;
         std::vector<int> boxes;
-    } cases[] = {{4, 37, 23, {7, 7, 9}}, {2, 11, 40, {3, 3, 5}}, {1.5, 9, 9, {3, 3, 3}}};
+    } cases[] = {{4, 37, 23, {7, 7, 9}}, {2, 11, 40, {3, 3, 5}}, {1.5, 9, 9, {3, 3, 3}}, {8, 61, 50, {15, 15, 17}}};
     for (const auto& c : cases) {
         QImage image = canvas(c.w, c.h);
         {
