@@ -339,6 +339,8 @@ void blendConstantOver(uint32_t* dst, int n, uint32_t colour) {
     }
 }
 
+constexpr int kRowsAhead = 16;
+
 // The nine-part pieces laid over an unclipped premultiplied image whose pixels they meet one
 // to one (a side is one row or column of the picture repeated), blended there as the painter
 // blends a source over (the same sums): the painter's general path for a stretched piece is
@@ -377,15 +379,100 @@ bool blendPartsDirectly(QPainter& p, const QImage& picture, const Part* parts, i
         const bool stretchX = std::round(parts[i].from.width()) != d.width();
         const bool stretchY = std::round(parts[i].from.height()) != d.height();
         const int x0 = std::max(0, d.left()), x1 = std::min(w, d.left() + d.width());
-        for (int y = std::max(0, d.top()); y < std::min(h, d.top() + d.height()); ++y) {
+        const int y1 = std::min(h, d.top() + d.height());
+        for (int y = std::max(0, d.top()); y < y1; ++y) {
             const auto* src = reinterpret_cast<const uint32_t*>(picture.constScanLine(stretchY ? fy : fy + y - d.top()));
             auto* dst = reinterpret_cast<uint32_t*>(bits + size_t(y) * line);
+            // A side a few pixels wide down a display-wide picture meets new memory on every
+            // row: asking for rows well ahead keeps the loads from waiting one by one.
+            if (y + kRowsAhead < y1) __builtin_prefetch(dst + x0 + kRowsAhead * line / 4, 1);
             if (stretchX) {
                 blendConstantOver(dst + x0, x1 - x0, src[fx]);
                 continue;
             }
             if (x1 > x0) blendOver(dst + x0, src + fx + (x0 - d.left()), x1 - x0);
         }
+    }
+    return true;
+}
+
+// Each byte of a run of pixels plus the same bytes of others, held at 255: the painter's plus.
+void addSaturated(uint32_t* d, const uint32_t* a, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= n; x += 4) {
+        const __m128i v = _mm_adds_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), v);
+    }
+#endif
+    for (; x < n; ++x) {
+        const uint32_t p = d[x], q = a[x];
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            out |= std::min<uint32_t>(((p >> shift) & 0xFF) + ((q >> shift) & 0xFF), 255) << shift;
+        d[x] = out;
+    }
+}
+
+void addSaturatedConstant(uint32_t* d, uint32_t a, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(int(a));
+    for (; x + 4 <= n; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                         _mm_adds_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x)), v));
+#endif
+    for (; x < n; ++x) {
+        const uint32_t p = d[x];
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            out |= std::min<uint32_t>(((p >> shift) & 0xFF) + ((a >> shift) & 0xFF), 255) << shift;
+        d[x] = out;
+    }
+}
+
+// A side of a nine-part picture (one column or row of it stretched along the side) added
+// smoothly enlarged into an unclipped premultiplied image whose pixels the side covers
+// whole: the painter samples a one-pixel source the same all along the stretch, so one
+// line of it drawn by the painter itself, then added along every line, gives its very
+// pixels, without its general path for every pixel of a long side. False, with nothing
+// drawn, where that does not hold.
+bool addStretchedSide(QPainter& p, const QImage& picture, const Part& part) {
+    auto* image = dynamic_cast<QImage*>(p.device());
+    if (!image || !image->isDetached() || image->format() != QImage::Format_ARGB32_Premultiplied ||
+        image->devicePixelRatio() != 1 || picture.format() != QImage::Format_ARGB32_Premultiplied ||
+        p.hasClipping() || p.opacity() != 1 || p.compositionMode() != QPainter::CompositionMode_Plus)
+        return false;
+    const bool alongX = part.from.width() == 1 && part.from.height() > 1;
+    const bool alongY = part.from.height() == 1 && part.from.width() > 1;
+    if (!alongX && !alongY) return false;
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxScale) return false;
+    const QRectF d = t.mapRect(part.to);
+    auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    if (!whole(d.x()) || !whole(d.y()) || !whole(d.width()) || !whole(d.height())) return false;
+    const QRect to(int(std::round(d.x())), int(std::round(d.y())), int(std::round(d.width())), int(std::round(d.height())));
+    const QRect area = to & image->rect();
+    if (area.isEmpty()) return true;
+    // The one line, drawn as the painter would draw the side there: along x the first
+    // column of the side, along y its first row, moved by whole pixels onto a clear strip.
+    QImage strip(alongX ? QSize(1, image->height()) : QSize(image->width(), 1), QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent);
+    {
+        QPainter sp(&strip);
+        sp.setRenderHints(p.renderHints());
+        sp.setCompositionMode(QPainter::CompositionMode_Plus);
+        sp.setWorldTransform(t * QTransform::fromTranslate(alongX ? -area.left() : 0, alongX ? 0 : -area.top()));
+        sp.drawImage(part.to, picture, part.from);
+    }
+    uchar* bits = image->bits();
+    const size_t line = size_t(image->bytesPerLine());
+    const auto* column = reinterpret_cast<const uint32_t*>(strip.constBits());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(bits + size_t(y) * line) + area.left();
+        if (alongX) addSaturatedConstant(row, column[size_t(y)], area.width());
+        else addSaturated(row, column + area.left(), area.width());
     }
     return true;
 }
@@ -451,7 +538,8 @@ void drawLayerImage(QPainter& target, const QRectF& local, double radius, const 
             parts[count++] = {to, source};
         }
     if (!blendPartsDirectly(target, pic.image, parts, count))
-        for (int i = 0; i < count; ++i) target.drawImage(parts[i].to, pic.image, parts[i].from);
+        for (int i = 0; i < count; ++i)
+            if (!addStretchedSide(target, pic.image, parts[i])) target.drawImage(parts[i].to, pic.image, parts[i].from);
     target.restore();
 }
 
@@ -470,40 +558,6 @@ bool addNinePart(QImage& group, QPointF at, const QRectF& local, const LayerPict
     const int groupW = group.width(), groupH = group.height();
     auto* bits = reinterpret_cast<uint32_t*>(group.bits());
     const size_t groupStride = size_t(group.bytesPerLine() / 4);
-    // Each channel plus the picture's, held at 255: a saturating add of bytes.
-    auto add = [](uint32_t* d, const uint32_t* a, int n) {
-        int x = 0;
-#if defined(__SSE2__)
-        for (; x + 4 <= n; x += 4) {
-            const __m128i v = _mm_adds_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x)),
-                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), v);
-        }
-#endif
-        for (; x < n; ++x) {
-            const uint32_t p = d[x], q = a[x];
-            uint32_t out = 0;
-            for (int shift = 0; shift < 32; shift += 8)
-                out |= std::min<uint32_t>(((p >> shift) & 0xFF) + ((q >> shift) & 0xFF), 255) << shift;
-            d[x] = out;
-        }
-    };
-    auto addConstant = [](uint32_t* d, uint32_t a, int n) {
-        int x = 0;
-#if defined(__SSE2__)
-        const __m128i v = _mm_set1_epi32(int(a));
-        for (; x + 4 <= n; x += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
-                             _mm_adds_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x)), v));
-#endif
-        for (; x < n; ++x) {
-            const uint32_t p = d[x];
-            uint32_t out = 0;
-            for (int shift = 0; shift < 32; shift += 8)
-                out |= std::min<uint32_t>(((p >> shift) & 0xFF) + ((a >> shift) & 0xFF), 255) << shift;
-            d[x] = out;
-        }
-    };
     // The picture's rows that hold any ink: the others add nothing.
     const int side = 2 * c + 1;
     std::vector<char> inked(size_t(side), 0);
@@ -523,13 +577,13 @@ bool addNinePart(QImage& group, QPointF at, const QRectF& local, const LayerPict
         // [0, c): the picture's left columns; [c, outerW − c): its middle column repeated;
         // [outerW − c, outerW): its right columns.
         const int a0 = std::max(left, 0), a1 = std::min(right, c);
-        if (a1 > a0) add(drow + x0 + a0, srow + a0, a1 - a0);
+        if (a1 > a0) addSaturated(drow + x0 + a0, srow + a0, a1 - a0);
         if (!(middleRow && pic.clearMiddle) && srow[c]) {
             const int m0 = std::max(left, c), m1 = std::min(right, outerW - c);
-            if (m1 > m0) addConstant(drow + x0 + m0, srow[c], m1 - m0);
+            if (m1 > m0) addSaturatedConstant(drow + x0 + m0, srow[c], m1 - m0);
         }
         const int b0 = std::max(left, outerW - c), b1 = std::min(right, outerW);
-        if (b1 > b0) add(drow + x0 + b0, srow + (b0 - (outerW - c) + c + 1), b1 - b0);
+        if (b1 > b0) addSaturated(drow + x0 + b0, srow + (b0 - (outerW - c) + c + 1), b1 - b0);
     }
     return true;
 }

@@ -31,6 +31,7 @@ std::array<int, 3> boxSizes(double sigma) {
     return sizes;
 }
 
+#if !defined(__SSE2__)
 // One box pass along a line of `count` pixels `stride` apart, from `src` into the contiguous
 // `dst`, with zeros beyond both ends.
 void boxLine(const uint32_t* src, uint32_t* dst, int count, int stride, int radius) {
@@ -54,6 +55,63 @@ void boxLine(const uint32_t* src, uint32_t* dst, int count, int stride, int radi
         dst[i] = (mean(a) << 24) | (mean(r) << 16) | (mean(g) << 8) | mean(b);
     }
 }
+#endif
+
+#if defined(__SSE2__)
+// A pixel's four channels, one to a 32-bit lane.
+inline __m128i channels(uint32_t px) {
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(px)), zero), zero);
+}
+
+// The channels' sums divided by the width, rounded down: a float quotient of whole numbers
+// below 2^24 is correctly rounded, so it never reaches the next whole number, and is exact
+// when the division is.
+inline uint32_t meanOf(__m128i sums, __m128 width) {
+    const __m128i q = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(sums), width));
+    const __m128i words = _mm_packs_epi32(q, q);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+}
+
+// `boxLine` along a row, the four channels at once.
+void boxRow(const uint32_t* src, uint32_t* dst, int count, int radius) {
+    const __m128 width = _mm_set1_ps(float(2 * radius + 1));
+    __m128i sums = _mm_setzero_si128();
+    for (int i = 0; i < std::min(radius, count); ++i) sums = _mm_add_epi32(sums, channels(src[i]));
+    for (int i = 0; i < count; ++i) {
+        const int enter = i + radius, leave = i - radius - 1;
+        if (enter < count) sums = _mm_add_epi32(sums, channels(src[enter]));
+        if (leave >= 0) sums = _mm_sub_epi32(sums, channels(src[leave]));
+        dst[i] = meanOf(sums, width);
+    }
+}
+
+// `boxLine` down every column of `src` (w × h, packed) into the image, a row at a time: the
+// memory is read as it lies, and the columns' sums advance together.
+void boxColumns(const uint32_t* src, uint32_t* pixels, int w, int h, int stride, int radius,
+                std::vector<uint32_t>& columnSums) {
+    const __m128 width = _mm_set1_ps(float(2 * radius + 1));
+    columnSums.assign(size_t(w) * 4, 0);  // four lanes a column
+    auto* sums = reinterpret_cast<__m128i*>(columnSums.data());
+    auto row = [&](int y) { return src + size_t(y) * size_t(w); };
+    for (int y = 0; y < std::min(radius, h); ++y)
+        for (int x = 0; x < w; ++x)
+            _mm_storeu_si128(sums + x, _mm_add_epi32(_mm_loadu_si128(sums + x), channels(row(y)[x])));
+    for (int y = 0; y < h; ++y) {
+        const int enter = y + radius, leave = y - radius - 1;
+        const uint32_t* in = enter < h ? row(enter) : nullptr;
+        const uint32_t* out = leave >= 0 ? row(leave) : nullptr;
+        uint32_t* dst = pixels + size_t(y) * size_t(stride);
+        for (int x = 0; x < w; ++x) {
+            __m128i s = _mm_loadu_si128(sums + x);
+            if (in) s = _mm_add_epi32(s, channels(in[x]));
+            if (out) s = _mm_sub_epi32(s, channels(out[x]));
+            _mm_storeu_si128(sums + x, s);
+            dst[x] = meanOf(s, width);
+        }
+    }
+}
+#endif
 
 } // namespace
 
@@ -64,6 +122,18 @@ void gaussianBlur(QImage& image, double sigma) {
     const int w = image.width(), h = image.height();
     const int stride = int(image.bytesPerLine() / 4);
     auto* pixels = reinterpret_cast<uint32_t*>(image.bits());
+#if defined(__SSE2__)
+    // Each box across into a second picture, then down from it back into the image.
+    std::vector<uint32_t> across(size_t(w) * size_t(h));
+    std::vector<uint32_t> sums;
+    for (int box : boxSizes(sigma)) {
+        const int radius = (box - 1) / 2;
+        if (radius <= 0) continue;
+        for (int y = 0; y < h; ++y)
+            boxRow(pixels + size_t(y) * size_t(stride), across.data() + size_t(y) * size_t(w), w, radius);
+        boxColumns(across.data(), pixels, w, h, stride, radius, sums);
+    }
+#else
     std::vector<uint32_t> line(size_t(std::max(w, h)));
     for (int box : boxSizes(sigma)) {
         const int radius = (box - 1) / 2;
@@ -78,6 +148,7 @@ void gaussianBlur(QImage& image, double sigma) {
             for (int y = 0; y < h; ++y) pixels[size_t(y) * size_t(stride) + size_t(x)] = line[size_t(y)];
         }
     }
+#endif
 }
 
 namespace {

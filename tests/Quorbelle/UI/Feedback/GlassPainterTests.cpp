@@ -72,7 +72,7 @@ TEST(ImageBlurTests, TheBlurIsThreeBoxPassesAcrossThenDown) {
         double sigma;
         int w, h;
         std::vector<int> boxes;
-    } cases[] = {{4, 37, 23, {7, 7, 9}}, {2, 11, 40, {3, 3, 5}}, {1.5, 9, 9, {3, 3, 3}}};
+    } cases[] = {{4, 37, 23, {7, 7, 9}}, {2, 11, 40, {3, 3, 5}}, {1.5, 9, 9, {3, 3, 3}}, {8, 61, 50, {15, 15, 17}}};
     for (const auto& c : cases) {
         QImage image = canvas(c.w, c.h);
         {
@@ -172,6 +172,15 @@ TEST(GlassPainterTests, EdgesLaidPixelToPixelGiveThePaintersOwnPixels) {
         cases.push_back({"a solid lit edge", scale, GlassEdgeHighlight::layers(solid, kAccent, 40, 0.1, false, scale)});
         cases.push_back({"a lit edge under Reduce Transparency", scale,
                          GlassEdgeHighlight::layers(HighlightSettings::Values{}, kAccent, 20, 0.14, true, scale)});
+        // Plus-lighter glows, some drawn coarser than the device and enlarged smoothly: their
+        // long sides are added line by line, not by the painter.
+        for (const auto style : {HighlightSettings::Style::cinematic, HighlightSettings::Style::soft}) {
+            EdgeDrawing glows;
+            for (const auto& l : GlassEdgeHighlight::layers(HighlightSettings::preset(style), kAccent, 40, 0.1, false, scale).layers)
+                if (l.plusLighter && l.blur > 0) glows.layers.push_back(l);
+            cases.push_back({style == HighlightSettings::Style::soft ? "soft plus-lighter glows" : "plus-lighter glows",
+                             scale, glows});
+        }
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " at scale " + std::to_string(c.scale));
