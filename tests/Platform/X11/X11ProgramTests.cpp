@@ -58,6 +58,7 @@ protected:
         std::filesystem::create_directories(home / "data");
     }
     void TearDown() override {
+        editorClient = {};
         raw.reset();
         session.reset();
         std::error_code error;
@@ -86,9 +87,34 @@ protected:
         return Geometry::flipped(*LayoutEngine::frame(action, list, Geometry::flipped(frame, h)), h);
     }
 
+    // The program as a user starts it, with one shortcut of the user's own and an editor of
+    // another program active once it runs; none (with the failure recorded) when it did not start.
+    std::unique_ptr<test::ChildProcess> startWithShortcut(const std::string& shortcutsJson, uint32_t& editor) {
+        std::filesystem::create_directories(home / "data" / "Quorbelle");
+        std::ofstream(home / "data" / "Quorbelle" / "shortcuts.json") << shortcutsJson;
+        editorClient = session->openClient({"--class", "Alpha", "--title", "Editor", "--size", "500x400"});
+        EXPECT_EQ(editorClient.windows.size(), 1u);
+        if (editorClient.windows.size() != 1) return nullptr;
+        editor = editorClient.windows[0];
+        auto errors = home / "stderr.txt";
+        auto program = std::make_unique<test::ChildProcess>(
+            std::vector<std::string>{QB_APP_BINARY, "--x11", "-didOnboardUseCase", "<true/>"},
+            std::vector<std::string>{"DISPLAY=" + session->display(), "HOME=" + home.string(),
+                                     "XDG_DATA_HOME=" + (home / "data").string(), "QT_QPA_PLATFORM=xcb"},
+            errors.string());
+        const bool started =
+            test::waitUntil([&] { return readFile(errors).find("monitors start") != std::string::npos; }, 20s);
+        EXPECT_TRUE(started) << readFile(errors);
+        raw->activate(editor);
+        const bool active = test::waitUntil([&] { return raw->activeWindow() == editor; }, 5s);
+        EXPECT_TRUE(active);
+        return started && active ? std::move(program) : nullptr;
+    }
+
     std::unique_ptr<XSession> session;
     std::unique_ptr<RawX> raw;
     std::filesystem::path home;
+    ClientWindows editorClient;  // the editor's program runs as long as the test
 };
 
 TEST_F(X11ProgramTests, TheStartedProgramMovesTheActiveWindowFromItsHotKeysAndPutsItBack) {
@@ -219,21 +245,10 @@ TEST_F(X11ProgramTests, WithoutATrayTheGridStandsAtTheTopRightOfThePrimaryWorkAr
 // Capture started from its hot key while another program is in front: the name dialog
 // comes to the front with the keyboard, so what the user types names the project.
 TEST_F(X11ProgramTests, TheCaptureDialogOpenedByAHotKeyTakesTheKeyboardFromTheProgramInFront) {
-    std::filesystem::create_directories(home / "data" / "Quorbelle");
-    std::ofstream(home / "data" / "Quorbelle" / "shortcuts.json")
-        << R"({"captureProject": {"keyCode": 35, "modifiers": 6144}})";  // ⌃⌥P
-    ClientWindows editor = session->openClient({"--class", "Alpha", "--title", "Editor", "--size", "500x400"});
-    ASSERT_EQ(editor.windows.size(), 1u);
-    const uint32_t window = editor.windows[0];
+    uint32_t window = 0;
+    auto program = startWithShortcut(R"({"captureProject": {"keyCode": 35, "modifiers": 6144}})", window);  // ⌃⌥P
+    ASSERT_TRUE(program);
     auto errors = home / "stderr.txt";
-    test::ChildProcess program({QB_APP_BINARY, "--x11", "-didOnboardUseCase", "<true/>"},
-                               {"DISPLAY=" + session->display(), "HOME=" + home.string(),
-                                "XDG_DATA_HOME=" + (home / "data").string(), "QT_QPA_PLATFORM=xcb"},
-                               errors.string());
-    ASSERT_TRUE(test::waitUntil([&] { return readFile(errors).find("monitors start") != std::string::npos; }, 20s))
-        << readFile(errors);
-    raw->activate(window);
-    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == window; }, 5s));
 
     raw->pressChord('p', {test::kControlL, test::kAltL});
     // The dialog is active: another window than the editor, which now holds the keyboard.
@@ -253,24 +268,16 @@ TEST_F(X11ProgramTests, TheCaptureDialogOpenedByAHotKeyTakesTheKeyboardFromThePr
     const auto projects = home / "data" / "Quorbelle" / "projects.json";
     EXPECT_TRUE(test::waitUntil([&] { return readFile(projects).find("\"desk\"") != std::string::npos; }, 5s))
         << readFile(projects) << readFile(errors);
-    program.stop();
+    program->stop();
 }
 
+// The menu at the pointer opened from its hot key, the key still down: the menu, not the
+// key's grab, has the keyboard.
 TEST_F(X11ProgramTests, TheMenuOpenedByAHotKeyHeldDownTakesTheKeyboard) {
-    std::filesystem::create_directories(home / "data" / "Quorbelle");
-    std::ofstream(home / "data" / "Quorbelle" / "shortcuts.json")
-        << R"({"showMenu": {"keyCode": 46, "modifiers": 6144}})";  // ⌃⌥M
-    ClientWindows editor = session->openClient({"--class", "Alpha", "--title", "Editor", "--size", "500x400"});
-    ASSERT_EQ(editor.windows.size(), 1u);
+    uint32_t editor = 0;
+    auto program = startWithShortcut(R"({"showMenu": {"keyCode": 46, "modifiers": 6144}})", editor);  // ⌃⌥M
+    ASSERT_TRUE(program);
     auto errors = home / "stderr.txt";
-    test::ChildProcess program({QB_APP_BINARY, "--x11", "-didOnboardUseCase", "<true/>"},
-                               {"DISPLAY=" + session->display(), "HOME=" + home.string(),
-                                "XDG_DATA_HOME=" + (home / "data").string(), "QT_QPA_PLATFORM=xcb"},
-                               errors.string());
-    ASSERT_TRUE(test::waitUntil([&] { return readFile(errors).find("monitors start") != std::string::npos; }, 20s))
-        << readFile(errors);
-    raw->activate(editor.windows[0]);
-    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor.windows[0]; }, 5s));
     const size_t before = overrideRedirectWindows(*raw).size();
 
     // Still held when the menu shows: the key's own grab must not keep the keyboard from it.
@@ -283,7 +290,7 @@ TEST_F(X11ProgramTests, TheMenuOpenedByAHotKeyHeldDownTakesTheKeyboard) {
     raw->pressChord(kEscape, {});
     EXPECT_TRUE(test::waitUntil([&] { return overrideRedirectWindows(*raw).size() == before; }, 5s))
         << "the menu stayed open\n" << readFile(errors);
-    program.stop();
+    program->stop();
 }
 
 TEST_F(X11ProgramTests, WithoutADisplayOrWithoutAWindowManagerTheProgramSaysSoAndEnds) {
