@@ -229,7 +229,7 @@ std::optional<xcb_window_t> X11Connection::topLevel(xcb_window_t window) {
 }
 
 void X11Connection::waitForSocket(double seconds) {
-    xcb_flush(c_);
+    flush();
     pollfd p{fileDescriptor(), POLLIN, 0};
     ::poll(&p, 1, int(seconds * 1000));
 }
