@@ -39,6 +39,24 @@ const char* subroleOf(X11WindowType type) {
 }
 } // namespace
 
+Point X11PositionCorrections::offset(xcb_window_t window) const {
+    auto it = offsets_.find(window);
+    return it == offsets_.end() ? Point{0, 0} : it->second;
+}
+
+bool X11PositionCorrections::landed(xcb_window_t window, Rect expected, Rect reached) {
+    const Point off{reached.x() - expected.x(), reached.y() - expected.y()};
+    if (!(reached.size == expected.size) || (off.x == 0 && off.y == 0) || std::fabs(off.x) > 4 || std::fabs(off.y) > 4)
+        return false;
+    Point& offset = offsets_[window];
+    offset = {offset.x - off.x, offset.y - off.y};
+    return true;
+}
+
+void X11PositionCorrections::retried(xcb_window_t window, Rect expected, Rect reached) {
+    if (!(reached == expected)) offsets_.erase(window);
+}
+
 struct X11Accessibility::Element : AXElementData {
     Kind kind = Kind::systemWide;
     int pid = 0;
@@ -48,7 +66,17 @@ struct X11Accessibility::Element : AXElementData {
 X11Accessibility::X11Accessibility(std::shared_ptr<X11Clients> clients, std::shared_ptr<X11Displays> displays,
                                    int currentPid)
     : clients_(std::move(clients)), displays_(std::move(displays)), conn_(clients_->connection()),
-      currentPid_(currentPid) {}
+      currentPid_(currentPid) {
+    // A window destroyed before its move was read takes the move with it: the server may give
+    // its id to a new window, which must not start from the old one's place.
+    destroyToken_ = conn_.onEventRead([this](const xcb_generic_event_t& e) {
+        if ((e.response_type & 0x7f) != XCB_DESTROY_NOTIFY) return;
+        const xcb_window_t w = reinterpret_cast<const xcb_destroy_notify_event_t&>(e).window;
+        std::lock_guard lock(mutex_);
+        pending_.erase(w);
+        corrections_.forget(w);
+    });
+}
 
 const X11Accessibility::Element* X11Accessibility::asX11(const AXElement& element) const {
     return dynamic_cast<const Element*>(element.get());
@@ -107,7 +135,10 @@ AXCopyResult X11Accessibility::copyAttributeValue(const AXElement& element, cons
         if (a == ax::kRole) return value(std::string(ax::kApplicationRole));
         if (a == ax::kWindows) {
             std::vector<AXElement> list;
-            for (xcb_window_t w : clients_->windowsOf(e->pid)) list.push_back(windowElement(w));
+            // The windows of the desktop on screen, as only those are there to arrange; a
+            // minimized one is listed and says so.
+            for (xcb_window_t w : clients_->windowsOf(e->pid))
+                if (clients_->onCurrentDesktop(w)) list.push_back(windowElement(w));
             return value(std::move(list));
         }
         if (a == ax::kFocusedWindow || a == ax::kMainWindow) {
@@ -149,7 +180,8 @@ AXError X11Accessibility::setAttributeValue(const AXElement& element, const std:
         // From where the window is going, when an earlier write is still on its way.
         auto base = intended(w);
         if (!base) return AXError::invalidUIElement;
-        X11FrameExtents ext = clients_->frameExtents(w);
+        // Frames are what the user sees: the window manager's frame, less a client's shadows.
+        X11FrameExtents ext = clients_->visibleExtents(w);
         if (a == ax::kPosition) {
             auto p = std::get_if<Point>(&v);
             if (!p) return AXError::illegalArgument;
@@ -200,10 +232,20 @@ std::optional<Rect> X11Accessibility::intended(xcb_window_t w) {
 
 AXError X11Accessibility::moveResize(xcb_window_t w, Rect target, Rect base) {
     if (base == target) return AXError::success;
+    // Its destruction is told, which ends what is pending for it.
+    conn_.selectInput(w, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     send(w, target);
     std::lock_guard lock(mutex_);
-    auto [it, fresh] = pending_.try_emplace(w, Pending{target, base});
-    if (!fresh) it->second.expected = target;
+    auto [it, fresh] = pending_.try_emplace(w, Pending{target, base, {}});
+    if (!fresh) {
+        // An animation's frames: places the window may still pass through on its way.
+        auto& passed = it->second.passed;
+        if (std::find(passed.begin(), passed.end(), it->second.expected) == passed.end()) {
+            if (passed.size() >= kPassedKept) passed.erase(passed.begin());
+            passed.push_back(it->second.expected);
+        }
+        it->second.expected = target;
+    }
     return AXError::success;
 }
 
@@ -213,7 +255,7 @@ void X11Accessibility::send(xcb_window_t w, Rect target) {
     Point bias;
     {
         std::lock_guard lock(mutex_);
-        bias = bias_;
+        bias = corrections_.offset(w);
     }
     // North-west gravity: the position is the frame's own top-left corner, the size the
     // client's. (Static gravity, the client's own corner, lands a pixel off under some window
@@ -253,24 +295,19 @@ void X11Accessibility::settle(xcb_window_t w) {
         pending = it->second;
         pending_.erase(it);
     }
-    Rect reached = waitFor(w, pending.expected, pending.before);
-    // A window manager that puts every window a constant few pixels off: learnt from the
-    // first such move, corrected in every later request, this one sent again.
-    Point off{reached.x() - pending.expected.x(), reached.y() - pending.expected.y()};
-    bool learn = false;
+    Rect reached = waitFor(w, pending.expected, pending.before, pending.passed, std::nullopt);
+    if (reached == pending.expected || !clients_->clientRect(w)) return;  // there, or gone
     {
         std::lock_guard lock(mutex_);
-        learn = !biasLearned_ && reached.size == pending.expected.size && (off.x != 0 || off.y != 0) &&
-                std::fabs(off.x) <= 4 && std::fabs(off.y) <= 4;
-        if (learn) {
-            biasLearned_ = true;
-            bias_ = {bias_.x - off.x, bias_.y - off.y};
-        }
+        corrections_.landed(w, pending.expected, reached);
     }
-    if (learn) {
-        send(w, pending.expected);
-        waitFor(w, pending.expected, reached);
-    }
+    // Off target (a few pixels, now corrected; or the window manager kept an earlier request,
+    // or lost this one under load): the request goes out once more, and where the window
+    // settles then is the answer.
+    send(w, pending.expected);
+    Rect again = waitFor(w, pending.expected, reached, {}, kStillAfterRetry);
+    std::lock_guard lock(mutex_);
+    corrections_.retried(w, pending.expected, again);
 }
 
 void X11Accessibility::setRunLoop(std::shared_ptr<RunLoop> runLoop) {
@@ -283,11 +320,15 @@ double X11Accessibility::monotonic(const std::shared_ptr<RunLoop>& loop) const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-Rect X11Accessibility::waitFor(xcb_window_t w, Rect expected, Rect before) {
+Rect X11Accessibility::waitFor(xcb_window_t w, Rect expected, Rect before, const std::vector<Rect>& passed,
+                               std::optional<double> still) {
     // The window manager carries the request out in its own time. Wait until the client
     // area is where it was asked to go and stays there a moment (a client that puts itself
     // back answers within it), or has moved and then stayed put (the window manager chose
-    // otherwise), and never longer than half a second.
+    // otherwise), and never longer than half a second. A place asked for earlier (an
+    // animation's frame that the window manager carries out late) is on the way, not where
+    // the window stays. After a request sent again, a window that does not move within
+    // `still` seconds stays where it is.
     // The place is kept as last read until a ConfigureNotify of the client or its frame
     // tells of a change, so it is asked for again only then, not at every turn. On the main
     // loop's thread the loop serves its other work (input, timers, the events that tell of the
@@ -314,7 +355,9 @@ Rect X11Accessibility::waitFor(xcb_window_t w, Rect expected, Rect before) {
             else if (now - reachedAt > kStays) return *place;
         } else {
             reachedAt = -1;
-            if (!(*place == before) && now - changedAt > kSettles) return *place;
+            const bool onTheWay = std::find(passed.begin(), passed.end(), *place) != passed.end();
+            if (!(*place == before) && !onTheWay && now - changedAt > kSettles) return *place;
+            if (still && *place == before && now - changedAt > *still) return *place;
         }
         if (serve) {
             loop->serve(kTurn);

@@ -1,7 +1,8 @@
 #pragma once
 // Accessibility on X11: an application element per process, whose windows are the
-// window manager's managed top-level clients it owns. Frames are outer frames (the client
-// grown by "_NET_FRAME_EXTENTS") in accessibility coordinates; writes go through the
+// window manager's managed top-level clients it owns. Frames are the visible frames (the client
+// grown by "_NET_FRAME_EXTENTS", less a client's own shadows, "_GTK_FRAME_EXTENTS") in
+// accessibility coordinates; writes go through the
 // window manager ("_NET_MOVERESIZE_WINDOW" with north-west gravity, else a configure
 // request) without waiting, and the next read of that window's frame waits briefly until
 // the window manager has carried them out, so a read right after a write sees the result,
@@ -17,6 +18,24 @@
 #include <mutex>
 
 namespace qb {
+
+// What corrects a window manager that puts a window's frame a constant few pixels off from
+// where it was asked to: learnt for each window from a move that landed so, and dropped once
+// a request sent with it lands off again.
+class X11PositionCorrections {
+public:
+    // What to add to the position asked for.
+    Point offset(xcb_window_t window) const;
+    // A request for `expected` reached `reached`. True when that was a few pixels off at the
+    // right size: the correction is learnt (or mended), and the request goes out again.
+    bool landed(xcb_window_t window, Rect expected, Rect reached);
+    // Where the request sent again with the correction reached: off still, it is dropped.
+    void retried(xcb_window_t window, Rect expected, Rect reached);
+    void forget(xcb_window_t window) { offsets_.erase(window); }
+
+private:
+    std::map<xcb_window_t, Point> offsets_;
+};
 
 class X11Accessibility : public Accessibility, public std::enable_shared_from_this<X11Accessibility> {
 public:
@@ -59,15 +78,20 @@ private:
     std::optional<Rect> intended(xcb_window_t window);
     // Waits for the writes on their way to the window, if any.
     void settle(xcb_window_t window);
-    // Until the client area is at `expected`, or has moved and stayed put; where it is then.
-    Rect waitFor(xcb_window_t window, Rect expected, Rect before);
+    // Until the client area is at `expected`, or has moved elsewhere than `passed` and stayed
+    // put (or, with `still`, not moved from `before` for that long); where it is then.
+    Rect waitFor(xcb_window_t window, Rect expected, Rect before, const std::vector<Rect>& passed,
+                 std::optional<double> still);
     // Seconds on the loop's clock, else the steady clock's.
     double monotonic(const std::shared_ptr<RunLoop>& loop) const;
 
     struct Pending {
-        Rect expected;  // client area, root coordinates
-        Rect before;    // where it was before the first write not yet waited for
+        Rect expected;             // client area, root coordinates
+        Rect before;               // where it was before the first write not yet waited for
+        std::vector<Rect> passed;  // the earlier writes since, the latest last
     };
+    static constexpr size_t kPassedKept = 32;
+    static constexpr double kStillAfterRetry = 0.1;
 
     std::shared_ptr<X11Clients> clients_;
     std::shared_ptr<X11Displays> displays_;
@@ -76,9 +100,8 @@ private:
     std::mutex mutex_;  // the inventory reads frames on its own queue
     std::shared_ptr<RunLoop> runLoop_;
     std::map<xcb_window_t, Pending> pending_;
-    // What corrects a window manager that puts frames a constant few pixels off.
-    Point bias_{0, 0};
-    bool biasLearned_ = false;
+    X11PositionCorrections corrections_;
+    SubscriptionToken destroyToken_;
 };
 
 } // namespace qb

@@ -28,31 +28,6 @@ std::string latin1ToUtf8(const std::string& in) {
 }
 } // namespace
 
-Size X11SizeLimits::acceptable(Size wanted) const {
-    double w = std::max(1.0, std::round(wanted.width)), h = std::max(1.0, std::round(wanted.height));
-    if (maximum) {
-        w = std::min(w, maximum->width);
-        h = std::min(h, maximum->height);
-    }
-    if (minimum) {
-        w = std::max(w, minimum->width);
-        h = std::max(h, minimum->height);
-    }
-    if (increment) {
-        // Steps count from the base size, else from the minimum (as the hints' rules say).
-        Size from = base ? *base : (minimum ? *minimum : Size{0, 0});
-        auto step = [](double v, double origin, double inc, std::optional<double> least) {
-            if (inc <= 1 || v <= origin) return v;
-            double snapped = origin + std::floor((v - origin) / inc) * inc;
-            if (least && snapped < *least) snapped += inc;
-            return snapped;
-        };
-        w = step(w, from.width, increment->width, minimum ? std::optional<double>(minimum->width) : std::nullopt);
-        h = step(h, from.height, increment->height, minimum ? std::optional<double>(minimum->height) : std::nullopt);
-    }
-    return Size{w, h};
-}
-
 namespace {
 // The properties asked for together when a client is first looked at: all that the hot keys,
 // the inventory and the displays read of every window.
@@ -60,7 +35,8 @@ std::vector<xcb_atom_t> usualAtoms(X11Connection& c) {
     auto* e = c.ewmh();
     return {e->_NET_WM_PID,          XCB_ATOM_WM_CLASS,     e->_NET_WM_WINDOW_TYPE, XCB_ATOM_WM_TRANSIENT_FOR,
             e->_NET_WM_STATE,        e->_NET_FRAME_EXTENTS, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_HINTS,
-            e->WM_PROTOCOLS,         e->_NET_WM_STRUT_PARTIAL, e->_NET_WM_STRUT};
+            e->WM_PROTOCOLS,         e->_NET_WM_STRUT_PARTIAL, e->_NET_WM_STRUT, e->_NET_WM_DESKTOP,
+            c.atom("_GTK_FRAME_EXTENTS")};
 }
 
 std::optional<X11Clients::Property> toProperty(xcb_get_property_reply_t* r) {
@@ -189,28 +165,23 @@ void X11Clients::watch(const xcb_generic_event_t& event) {
         const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
         std::lock_guard lock(mutex_);
         places_.erase(e.window);
-        if (auto owner = frameOwners_.find(e.window); owner != frameOwners_.end()) places_.erase(owner->second);
-        if (type == XCB_REPARENT_NOTIFY) {
-            // In another frame now: found again at the next reading.
-            if (auto frame = frames_.find(e.window); frame != frames_.end()) {
-                frameOwners_.erase(frame->second);
-                frames_.erase(frame);
-            }
-        }
+        // A frame may hold several clients (a tabbed window manager's): each moves with it.
+        if (auto owners = frameOwners_.find(e.window); owners != frameOwners_.end())
+            for (xcb_window_t client : owners->second) places_.erase(client);
+        if (type == XCB_REPARENT_NOTIFY) forgetFrame(e.window);  // in another frame now: found again at the next reading
         ++placeGeneration_;
     } else if (type == XCB_DESTROY_NOTIFY) {
         const auto& e = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
         std::lock_guard lock(mutex_);
         places_.erase(e.window);
-        if (auto owner = frameOwners_.find(e.window); owner != frameOwners_.end()) {
-            places_.erase(owner->second);
-            frames_.erase(owner->second);
-            frameOwners_.erase(owner);
+        if (auto owners = frameOwners_.find(e.window); owners != frameOwners_.end()) {
+            for (xcb_window_t client : owners->second) {
+                places_.erase(client);
+                frames_.erase(client);
+            }
+            frameOwners_.erase(owners);
         }
-        if (auto frame = frames_.find(e.window); frame != frames_.end()) {
-            frameOwners_.erase(frame->second);
-            frames_.erase(frame);
-        }
+        forgetFrame(e.window);
         ++placeGeneration_;
         cached_.erase(e.window);
         for (auto it = cache_.lower_bound({e.window, 0}); it != cache_.end() && it->first.first == e.window;)
@@ -330,26 +301,35 @@ bool X11Clients::hasState(xcb_window_t window, xcb_atom_t state) {
 }
 
 X11SizeLimits X11Clients::sizeLimits(xcb_window_t window) {
-    X11SizeLimits limits;
-    // flags, x, y, width, height, min, max, increment, two aspects, base, gravity
-    auto h = cardinals(window, XCB_ATOM_WM_NORMAL_HINTS);
-    if (!h || h->size() < 15) return limits;
-    const auto& v = *h;
-    auto at = [&](size_t i) { return double(int32_t(v[i])); };
-    uint32_t flags = v[0];
-    if ((flags & XCB_ICCCM_SIZE_HINT_P_MIN_SIZE) && (at(5) > 0 || at(6) > 0))
-        limits.minimum = Size{std::max(0.0, at(5)), std::max(0.0, at(6))};
-    if ((flags & XCB_ICCCM_SIZE_HINT_P_MAX_SIZE) && at(7) > 0 && at(8) > 0) limits.maximum = Size{at(7), at(8)};
-    if ((flags & XCB_ICCCM_SIZE_HINT_P_RESIZE_INC) && (at(9) > 1 || at(10) > 1))
-        limits.increment = Size{std::max(1.0, at(9)), std::max(1.0, at(10))};
-    if ((flags & XCB_ICCCM_SIZE_HINT_BASE_SIZE) && v.size() >= 17) limits.base = Size{std::max(0.0, at(15)), std::max(0.0, at(16))};
-    return limits;
+    auto hints = cardinals(window, XCB_ATOM_WM_NORMAL_HINTS);
+    return hints ? parseSizeLimits(*hints) : X11SizeLimits{};
 }
 
 X11FrameExtents X11Clients::frameExtents(xcb_window_t window) {
-    auto v = cardinals(window, conn_->ewmh()->_NET_FRAME_EXTENTS);
-    if (!v || v->size() < 4) return {};
-    return {double((*v)[0]), double((*v)[1]), double((*v)[2]), double((*v)[3])};
+    return parseFrameExtents(cardinals(window, conn_->ewmh()->_NET_FRAME_EXTENTS));
+}
+
+X11FrameExtents X11Clients::clientMargins(xcb_window_t window) {
+    return parseFrameExtents(cardinals(window, conn_->atom("_GTK_FRAME_EXTENTS")));
+}
+
+X11FrameExtents X11Clients::visibleExtents(xcb_window_t window) {
+    return qb::visibleExtents(frameExtents(window), clientMargins(window));
+}
+
+bool X11Clients::onCurrentDesktop(xcb_window_t window) {
+    return onDesktop(cardinals(window, conn_->ewmh()->_NET_WM_DESKTOP),
+                     cardinals(conn_->root(), conn_->ewmh()->_NET_CURRENT_DESKTOP));
+}
+
+void X11Clients::forgetFrame(xcb_window_t client) {
+    auto frame = frames_.find(client);
+    if (frame == frames_.end()) return;
+    if (auto owners = frameOwners_.find(frame->second); owners != frameOwners_.end()) {
+        owners->second.erase(client);
+        if (owners->second.empty()) frameOwners_.erase(owners);
+    }
+    frames_.erase(frame);
 }
 
 void X11Clients::followFrame(xcb_window_t window) {
@@ -360,7 +340,7 @@ void X11Clients::followFrame(xcb_window_t window) {
     std::lock_guard lock(mutex_);
     if (!cached_.count(window)) return;
     frames_[window] = *top;
-    frameOwners_[*top] = window;
+    frameOwners_[*top].insert(window);
 }
 
 std::optional<Rect> X11Clients::clientRect(xcb_window_t window) {
@@ -390,9 +370,7 @@ std::optional<Rect> X11Clients::clientRect(xcb_window_t window) {
 std::optional<Rect> X11Clients::outerRect(xcb_window_t window) {
     auto client = clientRect(window);
     if (!client) return std::nullopt;
-    X11FrameExtents e = frameExtents(window);
-    return Rect(client->x() - e.left, client->y() - e.top, client->width() + e.left + e.right,
-                client->height() + e.top + e.bottom);
+    return grownBy(*client, visibleExtents(window));
 }
 
 bool X11Clients::isViewable(xcb_window_t window) {
@@ -455,9 +433,9 @@ std::optional<xcb_window_t> X11Clients::topmostAt(Point p, std::optional<int> ow
         auto origin = owned(xcb_translate_coordinates_reply(c, asked[i].origin, nullptr));
         if (!attributes || !geometry || !origin || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
         if (hasState(order[i], conn_->ewmh()->_NET_WM_STATE_HIDDEN)) continue;
-        const X11FrameExtents e = frameExtents(order[i]);
-        const Rect outer(origin->dst_x - e.left, origin->dst_y - e.top, geometry->width + e.left + e.right,
-                         geometry->height + e.top + e.bottom);
+        // A click in a client's invisible margin (its shadow) goes to the window beneath.
+        const Rect outer = grownBy(Rect(origin->dst_x, origin->dst_y, geometry->width, geometry->height),
+                                   visibleExtents(order[i]));
         if (outer.contains(p)) hit = order[i];
     }
     return hit;
@@ -511,10 +489,7 @@ void X11Clients::refreshClientList() {
         // No longer followed: what is kept of it would go stale.
         cached_.erase(w);
         places_.erase(w);
-        if (auto frame = frames_.find(w); frame != frames_.end()) {
-            frameOwners_.erase(frame->second);
-            frames_.erase(frame);
-        }
+        forgetFrame(w);
         for (auto c = cache_.lower_bound({w, 0}); c != cache_.end() && c->first.first == w;) c = cache_.erase(c);
     }
     known_ = std::move(now);
@@ -581,6 +556,8 @@ void X11Clients::handle(const xcb_generic_event_t& event) {
         }
     } else if (type == XCB_CONFIGURE_NOTIFY) {
         const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+        // Once, from the client's own events (its parent's tell of it too while it has no frame).
+        if (e.event != e.window) return;
         bool known;
         {
             std::lock_guard lock(mutex_);

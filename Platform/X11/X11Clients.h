@@ -11,6 +11,7 @@
 // the events are handed out.
 #include "Platform/Support/ObserverList.h"
 #include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11Hints.h"
 
 #include <atomic>
 #include <map>
@@ -24,24 +25,6 @@
 namespace qb {
 
 enum class X11WindowType { normal, dialog, utility, splash, dock, desktop, other };
-
-// The size limits of a client's normal hints, in pixels of the client area.
-struct X11SizeLimits {
-    std::optional<Size> minimum;
-    std::optional<Size> maximum;
-    // Resize steps from the base size (a terminal's character cell); none or 1 when free.
-    std::optional<Size> increment;
-    std::optional<Size> base;
-
-    // The client size nearest to the one asked for that the window manager will grant: within
-    // the minimum and maximum, and a whole number of steps from the base (rounded down, as
-    // the window manager does, and never below the minimum).
-    Size acceptable(Size wanted) const;
-};
-
-struct X11FrameExtents {
-    double left = 0, right = 0, top = 0, bottom = 0;
-};
 
 class X11Clients {
 public:
@@ -76,17 +59,26 @@ public:
     X11WindowType type(xcb_window_t window);
     bool hasState(xcb_window_t window, xcb_atom_t state);
     X11SizeLimits sizeLimits(xcb_window_t window);
+    // The window manager's frame around the client ("_NET_FRAME_EXTENTS").
     X11FrameExtents frameExtents(xcb_window_t window);
+    // The invisible margins a client draws around itself ("_GTK_FRAME_EXTENTS": the shadows
+    // of a window that decorates itself).
+    X11FrameExtents clientMargins(xcb_window_t window);
+    // From the client area to what the user sees of the window: the frame less the margins.
+    X11FrameExtents visibleExtents(xcb_window_t window);
     // The client's own area in root coordinates; none when the window is gone. A managed
     // client's is kept from one reading to the next until the server tells of a change: a
     // ConfigureNotify of the client or of its frame (the top-level window the window manager
     // put it in), which is followed too, since a window manager moving a frame under the
     // user's drag tells the client only at the end.
     std::optional<Rect> clientRect(xcb_window_t window);
-    // The outer frame in root coordinates: the client area grown by the frame extents.
+    // The visible frame in root coordinates: the client area grown by the window manager's
+    // frame and shrunk by the client's invisible margins.
     std::optional<Rect> outerRect(xcb_window_t window);
     // Mapped and shown: on the current desktop and not minimized.
     bool isViewable(xcb_window_t window);
+    // On the current desktop ("_NET_WM_DESKTOP"), or on all of them.
+    bool onCurrentDesktop(xcb_window_t window);
 
     // The windows of one process, in mapping order.
     std::vector<xcb_window_t> windowsOf(int pid);
@@ -138,6 +130,8 @@ private:
     bool cacheable(xcb_window_t window);
     // Finds the client's frame and follows its changes.
     void followFrame(xcb_window_t window);
+    // Forgets the client's frame (mutex_ held).
+    void forgetFrame(xcb_window_t client);
 
     std::shared_ptr<X11Connection> conn_;
     SubscriptionToken eventToken_, watchToken_;
@@ -148,7 +142,7 @@ private:
     std::map<xcb_window_t, Rect> places_;  // client areas as last read, until a change is told
     uint64_t placeGeneration_ = 0;         // bumped by every such change
     std::map<xcb_window_t, xcb_window_t> frames_;       // client → its top-level frame (itself when none)
-    std::map<xcb_window_t, xcb_window_t> frameOwners_;  // frame → client
+    std::map<xcb_window_t, std::set<xcb_window_t>> frameOwners_;  // frame → its clients
     std::set<xcb_window_t> cached_;  // windows whose changes are followed
     uint64_t generation_ = 0;        // bumped by every change, so a read racing one is not kept
     std::atomic<uint64_t> serverReads_{0};

@@ -6,6 +6,7 @@
 #include <uuid/uuid.h>
 
 #include <algorithm>
+#include <set>
 #include <cstdlib>
 
 namespace qb {
@@ -44,27 +45,6 @@ bool isBuiltinOutputName(const std::string& name) {
     return false;
 }
 
-Rect subtractStruts(Rect monitor, const std::vector<std::vector<uint32_t>>& struts, Size root) {
-    double left = monitor.minX(), right = monitor.maxX(), top = monitor.minY(), bottom = monitor.maxY();
-    auto overlaps = [](double a0, double a1, double b0, double b1) { return a0 < b1 && b0 < a1; };
-    for (const auto& s : struts) {
-        if (s.size() < 12) continue;
-        // Each band runs from a root edge inwards, along the range its start and end give.
-        if (s[0] > 0 && overlaps(s[4], double(s[5]) + 1, monitor.minY(), monitor.maxY()) && s[0] > monitor.minX())
-            left = std::max(left, double(s[0]));
-        if (s[1] > 0 && overlaps(s[6], double(s[7]) + 1, monitor.minY(), monitor.maxY()) &&
-            root.width - s[1] < monitor.maxX())
-            right = std::min(right, root.width - s[1]);
-        if (s[2] > 0 && overlaps(s[8], double(s[9]) + 1, monitor.minX(), monitor.maxX()) && s[2] > monitor.minY())
-            top = std::max(top, double(s[2]));
-        if (s[3] > 0 && overlaps(s[10], double(s[11]) + 1, monitor.minX(), monitor.maxX()) &&
-            root.height - s[3] < monitor.maxY())
-            bottom = std::min(bottom, root.height - s[3]);
-    }
-    if (right <= left || bottom <= top) return monitor;  // a strut over the whole monitor is a mistake
-    return Rect(left, top, right - left, bottom - top);
-}
-
 X11Displays::X11Displays(std::shared_ptr<X11Clients> clients)
     : clients_(std::move(clients)), conn_(clients_->connection()) {
     xcb_connection_t* c = conn_.xcb();
@@ -79,7 +59,10 @@ X11Displays::X11Displays(std::shared_ptr<X11Clients> clients)
                                        XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
         }
     }
-    conn_.selectInput(conn_.root(), XCB_EVENT_MASK_PROPERTY_CHANGE);
+    // The root's own changes of size (a server without RandR tells only these), and the
+    // top-level windows that come and go, some of which reserve a strip of the screen.
+    conn_.selectInput(conn_.root(), XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     eventToken_ = conn_.onEvent([this](const xcb_generic_event_t& e) { handle(e); });
     watchToken_ = conn_.onEventRead([this](const xcb_generic_event_t& e) { watch(e); });
     conn_.flush();
@@ -179,39 +162,99 @@ Size X11Displays::rootSize() {
     return Size{double(conn_.screen()->width_in_pixels), double(conn_.screen()->height_in_pixels)};
 }
 
-void X11Displays::applyStruts(std::vector<X11Monitor>& monitors) {
-    Size root = rootSize();
-    auto clients = clients_->clientList();
-    if (!clients) {
-        // Without a client list only the work area is left: one rectangle over all monitors.
-        auto area = conn_.cardinals(conn_.root(), conn_.ewmh()->_NET_WORKAREA, XCB_ATOM_CARDINAL);
-        auto desktop = conn_.cardinals(conn_.root(), conn_.ewmh()->_NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL);
-        size_t index = desktop && !desktop->empty() ? (*desktop)[0] : 0;
-        for (auto& m : monitors) {
-            m.rootVisibleFrame = m.rootFrame;
-            if (area && area->size() >= 4 * (index + 1)) {
-                const uint32_t* a = area->data() + 4 * index;
-                Rect cut = m.rootFrame.intersection(Rect(a[0], a[1], a[2], a[3]));
-                if (!cut.isEmpty()) m.rootVisibleFrame = cut;
+std::vector<std::pair<xcb_window_t, std::vector<uint32_t>>> X11Displays::topLevelStruts(
+    const std::vector<xcb_window_t>& topLevels, Size root, const std::set<xcb_window_t>& counted) {
+    auto* ewmh = conn_.ewmh();
+    xcb_connection_t* c = conn_.xcb();
+    auto numbers = [](xcb_get_property_reply_t* r) -> std::optional<std::vector<uint32_t>> {
+        if (!r || r->format != 32 || r->type == XCB_ATOM_NONE) return std::nullopt;
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+        return std::vector<uint32_t>(v, v + xcb_get_property_value_length(r) / 4);
+    };
+    struct Asked {
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_property_cookie_t partial, full;
+    };
+    // The mapped windows' struts, asked for together; those without one, as they are.
+    auto read = [&](const std::vector<xcb_window_t>& windows, std::vector<std::pair<xcb_window_t, std::vector<uint32_t>>>& found,
+                    std::vector<xcb_window_t>* without) {
+        std::vector<Asked> asked;
+        asked.reserve(windows.size());
+        for (xcb_window_t w : windows)
+            asked.push_back({xcb_get_window_attributes(c, w),
+                             xcb_get_property(c, 0, w, ewmh->_NET_WM_STRUT_PARTIAL, XCB_ATOM_CARDINAL, 0, 12),
+                             xcb_get_property(c, 0, w, ewmh->_NET_WM_STRUT, XCB_ATOM_CARDINAL, 0, 4)});
+        for (size_t i = 0; i < windows.size(); ++i) {
+            auto attributes = owned(xcb_get_window_attributes_reply(c, asked[i].attributes, nullptr));
+            auto partial = owned(xcb_get_property_reply(c, asked[i].partial, nullptr));
+            auto full = owned(xcb_get_property_reply(c, asked[i].full, nullptr));
+            if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+            if (auto strut = parseStrut(numbers(partial.get()), numbers(full.get()), root)) {
+                found.emplace_back(windows[i], *strut);
+                // A change of it is told.
+                conn_.selectInput(windows[i], XCB_EVENT_MASK_PROPERTY_CHANGE);
+            } else if (without) {
+                without->push_back(windows[i]);
             }
         }
-        return;
+    };
+    std::vector<std::pair<xcb_window_t, std::vector<uint32_t>>> found, inner;
+    std::vector<xcb_window_t> without;
+    read(topLevels, found, &without);
+    // A window manager puts its own panel in a frame of its own, as it does a client: the
+    // strut is on the window inside.
+    std::vector<xcb_query_tree_cookie_t> trees;
+    trees.reserve(without.size());
+    for (xcb_window_t w : without) trees.push_back(xcb_query_tree(c, w));
+    std::vector<xcb_window_t> inside;
+    std::map<xcb_window_t, xcb_window_t> topOf;
+    for (size_t i = 0; i < without.size(); ++i) {
+        auto tree = owned(xcb_query_tree_reply(c, trees[i], nullptr));
+        if (!tree) continue;
+        const xcb_window_t* list = xcb_query_tree_children(tree.get());
+        for (int k = 0; k < xcb_query_tree_children_length(tree.get()); ++k) {
+            if (counted.count(list[k])) continue;  // a client's frame: its strut is counted already
+            inside.push_back(list[k]);
+            topOf[list[k]] = without[i];
+        }
     }
+    read(inside, inner, nullptr);
+    for (auto& [w, strut] : inner) found.emplace_back(topOf[w], std::move(strut));
+    return found;
+}
+
+void X11Displays::applyStruts(std::vector<X11Monitor>& monitors) {
+    Size root = rootSize();
+    auto* ewmh = conn_.ewmh();
+    xcb_connection_t* c = conn_.xcb();
     std::vector<std::vector<uint32_t>> struts;
-    for (xcb_window_t w : *clients) {
-        auto partial = clients_->cardinals(w, conn_.ewmh()->_NET_WM_STRUT_PARTIAL);
-        if (partial && partial->size() >= 12) {
-            struts.push_back(*partial);
-            continue;
-        }
-        // The older four-number strut spans the whole edge.
-        auto full = clients_->cardinals(w, conn_.ewmh()->_NET_WM_STRUT);
-        if (full && full->size() >= 4) {
-            uint32_t h = uint32_t(root.height) - 1, wd = uint32_t(root.width) - 1;
-            struts.push_back({(*full)[0], (*full)[1], (*full)[2], (*full)[3], 0, h, 0, h, 0, wd, 0, wd});
+    std::set<xcb_window_t> reserving;
+    // The managed clients' struts (a dock's), as the window manager lists them.
+    auto clients = clients_->clientList().value_or(std::vector<xcb_window_t>{});
+    for (xcb_window_t w : clients) {
+        if (auto strut = parseStrut(clients_->cardinals(w, ewmh->_NET_WM_STRUT_PARTIAL),
+                                    clients_->cardinals(w, ewmh->_NET_WM_STRUT), root)) {
+            struts.push_back(*strut);
+            reserving.insert(w);
         }
     }
-    for (auto& m : monitors) m.rootVisibleFrame = subtractStruts(m.rootFrame, struts, root);
+    // And those of every other mapped top-level window: a window manager's own panel is none
+    // of its clients.
+    std::vector<xcb_window_t> children;
+    if (auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, conn_.root()), nullptr))) {
+        const xcb_window_t* list = xcb_query_tree_children(tree.get());
+        children.assign(list, list + xcb_query_tree_children_length(tree.get()));
+    }
+    std::erase_if(children, [&](xcb_window_t w) { return reserving.count(w) > 0; });
+    for (auto& [w, strut] : topLevelStruts(children, root, reserving)) {
+        struts.push_back(std::move(strut));
+        reserving.insert(w);
+    }
+    auto area = workAreaOf(conn_.cardinals(conn_.root(), ewmh->_NET_WORKAREA, XCB_ATOM_CARDINAL),
+                           conn_.cardinals(conn_.root(), ewmh->_NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL));
+    for (auto& m : monitors) m.rootVisibleFrame = usableFrame(m.rootFrame, struts, area, root);
+    std::lock_guard lock(mutex_);
+    reserving_ = std::move(reserving);
 }
 
 std::vector<X11Monitor> X11Displays::monitors() {
@@ -296,6 +339,10 @@ void X11Displays::watch(const xcb_generic_event_t& event) {
                 e.atom == ewmh->_NET_CURRENT_DESKTOP;
     } else if (type == XCB_CONFIGURE_NOTIFY) {
         stale = reinterpret_cast<const xcb_configure_notify_event_t&>(event).window == conn_.root();
+    } else if (type == XCB_MAP_NOTIFY || type == XCB_UNMAP_NOTIFY || type == XCB_DESTROY_NOTIFY) {
+        // A top-level window shown or gone may bring or take a strut. (The event and window
+        // fields sit at the same places in all three.)
+        stale = reinterpret_cast<const xcb_map_notify_event_t&>(event).event == conn_.root();
     }
     if (!stale) return;
     std::lock_guard lock(mutex_);
@@ -391,10 +438,32 @@ void X11Displays::handle(const xcb_generic_event_t& event) {
         announceIfChanged();
         return;
     }
-    // A panel that reserves or frees a strip changes the visible frames.
+    // A panel that reserves or frees a strip changes the visible frames, and so does a new
+    // size of the root.
+    auto* ewmh = conn_.ewmh();
     if (type == XCB_PROPERTY_NOTIFY) {
         const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-        if (e.window == conn_.root() && e.atom == conn_.ewmh()->_NET_WORKAREA) announceIfChanged();
+        if ((e.window == conn_.root() && e.atom == ewmh->_NET_WORKAREA) || e.atom == ewmh->_NET_WM_STRUT_PARTIAL ||
+            e.atom == ewmh->_NET_WM_STRUT)
+            announceIfChanged();
+    } else if (type == XCB_CONFIGURE_NOTIFY) {
+        if (reinterpret_cast<const xcb_configure_notify_event_t&>(event).window == conn_.root()) announceIfChanged();
+    } else if (type == XCB_MAP_NOTIFY) {
+        const auto& e = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+        if (e.event != conn_.root()) return;
+        conn_.selectInput(e.window, XCB_EVENT_MASK_PROPERTY_CHANGE);
+        // Only a window that carries a strut changes anything: asked of it alone (a client's
+        // frame is mapped after the client list has told of the client).
+        if (!topLevelStruts({e.window}, rootSize(), {}).empty()) announceIfChanged();
+    } else if (type == XCB_UNMAP_NOTIFY || type == XCB_DESTROY_NOTIFY) {
+        const auto& e = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
+        if (e.event != conn_.root()) return;
+        bool reserved;
+        {
+            std::lock_guard lock(mutex_);
+            reserved = reserving_.count(e.window) > 0;
+        }
+        if (reserved) announceIfChanged();
     }
 }
 

@@ -4,9 +4,10 @@
 // servers), else the whole root window. The primary monitor (else the first) is the
 // origin display: its top-left corner is the origin of accessibility coordinates, and
 // frames are given in screen coordinates (y up, origin at its bottom-left). One point is
-// one pixel. The visible frame leaves out the struts of dock windows on the monitor. A
-// RandR notification, or a new work area, that changes the screens is a screen-parameter
-// change.
+// one pixel. The visible frame leaves out the struts of every mapped top-level window on the
+// monitor (docks, and a window manager's own panel), else the window manager's work area. A
+// RandR notification, a new root size or work area, or a strut that comes, goes or changes,
+// when it changes the screens, is a screen-parameter change.
 #include "Platform/DisplayServices.h"
 #include "Platform/Support/ObserverList.h"
 #include "Platform/X11/X11Clients.h"
@@ -14,6 +15,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,10 +44,6 @@ EdidNumbers parseEdid(const std::string& edid);
 std::string monitorUUID(const std::string& edid, const std::string& name);
 // Whether an output name is that of a built-in panel (eDP, LVDS, DSI).
 bool isBuiltinOutputName(const std::string& name);
-// The monitor's rectangle less the parts that struts reserve. A strut is given as the
-// twelve numbers of "_NET_WM_STRUT_PARTIAL" (left, right, top, bottom, then start and end
-// of each), measured from the root window's edges.
-Rect subtractStruts(Rect monitor, const std::vector<std::vector<uint32_t>>& struts, Size root);
 
 class X11Displays : public DisplayServices {
 public:
@@ -83,6 +82,10 @@ private:
     std::vector<X11Monitor> readRandrMonitors();
     std::vector<Rect> readXineramaHeads();
     void applyStruts(std::vector<X11Monitor>& monitors);
+    // The struts of the top-level windows that are mapped, each with its window: its own, or
+    // that of a window inside it (in a frame); windows counted already are left out.
+    std::vector<std::pair<xcb_window_t, std::vector<uint32_t>>> topLevelStruts(
+        const std::vector<xcb_window_t>& topLevels, Size root, const std::set<xcb_window_t>& counted);
     Size rootSize();
     void handle(const xcb_generic_event_t& event);
     void watch(const xcb_generic_event_t& event);
@@ -98,6 +101,7 @@ private:
     bool valid_ = false;             // no change announced since the last reading
     uint64_t generation_ = 0;        // bumped by every such change
     SubscriptionToken watchToken_;
+    std::set<xcb_window_t> reserving_;   // the windows whose struts the last reading took
     std::vector<ScreenInfo> announced_;  // the screens as last announced (main thread)
     SubscriptionToken eventToken_;
     ObserverList<> observers_;

@@ -4,7 +4,9 @@
 // from standard input until it closes: "move <index> <x> <y>" asks for the window's frame at that place (a configure
 // request, as a program moving its own window does), "quit" ends. "--no-input" makes windows
 // that never take the keyboard (WM_HINTS input false, as a clock); "--inc WxH" and "--base WxH"
-// give resize steps (as a terminal); "--undo" puts a window back whenever it is moved or resized.
+// give resize steps (as a terminal); "--undo" puts a window back whenever it is moved or resized;
+// "--csd L,R,T,B" makes a window that draws its own decorations, with invisible margins (shadows)
+// of those widths around what it shows ("_GTK_FRAME_EXTENTS", no frame from the window manager).
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
@@ -62,6 +64,7 @@ int main(int argc, char** argv) {
     bool setPid = true, latin1 = false, stay = false, noInput = false, undo = false;
     int incW = 0, incH = 0, baseW = -1, baseH = -1;
     int strutTop = 0, strutStart = 0, strutEnd = 0;
+    std::vector<uint32_t> margins;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&] { return i + 1 < argc ? argv[++i] : ""; };
@@ -78,7 +81,11 @@ int main(int argc, char** argv) {
         else if (a == "--inc") parsePair(next(), 'x', incW, incH);
         else if (a == "--base") parsePair(next(), 'x', baseW, baseH);
         else if (a == "--latin1-title") latin1 = true;
-        else if (a == "--stay") stay = true;  // started by the program under test: no commands come
+        else if (a == "--stay") stay = true;
+        else if (a == "--csd") {
+            unsigned l, r, t, b;
+            if (std::sscanf(next(), "%u,%u,%u,%u", &l, &r, &t, &b) == 4) margins = {l, r, t, b};
+        }  // started by the program under test: no commands come
         else if (a == "--dock-top") {
             // A panel along the top of the root between two x positions, reserving its height.
             strutTop = std::atoi(next());
@@ -155,6 +162,14 @@ int main(int argc, char** argv) {
         if (strutTop > 0) {
             uint32_t strut[12] = {0, 0, uint32_t(strutTop), 0, 0, 0, 0, 0, uint32_t(strutStart), uint32_t(strutEnd), 0, 0};
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, atom(c, "_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut);
+        }
+        if (!margins.empty()) {
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, atom(c, "_GTK_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 32, 4,
+                                margins.data());
+            // The Motif hints' decorations: none.
+            const uint32_t motif[5] = {2, 0, 0, 0, 0};
+            xcb_atom_t motifAtom = atom(c, "_MOTIF_WM_HINTS");
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, motifAtom, motifAtom, 32, 5, motif);
         }
         xcb_size_hints_t hints{};
         if (x >= 0) xcb_icccm_size_hints_set_position(&hints, 1, wx, wy);

@@ -1,5 +1,7 @@
-// What the X11 services compute without a server: EDID numbers, monitor UUIDs, struts,
+// What the X11 services compute without a server: EDID numbers, monitor UUIDs, struts, frames,
+// work areas, desktops, position corrections,
 // key symbols, "Exec" lines.
+#include "Platform/X11/X11Accessibility.h"
 #include "Platform/X11/X11Displays.h"
 #include "Platform/X11/X11InputEvents.h"
 #include "Platform/X11/X11Keys.h"
@@ -140,6 +142,114 @@ TEST(X11ValuesTests, TheSizeAWindowAcceptsFollowsItsLimitsAndSteps) {
          {125, 125}},
     };
     for (const Case& c : cases) EXPECT_EQ(c.limits.acceptable(c.wanted), c.accepted) << c.name;
+}
+
+} // namespace
+} // namespace qb
+
+namespace qb {
+namespace {
+
+TEST(X11ValuesTests, TheVisibleFrameIsTheClientWithTheWindowManagersFrameLessTheClientsOwnMargins) {
+    const Rect client(100, 200, 600, 400);
+    struct Case {
+        const char* what;
+        std::optional<std::vector<uint32_t>> frame, margins;
+        Rect visible;
+    };
+    const Case cases[] = {
+        {"decorated by the window manager", std::vector<uint32_t>{1, 1, 22, 4}, std::nullopt, {99, 178, 602, 426}},
+        {"decorated by itself, with shadows", std::vector<uint32_t>{0, 0, 0, 0}, std::vector<uint32_t>{61, 61, 55, 67},
+         {161, 255, 478, 278}},
+        {"neither told", std::nullopt, std::nullopt, client},
+        {"a short value is none", std::vector<uint32_t>{5, 5}, std::vector<uint32_t>{9}, client},
+        {"both", std::vector<uint32_t>{2, 2, 2, 2}, std::vector<uint32_t>{10, 10, 10, 10}, {108, 208, 584, 384}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(grownBy(client, visibleExtents(parseFrameExtents(c.frame), parseFrameExtents(c.margins))), c.visible);
+    }
+}
+
+TEST(X11ValuesTests, AStrutIsThePartialOneElseTheOlderOneAlongWholeEdges) {
+    const Size root{3360, 1080};
+    const std::vector<uint32_t> partial{0, 0, 30, 0, 0, 0, 0, 0, 1920, 3359, 0, 0};
+    EXPECT_EQ(parseStrut(partial, std::vector<uint32_t>{0, 0, 0, 26}, root), partial) << "the partial one wins";
+    EXPECT_EQ(parseStrut(std::nullopt, std::vector<uint32_t>{0, 0, 0, 26}, root),
+              (std::vector<uint32_t>{0, 0, 0, 26, 0, 1079, 0, 1079, 0, 3359, 0, 3359}));
+    EXPECT_EQ(parseStrut(std::vector<uint32_t>{1, 2, 3}, std::nullopt, root), std::nullopt) << "too short";
+    EXPECT_EQ(parseStrut(std::nullopt, std::nullopt, root), std::nullopt);
+}
+
+TEST(X11ValuesTests, TheWorkAreaCountsWhereNoWindowReservesAnythingByAStrut) {
+    const Size root{3360, 1080};
+    const Rect left(0, 0, 1920, 1080), right(1920, 0, 1440, 900);
+    const Rect area(0, 0, 3360, 1054);
+    const std::vector<uint32_t> bottomOfLeft{0, 0, 0, 26, 0, 0, 0, 0, 0, 0, 0, 1919};
+    struct Case {
+        const char* what;
+        std::vector<std::vector<uint32_t>> struts;
+        std::optional<Rect> area;
+        Rect leftUsable, rightUsable;
+    };
+    const Case cases[] = {
+        {"the work area alone", {}, area, {0, 0, 1920, 1054}, right},
+        {"struts say where: the one rectangle does not", {bottomOfLeft}, Rect(0, 0, 3360, 800), {0, 0, 1920, 1054},
+         right},
+        {"no work area", {}, std::nullopt, left, right},
+        {"a work area beside the monitor changes nothing", {}, Rect(4000, 0, 100, 100), left, right},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(usableFrame(left, c.struts, c.area, root), c.leftUsable);
+        EXPECT_EQ(usableFrame(right, c.struts, c.area, root), c.rightUsable);
+    }
+    // Four numbers a desktop: the current one's.
+    const std::vector<uint32_t> areas{0, 0, 100, 100, 0, 30, 3360, 1050};
+    EXPECT_EQ(workAreaOf(areas, std::vector<uint32_t>{1}), Rect(0, 30, 3360, 1050));
+    EXPECT_EQ(workAreaOf(areas, std::nullopt), Rect(0, 0, 100, 100));
+    EXPECT_EQ(workAreaOf(std::vector<uint32_t>{0, 0, 0, 0}, std::nullopt), std::nullopt) << "an empty area is none";
+    EXPECT_EQ(workAreaOf(std::nullopt, std::vector<uint32_t>{0}), std::nullopt);
+}
+
+TEST(X11ValuesTests, AWindowIsOnTheCurrentDesktopOnAllOrWhereDesktopsAreNotTold) {
+    using V = std::optional<std::vector<uint32_t>>;
+    struct Case {
+        V window, current;
+        bool shown;
+    };
+    const Case cases[] = {
+        {V{{1}}, V{{1}}, true},          {V{{2}}, V{{1}}, false},   {V{{0xFFFFFFFFu}}, V{{3}}, true},
+        {std::nullopt, V{{1}}, true},    {V{{2}}, std::nullopt, true}, {V{std::vector<uint32_t>{}}, V{{1}}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(onDesktop(c.window, c.current), c.shown)
+            << ::testing::PrintToString(c.window) << " on " << ::testing::PrintToString(c.current);
+}
+
+TEST(X11ValuesTests, APositionCorrectionIsLearntForEachWindowAndDroppedWhenItStopsHolding) {
+    X11PositionCorrections corrections;
+    const xcb_window_t a = 0x400001, b = 0x600001;
+    const Rect asked(100, 100, 400, 300);
+    // A lands two pixels right and one down: corrected from then on, for A alone.
+    EXPECT_TRUE(corrections.landed(a, asked, Rect(102, 101, 400, 300)));
+    EXPECT_EQ(corrections.offset(a), (Point{-2, -1}));
+    EXPECT_EQ(corrections.offset(b), (Point{0, 0}));
+    corrections.retried(a, asked, asked);
+    EXPECT_EQ(corrections.offset(a), (Point{-2, -1})) << "it held";
+    // Not a constant few pixels: nothing learnt.
+    EXPECT_FALSE(corrections.landed(b, asked, Rect(110, 100, 400, 300)));
+    EXPECT_FALSE(corrections.landed(b, asked, Rect(101, 100, 380, 300))) << "another size";
+    EXPECT_FALSE(corrections.landed(b, asked, asked));
+    EXPECT_EQ(corrections.offset(b), (Point{0, 0}));
+    // The window manager stops putting A off: the correction now puts it off the other way,
+    // and is mended away.
+    EXPECT_TRUE(corrections.landed(a, asked, Rect(98, 99, 400, 300)));
+    EXPECT_EQ(corrections.offset(a), (Point{0, 0}));
+    // A correction after which the request sent again is off still is dropped.
+    EXPECT_TRUE(corrections.landed(b, asked, Rect(103, 100, 400, 300)));
+    corrections.retried(b, asked, Rect(140, 100, 400, 300));
+    EXPECT_EQ(corrections.offset(b), (Point{0, 0}));
 }
 
 } // namespace

@@ -206,7 +206,11 @@ std::unique_ptr<ChildProcess> XSession::startServerOn(const std::vector<std::str
     return child;
 }
 
-XSession::XSession(bool withWindowManager) {
+XSession::XSession(bool withWindowManager)
+    : XSession(withWindowManager ? WindowManager::openbox : WindowManager::none) {}
+
+XSession::XSession(WindowManager windowManager) {
+    const bool withWindowManager = windowManager != WindowManager::none;
     configDir_ = (std::filesystem::temp_directory_path() /
                   ("qb-xsession-" + std::to_string(::getpid()) + "-" + std::to_string(Clock::now().time_since_epoch().count())))
                      .string();
@@ -227,9 +231,18 @@ XSession::XSession(bool withWindowManager) {
     }
     settleRootSize();
     if (withWindowManager) {
-        windowManager_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"openbox", "--sm-disable"},
-            std::vector<std::string>{"DISPLAY=" + display_, "XDG_CONFIG_HOME=" + configDir_});
+        if (windowManager == WindowManager::icewm) {
+            // Its own settings (none: the stock taskbar along the bottom) in a folder of the session's.
+            std::filesystem::create_directories(configDir_ + "/icewm");
+            windowManager_ = std::make_unique<ChildProcess>(
+                std::vector<std::string>{"icewm"},
+                std::vector<std::string>{"DISPLAY=" + display_, "ICEWM_PRIVCFG=" + configDir_ + "/icewm",
+                                         "XDG_CONFIG_HOME=" + configDir_});
+        } else {
+            windowManager_ = std::make_unique<ChildProcess>(
+                std::vector<std::string>{"openbox", "--sm-disable"},
+                std::vector<std::string>{"DISPLAY=" + display_, "XDG_CONFIG_HOME=" + configDir_});
+        }
         // Up once it names its check window on the root.
         bool up = waitUntil(
             [&] {

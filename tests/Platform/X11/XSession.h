@@ -83,9 +83,12 @@ public:
     static bool available();
     // Whether a program of that name is on the PATH.
     static bool installed(const std::string& program);
+    // The window managers a session can run.
+    enum class WindowManager { none, openbox, icewm };
     // Starts the servers (and the window manager unless told not to); `ok` tells whether
     // it all came up, `failure` why not.
     explicit XSession(bool withWindowManager = true);
+    explicit XSession(WindowManager windowManager);
     ~XSession();
 
     bool ok() const { return ok_; }
@@ -103,6 +106,9 @@ public:
     // among others): what it tells on the root then stays until something new happens.
     // False when it does not answer.
     bool settleWindowManager();
+    // The window manager's process (-1 without one): a test may stop it a while (SIGSTOP) to
+    // hold its requests back, as a busy one does.
+    pid_t windowManagerPid() const { return windowManager_ ? windowManager_->pid() : -1; }
     // Ends the window manager and the X server now, as when a session ends under a program.
     void stopServer();
     // Runs a command of this machine against the session's display; its exit status.

@@ -1,0 +1,376 @@
+// Windows and work areas as the window manager shows them: visible frames of windows that
+// decorate themselves, struts of windows that are no clients, other desktops, a move read back
+// while the window manager lags, and the caches fed by the server's events.
+#include "Platform/X11/RawX.h"
+#include "Platform/X11/X11Desktop.h"
+#include "Platform/Sim/SimRunLoop.h"
+#include "Platform/X11/XSession.h"
+#include "Support/GeometryPrinters.h"
+#include "Support/GioTestDesktop.h"
+#include "WindowCore/AXWindow.h"
+#include "WindowCore/Display.h"
+#include "WindowCore/WindowInventory.h"
+#include "WindowCore/WindowMover.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+
+namespace qb {
+namespace {
+
+using namespace std::chrono_literals;
+using test::ClientWindows;
+using test::RawX;
+using test::XSession;
+
+class X11WindowsTests : public ::testing::Test {
+protected:
+    void start(XSession::WindowManager wm = XSession::WindowManager::openbox) {
+        if (!XSession::available()) GTEST_SKIP() << "no X server programs on this machine (scripts/deps.sh installs them)";
+        test::GioTestDesktop::folders();
+        session = std::make_unique<XSession>(wm);
+        ASSERT_TRUE(session->ok()) << session->failure();
+        auto opened = X11Desktop::open(session->display());
+        ASSERT_TRUE(opened.ok()) << opened.error().description;
+        desktop = *opened;
+        raw = std::make_unique<RawX>(session->display());
+    }
+    void TearDown() override {
+        desktop.reset();
+        raw.reset();
+        session.reset();
+    }
+    // Waits for the condition while the desktop's events are handed out, as the main loop does.
+    bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
+        return test::waitUntil(
+            [&] {
+                desktop->connection->dispatchEvents();
+                return condition();
+            },
+            timeout);
+    }
+    std::shared_ptr<AXWindow> windowOf(uint32_t window) {
+        const int pid = *desktop->clients->pid(window);
+        return std::make_shared<AXWindow>(desktop->accessibility, desktop->accessibility->windowElement(window),
+                                          desktop->accessibility->applicationElement(pid), pid);
+    }
+    // Asks the window manager, as a pager does, for a change of the window or the root.
+    void askWindowManager(xcb_window_t window, const char* type, std::vector<uint32_t> data) {
+        xcb_client_message_event_t m{};
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 32;
+        m.window = window;
+        m.type = raw->atom(type);
+        for (size_t i = 0; i < data.size() && i < 5; ++i) m.data.data32[i] = data[i];
+        xcb_send_event(raw->c(), 0, raw->root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&m));
+        raw->sync();
+    }
+    std::vector<std::string> titlesOf(int pid) {
+        std::vector<std::string> out;
+        for (const auto& app : WindowInventory::regularApps(*desktop->workspace))
+            if (app.pid == pid)
+                for (const auto& w : WindowInventory::windows(desktop->accessibility, {app})) out.push_back(w.descriptor.title);
+        return out;
+    }
+    // A window of this test's own, not managed: an override-redirect top-level window.
+    xcb_window_t unmanagedWindow(Rect r) {
+        xcb_window_t w = xcb_generate_id(raw->c());
+        const uint32_t values[] = {1};
+        xcb_create_window(raw->c(), XCB_COPY_FROM_PARENT, w, raw->root(), int16_t(r.x()), int16_t(r.y()),
+                          uint16_t(r.width()), uint16_t(r.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                          XCB_CW_OVERRIDE_REDIRECT, values);
+        return w;
+    }
+
+    std::unique_ptr<XSession> session;
+    std::shared_ptr<X11Desktop> desktop;
+    std::unique_ptr<RawX> raw;
+};
+
+// A window that draws its own title bar and shadows is, to the user, what it shows: its frame
+// lands on the target exactly, and its sizes and limits are those of what it shows, as for a
+// window the window manager decorates.
+TEST_F(X11WindowsTests, TheVisibleFrameLandsExactlyForWindowsDecoratedByTheWindowManagerOrByThemselves) {
+    start();
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        X11FrameExtents margins;
+    };
+    const Case cases[] = {
+        {"decorated by the window manager", {}, {}},
+        {"decorated by itself, with shadows", {"--csd", "20,24,12,30"}, {20, 24, 12, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> arguments{"--class", "Framed", "--title", c.what, "--size", "500x400", "--min", "300x250"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        ClientWindows client = session->openClient(arguments);
+        const uint32_t id = client.windows.at(0);
+        auto frameExtents = raw->cardinals(id, "_NET_FRAME_EXTENTS");
+        ASSERT_EQ(frameExtents.size(), 4u);
+        const X11FrameExtents frame{double(frameExtents[0]), double(frameExtents[1]), double(frameExtents[2]),
+                                    double(frameExtents[3])};
+        if (c.margins.left > 0) EXPECT_EQ(frame, X11FrameExtents{}) << "no frame from the window manager";
+        // From what is shown to the client's own window, and back.
+        auto clientOf = [&](Rect shown) {
+            return Rect(shown.x() + frame.left - c.margins.left, shown.y() + frame.top - c.margins.top,
+                        shown.width() - frame.left - frame.right + c.margins.left + c.margins.right,
+                        shown.height() - frame.top - frame.bottom + c.margins.top + c.margins.bottom);
+        };
+        auto window = windowOf(id);
+        ASSERT_TRUE(pumpUntil([&] { return window->frame() && clientOf(*window->frame()) == raw->clientRect(id); }))
+            << ::testing::PrintToString(window->frame()) << " shows the client at " << ::testing::PrintToString(raw->clientRect(id));
+
+        // The primary monitor lies at the root's origin: these are root coordinates too.
+        const Rect target(960, 0, 960, 540);
+        EXPECT_TRUE(WindowMover::move(*window, target).isExact());
+        EXPECT_EQ(window->frame(), target);
+        EXPECT_EQ(raw->clientRect(id), clientOf(target));
+
+        // The smallest it shows is its minimum less its margins.
+        const Size least(300 - c.margins.left - c.margins.right + frame.left + frame.right,
+                         250 - c.margins.top - c.margins.bottom + frame.top + frame.bottom);
+        window->setSize({100, 100});
+        EXPECT_EQ(window->frame()->size, least);
+
+        // A point in its shadow is not in it.
+        const Rect shown = *window->frame();
+        if (c.margins.left > 0) {
+            const Point shadow{shown.minX() - c.margins.left / 2, shown.midY()};
+            auto hit = AXWindow::atPoint(desktop->accessibility, shadow);
+            EXPECT_FALSE(hit && hit->isSame(*window)) << "the shadow is not the window";
+        }
+        auto inside = AXWindow::atPoint(desktop->accessibility, {shown.minX() + 2, shown.midY()});
+        EXPECT_TRUE(inside && inside->isSame(*window));
+        client.process->stop();
+    }
+}
+
+// Under a window manager whose own panel reserves a strip (IceWM's taskbar, a window of its
+// own outside the client list), that strip is no part of the monitor's visible frame.
+TEST_F(X11WindowsTests, AWindowManagersOwnPanelIsLeftOutOfTheVisibleFrame) {
+    if (!XSession::installed("icewm")) GTEST_SKIP() << "no icewm on this machine (scripts/deps.sh installs it)";
+    start(XSession::WindowManager::icewm);
+    // The taskbar reserves its strip once it is up: the work area tells.
+    std::vector<uint32_t> area;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            area = raw->cardinals(raw->root(), "_NET_WORKAREA");
+            return area.size() >= 4 && area[1] + area[3] < 1080;
+        },
+        10s))
+        << "the window manager reserves no strip";
+    const double panel = 1080 - (area[1] + area[3]);
+    ASSERT_TRUE(pumpUntil([&] {
+        auto displays = DisplayProvider::displays(*desktop->displays);
+        return displays.size() == 2 && displays[0].visibleFrame == Rect(0, panel, 1920, 1080 - panel);
+    })) << ::testing::PrintToString(DisplayProvider::displays(*desktop->displays)[0].visibleFrame) << ", the panel "
+        << panel << " high";
+    EXPECT_EQ(DisplayProvider::displays(*desktop->displays)[1].visibleFrame, Rect(1920, 180, 1440, 900))
+        << "the panel lies on the first monitor only";
+    for (const auto& app : WindowInventory::regularApps(*desktop->workspace)) EXPECT_NE(app.bundleID, "IceWM");
+}
+
+// A window that is no client (here one that asks the window manager nothing) and carries a
+// strut takes its strip while it is shown, and gives it back when it goes.
+TEST_F(X11WindowsTests, TheStrutOfAShownWindowOutsideTheClientListIsFollowed) {
+    start();
+    int notifications = 0;
+    auto token = desktop->displays->observeScreenParameters([&] { ++notifications; });
+    const xcb_window_t bar = unmanagedWindow(Rect(0, 1040, 1920, 40));
+    const uint32_t strut[12] = {0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1919};
+    xcb_change_property(raw->c(), XCB_PROP_MODE_REPLACE, bar, raw->atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32,
+                        12, strut);
+    raw->sync();
+    auto first = [&] { return DisplayProvider::displays(*desktop->displays)[0].visibleFrame; };
+    EXPECT_EQ(first(), Rect(0, 0, 1920, 1080)) << "not shown yet";
+    xcb_map_window(raw->c(), bar);
+    raw->sync();
+    EXPECT_TRUE(pumpUntil([&] { return notifications > 0; })) << "a screen-parameter change";
+    EXPECT_EQ(first(), Rect(0, 40, 1920, 1040));
+    // A new strut of the shown window.
+    notifications = 0;
+    const uint32_t wider[12] = {0, 0, 0, 60, 0, 0, 0, 0, 0, 0, 0, 1919};
+    xcb_change_property(raw->c(), XCB_PROP_MODE_REPLACE, bar, raw->atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32,
+                        12, wider);
+    raw->sync();
+    EXPECT_TRUE(pumpUntil([&] { return notifications > 0; }));
+    EXPECT_EQ(first(), Rect(0, 60, 1920, 1020));
+    notifications = 0;
+    xcb_unmap_window(raw->c(), bar);
+    raw->sync();
+    EXPECT_TRUE(pumpUntil([&] { return notifications > 0; }));
+    EXPECT_EQ(first(), Rect(0, 0, 1920, 1080));
+}
+
+// Windows on another desktop are not there to arrange; a window on all desktops is.
+TEST_F(X11WindowsTests, OnlyTheWindowsOfTheCurrentDesktopAreListed) {
+    start();
+    askWindowManager(raw->root(), "_NET_NUMBER_OF_DESKTOPS", {2});
+    ASSERT_TRUE(test::waitUntil([&] { return raw->cardinals(raw->root(), "_NET_NUMBER_OF_DESKTOPS") == std::vector<uint32_t>{2}; }, 5s));
+    ClientWindows client = session->openClient({"--class", "Alpha", "--title", "One", "--title", "Two"});
+    const int pid = client.process->pid();
+    const uint32_t one = client.windows.at(0), two = client.windows.at(1);
+    ASSERT_TRUE(pumpUntil([&] { return titlesOf(pid) == std::vector<std::string>{"One", "Two"}; }));
+
+    auto toDesktop = [&](uint32_t window, uint32_t d) {
+        askWindowManager(window, "_NET_WM_DESKTOP", {d, 2});
+        ASSERT_TRUE(test::waitUntil([&] { return raw->cardinals(window, "_NET_WM_DESKTOP") == std::vector<uint32_t>{d}; }, 5s));
+    };
+    toDesktop(two, 1);
+    EXPECT_TRUE(pumpUntil([&] { return titlesOf(pid) == std::vector<std::string>{"One"}; }))
+        << ::testing::PrintToString(titlesOf(pid));
+    toDesktop(two, 0xFFFFFFFFu);
+    EXPECT_TRUE(pumpUntil([&] { return titlesOf(pid) == std::vector<std::string>{"One", "Two"}; })) << "on all desktops";
+    toDesktop(one, 1);
+    askWindowManager(raw->root(), "_NET_CURRENT_DESKTOP", {1});
+    EXPECT_TRUE(pumpUntil([&] { return titlesOf(pid) == std::vector<std::string>{"One", "Two"}; }))
+        << ::testing::PrintToString(titlesOf(pid));
+    askWindowManager(raw->root(), "_NET_CURRENT_DESKTOP", {0});
+    EXPECT_TRUE(pumpUntil([&] { return titlesOf(pid) == std::vector<std::string>{"Two"}; }))
+        << ::testing::PrintToString(titlesOf(pid));
+}
+
+// A move read back while the window manager is slow: the window passes through a place an
+// earlier request asked for (an animation's frame) and stays there a while before the last
+// request is carried out. That is not where it ends.
+TEST_F(X11WindowsTests, AMoveIsReadBackWhereTheLastRequestPutsTheWindowNotWhereAnEarlierOneLeftIt) {
+    start();
+    ClientWindows client = session->openClient({"--class", "Alpha", "--title", "Slow", "--size", "400x300"});
+    const uint32_t id = client.windows.at(0);
+    auto& ax = *desktop->accessibility;
+    const AXElement element = ax.windowElement(id);
+    ASSERT_EQ(ax.setAttributeValue(element, ax::kPosition, Point{200, 150}), AXError::success);
+    ASSERT_TRUE(test::waitUntil([&] { return raw->outerRect(id)->origin == (Point{200, 150}); }, 5s));
+
+    // The window manager holds the last request back (stopped, as a busy one is) for a while
+    // of the loop's clock.
+    const pid_t wm = session->windowManagerPid();
+    ASSERT_GT(wm, 0);
+    ASSERT_EQ(::kill(wm, SIGSTOP), 0);
+    struct Resume {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{wm};
+    ASSERT_TRUE(test::waitUntil([&] {
+        std::string stat = test::readFile("/proc/" + std::to_string(wm) + "/stat");
+        auto close = stat.rfind(')');
+        return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+    }, 5s));
+    ASSERT_EQ(ax.setAttributeValue(element, ax::kPosition, Point{700, 400}), AXError::success);
+
+    auto loop = std::make_shared<SimRunLoop>();
+    bool resumed = false;
+    auto wake = loop->asyncAfter(0.15, [&] {
+        ::kill(wm, SIGCONT);
+        resumed = true;
+        // Until the server has carried the request out.
+        test::waitUntil([&] { return raw->outerRect(id)->origin == (Point{700, 400}); }, 5s);
+    });
+    // Each turn of the loop gives the server's events a moment to come in.
+    auto turns = loop->scheduleRepeating(0.004, 0, [&] {
+        if (resumed) desktop->connection->waitForSocket(0.002);
+    });
+    desktop->accessibility->setRunLoop(loop);
+    auto read = ax.copyAttributeValue(element, ax::kPosition);
+    desktop->accessibility->setRunLoop(nullptr);
+    ASSERT_EQ(read.error, AXError::success);
+    EXPECT_EQ(std::get<Point>(*read.value), (Point{700, 400}));
+    EXPECT_EQ(raw->outerRect(id)->origin, (Point{700, 400}));
+}
+
+// A frame that holds several clients moves them all: the place kept of each is dropped.
+TEST_F(X11WindowsTests, AFrameThatHoldsSeveralClientsMovesThemAll) {
+    if (!XSession::available()) GTEST_SKIP() << "no X server programs on this machine (scripts/deps.sh installs them)";
+    session = std::make_unique<XSession>(XSession::WindowManager::none);
+    ASSERT_TRUE(session->ok()) << session->failure();
+    raw = std::make_unique<RawX>(session->display());
+    // A frame of this test's own with two client windows in it, which the root lists.
+    xcb_connection_t* c = raw->c();
+    const xcb_window_t frame = xcb_generate_id(c), first = xcb_generate_id(c), second = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, frame, raw->root(), 100, 100, 600, 400, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, first, frame, 0, 20, 300, 380, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, second, frame, 300, 20, 300, 380, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_window_t listed[] = {first, second};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, raw->root(), raw->atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 32, 2, listed);
+    xcb_map_subwindows(c, frame);
+    xcb_map_window(c, frame);
+    raw->sync();
+
+    auto connection = X11Connection::open(session->display());
+    ASSERT_TRUE(connection.ok());
+    auto clients = std::make_shared<X11Clients>(*connection);
+    EXPECT_EQ(clients->clientRect(first), Rect(100, 120, 300, 380));
+    EXPECT_EQ(clients->clientRect(second), Rect(400, 120, 300, 380));
+    const uint64_t reads = clients->serverReads();
+    clients->clientRect(first);
+    clients->clientRect(second);
+    ASSERT_EQ(clients->serverReads(), reads) << "both kept";
+
+    const uint32_t to[] = {500, 300};
+    xcb_configure_window(c, frame, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, to);
+    raw->sync();
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            (*connection)->dispatchEvents();
+            return clients->clientRect(first) == Rect(500, 320, 300, 380) &&
+                   clients->clientRect(second) == Rect(800, 320, 300, 380);
+        },
+        5s))
+        << ::testing::PrintToString(clients->clientRect(first)) << ", " << ::testing::PrintToString(clients->clientRect(second));
+}
+
+// A new size of the root is heard of: the displays ask for the root's own structure events.
+TEST_F(X11WindowsTests, TheDisplaysHearOfTheRootsOwnChanges) {
+    start();
+    X11Connection& conn = *desktop->connection;
+    auto attributes = owned(xcb_get_window_attributes_reply(conn.xcb(), xcb_get_window_attributes(conn.xcb(), conn.root()), nullptr));
+    ASSERT_TRUE(attributes);
+    EXPECT_TRUE(attributes->your_event_mask & XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    // And a ConfigureNotify of the root, as a server without RandR sends it alone, is handed to them.
+    bool heard = false;
+    auto token = conn.onEvent([&](const xcb_generic_event_t& e) {
+        heard = heard || ((e.response_type & 0x7f) == XCB_CONFIGURE_NOTIFY &&
+                          reinterpret_cast<const xcb_configure_notify_event_t&>(e).window == conn.root());
+    });
+    xcb_configure_notify_event_t n{};
+    n.response_type = XCB_CONFIGURE_NOTIFY;
+    n.event = raw->root();
+    n.window = raw->root();
+    n.width = 3360;
+    n.height = 1080;
+    xcb_send_event(raw->c(), 0, raw->root(), XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&n));
+    raw->sync();
+    EXPECT_TRUE(pumpUntil([&] { return heard; }));
+}
+
+// A window closed before its move was read back leaves nothing behind: the server gives its id
+// to the next window, whose moves start from where that one is.
+TEST_F(X11WindowsTests, AMoveOfAClosedWindowIsForgottenAndTheWindowThatTakesItsIdStartsAfresh) {
+    start();
+    ClientWindows first = session->openClient({"--class", "Alpha", "--title", "First", "--size", "640x480"});
+    const uint32_t id = first.windows.at(0);
+    ASSERT_TRUE(pumpUntil([&] { return desktop->clients->isManaged(id); }));
+    auto& ax = *desktop->accessibility;
+    ASSERT_EQ(ax.setAttributeValue(ax.windowElement(id), ax::kPosition, Point{100, 100}), AXError::success);
+    first.process->stop();
+    ASSERT_TRUE(pumpUntil([&] { return !desktop->clients->isManaged(id); }));
+    ClientWindows second = session->openClient({"--class", "Beta", "--title", "Second", "--size", "400x300"});
+    ASSERT_EQ(second.windows.at(0), id) << "the server gives the closed client's ids to the next one";
+    ASSERT_TRUE(pumpUntil([&] { return desktop->clients->isManaged(id); }));
+    const Size size = raw->outerRect(id)->size;
+    auto window = windowOf(id);
+    EXPECT_TRUE(window->setPosition({300, 200}));
+    EXPECT_EQ(window->frame(), Rect(Point{300, 200}, size));
+    EXPECT_EQ(raw->clientRect(id)->size, (Size{400, 300}));
+}
+
+} // namespace
+} // namespace qb
