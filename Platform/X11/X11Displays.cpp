@@ -163,7 +163,7 @@ Size X11Displays::rootSize() {
 }
 
 std::vector<std::pair<xcb_window_t, std::vector<uint32_t>>> X11Displays::topLevelStruts(
-    const std::vector<xcb_window_t>& topLevels, Size root, const std::set<xcb_window_t>& counted) {
+    const std::vector<xcb_window_t>& topLevels, Size root, const std::set<xcb_window_t>& clients) {
     auto* ewmh = conn_.ewmh();
     xcb_connection_t* c = conn_.xcb();
     auto numbers = [](xcb_get_property_reply_t* r) -> std::optional<std::vector<uint32_t>> {
@@ -176,8 +176,8 @@ std::vector<std::pair<xcb_window_t, std::vector<uint32_t>>> X11Displays::topLeve
         xcb_get_property_cookie_t partial, full;
     };
     // The mapped windows' struts, asked for together; those without one, as they are.
-    auto read = [&](const std::vector<xcb_window_t>& windows, std::vector<std::pair<xcb_window_t, std::vector<uint32_t>>>& found,
-                    std::vector<xcb_window_t>* without) {
+    auto read = [&](const std::vector<xcb_window_t>& windows,
+                    std::vector<std::pair<xcb_window_t, std::vector<uint32_t>>>& out, std::vector<xcb_window_t>* without) {
         std::vector<Asked> asked;
         asked.reserve(windows.size());
         for (xcb_window_t w : windows)
@@ -190,7 +190,7 @@ std::vector<std::pair<xcb_window_t, std::vector<uint32_t>>> X11Displays::topLeve
             auto full = owned(xcb_get_property_reply(c, asked[i].full, nullptr));
             if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
             if (auto strut = parseStrut(numbers(partial.get()), numbers(full.get()), root)) {
-                found.emplace_back(windows[i], *strut);
+                out.emplace_back(windows[i], *strut);
                 // A change of it is told.
                 conn_.selectInput(windows[i], XCB_EVENT_MASK_PROPERTY_CHANGE);
             } else if (without) {
@@ -198,28 +198,36 @@ std::vector<std::pair<xcb_window_t, std::vector<uint32_t>>> X11Displays::topLeve
             }
         }
     };
-    std::vector<std::pair<xcb_window_t, std::vector<uint32_t>>> found, inner;
-    std::vector<xcb_window_t> without;
-    read(topLevels, found, &without);
-    // A window manager puts its own panel in a frame of its own, as it does a client: the
-    // strut is on the window inside.
-    std::vector<xcb_query_tree_cookie_t> trees;
-    trees.reserve(without.size());
-    for (xcb_window_t w : without) trees.push_back(xcb_query_tree(c, w));
-    std::vector<xcb_window_t> inside;
+    std::vector<std::pair<xcb_window_t, std::vector<uint32_t>>> found;
+    // A window manager puts its own panel in frames of its own, as it does a client: the strut
+    // is on a window inside, a few levels down. A frame that holds a client is left: the
+    // client's strut is counted already.
     std::map<xcb_window_t, xcb_window_t> topOf;
-    for (size_t i = 0; i < without.size(); ++i) {
-        auto tree = owned(xcb_query_tree_reply(c, trees[i], nullptr));
-        if (!tree) continue;
-        const xcb_window_t* list = xcb_query_tree_children(tree.get());
-        for (int k = 0; k < xcb_query_tree_children_length(tree.get()); ++k) {
-            if (counted.count(list[k])) continue;  // a client's frame: its strut is counted already
-            inside.push_back(list[k]);
-            topOf[list[k]] = without[i];
+    for (xcb_window_t w : topLevels) topOf[w] = w;
+    std::vector<xcb_window_t> level = topLevels;
+    for (int depth = 0; depth < kStrutDepth && !level.empty(); ++depth) {
+        std::vector<std::pair<xcb_window_t, std::vector<uint32_t>>> here;
+        std::vector<xcb_window_t> without;
+        read(level, here, &without);
+        for (auto& [w, strut] : here) found.emplace_back(topOf[w], std::move(strut));
+        if (depth + 1 == kStrutDepth) break;
+        std::vector<xcb_query_tree_cookie_t> trees;
+        trees.reserve(without.size());
+        for (xcb_window_t w : without) trees.push_back(xcb_query_tree(c, w));
+        std::vector<xcb_window_t> next;
+        for (size_t i = 0; i < without.size(); ++i) {
+            auto tree = owned(xcb_query_tree_reply(c, trees[i], nullptr));
+            if (!tree) continue;
+            const xcb_window_t* list = xcb_query_tree_children(tree.get());
+            const int count = xcb_query_tree_children_length(tree.get());
+            if (std::any_of(list, list + count, [&](xcb_window_t child) { return clients.count(child) > 0; })) continue;
+            for (int k = 0; k < count; ++k) {
+                next.push_back(list[k]);
+                topOf[list[k]] = topOf[without[i]];
+            }
         }
+        level = std::move(next);
     }
-    read(inside, inner, nullptr);
-    for (auto& [w, strut] : inner) found.emplace_back(topOf[w], std::move(strut));
     return found;
 }
 
@@ -245,8 +253,9 @@ void X11Displays::applyStruts(std::vector<X11Monitor>& monitors) {
         const xcb_window_t* list = xcb_query_tree_children(tree.get());
         children.assign(list, list + xcb_query_tree_children_length(tree.get()));
     }
-    std::erase_if(children, [&](xcb_window_t w) { return reserving.count(w) > 0; });
-    for (auto& [w, strut] : topLevelStruts(children, root, reserving)) {
+    const std::set<xcb_window_t> clientSet(clients.begin(), clients.end());
+    std::erase_if(children, [&](xcb_window_t w) { return clientSet.count(w) > 0; });
+    for (auto& [w, strut] : topLevelStruts(children, root, clientSet)) {
         struts.push_back(std::move(strut));
         reserving.insert(w);
     }
@@ -454,7 +463,9 @@ void X11Displays::handle(const xcb_generic_event_t& event) {
         conn_.selectInput(e.window, XCB_EVENT_MASK_PROPERTY_CHANGE);
         // Only a window that carries a strut changes anything: asked of it alone (a client's
         // frame is mapped after the client list has told of the client).
-        if (!topLevelStruts({e.window}, rootSize(), {}).empty()) announceIfChanged();
+        auto clients = clients_->clientList().value_or(std::vector<xcb_window_t>{});
+        if (!topLevelStruts({e.window}, rootSize(), std::set<xcb_window_t>(clients.begin(), clients.end())).empty())
+            announceIfChanged();
     } else if (type == XCB_UNMAP_NOTIFY || type == XCB_DESTROY_NOTIFY) {
         const auto& e = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
         if (e.event != conn_.root()) return;

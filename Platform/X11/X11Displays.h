@@ -82,10 +82,12 @@ private:
     std::vector<X11Monitor> readRandrMonitors();
     std::vector<Rect> readXineramaHeads();
     void applyStruts(std::vector<X11Monitor>& monitors);
-    // The struts of the top-level windows that are mapped, each with its window: its own, or
-    // that of a window inside it (in a frame); windows counted already are left out.
+    // The struts of the top-level windows that are mapped, each with its top-level window: its
+    // own, or that of a window inside it (a window manager's panel in its frame); the frames
+    // of clients are left out.
     std::vector<std::pair<xcb_window_t, std::vector<uint32_t>>> topLevelStruts(
-        const std::vector<xcb_window_t>& topLevels, Size root, const std::set<xcb_window_t>& counted);
+        const std::vector<xcb_window_t>& topLevels, Size root, const std::set<xcb_window_t>& clients);
+    static constexpr int kStrutDepth = 3;  // top-level, frame, the window inside
     Size rootSize();
     void handle(const xcb_generic_event_t& event);
     void watch(const xcb_generic_event_t& event);

@@ -6,7 +6,9 @@
 // that never take the keyboard (WM_HINTS input false, as a clock); "--inc WxH" and "--base WxH"
 // give resize steps (as a terminal); "--undo" puts a window back whenever it is moved or resized;
 // "--csd L,R,T,B" makes a window that draws its own decorations, with invisible margins (shadows)
-// of those widths around what it shows ("_GTK_FRAME_EXTENTS", no frame from the window manager).
+// of those widths around what it shows ("_GTK_FRAME_EXTENTS", no frame from the window manager);
+// a press in its header bar (the top 30 pixels it shows) asks the window manager to move it
+// ("_NET_WM_MOVERESIZE"), or with "--moves-itself" it follows the pointer itself until the release.
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
     int incW = 0, incH = 0, baseW = -1, baseH = -1;
     int strutTop = 0, strutStart = 0, strutEnd = 0;
     std::vector<uint32_t> margins;
+    bool movesItself = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&] { return i + 1 < argc ? argv[++i] : ""; };
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
         else if (a == "--base") parsePair(next(), 'x', baseW, baseH);
         else if (a == "--latin1-title") latin1 = true;
         else if (a == "--stay") stay = true;
+        else if (a == "--moves-itself") movesItself = true;
         else if (a == "--csd") {
             unsigned l, r, t, b;
             if (std::sscanf(next(), "%u,%u,%u,%u", &l, &r, &t, &b) == 4) margins = {l, r, t, b};
@@ -141,7 +145,11 @@ int main(int argc, char** argv) {
     std::vector<xcb_window_t> windows;
     for (size_t i = 0; i < titles.size(); ++i) {
         xcb_window_t win = xcb_generate_id(c);
-        uint32_t values[2] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        uint32_t values[2] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                                       (margins.empty() ? 0u
+                                                                        : uint32_t(XCB_EVENT_MASK_BUTTON_PRESS |
+                                                                                   XCB_EVENT_MASK_BUTTON_RELEASE |
+                                                                                   XCB_EVENT_MASK_BUTTON_MOTION))};
         int wx = x >= 0 ? x + int(i) * 40 : 100 + int(i) * 40, wy = y >= 0 ? y + int(i) * 40 : 100 + int(i) * 40;
         xcb_create_window(c, XCB_COPY_FROM_PARENT, win, screen->root, int16_t(wx), int16_t(wy), uint16_t(w), uint16_t(h), 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
@@ -192,6 +200,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     std::vector<std::pair<xcb_window_t, std::vector<int>>> pinned;
+    // A header-bar drag this client carries out itself: the window and the pointer's offset in it.
+    xcb_window_t dragged = XCB_WINDOW_NONE;
+    int dragX = 0, dragY = 0;
     std::string pending;
     while (true) {
         pollfd fds[2] = {{0, POLLIN, 0}, {xcb_get_file_descriptor(c), POLLIN, 0}};
@@ -217,6 +228,41 @@ int main(int argc, char** argv) {
                         xcb_flush(c);
                     }
                 }
+            }
+            const uint8_t kind = e->response_type & 0x7f;
+            if (!margins.empty() && kind == XCB_BUTTON_PRESS) {
+                auto* b = reinterpret_cast<xcb_button_press_event_t*>(e);
+                const bool header = b->detail == 1 && b->event_y >= int(margins[2]) && b->event_y < int(margins[2]) + 30;
+                if (header && movesItself) {
+                    dragged = b->event;
+                    dragX = b->event_x;
+                    dragY = b->event_y;
+                } else if (header) {
+                    // As a toolkit does: its own grab let go, the window manager is asked to move it.
+                    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+                    xcb_client_message_event_t m{};
+                    m.response_type = XCB_CLIENT_MESSAGE;
+                    m.format = 32;
+                    m.window = b->event;
+                    m.type = atom(c, "_NET_WM_MOVERESIZE");
+                    m.data.data32[0] = uint32_t(b->root_x);
+                    m.data.data32[1] = uint32_t(b->root_y);
+                    m.data.data32[2] = 8;  // move
+                    m.data.data32[3] = 1;  // the left button
+                    m.data.data32[4] = 1;  // from an application
+                    xcb_send_event(c, 0, screen->root,
+                                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                   reinterpret_cast<const char*>(&m));
+                }
+                xcb_flush(c);
+            } else if (kind == XCB_MOTION_NOTIFY && dragged != XCB_WINDOW_NONE) {
+                auto* m = reinterpret_cast<xcb_motion_notify_event_t*>(e);
+                // Without a frame, the window's corner goes where it is asked.
+                uint32_t v[2] = {uint32_t(m->root_x - dragX), uint32_t(m->root_y - dragY)};
+                xcb_configure_window(c, dragged, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, v);
+                xcb_flush(c);
+            } else if (kind == XCB_BUTTON_RELEASE) {
+                dragged = XCB_WINDOW_NONE;
             }
             std::free(e);
         }

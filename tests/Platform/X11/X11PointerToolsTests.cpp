@@ -351,28 +351,40 @@ struct DragCase {
     const char* name;
     bool keyBeforePress;  // where the window manager still starts its move with the key held
     bool span;
+    // A window that decorates itself, dragged by its own header bar: it asks the window
+    // manager to move it, or moves itself.
+    std::vector<std::string> decoration = {};
 };
 
 class X11DragSnapTests : public X11PointerToolsTests, public ::testing::WithParamInterface<DragCase> {};
 
 TEST_P(X11DragSnapTests, ATitleBarDragWithTheKeyDropsTheWindowIntoTheLitZone) {
     const DragCase& c = GetParam();
-    ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "700,400"});
+    std::vector<std::string> arguments{"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "700,400"};
+    arguments.insert(arguments.end(), c.decoration.begin(), c.decoration.end());
+    ClientWindows editor = session->openClient(arguments);
     const uint32_t window = editor.windows[0];
+    const bool own = !c.decoration.empty();
+    // What the window shows: with its own decorations, the window less its shadows.
+    auto shown = [&] {
+        if (!own) return *raw->outerRect(window);
+        const auto m = raw->cardinals(window, "_GTK_FRAME_EXTENTS");
+        const Rect r = *raw->clientRect(window);
+        return Rect(r.x() + m.at(0), r.y() + m.at(2), r.width() - m.at(0) - m.at(1), r.height() - m.at(2) - m.at(3));
+    };
     ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == window; }, 5s));
     startProgram();
 
     // Zones 1 and 2 of the first monitor lie side by side on the default grid.
     const Rect zone1 = zoneOnDisplay(1, 0), zone2 = zoneOnDisplay(2, 0);
     ASSERT_LT(zone1.maxX(), zone2.maxX());
-    const Point grab = titleBarOf(window);
+    const Point grab = own ? Point{shown().midX(), shown().minY() + 15} : titleBarOf(window);
     hands->pointTo(grab.x, grab.y);
     if (c.keyBeforePress) hands->key(kShiftL, true);
     hands->button(true);
     const Point inZone2{zone2.midX(), zone2.midY()};
     hands->glideTo(grab, {grab.x + 60, grab.y + 40});
-    ASSERT_TRUE(test::waitUntil([&] { return raw->outerRect(window)->minX() > 700 + 30; }, 3s))
-        << "the window manager moves the window";
+    ASSERT_TRUE(test::waitUntil([&] { return shown().minX() > 700 + 30; }, 3s)) << "the window moves";
     if (!c.keyBeforePress) hands->key(kShiftL, true);
     hands->glideTo({grab.x + 60, grab.y + 40}, inZone2);
     Rect expected = zone2;
@@ -389,12 +401,15 @@ TEST_P(X11DragSnapTests, ATitleBarDragWithTheKeyDropsTheWindowIntoTheLitZone) {
     hands->key(kShiftL, false);
     // The drop animates the window there: once the move is over, it fills the zone exactly.
     ASSERT_TRUE(test::waitUntil([&] { return logged("Snap on Editor"); }, 5s)) << log();
-    EXPECT_EQ(*raw->outerRect(window), expected) << log();
+    EXPECT_EQ(shown(), expected) << log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, X11DragSnapTests,
                          ::testing::Values(DragCase{"KeyPressedDuringTheDrag", false, false},
-                                           DragCase{"SpanKeySpans", false, true}),
+                                           DragCase{"SpanKeySpans", false, true},
+                                           DragCase{"HeaderBarAskingTheWindowManager", false, false, {"--csd", "20,20,10,30"}},
+                                           DragCase{"HeaderBarOfAWindowMovingItself", false, false,
+                                                    {"--csd", "20,20,10,30", "--moves-itself"}}),
                          [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
 
 } // namespace
