@@ -198,6 +198,41 @@ std::vector<xcb_window_t> X11Clients::stackingList() {
     return cardinals(conn_->root(), conn_->ewmh()->_NET_CLIENT_LIST_STACKING).value_or(std::vector<xcb_window_t>{});
 }
 
+std::vector<xcb_window_t> X11Clients::screenStacking() {
+    std::vector<xcb_window_t> listed = stackingList();
+    xcb_connection_t* c = conn_->xcb();
+    auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, conn_->root()), nullptr));
+    if (!tree) return listed;
+    std::map<xcb_window_t, int> level;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) level[children[i]] = i;
+    std::vector<int> levels;
+    levels.reserve(listed.size());
+    for (xcb_window_t w : listed) {
+        std::optional<xcb_window_t> frame;
+        {
+            std::lock_guard lock(mutex_);
+            if (auto it = frames_.find(w); it != frames_.end()) frame = it->second;
+        }
+        if (!frame) {
+            followFrame(w);
+            std::lock_guard lock(mutex_);
+            if (auto it = frames_.find(w); it != frames_.end()) frame = it->second;
+        }
+        if (!frame) frame = conn_->topLevel(w);
+        auto it = frame ? level.find(*frame) : level.end();
+        levels.push_back(it == level.end() ? -1 : it->second);
+    }
+    // The clients of one frame keep the list's order among them.
+    std::vector<size_t> order(listed.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return levels[a] < levels[b]; });
+    std::vector<xcb_window_t> out;
+    out.reserve(listed.size());
+    for (size_t i : order) out.push_back(listed[i]);
+    return out;
+}
+
 std::optional<xcb_window_t> X11Clients::activeWindow() {
     auto list = cardinals(conn_->root(), conn_->ewmh()->_NET_ACTIVE_WINDOW);
     if (!list || list->empty() || (*list)[0] == XCB_WINDOW_NONE) return std::nullopt;
@@ -407,7 +442,7 @@ std::optional<xcb_window_t> X11Clients::frontWindowOf(int owner) {
 std::optional<xcb_window_t> X11Clients::topmostAt(Point p, std::optional<int> owner) {
     xcb_connection_t* c = conn_->xcb();
     std::vector<xcb_window_t> order;
-    auto stacking = stackingList();
+    auto stacking = screenStacking();
     for (auto it = stacking.rbegin(); it != stacking.rend(); ++it)
         if (!owner || pid(*it) == owner) order.push_back(*it);
     struct Asked {

@@ -37,6 +37,9 @@ public:
     std::optional<std::vector<xcb_window_t>> clientList();
     // Bottom to top.
     std::vector<xcb_window_t> stackingList();
+    // The clients bottom to top as the server stacks their frames: some window managers
+    // (IceWM) keep their stacking list behind what they show.
+    std::vector<xcb_window_t> screenStacking();
     std::optional<xcb_window_t> activeWindow();
     // The window the user brought forward last: the active window, or a client that never
     // takes the keyboard (WM_HINTS input false, e.g. a clock) which was raised or clicked
@@ -87,8 +90,8 @@ public:
     // one that becomes active when the process comes to the front.
     std::optional<xcb_window_t> frontWindowOf(int pid);
 
-    // The topmost shown client whose outer frame holds the root point (of the process, when
-    // given): the stacking order's windows asked for together, in one round trip.
+    // The topmost shown client whose visible frame holds the root point (of the process, when
+    // given), as the server stacks them: the windows asked for together, in one round trip.
     std::optional<xcb_window_t> topmostAt(Point rootPoint, std::optional<int> owner = std::nullopt);
     // The user pressed the pointer there: a client that never takes the keyboard, clicked, is
     // the one in front from now on, though the click changed neither the focus nor the stacking

@@ -175,6 +175,42 @@ TEST_F(X11WindowsTests, AWindowManagersOwnPanelIsLeftOutOfTheVisibleFrame) {
     for (const auto& app : WindowInventory::regularApps(*desktop->workspace)) EXPECT_NE(app.bundleID, "IceWM");
 }
 
+// The window under a point is the one the server shows there, whatever order the window
+// manager's stacking list tells (IceWM leaves it behind when it raises a window).
+TEST_F(X11WindowsTests, TheWindowUnderAPointIsTheOneOnTopAsTheServerStacksThem) {
+    if (!XSession::installed("icewm")) GTEST_SKIP() << "no icewm on this machine (scripts/deps.sh installs it)";
+    start(XSession::WindowManager::icewm);
+    ClientWindows lower = session->openClient({"--class", "Lower", "--title", "Lower", "--size", "400x300", "--pos", "100,100"});
+    ClientWindows upper = session->openClient({"--class", "Upper", "--title", "Upper", "--size", "400x300", "--pos", "250,200"});
+    const uint32_t a = lower.windows.at(0), b = upper.windows.at(0);
+    // Where each window's frame lies among the root's children, bottom to top.
+    auto level = [&](uint32_t window) {
+        xcb_window_t w = window, top = window;
+        while (true) {
+            auto* t = xcb_query_tree_reply(raw->c(), xcb_query_tree(raw->c(), w), nullptr);
+            if (!t) return -1;
+            const xcb_window_t parent = t->parent;
+            std::free(t);
+            if (parent == raw->root() || parent == XCB_WINDOW_NONE) break;
+            top = w = parent;
+        }
+        auto* t = xcb_query_tree_reply(raw->c(), xcb_query_tree(raw->c(), raw->root()), nullptr);
+        const xcb_window_t* children = xcb_query_tree_children(t);
+        const int n = xcb_query_tree_children_length(t);
+        const int at = int(std::find(children, children + n, top) - children);
+        std::free(t);
+        return at < n ? at : -1;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return level(b) > level(a); }, 5s));
+    raw->activate(a);
+    ASSERT_TRUE(test::waitUntil([&] { return level(a) > level(b); }, 5s)) << "the window manager raises the window";
+    const Rect overlap = raw->outerRect(a)->intersection(*raw->outerRect(b));
+    ASSERT_FALSE(overlap.isEmpty());
+    auto hit = AXWindow::atPoint(desktop->accessibility, {overlap.midX(), overlap.midY()});
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit->isSame(*windowOf(a))) << "the raised window is on top";
+}
+
 // A window that is no client (here one that asks the window manager nothing) and carries a
 // strut takes its strip while it is shown, and gives it back when it goes.
 TEST_F(X11WindowsTests, TheStrutOfAShownWindowOutsideTheClientListIsFollowed) {
