@@ -9,6 +9,9 @@
 // of those widths around what it shows ("_GTK_FRAME_EXTENTS", no frame from the window manager);
 // a press in its header bar (the top 30 pixels it shows) asks the window manager to move it
 // ("_NET_WM_MOVERESIZE"), or with "--moves-itself" it follows the pointer itself until the release.
+// "nudge N" makes its first window put itself N pixels right of every place it is moved to (as a
+// window manager that lands frames a constant few pixels off), printing "nudged X Y" (the client
+// area's new corner) each time; "nudge 0" stops that.
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
@@ -200,6 +203,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     std::vector<std::pair<xcb_window_t, std::vector<int>>> pinned;
+    int nudge = 0;
+    std::vector<int> nudgedTo;  // the place the last nudge asked for
     // A header-bar drag this client carries out itself: the window and the pointer's offset in it.
     xcb_window_t dragged = XCB_WINDOW_NONE;
     int dragX = 0, dragY = 0;
@@ -230,6 +235,19 @@ int main(int argc, char** argv) {
                 }
             }
             const uint8_t kind = e->response_type & 0x7f;
+            if (nudge != 0 && kind == XCB_CONFIGURE_NOTIFY &&
+                reinterpret_cast<xcb_configure_notify_event_t*>(e)->window == windows[0]) {
+                std::vector<int> now = placeOf(c, screen->root, windows[0]);
+                if (!now.empty() && now != nudgedTo) {
+                    auto ext = extentsOf(c, windows[0]);
+                    nudgedTo = {now[0] + nudge, now[1], now[2], now[3]};
+                    uint32_t v[2] = {uint32_t(nudgedTo[0] - ext[0]), uint32_t(nudgedTo[1] - ext[2])};
+                    xcb_configure_window(c, windows[0], XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, v);
+                    xcb_flush(c);
+                    std::printf("nudged %d %d\n", nudgedTo[0], nudgedTo[1]);
+                    std::fflush(stdout);
+                }
+            }
             if (!margins.empty() && kind == XCB_BUTTON_PRESS) {
                 auto* b = reinterpret_cast<xcb_button_press_event_t*>(e);
                 const bool header = b->detail == 1 && b->event_y >= int(margins[2]) && b->event_y < int(margins[2]) + 30;
@@ -283,6 +301,11 @@ int main(int argc, char** argv) {
             std::string command;
             line >> command;
             if (command == "quit") return 0;
+            if (command == "nudge" && line >> nudge) {
+                nudgedTo = placeOf(c, screen->root, windows[0]);
+                std::printf("nudge %d\n", nudge);
+                std::fflush(stdout);
+            }
             if (command == "pin") {
                 pinned.clear();
                 for (auto win : windows) pinned.emplace_back(win, placeOf(c, screen->root, win));

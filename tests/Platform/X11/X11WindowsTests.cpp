@@ -319,6 +319,60 @@ TEST_F(X11WindowsTests, AMoveIsReadBackWhereTheLastRequestPutsTheWindowNotWhereA
     EXPECT_EQ(raw->outerRect(id)->origin, (Point{700, 400}));
 }
 
+// A window manager that puts one window a constant two pixels off (here the window itself
+// does, each time it is moved): that window's moves are corrected, no other window's; and once
+// the window lands where asked again, the correction goes.
+TEST_F(X11WindowsTests, APositionCorrectionIsLearntForTheWindowThatNeedsItAndDroppedWhenItStopsHolding) {
+    start();
+    ClientWindows shifting = session->openClient({"--class", "Alpha", "--title", "Shifting", "--size", "400x300"});
+    ClientWindows plain = session->openClient({"--class", "Beta", "--title", "Plain", "--size", "400x300"});
+    const uint32_t a = shifting.windows.at(0), b = plain.windows.at(0);
+    ASSERT_TRUE(pumpUntil([&] { return desktop->clients->isManaged(a) && desktop->clients->isManaged(b); }));
+    shifting.process->writeLine("nudge 2");
+    ASSERT_EQ(shifting.process->readLine(), "nudge 2");
+
+    // The loop's clock runs while a move is read back; each turn waits for the server, and for
+    // the shifting window's answer to a place it was put at.
+    auto loop = std::make_shared<SimRunLoop>();
+    bool nudging = true;
+    std::optional<Rect> nudged = raw->clientRect(a);
+    auto turns = loop->scheduleRepeating(0.004, 0, [&] {
+        auto place = raw->clientRect(a);
+        if (nudging && place && place != nudged) {
+            auto line = shifting.process->readLine();
+            int x = 0, y = 0;
+            ASSERT_TRUE(line && std::sscanf(line->c_str(), "nudged %d %d", &x, &y) == 2) << line.value_or("nothing");
+            nudged = Rect(x, y, place->width(), place->height());
+            ASSERT_TRUE(test::waitUntil([&] { return raw->clientRect(a) == nudged; }, 5s));
+        }
+        desktop->connection->waitForSocket(0.002);
+    });
+    desktop->accessibility->setRunLoop(loop);
+    struct Detach {
+        X11Accessibility& ax;
+        ~Detach() { ax.setRunLoop(nullptr); }
+    } detach{*desktop->accessibility};
+
+    auto shifted = windowOf(a);
+    EXPECT_TRUE(shifted->setPosition({200, 150}));
+    EXPECT_EQ(shifted->frame()->origin, (Point{200, 150})) << "corrected at once";
+    EXPECT_TRUE(shifted->setPosition({600, 300}));
+    EXPECT_EQ(shifted->frame()->origin, (Point{600, 300})) << "corrected from the start";
+    auto other = windowOf(b);
+    EXPECT_TRUE(other->setPosition({900, 500}));
+    EXPECT_EQ(other->frame()->origin, (Point{900, 500})) << "another window needs no correction";
+    EXPECT_EQ(raw->outerRect(b)->origin, (Point{900, 500}));
+
+    shifting.process->writeLine("nudge 0");
+    ASSERT_EQ(shifting.process->readLine(), "nudge 0");
+    nudging = false;
+    EXPECT_TRUE(shifted->setPosition({300, 250}));
+    EXPECT_EQ(shifted->frame()->origin, (Point{300, 250})) << "the correction no longer holds";
+    EXPECT_TRUE(shifted->setPosition({100, 100}));
+    EXPECT_EQ(shifted->frame()->origin, (Point{100, 100}));
+    EXPECT_EQ(raw->outerRect(a)->origin, (Point{100, 100}));
+}
+
 // A frame that holds several clients moves them all: the place kept of each is dropped.
 TEST_F(X11WindowsTests, AFrameThatHoldsSeveralClientsMovesThemAll) {
     if (!XSession::available()) GTEST_SKIP() << "no X server programs on this machine (scripts/deps.sh installs them)";
