@@ -1,5 +1,6 @@
 // The X11 services against a real X server with two monitors and a window manager.
 #include "Platform/X11/RawX.h"
+#include "Platform/X11/X11DesktopFixture.h"
 #include "Platform/X11/X11Desktop.h"
 #include "Platform/Sim/SimRunLoop.h"
 #include "Platform/X11/XSession.h"
@@ -35,41 +36,9 @@ const bool kEntriesWritten = test::GioTestDesktop::add([](const test::GioTestDes
                                 "[Desktop Action new]\nName=Other\n");
 });
 
-class X11DesktopTests : public ::testing::Test {
+class X11DesktopTests : public test::X11DesktopFixture {
 protected:
-    void SetUp() override {
-        if (!XSession::available()) GTEST_SKIP() << "no X server programs on this machine (scripts/deps.sh installs them)";
-        test::GioTestDesktop::folders();  // before anything asks the desktop's entries
-        session = std::make_unique<XSession>();
-        ASSERT_TRUE(session->ok()) << session->failure();
-        auto opened = X11Desktop::open(session->display());
-        ASSERT_TRUE(opened.ok()) << opened.error().description;
-        desktop = *opened;
-        raw = std::make_unique<RawX>(session->display());
-    }
-    void TearDown() override {
-        desktop.reset();
-        raw.reset();
-        session.reset();
-    }
-    // Waits for the condition while the desktop's events are handed out, as the main loop does.
-    bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
-        return test::waitUntil(
-            [&] {
-                desktop->connection->dispatchEvents();
-                return condition();
-            },
-            timeout);
-    }
-    std::shared_ptr<AXWindow> axWindow(uint32_t window) {
-        return std::make_shared<AXWindow>(desktop->accessibility, desktop->accessibility->windowElement(window),
-                                          desktop->accessibility->applicationElement(*desktop->clients->pid(window)),
-                                          *desktop->clients->pid(window));
-    }
-
-    std::unique_ptr<XSession> session;
-    std::shared_ptr<X11Desktop> desktop;
-    std::unique_ptr<RawX> raw;
+    void SetUp() override { startDesktop(); }
 };
 
 TEST_F(X11DesktopTests, TheInventoryListsTheClientsWindowsWithTitlesApplicationsAndFrames) {

@@ -2,6 +2,7 @@
 // decorate themselves, struts of windows that are no clients, other desktops, a move read back
 // while the window manager lags, and the caches fed by the server's events.
 #include "Platform/X11/RawX.h"
+#include "Platform/X11/X11DesktopFixture.h"
 #include "Platform/X11/X11Desktop.h"
 #include "Platform/Sim/SimRunLoop.h"
 #include "Platform/X11/XSession.h"
@@ -25,37 +26,10 @@ using test::ClientWindows;
 using test::RawX;
 using test::XSession;
 
-class X11WindowsTests : public ::testing::Test {
+class X11WindowsTests : public test::X11DesktopFixture {
 protected:
-    void start(XSession::WindowManager wm = XSession::WindowManager::openbox) {
-        if (!XSession::available()) GTEST_SKIP() << "no X server programs on this machine (scripts/deps.sh installs them)";
-        test::GioTestDesktop::folders();
-        session = std::make_unique<XSession>(wm);
-        ASSERT_TRUE(session->ok()) << session->failure();
-        auto opened = X11Desktop::open(session->display());
-        ASSERT_TRUE(opened.ok()) << opened.error().description;
-        desktop = *opened;
-        raw = std::make_unique<RawX>(session->display());
-    }
-    void TearDown() override {
-        desktop.reset();
-        raw.reset();
-        session.reset();
-    }
-    // Waits for the condition while the desktop's events are handed out, as the main loop does.
-    bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
-        return test::waitUntil(
-            [&] {
-                desktop->connection->dispatchEvents();
-                return condition();
-            },
-            timeout);
-    }
-    std::shared_ptr<AXWindow> windowOf(uint32_t window) {
-        const int pid = *desktop->clients->pid(window);
-        return std::make_shared<AXWindow>(desktop->accessibility, desktop->accessibility->windowElement(window),
-                                          desktop->accessibility->applicationElement(pid), pid);
-    }
+    // Tests return at once when this did not open the desktop.
+    void start(XSession::WindowManager wm = XSession::WindowManager::openbox) { startDesktop(wm); }
     // Asks the window manager, as a pager does, for a change of the window or the root.
     void askWindowManager(xcb_window_t window, const char* type, std::vector<uint32_t> data) {
         xcb_client_message_event_t m{};
@@ -84,10 +58,6 @@ protected:
                           XCB_CW_OVERRIDE_REDIRECT, values);
         return w;
     }
-
-    std::unique_ptr<XSession> session;
-    std::shared_ptr<X11Desktop> desktop;
-    std::unique_ptr<RawX> raw;
 };
 
 // A window that draws its own title bar and shadows is, to the user, what it shows: its frame
@@ -95,6 +65,7 @@ protected:
 // window the window manager decorates.
 TEST_F(X11WindowsTests, TheVisibleFrameLandsExactlyForWindowsDecoratedByTheWindowManagerOrByThemselves) {
     start();
+    if (!desktop) return;  // not started: skipped or failed
     struct Case {
         const char* what;
         std::vector<std::string> arguments;
@@ -121,7 +92,7 @@ TEST_F(X11WindowsTests, TheVisibleFrameLandsExactlyForWindowsDecoratedByTheWindo
                         shown.width() - frame.left - frame.right + c.margins.left + c.margins.right,
                         shown.height() - frame.top - frame.bottom + c.margins.top + c.margins.bottom);
         };
-        auto window = windowOf(id);
+        auto window = axWindow(id);
         ASSERT_TRUE(pumpUntil([&] { return window->frame() && clientOf(*window->frame()) == raw->clientRect(id); }))
             << ::testing::PrintToString(window->frame()) << " shows the client at " << ::testing::PrintToString(raw->clientRect(id));
 
@@ -155,6 +126,7 @@ TEST_F(X11WindowsTests, TheVisibleFrameLandsExactlyForWindowsDecoratedByTheWindo
 TEST_F(X11WindowsTests, AWindowManagersOwnPanelIsLeftOutOfTheVisibleFrame) {
     if (!XSession::installed("icewm")) GTEST_SKIP() << "no icewm on this machine (scripts/deps.sh installs it)";
     start(XSession::WindowManager::icewm);
+    if (!desktop) return;  // not started: skipped or failed
     // The taskbar reserves its strip once it is up: the work area tells.
     std::vector<uint32_t> area;
     ASSERT_TRUE(test::waitUntil(
@@ -180,6 +152,7 @@ TEST_F(X11WindowsTests, AWindowManagersOwnPanelIsLeftOutOfTheVisibleFrame) {
 TEST_F(X11WindowsTests, TheWindowUnderAPointIsTheOneOnTopAsTheServerStacksThem) {
     if (!XSession::installed("icewm")) GTEST_SKIP() << "no icewm on this machine (scripts/deps.sh installs it)";
     start(XSession::WindowManager::icewm);
+    if (!desktop) return;  // not started: skipped or failed
     ClientWindows lower = session->openClient({"--class", "Lower", "--title", "Lower", "--size", "400x300", "--pos", "100,100"});
     ClientWindows upper = session->openClient({"--class", "Upper", "--title", "Upper", "--size", "400x300", "--pos", "250,200"});
     const uint32_t a = lower.windows.at(0), b = upper.windows.at(0);
@@ -208,13 +181,14 @@ TEST_F(X11WindowsTests, TheWindowUnderAPointIsTheOneOnTopAsTheServerStacksThem) 
     ASSERT_FALSE(overlap.isEmpty());
     auto hit = AXWindow::atPoint(desktop->accessibility, {overlap.midX(), overlap.midY()});
     ASSERT_TRUE(hit);
-    EXPECT_TRUE(hit->isSame(*windowOf(a))) << "the raised window is on top";
+    EXPECT_TRUE(hit->isSame(*axWindow(a))) << "the raised window is on top";
 }
 
 // A window that is no client (here one that asks the window manager nothing) and carries a
 // strut takes its strip while it is shown, and gives it back when it goes.
 TEST_F(X11WindowsTests, TheStrutOfAShownWindowOutsideTheClientListIsFollowed) {
     start();
+    if (!desktop) return;  // not started: skipped or failed
     int notifications = 0;
     auto token = desktop->displays->observeScreenParameters([&] { ++notifications; });
     const xcb_window_t bar = unmanagedWindow(Rect(0, 1040, 1920, 40));
@@ -246,6 +220,7 @@ TEST_F(X11WindowsTests, TheStrutOfAShownWindowOutsideTheClientListIsFollowed) {
 // Windows on another desktop are not there to arrange; a window on all desktops is.
 TEST_F(X11WindowsTests, OnlyTheWindowsOfTheCurrentDesktopAreListed) {
     start();
+    if (!desktop) return;  // not started: skipped or failed
     askWindowManager(raw->root(), "_NET_NUMBER_OF_DESKTOPS", {2});
     ASSERT_TRUE(test::waitUntil([&] { return raw->cardinals(raw->root(), "_NET_NUMBER_OF_DESKTOPS") == std::vector<uint32_t>{2}; }, 5s));
     ClientWindows client = session->openClient({"--class", "Alpha", "--title", "One", "--title", "Two"});
@@ -276,6 +251,7 @@ TEST_F(X11WindowsTests, OnlyTheWindowsOfTheCurrentDesktopAreListed) {
 // request is carried out. That is not where it ends.
 TEST_F(X11WindowsTests, AMoveIsReadBackWhereTheLastRequestPutsTheWindowNotWhereAnEarlierOneLeftIt) {
     start();
+    if (!desktop) return;  // not started: skipped or failed
     ClientWindows client = session->openClient({"--class", "Alpha", "--title", "Slow", "--size", "400x300"});
     const uint32_t id = client.windows.at(0);
     auto& ax = *desktop->accessibility;
@@ -324,6 +300,7 @@ TEST_F(X11WindowsTests, AMoveIsReadBackWhereTheLastRequestPutsTheWindowNotWhereA
 // the window lands where asked again, the correction goes.
 TEST_F(X11WindowsTests, APositionCorrectionIsLearntForTheWindowThatNeedsItAndDroppedWhenItStopsHolding) {
     start();
+    if (!desktop) return;  // not started: skipped or failed
     ClientWindows shifting = session->openClient({"--class", "Alpha", "--title", "Shifting", "--size", "400x300"});
     ClientWindows plain = session->openClient({"--class", "Beta", "--title", "Plain", "--size", "400x300"});
     const uint32_t a = shifting.windows.at(0), b = plain.windows.at(0);
@@ -353,12 +330,12 @@ TEST_F(X11WindowsTests, APositionCorrectionIsLearntForTheWindowThatNeedsItAndDro
         ~Detach() { ax.setRunLoop(nullptr); }
     } detach{*desktop->accessibility};
 
-    auto shifted = windowOf(a);
+    auto shifted = axWindow(a);
     EXPECT_TRUE(shifted->setPosition({200, 150}));
     EXPECT_EQ(shifted->frame()->origin, (Point{200, 150})) << "corrected at once";
     EXPECT_TRUE(shifted->setPosition({600, 300}));
     EXPECT_EQ(shifted->frame()->origin, (Point{600, 300})) << "corrected from the start";
-    auto other = windowOf(b);
+    auto other = axWindow(b);
     EXPECT_TRUE(other->setPosition({900, 500}));
     EXPECT_EQ(other->frame()->origin, (Point{900, 500})) << "another window needs no correction";
     EXPECT_EQ(raw->outerRect(b)->origin, (Point{900, 500}));
@@ -420,6 +397,7 @@ TEST_F(X11WindowsTests, AFrameThatHoldsSeveralClientsMovesThemAll) {
 // A new size of the root is heard of: the displays ask for the root's own structure events.
 TEST_F(X11WindowsTests, TheDisplaysHearOfTheRootsOwnChanges) {
     start();
+    if (!desktop) return;  // not started: skipped or failed
     X11Connection& conn = *desktop->connection;
     auto attributes = owned(xcb_get_window_attributes_reply(conn.xcb(), xcb_get_window_attributes(conn.xcb(), conn.root()), nullptr));
     ASSERT_TRUE(attributes);
@@ -445,6 +423,7 @@ TEST_F(X11WindowsTests, TheDisplaysHearOfTheRootsOwnChanges) {
 // to the next window, whose moves start from where that one is.
 TEST_F(X11WindowsTests, AMoveOfAClosedWindowIsForgottenAndTheWindowThatTakesItsIdStartsAfresh) {
     start();
+    if (!desktop) return;  // not started: skipped or failed
     ClientWindows first = session->openClient({"--class", "Alpha", "--title", "First", "--size", "640x480"});
     const uint32_t id = first.windows.at(0);
     ASSERT_TRUE(pumpUntil([&] { return desktop->clients->isManaged(id); }));
@@ -456,7 +435,7 @@ TEST_F(X11WindowsTests, AMoveOfAClosedWindowIsForgottenAndTheWindowThatTakesItsI
     ASSERT_EQ(second.windows.at(0), id) << "the server gives the closed client's ids to the next one";
     ASSERT_TRUE(pumpUntil([&] { return desktop->clients->isManaged(id); }));
     const Size size = raw->outerRect(id)->size;
-    auto window = windowOf(id);
+    auto window = axWindow(id);
     EXPECT_TRUE(window->setPosition({300, 200}));
     EXPECT_EQ(window->frame(), Rect(Point{300, 200}, size));
     EXPECT_EQ(raw->clientRect(id)->size, (Size{400, 300}));
