@@ -348,13 +348,15 @@ void X11Displays::watch(const xcb_generic_event_t& event) {
                 e.atom == ewmh->_NET_CURRENT_DESKTOP;
     } else if (type == XCB_CONFIGURE_NOTIFY) {
         stale = reinterpret_cast<const xcb_configure_notify_event_t&>(event).window == conn_.root();
-    } else if (type == XCB_MAP_NOTIFY || type == XCB_UNMAP_NOTIFY || type == XCB_DESTROY_NOTIFY) {
-        // A top-level window shown or gone may bring or take a strut. (The event and window
-        // fields sit at the same places in all three.)
-        stale = reinterpret_cast<const xcb_map_notify_event_t&>(event).event == conn_.root();
+    }
+    std::lock_guard lock(mutex_);
+    if (type == XCB_UNMAP_NOTIFY || type == XCB_DESTROY_NOTIFY) {
+        // A top-level window that reserved a strip is gone. (One that comes is looked at when
+        // its event is handled: most windows that come and go reserve nothing.)
+        const auto& e = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
+        stale = e.event == conn_.root() && reserving_.count(e.window) > 0;
     }
     if (!stale) return;
-    std::lock_guard lock(mutex_);
     valid_ = false;
     ++generation_;
 }
@@ -460,12 +462,17 @@ void X11Displays::handle(const xcb_generic_event_t& event) {
     } else if (type == XCB_MAP_NOTIFY) {
         const auto& e = reinterpret_cast<const xcb_map_notify_event_t&>(event);
         if (e.event != conn_.root()) return;
-        conn_.selectInput(e.window, XCB_EVENT_MASK_PROPERTY_CHANGE);
         // Only a window that carries a strut changes anything: asked of it alone (a client's
         // frame is mapped after the client list has told of the client).
         auto clients = clients_->clientList().value_or(std::vector<xcb_window_t>{});
-        if (!topLevelStruts({e.window}, rootSize(), std::set<xcb_window_t>(clients.begin(), clients.end())).empty())
-            announceIfChanged();
+        if (topLevelStruts({e.window}, rootSize(), std::set<xcb_window_t>(clients.begin(), clients.end())).empty())
+            return;
+        {
+            std::lock_guard lock(mutex_);
+            valid_ = false;
+            ++generation_;
+        }
+        announceIfChanged();
     } else if (type == XCB_UNMAP_NOTIFY || type == XCB_DESTROY_NOTIFY) {
         const auto& e = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
         if (e.event != conn_.root()) return;
