@@ -108,6 +108,14 @@ std::optional<RunningApplication> ProjectRunner::firstRunning(const std::string&
     return std::nullopt;
 }
 
+bool ProjectRunner::keepStartCommand(Workspace& workspace, ProjectItem& item, int pid) {
+    if (workspace.applicationLocation(item.bundleID)) return true;
+    auto command = workspace.startCommand(pid);
+    if (!command || command->empty()) return false;
+    item.command = std::move(*command);
+    return true;
+}
+
 std::vector<LiveWindow> ProjectRunner::appWindows(const RunningApplication& app) {
     auto windows = WindowInventory::windows(
         model_.services().accessibility,

@@ -1,6 +1,7 @@
 #include "Quorbelle/Settings/ProjectDetail.h"
 
 #include "Quorbelle/AppModel.h"
+#include "Quorbelle/Projects/ProjectRunner.h"
 #include "Quorbelle/Settings/AddURLSheet.h"
 #include "WindowCore/Format.h"
 #include "WindowCore/Logger.h"
@@ -60,16 +61,11 @@ void ProjectDetail::addRunningApp(const RunningApplication& app) {
     const std::string name = app.localizedName.value_or(id);
     ProjectItem item = ProjectItem::make(*s.uuids, ProjectItem::Kind::app, id, name, std::nullopt, std::nullopt,
                                          std::nullopt, std::nullopt, nextPlacement());
-    // A program no installed application stands for keeps what starts it again; one that
-    // cannot be started again is no item.
-    if (!s.workspace->applicationLocation(id)) {
-        auto command = s.workspace->startCommand(app.pid);
-        if (!command || command->empty()) {
-            log::info(format("project: %s has no application entry and no command line to start it", name.c_str()));
-            model_.lastResult = "Couldn’t add " + isolatedName(name) + kCannotStart;
-            return;
-        }
-        item.command = std::move(*command);
+    // One that cannot be started again is no item.
+    if (!ProjectRunner::keepStartCommand(*s.workspace, item, app.pid)) {
+        log::info(format("project: %s has no application entry and no command line to start it", name.c_str()));
+        model_.lastResult = "Couldn’t add " + isolatedName(name) + kCannotStart;
+        return;
     }
     append(std::move(item));
 }
