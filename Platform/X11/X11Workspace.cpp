@@ -36,16 +36,19 @@ bool X11Workspace::fromThisMachine(xcb_window_t window) {
     return named == host;
 }
 
-const X11Workspace::Identity& X11Workspace::identify(int pid, xcb_window_t window, const std::string& windowClass) {
+X11Workspace::Identity X11Workspace::identify(int pid, xcb_window_t window, const std::string& windowClass) {
     std::optional<std::string> applicationID;
     if (auto p = clients_->property(window, clients_->connection().atom("_GTK_APPLICATION_ID")); p && p->format == 8)
         if (!p->data.empty()) applicationID = p->data;
     const std::string instance = clients_->windowInstance(window).value_or("");
     auto entries = desktop::catalog();
-    auto it = identities_.find(pid);
-    if (it != identities_.end() && it->second.generation == entries->generation && it->second.instance == instance &&
-        it->second.windowClass == windowClass && it->second.applicationID == applicationID)
-        return it->second;
+    {
+        std::lock_guard lock(identitiesMutex_);
+        auto it = identities_.find(pid);
+        if (it != identities_.end() && it->second.generation == entries->generation && it->second.instance == instance &&
+            it->second.windowClass == windowClass && it->second.applicationID == applicationID)
+            return it->second;
+    }
     desktop::ProgramFacts program{applicationID, instance, windowClass, std::nullopt, {}};
     if (fromThisMachine(window)) {
         program.executable = process::executable(pid);
@@ -57,6 +60,7 @@ const X11Workspace::Identity& X11Workspace::identify(int pid, xcb_window_t windo
         identity.bundleID = *facts.id;
         identity.name = facts.name.value_or(windowClass);
     }
+    std::lock_guard lock(identitiesMutex_);
     return identities_[pid] = std::move(identity);
 }
 
@@ -70,7 +74,7 @@ std::optional<RunningApplication> X11Workspace::describe(int pid, const std::vec
     for (xcb_window_t w : windows) {
         if (!app.bundleIdentifier) {
             if (auto windowClass = clients_->windowClass(w)) {
-                const Identity& identity = identify(pid, w, *windowClass);
+                const Identity identity = identify(pid, w, *windowClass);
                 app.bundleIdentifier = identity.bundleID;
                 app.localizedName = identity.name;
             }
@@ -156,7 +160,10 @@ void X11Workspace::clientsChanged(const X11Clients::ListChange& change) {
             std::find(launched.begin(), launched.end(), *pid) == launched.end())
             launched.push_back(*pid);
     }
-    std::erase_if(identities_, [&](const auto& known) { return !now.count(known.first); });
+    {
+        std::lock_guard lock(identitiesMutex_);
+        std::erase_if(identities_, [&](const auto& known) { return !now.count(known.first); });
+    }
     running_ = std::move(now);
     // A started program is there once a window of its own process, or of its class, is.
     for (xcb_window_t w : change.added) {

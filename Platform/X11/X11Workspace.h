@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 
 namespace qb {
@@ -85,7 +86,7 @@ private:
         uint64_t generation = 0;
         std::string bundleID, name;
     };
-    const Identity& identify(int pid, xcb_window_t window, const std::string& windowClass);
+    Identity identify(int pid, xcb_window_t window, const std::string& windowClass);
     bool fromThisMachine(xcb_window_t window);
     void clientsChanged(const X11Clients::ListChange& change);
     void activeChanged(std::optional<xcb_window_t> window);
@@ -96,6 +97,7 @@ private:
     int currentPid_;
     std::set<int> running_;
     std::optional<int> activePid_;
+    std::mutex identitiesMutex_;  // the questions may come from any thread
     std::map<int, Identity> identities_;
     std::map<WorkspaceEvent, ObserverList<>> events_;
     ObserverList<const RunningApplication&> launched_;
