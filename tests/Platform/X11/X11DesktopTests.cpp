@@ -764,6 +764,19 @@ TEST_F(X11DesktopTests, ARunningProgramIsItsDesktopEntryAndOneWithoutAnEntryStar
     EXPECT_EQ(desktop->clients->title(windows[0]), strange);
     EXPECT_FALSE(std::filesystem::exists("pwned")) << "no shell ran the title";
     ::kill(started->pid, SIGTERM);
+
+    // Opening the entry of an application that runs brings that one forward: no second one.
+    done = false;
+    desktop->workspace->openApplication(f.userApps() / "alphawriter.desktop", {},
+                                        [&](std::optional<RunningApplication> app) { started = app, done = true; });
+    ASSERT_TRUE(pumpUntil([&] {
+        loop->runPending();
+        return done;
+    }));
+    ASSERT_TRUE(started);
+    EXPECT_EQ(started->pid, alpha.process->pid());
+    auto apps = desktop->workspace->runningApplications();
+    EXPECT_EQ(std::count_if(apps.begin(), apps.end(), [](const auto& a) { return a.bundleIdentifier == "alphawriter"; }), 1);
 }
 
 // An entry that asks for a terminal runs inside the user's terminal, and the request
