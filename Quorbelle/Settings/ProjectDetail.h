@@ -29,8 +29,8 @@ public:
     static constexpr const char* kOtherApp = "Other App…";
     static constexpr const char* kAddDocument = "Add Document…";
     static constexpr const char* kAddWebPage = "Add Web Page…";
-    // After "Couldn’t add NAME" when nothing tells how a running program starts again.
-    static constexpr const char* kCannotStart = ": nothing tells how to start it again";
+    // After "Couldn’t add NAME" when nothing would start a running program again.
+    static constexpr const char* kCannotStart = ": no desktop entry or command line starts it again";
 
     // `setAddingURL` is the pane's: true while the Add Web Page sheet is open.
     ProjectDetail(Project project, AppModel& model, std::function<void(bool)> setAddingURL);
