@@ -64,6 +64,14 @@ public:
     // Where the application with exactly this bundle identifier is installed; none when it
     // is not.
     virtual std::optional<std::filesystem::path> applicationLocation(const std::string& bundleID) = 0;
+    // What starts the program of a running process again where no installed application
+    // stands for it: its program file's full path, then its arguments, as it was started;
+    // none when that cannot be told. `openApplication` takes the program file as location
+    // and the arguments in the configuration.
+    virtual std::optional<std::vector<std::string>> startCommand(int pid) {
+        (void)pid;
+        return std::nullopt;
+    }
     // Each request answers later through its completion, with the application that runs
     // for it, or none when the request failed. The completion may run on any thread: it
     // should only hand its result to the main loop.

@@ -227,8 +227,11 @@ std::vector<RunningApplication> AppModel::runningApps() {
     auto& workspace = *services_.workspace;
     int self = workspace.currentProcessIdentifier();
     std::vector<RunningApplication> apps;
+    // Several processes of one application (two terminals) are one application: the first.
+    std::set<std::string> seen;
     for (auto& app : workspace.runningApplications())
-        if (app.activationPolicy == ActivationPolicy::regular && app.bundleIdentifier && app.pid != self)
+        if (app.activationPolicy == ActivationPolicy::regular && app.bundleIdentifier && app.pid != self &&
+            seen.insert(*app.bundleIdentifier).second)
             apps.push_back(app);
     std::stable_sort(apps.begin(), apps.end(), [](const RunningApplication& a, const RunningApplication& b) {
         return a.localizedName.value_or("") < b.localizedName.value_or("");

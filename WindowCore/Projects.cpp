@@ -122,7 +122,7 @@ ProjectItem ProjectItem::make(UUIDSource& uuids, Kind kind, std::string bundleID
                               Placement placement) {
     return ProjectItem{UUID::make(uuids), kind,           std::move(bundleID), std::move(appName),
                        std::move(path),   std::move(bookmark), std::move(url), std::move(browserProfile),
-                       std::move(placement)};
+                       std::move(placement), std::nullopt};
 }
 
 std::string ProjectItem::displayName() const {
@@ -171,6 +171,7 @@ void to_json(json::Json& j, const ProjectItem& i) {
     json::setOptional(j, "url", i.url);
     json::setOptional(j, "browserProfile", i.browserProfile);
     j["placement"] = json::encodeValue(i.placement);
+    json::setOptional(j, "command", i.command);
 }
 
 void from_json(const json::Json& j, ProjectItem& i) {
@@ -183,6 +184,7 @@ void from_json(const json::Json& j, ProjectItem& i) {
     i.url = json::optional<std::string>(j, "url");
     i.browserProfile = json::optional<std::string>(j, "browserProfile");
     i.placement = json::required<Placement>(j, "placement");
+    i.command = json::optional<std::vector<std::string>>(j, "command");
 }
 
 // ---- Project -----------------------------------------------------------------------------

@@ -65,6 +65,9 @@ struct ProjectItem {
     std::optional<std::string> url;
     std::optional<std::string> browserProfile;
     Placement placement;
+    // An application that no installed application stands for: what starts its program,
+    // the program file's full path first (run as it stands, never through a shell).
+    std::optional<std::vector<std::string>> command;
 
     bool operator==(const ProjectItem&) const = default;
 

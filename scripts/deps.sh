@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, only when one is missing.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-          libicu-dev libglib2.0-dev qt6-base-dev libgl-dev fonts-dejavu-core uuid-dev
+          libicu-dev libglib2.0-dev qt6-base-dev libqt6svg6 libgl-dev fonts-dejavu-core uuid-dev
           libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-randr0-dev libxcb-keysyms1-dev
           libxcb-xkb-dev libxcb-xtest0-dev libxcb-xinput-dev libxcb-res0-dev libxcb-xinerama0-dev
           xvfb xserver-xephyr openbox icewm x11-xserver-utils xcompmgr picom)

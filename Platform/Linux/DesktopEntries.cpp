@@ -1,5 +1,7 @@
 #include "Platform/Linux/DesktopEntries.h"
 
+#include "Platform/Linux/LinuxProcesses.h"
+
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
@@ -8,6 +10,8 @@
 #include <cctype>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
+#include <tuple>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,10 +63,6 @@ struct Free {
     void operator()(gpointer p) const { g_free(p); }
 };
 using Text = std::unique_ptr<char, Free>;
-struct AppList {
-    GList* list = g_app_info_get_all();
-    ~AppList() { g_list_free_full(list, g_object_unref); }
-};
 
 std::string lower(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -93,20 +93,102 @@ std::string windowClassOf(GDesktopAppInfo* info, const std::filesystem::path& fi
     return file.stem().string();
 }
 
-// The entry of a window class among all the desktop knows: the one that names the class
-// outright wins over one that only shares its identifier.
-GDesktopAppInfo* entryForClass(GList* all, const std::string& windowClass) {
-    GDesktopAppInfo* byID = nullptr;
-    for (GList* l = all; l; l = l->next) {
-        if (!G_IS_DESKTOP_APP_INFO(l->data)) continue;
-        auto* info = G_DESKTOP_APP_INFO(l->data);
-        if (!localeName(info)) continue;
-        const char* wmClass = g_desktop_app_info_get_startup_wm_class(info);
-        if (wmClass && windowClass == wmClass) return info;
-        auto id = idWithoutSuffix(g_app_info_get_id(G_APP_INFO(info)));
-        if (!byID && id && lower(*id) == lower(windowClass)) byID = info;
+EntryFacts factsOf(GDesktopAppInfo* info, const std::filesystem::path& file) {
+    EntryFacts facts;
+    facts.id = idWithoutSuffix(g_app_info_get_id(G_APP_INFO(info)));
+    facts.name = localeName(info);
+    if (GIcon* icon = g_app_info_get_icon(G_APP_INFO(info))) {
+        if (G_IS_FILE_ICON(icon)) {
+            Text path(g_file_get_path(g_file_icon_get_file(G_FILE_ICON(icon))));
+            if (path) facts.icon = path.get(), facts.iconIsFile = true;
+        } else if (G_IS_THEMED_ICON(icon)) {
+            const char* const* names = g_themed_icon_get_names(G_THEMED_ICON(icon));
+            if (names && names[0] && *names[0]) facts.icon = names[0];
+        }
     }
-    return byID;
+    facts.windowClass = windowClassOf(info, file);
+    facts.shown = g_app_info_should_show(G_APP_INFO(info)) && !g_desktop_app_info_get_is_hidden(info);
+    return facts;
+}
+
+// The program file a command names, links resolved, so that a link and its target compare
+// equal.
+std::optional<std::string> programFile(const char* command) {
+    if (!command) return std::nullopt;
+    auto path = process::programPath(command);
+    if (!path) return std::nullopt;
+    std::error_code ec;
+    auto real = std::filesystem::canonical(*path, ec);
+    return ec ? *path : real.string();
+}
+
+// A field code stands for what a launch hands over ("%f", "--file=%u"): an argument holding
+// one is no fixed part of the command line; "%%" is a plain "%".
+std::optional<std::string> fixedArgument(const std::string& argument) {
+    std::string out;
+    for (size_t i = 0; i < argument.size(); ++i) {
+        if (argument[i] != '%') {
+            out += argument[i];
+            continue;
+        }
+        if (i + 1 < argument.size() && argument[i + 1] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        return std::nullopt;
+    }
+    return out;
+}
+
+CatalogEntry catalogEntry(GDesktopAppInfo* info) {
+    CatalogEntry entry;
+    const char* file = g_desktop_app_info_get_filename(info);
+    entry.file = file ? file : "";
+    entry.facts = factsOf(info, entry.file);
+    if (const char* wmClass = g_desktop_app_info_get_startup_wm_class(info); wmClass && *wmClass)
+        entry.startupWMClass = wmClass;
+    entry.terminal = g_desktop_app_info_get_boolean(info, "Terminal");
+    if (const char* commandLine = g_app_info_get_commandline(G_APP_INFO(info))) {
+        int argc = 0;
+        char** argv = nullptr;
+        if (g_shell_parse_argv(commandLine, &argc, &argv, nullptr) && argc > 0) {
+            entry.program = programFile(argv[0]);
+            for (int i = 1; i < argc; ++i)
+                if (auto fixed = fixedArgument(argv[i])) entry.arguments.push_back(std::move(*fixed));
+        }
+        g_strfreev(argv);
+    }
+    Text tryExec(g_desktop_app_info_get_string(info, "TryExec"));
+    if (tryExec) entry.tryExec = programFile(tryExec.get());
+    return entry;
+}
+
+std::atomic<uint64_t> readings{0};
+
+// The kept reading, and whether GIO said the entries changed since it was made.
+struct CatalogState {
+    std::mutex mutex;
+    std::shared_ptr<const Catalog> current;
+    std::atomic<bool> stale{true};
+    GAppInfoMonitor* monitor = nullptr;  // held for the whole process
+};
+CatalogState& catalogState() {
+    static CatalogState* state = new CatalogState;
+    return *state;
+}
+
+void entriesChanged(GAppInfoMonitor*, gpointer) { catalogState().stale = true; }
+
+std::shared_ptr<const Catalog> readCatalog(uint64_t generation) {
+    auto made = std::make_shared<Catalog>();
+    made->generation = generation;
+    GList* all = g_app_info_get_all();
+    for (GList* l = all; l; l = l->next)
+        if (G_IS_DESKTOP_APP_INFO(l->data)) made->entries.push_back(catalogEntry(G_DESKTOP_APP_INFO(l->data)));
+    g_list_free_full(all, g_object_unref);
+    ++readings;
+    return made;
 }
 
 // One argument of a command line as the Desktop Entry rules quote it: in double quotes
@@ -192,21 +274,7 @@ std::optional<std::string> entryForID(const std::string& bundleID) {
 std::optional<EntryFacts> readEntry(const std::string& location) {
     Ref<GDesktopAppInfo> info(g_desktop_app_info_new_from_filename(location.c_str()));
     if (!info) return std::nullopt;
-    EntryFacts facts;
-    facts.id = idWithoutSuffix(g_app_info_get_id(G_APP_INFO(info.get())));
-    facts.name = localeName(info.get());
-    if (GIcon* icon = g_app_info_get_icon(G_APP_INFO(info.get()))) {
-        if (G_IS_FILE_ICON(icon)) {
-            Text path(g_file_get_path(g_file_icon_get_file(G_FILE_ICON(icon))));
-            if (path) facts.icon = path.get(), facts.iconIsFile = true;
-        } else if (G_IS_THEMED_ICON(icon)) {
-            const char* const* names = g_themed_icon_get_names(G_THEMED_ICON(icon));
-            if (names && names[0] && *names[0]) facts.icon = names[0];
-        }
-    }
-    facts.windowClass = windowClassOf(info.get(), location);
-    facts.shown = g_app_info_should_show(G_APP_INFO(info.get())) && !g_desktop_app_info_get_is_hidden(info.get());
-    return facts;
+    return factsOf(info.get(), location);
 }
 
 std::optional<std::string> contentType(const std::string& documentPath) {
@@ -241,17 +309,92 @@ std::optional<std::string> defaultEntryForType(const std::string& contentType) {
     return std::string(file);
 }
 
-std::optional<std::string> nameForWindowClass(const std::string& windowClass) {
-    AppList all;
-    GDesktopAppInfo* info = entryForClass(all.list, windowClass);
-    if (!info) return std::nullopt;
-    return localeName(info);
+std::optional<size_t> entryForProgram(const std::vector<CatalogEntry>& entries, const ProgramFacts& program) {
+    // Among the entries a rule finds: the first the launcher shows, else the first.
+    auto pick = [&](auto&& matches) -> std::optional<size_t> {
+        std::optional<size_t> first;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (!matches(entries[i])) continue;
+            if (entries[i].facts.shown) return i;
+            if (!first) first = i;
+        }
+        return first;
+    };
+    if (program.applicationID && !program.applicationID->empty())
+        if (auto i = pick([&](const CatalogEntry& e) { return e.facts.id == program.applicationID; })) return i;
+    const std::string* names[] = {&program.instance, &program.windowClass};
+    for (const std::string* name : names)
+        if (!name->empty())
+            if (auto i = pick([&](const CatalogEntry& e) { return e.startupWMClass == *name; })) return i;
+    for (const std::string* name : names) {
+        if (name->empty()) continue;
+        const std::string wanted = lower(*name);
+        if (auto i = pick([&](const CatalogEntry& e) { return e.facts.id && lower(*e.facts.id) == wanted; })) return i;
+    }
+    if (!program.executable) return std::nullopt;
+    // The command line the process runs. A terminal entry's program runs inside a terminal,
+    // which owns the window. The entry that names more of the arguments is the nearer one.
+    std::optional<size_t> best;
+    std::tuple<size_t, bool> bestRank{};
+    bool tied = false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const CatalogEntry& e = entries[i];
+        if (e.terminal) continue;
+        std::optional<size_t> named;
+        const auto& args = program.commandLine;
+        if (e.program == program.executable &&
+            (e.arguments.empty() ||
+             (args.size() > e.arguments.size() && std::equal(e.arguments.begin(), e.arguments.end(), args.begin() + 1))))
+            named = e.arguments.size();
+        else if (e.tryExec == program.executable)
+            named = 0;
+        if (!named) continue;
+        std::tuple<size_t, bool> rank{*named, e.facts.shown};
+        if (!best || rank > bestRank) {
+            best = i, bestRank = rank, tied = false;
+        } else if (rank == bestRank) {
+            tied = true;
+        }
+    }
+    if (tied) return std::nullopt;
+    return best;
 }
 
-bool windowClassShown(const std::string& windowClass) {
-    AppList all;
-    GDesktopAppInfo* info = entryForClass(all.list, windowClass);
-    return !info || (g_app_info_should_show(G_APP_INFO(info)) && !g_desktop_app_info_get_is_hidden(info));
+const CatalogEntry* Catalog::byID(const std::string& id) const {
+    for (const auto& e : entries)
+        if (e.facts.id == id) return &e;
+    return nullptr;
+}
+
+std::shared_ptr<const Catalog> catalog() {
+    CatalogState& state = catalogState();
+    std::lock_guard lock(state.mutex);
+    if (!state.monitor) {
+        state.monitor = g_app_info_monitor_get();
+        g_signal_connect(state.monitor, "changed", G_CALLBACK(entriesChanged), nullptr);
+    }
+    // Cleared before reading: a change told while reading makes the next call read again.
+    if (state.stale.exchange(false) || !state.current)
+        state.current = readCatalog(state.current ? state.current->generation + 1 : 1);
+    return state.current;
+}
+
+uint64_t catalogReadings() { return readings; }
+
+std::optional<CatalogEntry> entryForProgram(const ProgramFacts& program) {
+    auto all = catalog();
+    auto i = entryForProgram(all->entries, program);
+    if (!i) return std::nullopt;
+    return all->entries[*i];
+}
+
+bool launcherOffers(const std::string& bundleIDOrClass) {
+    auto all = catalog();
+    if (const CatalogEntry* entry = all->byID(bundleIDOrClass)) return entry->facts.shown;
+    ProgramFacts program;
+    program.instance = program.windowClass = bundleIDOrClass;
+    auto i = entryForProgram(all->entries, program);
+    return !i || all->entries[*i].facts.shown;
 }
 
 std::optional<std::string> launchWindowClass(const std::filesystem::path& application) {

@@ -5,7 +5,9 @@
 // Qt's keywords, and callers see plain values only.
 #include "Platform/Result.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -42,11 +44,60 @@ std::optional<std::string> contentType(const std::string& documentPath);
 // each folder's mimeinfo.cache); none when nothing opens it.
 std::optional<std::string> defaultEntryForType(const std::string& contentType);
 
-// The shown name of the entry for a window class: one whose "StartupWMClass" is the class,
-// else one whose identifier is the class (either case); none when no entry matches.
-std::optional<std::string> nameForWindowClass(const std::string& windowClass);
-// False when an entry for the class exists and the desktop's launcher does not offer it.
-bool windowClassShown(const std::string& windowClass);
+// ---- Which entry a running program is ----
+// What a running program's window and process say of it.
+struct ProgramFacts {
+    std::optional<std::string> applicationID;  // its window's "_GTK_APPLICATION_ID"
+    std::string instance;                      // "WM_CLASS" instance ("xterm")
+    std::string windowClass;                   // "WM_CLASS" class ("XTerm")
+    // The process's program file, links resolved, and its arguments (its own name first);
+    // none and empty when the process cannot be seen from here.
+    std::optional<std::string> executable;
+    std::vector<std::string> commandLine;
+};
+
+// An application entry as the matching needs it.
+struct CatalogEntry {
+    EntryFacts facts;
+    std::string file;
+    std::optional<std::string> startupWMClass;
+    // The file of the program its command line runs, links resolved, and the arguments it
+    // gives the program (field codes left out); the file its "TryExec" names.
+    std::optional<std::string> program;
+    std::vector<std::string> arguments;
+    std::optional<std::string> tryExec;
+    bool terminal = false;  // runs in a terminal, whose window is the terminal's
+};
+
+// The entry a running program is, as the desktop's launchers and task bars tell it, first
+// rule that finds one: the identifier its window declares ("_GTK_APPLICATION_ID"); an entry
+// whose "StartupWMClass" is the window's class instance, then its class; an entry whose
+// identifier is the instance or the class (either case); the one entry whose command line
+// the process runs (its program, or its "TryExec", is the process's program file, and its
+// own arguments lead the process's), terminal entries left out. Among several an entry the
+// launcher shows wins, then the first in the desktop's order; several that run the same
+// command line are none. None when no rule finds one.
+std::optional<size_t> entryForProgram(const std::vector<CatalogEntry>& entries, const ProgramFacts& program);
+
+// Every application entry the desktop knows, as it read them at once.
+struct Catalog {
+    std::vector<CatalogEntry> entries;  // in the desktop's order
+    uint64_t generation = 0;            // one more at each reading
+    const CatalogEntry* byID(const std::string& id) const;
+};
+// The entries read once and kept until GIO's application monitor says they changed (it
+// tells on the main loop of the thread that asked first); a reading is never changed, a new
+// one stands beside it.
+std::shared_ptr<const Catalog> catalog();
+// How often the entries were read in this process (for the tests of the catalog).
+uint64_t catalogReadings();
+
+// The entry of the running program; none when no rule finds one.
+std::optional<CatalogEntry> entryForProgram(const ProgramFacts& program);
+// False when the desktop's launcher does not offer the application: the entry with the
+// identifier, else (a program without an entry of that identifier) the one of that window
+// class. True when no entry is found.
+bool launcherOffers(const std::string& bundleIDOrClass);
 
 // What to hand the started program.
 struct LaunchRequest {

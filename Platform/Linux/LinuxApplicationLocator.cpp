@@ -60,7 +60,7 @@ std::optional<std::string> LinuxApplicationLocator::bundleIdentifier(const std::
 }
 
 bool LinuxApplicationLocator::isOfferedByLauncher(const std::string& bundleID) {
-    return desktop::windowClassShown(bundleID);
+    return desktop::launcherOffers(bundleID);
 }
 
 } // namespace qb

@@ -29,7 +29,8 @@ public:
     // An entry in one of the application folders that the look-up by identifier finds
     // again: its identifier without ".desktop".
     std::optional<std::string> bundleIdentifier(const std::string& location) override;
-    // The entry for the identifier or window class (see `desktop::windowClassShown`).
+    // The entry for the identifier or window class (see `desktop::launcherOffers`), from
+    // the entries as last read.
     bool isOfferedByLauncher(const std::string& bundleID) override;
 
     // The icon when an entry names none.

@@ -32,6 +32,9 @@ struct SimInstalledApplication {
     bool opensTabs = false;
     // Its process never comes up: every request to start it fails.
     bool failsToLaunch = false;
+    // A program file that no installed application stands for: `location` starts it, its
+    // bundle identifier finds no location.
+    bool programOnly = false;
 };
 
 // One open request the workspace was given, for tests that check what was asked.
@@ -88,6 +91,8 @@ public:
     void setPageTitle(const std::string& address, std::string title);
     std::string pageTitle(const std::string& address) const;
     std::vector<SimOpenRequest> openRequests() const;
+    // What `startCommand` answers for the process (none unless set).
+    void setStartCommand(int pid, std::vector<std::string> command);
     // The browser shows the address the way an open request makes it: in a new tab of its
     // front window when it opens tabs and has a window and `newWindow` is false, else in a
     // new window. Starts it first when it does not run; none when it cannot be started.
@@ -97,6 +102,7 @@ public:
 
     // ---- Opening ----
     std::optional<std::filesystem::path> applicationLocation(const std::string& bundleID) override;
+    std::optional<std::vector<std::string>> startCommand(int pid) override;
     void openApplication(const std::filesystem::path& location, const OpenConfiguration& configuration,
                          OpenCompletion completion) override;
     void openFile(const std::filesystem::path& file, const std::filesystem::path& application,
@@ -133,6 +139,7 @@ private:
     std::map<std::string, SimInstalledApplication> installed_;
     std::map<std::string, std::string> pageTitles_;
     std::vector<SimOpenRequest> requests_;
+    std::map<int, std::vector<std::string>> startCommands_;
     int nextPid_ = 700;
     // Held weakly by the requests waiting on the loop.
     std::shared_ptr<SimWorkspace*> self_ = std::make_shared<SimWorkspace*>(this);

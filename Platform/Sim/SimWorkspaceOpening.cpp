@@ -80,8 +80,20 @@ std::vector<SimOpenRequest> SimWorkspace::openRequests() const {
 
 std::optional<std::filesystem::path> SimWorkspace::applicationLocation(const std::string& bundleID) {
     auto app = installed(bundleID);
-    if (!app) return std::nullopt;
+    if (!app || app->programOnly) return std::nullopt;
     return app->location;
+}
+
+void SimWorkspace::setStartCommand(int pid, std::vector<std::string> command) {
+    std::lock_guard lock(mutex_);
+    startCommands_[pid] = std::move(command);
+}
+
+std::optional<std::vector<std::string>> SimWorkspace::startCommand(int pid) {
+    std::lock_guard lock(mutex_);
+    auto it = startCommands_.find(pid);
+    if (it == startCommands_.end()) return std::nullopt;
+    return it->second;
 }
 
 std::optional<SimInstalledApplication> SimWorkspace::installedAt(const std::filesystem::path& location) const {

@@ -289,16 +289,25 @@ std::optional<int> X11Clients::pid(xcb_window_t window) {
     return std::nullopt;
 }
 
-std::optional<std::string> X11Clients::windowClass(xcb_window_t window) {
-    // "instance\0class\0"
-    auto p = property(window, XCB_ATOM_WM_CLASS);
+namespace {
+// One of the two parts of "WM_CLASS": "instance\0class\0".
+std::optional<std::string> classPart(const std::optional<X11Clients::Property>& p, bool instance) {
     if (!p || p->format != 8) return std::nullopt;
     size_t split = p->data.find('\0');
     if (split == std::string::npos) return std::nullopt;
-    std::string name = p->data.substr(split + 1);
+    std::string name = instance ? p->data.substr(0, split) : p->data.substr(split + 1);
     if (auto end = name.find('\0'); end != std::string::npos) name.resize(end);
     if (name.empty()) return std::nullopt;
     return name;
+}
+} // namespace
+
+std::optional<std::string> X11Clients::windowClass(xcb_window_t window) {
+    return classPart(property(window, XCB_ATOM_WM_CLASS), false);
+}
+
+std::optional<std::string> X11Clients::windowInstance(xcb_window_t window) {
+    return classPart(property(window, XCB_ATOM_WM_CLASS), true);
 }
 
 std::optional<std::string> X11Clients::title(xcb_window_t window) {

@@ -57,6 +57,8 @@ public:
     std::optional<int> pid(xcb_window_t window);
     // The class part of "WM_CLASS"; none when missing.
     std::optional<std::string> windowClass(xcb_window_t window);
+    // The instance part of "WM_CLASS"; none when missing.
+    std::optional<std::string> windowInstance(xcb_window_t window);
     // "_NET_WM_NAME", else "WM_NAME".
     std::optional<std::string> title(xcb_window_t window);
     X11WindowType type(xcb_window_t window);

@@ -1,10 +1,12 @@
 #include "Platform/X11/X11Workspace.h"
 
 #include "Platform/Linux/LinuxApplicationLocator.h"
+#include "Platform/Linux/LinuxProcesses.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace qb {
 
@@ -24,10 +26,42 @@ X11Workspace::X11Workspace(std::shared_ptr<X11Clients> clients, int currentPid)
     activeToken_ = clients_->observeActiveWindow([this](std::optional<xcb_window_t> w) { activeChanged(w); });
 }
 
-std::string X11Workspace::nameFor(const std::string& windowClass) {
-    auto it = names_.find(windowClass);
-    if (it == names_.end()) it = names_.emplace(windowClass, desktop::nameForWindowClass(windowClass).value_or(windowClass)).first;
-    return it->second;
+bool X11Workspace::fromThisMachine(xcb_window_t window) {
+    // A client that does not say where it runs is taken as local, as the window manager does.
+    auto machine = clients_->property(window, XCB_ATOM_WM_CLIENT_MACHINE);
+    if (!machine || machine->format != 8) return true;
+    std::string named = machine->data.substr(0, machine->data.find('\0'));
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0) return false;
+    return named == host;
+}
+
+X11Workspace::Identity X11Workspace::identify(int pid, xcb_window_t window, const std::string& windowClass) {
+    std::optional<std::string> applicationID;
+    if (auto p = clients_->property(window, clients_->connection().atom("_GTK_APPLICATION_ID")); p && p->format == 8)
+        if (!p->data.empty()) applicationID = p->data;
+    const std::string instance = clients_->windowInstance(window).value_or("");
+    auto entries = desktop::catalog();
+    {
+        std::lock_guard lock(identitiesMutex_);
+        auto it = identities_.find(pid);
+        if (it != identities_.end() && it->second.generation == entries->generation && it->second.instance == instance &&
+            it->second.windowClass == windowClass && it->second.applicationID == applicationID)
+            return it->second;
+    }
+    desktop::ProgramFacts program{applicationID, instance, windowClass, std::nullopt, {}};
+    if (fromThisMachine(window)) {
+        program.executable = process::executable(pid);
+        program.commandLine = process::commandLine(pid);
+    }
+    Identity identity{instance, windowClass, applicationID, entries->generation, windowClass, windowClass};
+    if (auto i = desktop::entryForProgram(entries->entries, program); i && entries->entries[*i].facts.id) {
+        const auto& facts = entries->entries[*i].facts;
+        identity.bundleID = *facts.id;
+        identity.name = facts.name.value_or(windowClass);
+    }
+    std::lock_guard lock(identitiesMutex_);
+    return identities_[pid] = std::move(identity);
 }
 
 std::optional<RunningApplication> X11Workspace::describe(int pid, const std::vector<xcb_window_t>& windows,
@@ -38,11 +72,16 @@ std::optional<RunningApplication> X11Workspace::describe(int pid, const std::vec
     // A process with only docks or desktop windows is not one the user works in.
     app.activationPolicy = ActivationPolicy::accessory;
     for (xcb_window_t w : windows) {
-        if (!app.bundleIdentifier) app.bundleIdentifier = clients_->windowClass(w);
+        if (!app.bundleIdentifier) {
+            if (auto windowClass = clients_->windowClass(w)) {
+                const Identity identity = identify(pid, w, *windowClass);
+                app.bundleIdentifier = identity.bundleID;
+                app.localizedName = identity.name;
+            }
+        }
         X11WindowType type = clients_->type(w);
         if (type != X11WindowType::dock && type != X11WindowType::desktop) app.activationPolicy = ActivationPolicy::regular;
     }
-    if (app.bundleIdentifier) app.localizedName = nameFor(*app.bundleIdentifier);
     app.isActive = activePid == pid;
     return app;
 }
@@ -121,13 +160,21 @@ void X11Workspace::clientsChanged(const X11Clients::ListChange& change) {
             std::find(launched.begin(), launched.end(), *pid) == launched.end())
             launched.push_back(*pid);
     }
+    {
+        std::lock_guard lock(identitiesMutex_);
+        std::erase_if(identities_, [&](const auto& known) { return !now.count(known.first); });
+    }
     running_ = std::move(now);
     // A started program is there once a window of its own process, or of its class, is.
     for (xcb_window_t w : change.added) {
         auto pid = clients_->pid(w);
         auto windowClass = clients_->windowClass(w);
+        std::optional<std::string> bundleID;
+        if (pid)
+            if (auto app = application(*pid)) bundleID = app->bundleIdentifier;
         for (auto it = pending_.begin(); it != pending_.end();) {
-            if ((pid && *pid == it->pid) || (windowClass && lower(*windowClass) == it->windowClass)) {
+            if ((pid && *pid == it->pid) || (windowClass && lower(*windowClass) == it->windowClass) ||
+                (bundleID && bundleID == it->bundleID)) {
                 PendingLaunch done = std::move(*it);
                 it = pending_.erase(it);
                 if (done.timeout) done.timeout->cancel();
@@ -168,9 +215,22 @@ std::optional<std::filesystem::path> X11Workspace::applicationLocation(const std
     return std::filesystem::path(*location);
 }
 
-std::optional<RunningApplication> X11Workspace::runningOfClass(const std::string& lowerClass) {
+std::optional<std::vector<std::string>> X11Workspace::startCommand(int pid) {
+    auto windows = clients_->windowsOf(pid);
+    if (windows.empty() || !fromThisMachine(windows.front())) return std::nullopt;
+    auto arguments = process::commandLine(pid);
+    if (arguments.empty()) return std::nullopt;
+    auto program = process::programPath(arguments.front());
+    if (!program) return std::nullopt;
+    arguments.front() = *program;
+    return arguments;
+}
+
+std::optional<RunningApplication> X11Workspace::runningOf(const std::optional<std::string>& bundleID,
+                                                          const std::string& lowerClass) {
     for (const auto& app : runningApplications())
-        if (app.bundleIdentifier && lower(*app.bundleIdentifier) == lowerClass) return app;
+        if (app.bundleIdentifier && (app.bundleIdentifier == bundleID || lower(*app.bundleIdentifier) == lowerClass))
+            return app;
     return std::nullopt;
 }
 
@@ -191,8 +251,9 @@ void X11Workspace::launch(const std::filesystem::path& application, desktop::Lau
         return complete(std::move(completion), std::nullopt);
     }
     const std::string windowClass = lower(*entryClass);
+    const auto bundleID = LinuxApplicationLocator().bundleIdentifier(application.string());
     if (reuseRunning && !configuration.createsNewApplicationInstance) {
-        if (auto running = runningOfClass(windowClass)) {
+        if (auto running = runningOf(bundleID, windowClass)) {
             activate(running->pid);
             return complete(std::move(completion), running);
         }
@@ -203,7 +264,7 @@ void X11Workspace::launch(const std::filesystem::path& application, desktop::Lau
     auto pid = desktop::launch(application, request);
     if (!pid && report_) report_(pid.error().description);
     if (!pid || !runLoop_) return complete(std::move(completion), std::nullopt);
-    PendingLaunch launch{nextLaunch_++, *pid, windowClass, std::move(completion), nullptr};
+    PendingLaunch launch{nextLaunch_++, *pid, windowClass, bundleID, std::move(completion), nullptr};
     uint64_t id = launch.id;
     launch.timeout = runLoop_->asyncAfter(kLaunchTimeout, [this, id, alive = std::weak_ptr<bool>(alive_)] {
         if (alive.lock()) launchTimedOut(id);
@@ -216,7 +277,7 @@ void X11Workspace::launchTimedOut(uint64_t id) {
     if (it == pending_.end()) return;
     PendingLaunch launch = std::move(*it);
     pending_.erase(it);
-    complete(std::move(launch.completion), runningOfClass(launch.windowClass));
+    complete(std::move(launch.completion), runningOf(launch.bundleID, launch.windowClass));
 }
 
 void X11Workspace::openApplication(const std::filesystem::path& location, const OpenConfiguration& configuration,

@@ -1,7 +1,8 @@
 #pragma once
 // The workspace of an X session. A running application is a process that owns managed
-// client windows: its bundle identifier is the windows' "WM_CLASS" class, its name that of
-// the desktop entry for the class when one exists, else the class. The frontmost one owns
+// client windows: its bundle identifier and name are those of its desktop entry, found as
+// the desktop's launchers find it (`desktop::entryForProgram`, from its first window with
+// a class and its process), else its windows' "WM_CLASS" class. The frontmost one owns
 // the active window. Launches are processes whose first window joins the client list,
 // activations changes of the active window's owner (announced once the window manager
 // has made the change). X11 reports neither sleep nor wake.
@@ -13,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 
 namespace qb {
@@ -32,6 +34,10 @@ public:
     SubscriptionToken observeDidLaunchApplication(std::function<void(const RunningApplication&)> handler) override;
     SubscriptionToken observeDidActivateApplication(std::function<void(const RunningApplication&)> handler) override;
     std::optional<std::filesystem::path> applicationLocation(const std::string& bundleID) override;
+    // The process's command line with its program as a full path, when its windows come
+    // from this machine ("WM_CLIENT_MACHINE"): another machine's process identifier names
+    // some other process here.
+    std::optional<std::vector<std::string>> startCommand(int pid) override;
     // The loop the open requests complete on; without one they complete at once with none
     // (the program still starts).
     void setRunLoop(std::shared_ptr<RunLoop> runLoop) { runLoop_ = std::move(runLoop); }
@@ -58,6 +64,7 @@ private:
         uint64_t id = 0;
         int pid = 0;
         std::string windowClass;  // lowercase
+        std::optional<std::string> bundleID;  // the entry's identifier, for an entry
         OpenCompletion completion;
         CancellableHandle timeout;
     };
@@ -65,11 +72,22 @@ private:
                 const OpenConfiguration& configuration, OpenCompletion completion, bool reuseRunning);
     void complete(OpenCompletion completion, std::optional<RunningApplication> app);
     void launchTimedOut(uint64_t id);
-    std::optional<RunningApplication> runningOfClass(const std::string& lowerClass);
+    // The running application of the entry (or, for a program file, of its window class).
+    std::optional<RunningApplication> runningOf(const std::optional<std::string>& bundleID,
+                                                const std::string& lowerClass);
     // The application of one process from its windows (in mapping order); none without any.
     std::optional<RunningApplication> describe(int pid, const std::vector<xcb_window_t>& windows,
                                                std::optional<int> activePid);
-    std::string nameFor(const std::string& windowClass);
+    // Which application a process's window shows; kept for the process while its window
+    // says the same and the desktop's entries stay as they were.
+    struct Identity {
+        std::string instance, windowClass;
+        std::optional<std::string> applicationID;
+        uint64_t generation = 0;
+        std::string bundleID, name;
+    };
+    Identity identify(int pid, xcb_window_t window, const std::string& windowClass);
+    bool fromThisMachine(xcb_window_t window);
     void clientsChanged(const X11Clients::ListChange& change);
     void activeChanged(std::optional<xcb_window_t> window);
     // Whether the server's keyboard focus is in a window of the process.
@@ -79,7 +97,8 @@ private:
     int currentPid_;
     std::set<int> running_;
     std::optional<int> activePid_;
-    std::map<std::string, std::string> names_;  // class → shown name, looked up once
+    std::mutex identitiesMutex_;  // the questions may come from any thread
+    std::map<int, Identity> identities_;
     std::map<WorkspaceEvent, ObserverList<>> events_;
     ObserverList<const RunningApplication&> launched_;
     ObserverList<const RunningApplication&> activated_;

@@ -1,6 +1,8 @@
 #include "Quorbelle/Projects/ProjectCapture.h"
 
 #include "Quorbelle/AppModel.h"
+#include "Quorbelle/Projects/ProjectRunner.h"
+#include "WindowCore/Format.h"
 #include "WindowCore/Browsers.h"
 #include "WindowCore/Geometry.h"
 #include "WindowCore/Logger.h"
@@ -112,9 +114,16 @@ std::vector<ProjectItem> ProjectCapture::captureProjectItems(const std::vector<D
                                               std::move(bookmark), std::nullopt, std::nullopt, placement));
             continue;
         }
-        if (appsWithItem.insert(desc.bundleID).second)
-            items.push_back(ProjectItem::make(*s.uuids, ProjectItem::Kind::app, desc.bundleID, appName, std::nullopt,
-                                              std::nullopt, std::nullopt, std::nullopt, placement));
+        if (appsWithItem.insert(desc.bundleID).second) {
+            auto item = ProjectItem::make(*s.uuids, ProjectItem::Kind::app, desc.bundleID, appName, std::nullopt,
+                                          std::nullopt, std::nullopt, std::nullopt, placement);
+            if (!ProjectRunner::keepStartCommand(*s.workspace, item, w.window->pid())) {
+                log::info(format("capture: left out %s: no application entry and no command line to start it",
+                                 appName.c_str()));
+                continue;
+            }
+            items.push_back(std::move(item));
+        }
     }
     return items;
 }

@@ -108,6 +108,14 @@ std::optional<RunningApplication> ProjectRunner::firstRunning(const std::string&
     return std::nullopt;
 }
 
+bool ProjectRunner::keepStartCommand(Workspace& workspace, ProjectItem& item, int pid) {
+    if (workspace.applicationLocation(item.bundleID)) return true;
+    auto command = workspace.startCommand(pid);
+    if (!command || command->empty()) return false;
+    item.command = std::move(*command);
+    return true;
+}
+
 std::vector<LiveWindow> ProjectRunner::appWindows(const RunningApplication& app) {
     auto windows = WindowInventory::windows(
         model_.services().accessibility,
@@ -118,8 +126,13 @@ std::vector<LiveWindow> ProjectRunner::appWindows(const RunningApplication& app)
 
 void ProjectRunner::openItem(const ProjectItem& item) {
     auto& workspace = *model_.services().workspace;
-    // 1.
+    // 1. A program no installed application stands for starts from its command line.
     auto location = workspace.applicationLocation(item.bundleID);
+    OpenConfiguration started;
+    if (!location && item.kind == ProjectItem::Kind::app && item.command && !item.command->empty()) {
+        location = std::filesystem::path(item.command->front());
+        started.arguments.assign(item.command->begin() + 1, item.command->end());
+    }
     if (!location) {
         skip(item, item.appName + " is not installed");
         return;
@@ -143,7 +156,7 @@ void ProjectRunner::openItem(const ProjectItem& item) {
                 return;
             }
         }
-        workspace.openApplication(*location, OpenConfiguration{}, std::move(waitWithReported));
+        workspace.openApplication(*location, started, std::move(waitWithReported));
         return;
     }
     case ProjectItem::Kind::file: {

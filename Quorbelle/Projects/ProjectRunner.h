@@ -51,6 +51,11 @@ public:
     // Opens the address in a new Safari document; true when that counts as done.
     bool safariNewWindow(const std::string& url);
 
+    // Gives an application item of a running process what starts it again where no installed
+    // application stands for its identifier: the process's command line. False when nothing
+    // would start it (such an item would never open).
+    static bool keepStartCommand(Workspace& workspace, ProjectItem& item, int pid);
+
     // The visible windows of one running application, in the inventory's order.
     std::vector<LiveWindow> appWindows(const RunningApplication& app);
 

@@ -1,7 +1,11 @@
 #include "Quorbelle/Settings/ProjectDetail.h"
 
 #include "Quorbelle/AppModel.h"
+#include "Quorbelle/Projects/ProjectRunner.h"
 #include "Quorbelle/Settings/AddURLSheet.h"
+#include "WindowCore/Format.h"
+#include "WindowCore/Logger.h"
+#include "WindowCore/ShownName.h"
 
 namespace qb {
 
@@ -52,9 +56,18 @@ void ProjectDetail::append(ProjectItem item) {
 
 void ProjectDetail::addRunningApp(const RunningApplication& app) {
     if (!app.bundleIdentifier) return;
+    const auto& s = model_.services();
     const std::string& id = *app.bundleIdentifier;
-    append(ProjectItem::make(*model_.services().uuids, ProjectItem::Kind::app, id, app.localizedName.value_or(id),
-                             std::nullopt, std::nullopt, std::nullopt, std::nullopt, nextPlacement()));
+    const std::string name = app.localizedName.value_or(id);
+    ProjectItem item = ProjectItem::make(*s.uuids, ProjectItem::Kind::app, id, name, std::nullopt, std::nullopt,
+                                         std::nullopt, std::nullopt, nextPlacement());
+    // One that cannot be started again is no item.
+    if (!ProjectRunner::keepStartCommand(*s.workspace, item, app.pid)) {
+        log::info(format("project: %s has no application entry and no command line to start it", name.c_str()));
+        model_.lastResult = "Couldn’t add " + isolatedName(name) + kCannotStart;
+        return;
+    }
+    append(std::move(item));
 }
 
 void ProjectDetail::addOtherApp() {

@@ -29,6 +29,8 @@ public:
     static constexpr const char* kOtherApp = "Other App…";
     static constexpr const char* kAddDocument = "Add Document…";
     static constexpr const char* kAddWebPage = "Add Web Page…";
+    // After "Couldn’t add NAME" when nothing would start a running program again.
+    static constexpr const char* kCannotStart = ": no desktop entry or command line starts it again";
 
     // `setAddingURL` is the pane's: true while the Add Web Page sheet is open.
     ProjectDetail(Project project, AppModel& model, std::function<void(bool)> setAddingURL);
@@ -50,6 +52,8 @@ public:
     // The hot key recorder's setter: none clears both parts.
     void setShortcut(std::optional<KeyCombo> combo);
     void openNow();
+    // Adds the application; a program no installed application stands for is added with
+    // the command line it runs, or refused in `lastResult` when it has none.
     void addRunningApp(const RunningApplication& app);
     // Each runs an open panel; a cancelled panel or an unknown choice adds nothing.
     void addOtherApp();

@@ -107,14 +107,20 @@ TEST(LinuxApplicationLocator, EntriesTheDesktopHidesAreNotInstalledOrNotOffered)
         auto facts = desktop::readEntry((f.systemApps() / (std::string(c.id) + ".desktop")).string());
         EXPECT_EQ(facts && facts->shown, c.shown);
     }
-    // A running program is named after its class's entry, and offered as that entry is.
-    EXPECT_EQ(desktop::nameForWindowClass("AlphaW"), "Alpha Writer");
-    EXPECT_EQ(desktop::nameForWindowClass("org.example.themed"), "Themed App") << "by identifier, either case";
-    EXPECT_EQ(desktop::nameForWindowClass("Unknown"), std::nullopt);
-    EXPECT_TRUE(desktop::windowClassShown("AlphaW"));
-    EXPECT_FALSE(desktop::windowClassShown("HelperW"));
-    EXPECT_FALSE(desktop::windowClassShown("org.example.OtherDesktop"));
-    EXPECT_TRUE(desktop::windowClassShown("Unknown")) << "a program without an entry is offered";
+    // A running program is its class's entry, and offered as that entry is.
+    auto byClass = [](const std::string& windowClass) {
+        return desktop::entryForProgram(desktop::ProgramFacts{std::nullopt, windowClass, windowClass, std::nullopt, {}});
+    };
+    ASSERT_TRUE(byClass("AlphaW"));
+    EXPECT_EQ(byClass("AlphaW")->facts.id, "org.example.AlphaWriter");
+    EXPECT_EQ(byClass("AlphaW")->facts.name, "Alpha Writer");
+    ASSERT_TRUE(byClass("org.example.themed")) << "by identifier, either case";
+    EXPECT_EQ(byClass("org.example.themed")->facts.name, "Themed App");
+    EXPECT_FALSE(byClass("Unknown"));
+    for (const char* offered : {"AlphaW", "org.example.AlphaWriter", "Unknown", "org.example.ThisDesktop"})
+        EXPECT_TRUE(apps.isOfferedByLauncher(offered)) << offered;
+    for (const char* left : {"HelperW", "org.example.NoDisplay", "org.example.OtherDesktop", "org.example.NotHere"})
+        EXPECT_FALSE(apps.isOfferedByLauncher(left)) << left;
 }
 
 TEST(SimApplicationLocator, EachApplicationHasALocationAGeneratedIconAndItsName) {

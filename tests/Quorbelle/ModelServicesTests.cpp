@@ -255,11 +255,14 @@ TEST_F(ModelServicesTests, RunningAppsAndTheSettingsFolder) {
     desktop->workspace->addApplication(RunningApplication{800, std::string("com.example.agent"), std::string("Agent"),
                                                           ActivationPolicy::accessory});
     desktop->workspace->addApplication(RunningApplication{801, std::nullopt, std::string("Tool")});
+    // A second process of an application (another terminal) is the same application.
+    desktop->workspace->addApplication(RunningApplication{802, std::string("com.apple.Terminal"), std::string("Terminal")});
     desktop->workspace->addApplication(RunningApplication{desktop->workspace->currentProcessIdentifier(),
                                                           std::string("com.ternwick.quorbelle"), std::string("Quorbelle")});
     Strings names;
     for (const auto& app : model->runningApps()) names.push_back(*app.localizedName);
     EXPECT_EQ(names, (Strings{"Finder", "Mail", "Notes", "Safari", "Terminal"}));
+    EXPECT_EQ(model->runningApps().back().pid, kTerminal) << "the first process of the application";
 
     model->showSettingsFolder();
     EXPECT_TRUE(fs->fileExists(fs->settingsFolder()));

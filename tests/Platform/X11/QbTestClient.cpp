@@ -12,6 +12,8 @@
 // "nudge N" makes its first window put itself N pixels right of every place it is moved to (as a
 // window manager that lands frames a constant few pixels off), printing "nudged X Y" (the client
 // area's new corner) each time; "nudge 0" stops that.
+// "--app-id ID" declares the application identifier as a GTK application does, "--machine NAME" the
+// machine the client says it runs on ("WM_CLIENT_MACHINE").
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
@@ -64,7 +66,7 @@ bool parsePair(const char* text, char sep, int& a, int& b) { return std::sscanf(
 
 int main(int argc, char** argv) {
     std::vector<std::string> titles;
-    std::string cls = "QbTestClient", type = "normal", grab;
+    std::string cls = "QbTestClient", type = "normal", grab, appID, machine;
     int minW = 0, minH = 0, w = 400, h = 300, x = -1, y = -1;
     bool setPid = true, latin1 = false, stay = false, noInput = false, undo = false;
     int incW = 0, incH = 0, baseW = -1, baseH = -1;
@@ -80,6 +82,8 @@ int main(int argc, char** argv) {
         else if (a == "--size") parsePair(next(), 'x', w, h);
         else if (a == "--pos") parsePair(next(), ',', x, y);
         else if (a == "--type") type = next();
+        else if (a == "--app-id") appID = next();
+        else if (a == "--machine") machine = next();
         else if (a == "--grab") grab = next();
         else if (a == "--no-pid") setPid = false;
         else if (a == "--no-input") noInput = true;
@@ -170,6 +174,12 @@ int main(int argc, char** argv) {
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, netPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
         }
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, wmType, XCB_ATOM_ATOM, 32, 1, &typeAtom);
+        if (!appID.empty())
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, atom(c, "_GTK_APPLICATION_ID"), utf8, 8,
+                                uint32_t(appID.size()), appID.data());
+        if (!machine.empty())
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8,
+                                uint32_t(machine.size()), machine.data());
         if (strutTop > 0) {
             uint32_t strut[12] = {0, 0, uint32_t(strutTop), 0, 0, 0, 0, 0, uint32_t(strutStart), uint32_t(strutEnd), 0, 0};
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, atom(c, "_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut);

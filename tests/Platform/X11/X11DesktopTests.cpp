@@ -29,11 +29,22 @@ using test::XSession;
 
 // The window manager needs the system's folders.
 const bool kSystemFolders = test::GioTestDesktop::keepSystemFolders();
-// The desktop entry that names the class AlphaW, where the desktop finds its entries.
+// A copy of the test client that one entry runs: the process of any other client runs
+// another program file.
+std::filesystem::path entryClient(const test::GioTestDesktop::Folders& f) { return f.root / "bin" / "qb-entry-client"; }
+// The desktop entry that names the class AlphaW, where the desktop finds its entries; one
+// a GTK application declares; one whose command line runs the copy of the client.
 const bool kEntriesWritten = test::GioTestDesktop::add([](const test::GioTestDesktop::Folders& f) {
     test::GioTestDesktop::write(f.userApps() / "alphawriter.desktop",
                                 "[Desktop Entry]\nType=Application\nName=Alpha Writer\nStartupWMClass=AlphaW\n"
                                 "[Desktop Action new]\nName=Other\n");
+    test::GioTestDesktop::write(f.userApps() / "org.example.Declared.desktop",
+                                "[Desktop Entry]\nType=Application\nName=Declared App\nExec=true\n");
+    std::filesystem::create_directories(entryClient(f).parent_path());
+    std::filesystem::copy_file(QB_X11_CLIENT, entryClient(f));
+    test::GioTestDesktop::write(f.userApps() / "org.example.ByProgram.desktop",
+                                "[Desktop Entry]\nType=Application\nName=By Program\nExec=\"" + entryClient(f).string() +
+                                    "\" --stay %U\n");
 });
 
 class X11DesktopTests : public test::X11DesktopFixture {
@@ -373,7 +384,7 @@ TEST_F(X11DesktopTests, TheWorkspaceAndTheObserversFollowLaunchesActivationsAndM
     ASSERT_TRUE(pumpUntil([&] { return !launched.empty(); }));
     EXPECT_EQ(launched.size(), 1u) << "one launch for a process, however many windows";
     EXPECT_EQ(launched[0].pid, a.process->pid());
-    EXPECT_EQ(launched[0].bundleIdentifier, "AlphaW");
+    EXPECT_EQ(launched[0].bundleIdentifier, "alphawriter");
     EXPECT_EQ(launched[0].localizedName, "Alpha Writer");
     ASSERT_TRUE(pumpUntil([&] { return !activated.empty() && activated.back().pid == a.process->pid(); }));
     EXPECT_EQ(desktop->workspace->frontmostApplication()->pid, a.process->pid());
@@ -662,6 +673,79 @@ TEST_F(X11DesktopTests, OpeningStartsTheEntrysProgramAndCompletesWithItsApplicat
 
     ::kill(results[0]->pid, SIGTERM);
     std::filesystem::remove_all(folder);
+}
+
+// A running program is the desktop entry its window or its process names, as the desktop's
+// launchers tell; one without an entry keeps the command line that starts it again, run as
+// it stands, never through a shell; another machine's process is not looked for here.
+TEST_F(X11DesktopTests, ARunningProgramIsItsDesktopEntryAndOneWithoutAnEntryStartsAgainFromItsCommandLine) {
+    const auto& f = test::GioTestDesktop::folders();
+    ClientWindows declared = session->openClient({"--class", "Gtk-thing", "--app-id", "org.example.Declared", "--title", "D"});
+    ClientWindows alpha = session->openClient({"--class", "AlphaW", "--title", "A"});
+    ClientWindows byProgram = session->openClient({"--stay", "--class", "Whatever", "--title", "P"}, entryClient(f).string());
+    const std::string strange = "x; touch pwned $(id) 'q'";
+    ClientWindows plain = session->openClient({"--stay", "--class", "Plain", "--title", strange});
+    ClientWindows remote = session->openClient({"--stay", "--class", "Far", "--machine", "elsewhere.example", "--title", "R"},
+                                               entryClient(f).string());
+    struct Expected {
+        const ClientWindows* client;
+        std::string bundleID, name;
+    };
+    const Expected expected[] = {{&declared, "org.example.Declared", "Declared App"},
+                                 {&alpha, "alphawriter", "Alpha Writer"},
+                                 {&byProgram, "org.example.ByProgram", "By Program"},
+                                 {&plain, "Plain", "Plain"},
+                                 {&remote, "Far", "Far"}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.bundleID);
+        auto app = desktop->workspace->application(e.client->process->pid());
+        ASSERT_TRUE(app);
+        EXPECT_EQ(app->bundleIdentifier, e.bundleID);
+        EXPECT_EQ(app->localizedName, e.name);
+    }
+    EXPECT_FALSE(desktop->workspace->startCommand(remote.process->pid())) << "another machine's process";
+    EXPECT_FALSE(desktop->workspace->startCommand(999999)) << "no such process";
+
+    const auto command = desktop->workspace->startCommand(plain.process->pid());
+    ASSERT_TRUE(command);
+    EXPECT_EQ(*command, (std::vector<std::string>{QB_X11_CLIENT, "--stay", "--class", "Plain", "--title", strange}));
+    EXPECT_FALSE(desktop->workspace->applicationLocation("Plain"));
+
+    // Gone and started again from it: the same program, the same arguments.
+    plain.process->stop();
+    ASSERT_TRUE(pumpUntil([&] { return !desktop->workspace->application(plain.process->pid()); }));
+    auto loop = std::make_shared<SimRunLoop>();
+    desktop->workspace->setRunLoop(loop);
+    std::optional<RunningApplication> started;
+    bool done = false;
+    desktop->workspace->openApplication(command->front(), OpenConfiguration{{command->begin() + 1, command->end()}, false},
+                                        [&](std::optional<RunningApplication> app) { started = app, done = true; });
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            loop->runPending();
+            return done;
+        },
+        10s));
+    ASSERT_TRUE(started);
+    EXPECT_EQ(started->bundleIdentifier, "Plain");
+    auto windows = desktop->clients->windowsOf(started->pid);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(desktop->clients->title(windows[0]), strange);
+    EXPECT_FALSE(std::filesystem::exists("pwned")) << "no shell ran the title";
+    ::kill(started->pid, SIGTERM);
+
+    // Opening the entry of an application that runs brings that one forward: no second one.
+    done = false;
+    desktop->workspace->openApplication(f.userApps() / "alphawriter.desktop", {},
+                                        [&](std::optional<RunningApplication> app) { started = app, done = true; });
+    ASSERT_TRUE(pumpUntil([&] {
+        loop->runPending();
+        return done;
+    }));
+    ASSERT_TRUE(started);
+    EXPECT_EQ(started->pid, alpha.process->pid());
+    auto apps = desktop->workspace->runningApplications();
+    EXPECT_EQ(std::count_if(apps.begin(), apps.end(), [](const auto& a) { return a.bundleIdentifier == "alphawriter"; }), 1);
 }
 
 // An entry that asks for a terminal runs inside the user's terminal, and the request

@@ -381,8 +381,12 @@ void XSession::stopServer() {
 std::vector<std::string> XSession::environment() const { return {"DISPLAY=" + display_}; }
 
 ClientWindows XSession::openClient(const std::vector<std::string>& arguments) {
+    return openClient(arguments, QB_X11_CLIENT);
+}
+
+ClientWindows XSession::openClient(const std::vector<std::string>& arguments, const std::string& program) {
     ClientWindows out;
-    std::vector<std::string> argv{QB_X11_CLIENT};
+    std::vector<std::string> argv{program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     out.process = std::make_unique<ChildProcess>(argv, environment());
     while (auto line = out.process->readLine()) {

@@ -101,6 +101,8 @@ public:
     // Starts the test client with these arguments and waits until its windows are mapped
     // and managed (their frame extents set).
     ClientWindows openClient(const std::vector<std::string>& arguments);
+    // The same from another copy of the client program.
+    ClientWindows openClient(const std::vector<std::string>& arguments, const std::string& program);
     // Waits until the window manager has handled every request and event sent to it before,
     // and what its answers made the server send it back (the focus changes of an activation,
     // among others): what it tells on the root then stays until something new happens.

@@ -62,7 +62,13 @@ protected:
 
     SimAccessibility& ax() { return *desktop->accessibility; }
     SimScripting& scripting() { return *desktop->scripting; }
+    // A running application, installed where its identifier says.
     void app(int pid, const std::string& bundleID, const std::string& name) {
+        desktop->workspace->install({bundleID, name, "/Applications/" + name + ".app"});
+        runningProgram(pid, bundleID, name);
+    }
+    // A running program no installed application stands for.
+    void runningProgram(int pid, const std::string& bundleID, const std::string& name) {
         desktop->workspace->addApplication(RunningApplication{pid, bundleID, name});
         ax().addApplication(pid);
     }
@@ -119,6 +125,24 @@ TEST_F(ProjectCaptureTests, TwoFinderWindowsGiveOneItemPlacedLikeTheOneFurtherBa
     EXPECT_EQ(items[0].placement, placeOf(left));
     EXPECT_EQ(items[0].bundleID, "com.apple.finder");
     EXPECT_FALSE(items[0].path || items[0].bookmark || items[0].url || items[0].browserProfile);
+}
+
+// A program no installed application stands for is kept with the command line that starts
+// it again; one without is left out, and the log says why.
+TEST_F(ProjectCaptureTests, AProgramWithoutAnApplicationKeepsItsCommandLineOrIsLeftOut) {
+    app(kFinder, "com.apple.finder", "Finder");
+    runningProgram(30, "XLogo", "XLogo");
+    runningProgram(31, "Stray", "Stray");
+    desktop->workspace->setStartCommand(30, {"/usr/bin/xlogo", "-render"});
+    window(kFinder, "Downloads", left);
+    window(30, "xlogo", right);
+    window(31, "stray", left);
+    startModel();
+    auto items = capturedItems();
+    ASSERT_EQ(described(items), (std::vector<std::string>{"app Finder", "app XLogo"}));
+    EXPECT_EQ(items[0].command, std::nullopt);
+    EXPECT_EQ(items[1].command, (std::vector<std::string>{"/usr/bin/xlogo", "-render"}));
+    EXPECT_EQ(captureLog(), (std::vector<std::string>{"capture: left out Stray: no application entry and no command line to start it"}));
 }
 
 TEST_F(ProjectCaptureTests, WindowsAreTakenBackToFrontThoseNotOnScreenFirst) {

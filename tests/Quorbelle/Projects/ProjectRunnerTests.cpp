@@ -196,6 +196,24 @@ TEST_F(ProjectRunnerTests, RunningWithAWindowIsPlacedAtOnceWithoutOneItIsAskedAg
     EXPECT_EQ(ax().frame(finder), axFrame(placeB));
 }
 
+// A program no installed application stands for starts from the command line the item
+// keeps, its arguments handed over as they are; without one it is not installed.
+TEST_F(ProjectRunnerTests, AProgramWithoutAnApplicationStartsFromItsCommandLine) {
+    SimInstalledApplication program{"XLogo", "xlogo", "/usr/bin/xlogo"};
+    program.programOnly = true;
+    ws().install(program);
+    ProjectItem logo = item(Kind::app, "XLogo", "xlogo", at(placeA));
+    logo.command = std::vector<std::string>{"/usr/bin/xlogo", "-fg", "--title=red; touch $HOME/pwned"};
+    run(project("P", {logo, item(Kind::app, "XLogo", "Bare", at(placeB))}));
+    loop->advance(2);
+    ASSERT_EQ(ws().openRequests().size(), 1u);
+    EXPECT_EQ(ws().openRequests()[0], (SimOpenRequest{SimOpenRequest::Kind::application, "", "/usr/bin/xlogo",
+                                                      OpenConfiguration{{"-fg", "--title=red; touch $HOME/pwned"}, false}}));
+    EXPECT_EQ(ax().frame(windowTitled("xlogo")), axFrame(placeA));
+    EXPECT_EQ(said.back().text, "Opened P · 1 placed · couldn’t open Bare");
+    EXPECT_EQ(projectLog().at(1), "project: skipped Bare: Bare is not installed");
+}
+
 TEST_F(ProjectRunnerTests, TheWaitPollsEveryQuarterSecondAndPlacesAfterThreeTenths) {
     ws().install({"com.example.slow", "Slow", "/Applications/Slow.app", /*windowAfterPolls=*/3});
     run(project("P", {item(Kind::app, "com.example.slow", "Slow", at(placeA)),

@@ -6,7 +6,12 @@
 #include "Quorbelle/UI/Styles.h"
 #include "Support/QtApp.h"
 
+#include <QIcon>
 #include <QImage>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +87,37 @@ TEST(AppIconView, ResolvesEveryKindOfReference) {
     EXPECT_TRUE(AppIconView::resolve({IconReference::Kind::file, "/nonexistent/icon.png", {}}, {20, 20}).isNull());
     EXPECT_TRUE(AppIconView::resolve({IconReference::Kind::themed, "no-such-icon-anywhere", {}}, {20, 20}).isNull());
     EXPECT_TRUE(AppIconView::resolve({IconReference::Kind::generated, "Mail", {}}, {0, 0}).isNull());
+}
+
+// Desktop entries name icons of the theme, which most applications ship only as scalable
+// images: those are drawn, from the theme and from a file alike.
+TEST(AppIconView, ScalableImagesOfTheIconThemeAreDrawn) {
+    test::ensureQtApp();
+    char dir[] = "/tmp/qb-icons-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::filesystem::path root(dir);
+    const auto apps = root / "QbTestTheme" / "scalable" / "apps";
+    std::filesystem::create_directories(apps);
+    std::ofstream(root / "QbTestTheme" / "index.theme")
+        << "[Icon Theme]\nName=QbTestTheme\nDirectories=scalable/apps\n\n"
+           "[scalable/apps]\nSize=48\nMinSize=8\nMaxSize=512\nType=Scalable\n";
+    std::ofstream(apps / "org.example.Scalable.svg")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\">"
+           "<rect width=\"48\" height=\"48\" fill=\"#ff0000\"/></svg>";
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QString theme = QIcon::themeName();
+    QIcon::setThemeSearchPaths({QString::fromStdString(root.string())});
+    QIcon::setThemeName("QbTestTheme");
+    for (const IconReference& icon : {IconReference{IconReference::Kind::themed, "org.example.Scalable", {}},
+                                      IconReference{IconReference::Kind::file, (apps / "org.example.Scalable.svg").string(), {}}}) {
+        SCOPED_TRACE(icon.name);
+        const QImage image = AppIconView::resolve(icon, {32, 32}).toImage();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.pixelColor(16, 16), QColor(255, 0, 0));
+    }
+    QIcon::setThemeName(theme);
+    QIcon::setThemeSearchPaths(paths);
+    std::filesystem::remove_all(root);
 }
 
 } // namespace

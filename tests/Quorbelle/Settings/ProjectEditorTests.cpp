@@ -389,12 +389,30 @@ TEST_F(ProjectEditorTests, RunningAppsComeByNameAndAFourthItemOnThreeZonesGoesTo
 }
 
 TEST_F(ProjectEditorTests, AnApplicationWithoutANameIsNamedByItsIdentifierAndOneWithoutAnIdentifierIsRefused) {
+    desktop->workspace->install({"org.example.Nameless", "", "/Applications/Nameless.app"});
     Project p = stored("P");
     editor(p).addRunningApp(RunningApplication{900, "org.example.Nameless", std::nullopt});
     editor(p).addRunningApp(RunningApplication{901, std::nullopt, "No Identifier"});
     ASSERT_EQ(current(p).items.size(), 1u);
     EXPECT_EQ(current(p).items[0].appName, "org.example.Nameless");
     EXPECT_EQ(ProjectDetail::entryTitle(RunningApplication{900, "org.example.Nameless", std::nullopt}), "");
+}
+
+// A running program that no installed application stands for (a window without a desktop
+// entry) is kept with the command line that starts it again, or refused with the reason.
+TEST_F(ProjectEditorTests, AProgramWithoutAnApplicationKeepsItsCommandLineOrIsRefused) {
+    Project p = stored("P");
+    desktop->workspace->setStartCommand(910, {"/usr/bin/xlogo", "-fg", "red"});
+    editor(p).addRunningApp(RunningApplication{910, "XLogo", "XLogo"});
+    editor(p).addRunningApp(RunningApplication{911, "Stray", "Stray"});
+    ASSERT_EQ(current(p).items.size(), 1u);
+    const ProjectItem logo = current(p).items[0];
+    EXPECT_EQ(logo.bundleID, "XLogo");
+    EXPECT_EQ(logo.command, (std::vector<std::string>{"/usr/bin/xlogo", "-fg", "red"}));
+    EXPECT_EQ(model->lastResult.get(), std::string("Couldn’t add Stray") + ProjectDetail::kCannotStart);
+    // An installed application is kept by its identifier alone.
+    editor(p).addRunningApp(RunningApplication{kMail, "com.apple.mail", "Mail"});
+    EXPECT_EQ(current(p).items.at(1).command, std::nullopt);
 }
 
 TEST_F(ProjectEditorTests, WithoutADisplayANewItemGetsAnEmptyPlacement) {
