@@ -236,6 +236,43 @@ TEST_F(ProjectsPaneWidgetTests, TheWebPageSheetEnablesAddForAnAddressAndClosesOn
     EXPECT_EQ(current(p).items.size(), 1u);
 }
 
+// A refused address says why under the form, in the sheet, above its buttons; nothing is
+// said before anything is typed after the starting scheme.
+TEST_F(ProjectsPaneWidgetTests, TheWebPageSheetSaysWhyAddIsOff) {
+    stored("P");
+    auto w = std::make_unique<ProjectsPaneWidget>(*model);
+    w->show();
+    w->detail()->addWebPageButton()->click();
+    AddURLSheetDialog* sheet = w->sheet();
+    ASSERT_NE(sheet, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sheet->reasonLabel()->isHidden());
+    const struct {
+        QString typed;
+        QString reason;  // empty: none shown
+    } cases[] = {
+        {QStringLiteral("example.org"), QString::fromUtf8(AddURLSheet::kNoScheme)},
+        {QStringLiteral("javascript:alert(1)"), QString::fromUtf8(AddURLSheet::kOnlyWeb)},
+        {QStringLiteral("steam://rungameid/1"), QString::fromUtf8(AddURLSheet::kOnlyWeb)},
+        {QStringLiteral("https:///path"), QString::fromUtf8(AddURLSheet::kNoHost)},
+        {QStringLiteral("https://example.org"), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        sheet->addressField()->selectAll();
+        type(sheet->addressField(), c.typed);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sheet->addButton()->isEnabled(), c.reason.isEmpty());
+        EXPECT_EQ(sheet->reasonLabel()->isVisible(), !c.reason.isEmpty());
+        if (c.reason.isEmpty()) continue;
+        EXPECT_EQ(sheet->reasonLabel()->text(), c.reason);
+        const QRect label = sheet->reasonLabel()->geometry();
+        EXPECT_TRUE(sheet->rect().contains(label));
+        EXPECT_LE(label.bottom(), sheet->addButton()->geometry().top());
+        EXPECT_GE(label.width(), sheet->reasonLabel()->fontMetrics().horizontalAdvance(c.reason));
+    }
+}
+
 // Each row acts on the project as stored when it acts, and what it shows of the model
 // (the "Place" menu, the caption) follows the model while the pane is open.
 TEST_F(ProjectsPaneWidgetTests, RowsActOnTheProjectAsItIsNowAndFollowGridsAndNicknames) {
