@@ -10,6 +10,7 @@
 #include "Support/AppModelFixture.h"
 #include "Support/Grids.h"
 #include "Support/QtApp.h"
+#include "Support/ToolTips.h"
 #include "Support/TypedKeys.h"
 
 #include <QApplication>
@@ -340,6 +341,20 @@ TEST_F(ProjectsPaneWidgetTests, RowsActOnTheProjectAsItIsNowAndFollowGridsAndNic
     EXPECT_TRUE(placeSubmenu(detail->rows()[0], QStringLiteral("Desk")));
 }
 
+// A cut name shows whole in its tooltip, as written: markup in a name is no markup.
+TEST_F(ProjectsPaneWidgetTests, ACutNameWithMarkupShowsLiterallyInItsTooltip) {
+    for (const QString name : {QStringLiteral("<b>x</b> and a name longer than the label"),
+                               QStringLiteral("<img src=\"x.png\"> a picture that is no picture")}) {
+        SCOPED_TRACE(name.toStdString());
+        ElidingLabel label(name);
+        label.resize(60, label.sizeHint().height());
+        label.show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(label.isElided());
+        EXPECT_EQ(test::shownToolTip(label.toolTip()).toStdString(), name.toStdString());
+    }
+}
+
 // The pane inside the settings window at its default and its minimum size: long names and
 // captions are cut with "…" and carry their whole text as tooltip; whatever does not fit
 // sideways can be scrolled to.
@@ -376,7 +391,7 @@ TEST_F(ProjectsPaneWidgetTests, AtDefaultAndMinimumSizeLongTextsElideAndTheEdito
             ASSERT_NE(label, nullptr);
             EXPECT_TRUE(label->isElided()) << label->text().toStdString();
             EXPECT_TRUE(label->shownText().endsWith(QStringLiteral("…"))) << label->shownText().toStdString();
-            EXPECT_EQ(label->toolTip(), label->text());
+            EXPECT_EQ(test::shownToolTip(label->toolTip()), label->text());
             EXPECT_LE(label->mapTo(within, QPoint(label->width(), 0)).x(), within->width());
         };
         elided(pane->nameOf(0), pane->list()->viewport());
