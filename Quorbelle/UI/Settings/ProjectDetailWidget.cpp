@@ -5,6 +5,7 @@
 #include "Quorbelle/UI/Settings/ElidingLabel.h"
 #include "Quorbelle/UI/Settings/MiniZoneView.h"
 #include "Quorbelle/UI/Settings/RecorderView.h"
+#include "Quorbelle/UI/Settings/WrapLayout.h"
 #include "Quorbelle/UI/Styles.h"
 #include "Quorbelle/UI/Symbols.h"
 
@@ -42,20 +43,26 @@ void secondaryShade(QLabel* label, styles::TextStyle style) {
 ItemRowWidget::ItemRowWidget(ItemRow row, QWidget* parent) : QWidget(parent), row_(std::move(row)) {
     setObjectName(QStringLiteral("itemRow"));
     AppModel& model = row_.model();
-    auto* layout = new QHBoxLayout(this);
+    // The name and captions come first; the zone, "Place" and the trash go onto a line of
+    // their own, at the right, where the row is too narrow for both.
+    auto* layout = new WrapLayout(this, 10, 2);
     layout->setContentsMargins(0, 2, 0, 2);
-    layout->setSpacing(10);
-    auto* icon = new AppIconView(model.services().applications, row_.item().bundleID, this);
+    layout->setLaterLinesRight(true);
+    auto* lead = new QWidget(this);
+    auto* leadLayout = new QHBoxLayout(lead);
+    leadLayout->setContentsMargins(0, 0, 0, 0);
+    leadLayout->setSpacing(10);
+    auto* icon = new AppIconView(model.services().applications, row_.item().bundleID, lead);
     icon->setFixedSize(int(ItemRow::kIconSize), int(ItemRow::kIconSize));
-    layout->addWidget(icon);
+    leadLayout->addWidget(icon);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
-    name_ = new ElidingLabel(styles::plain(row_.name()), this);
+    name_ = new ElidingLabel(styles::plain(row_.name()), lead);
     name_->setObjectName(QStringLiteral("itemName"));
-    kind_ = plainLabel(row_.kindText(), this);
+    kind_ = plainLabel(row_.kindText(), lead);
     kind_->setObjectName(QStringLiteral("itemKind"));
     QFont small = styles::font(styles::TextStyle::caption);
     small.setPointSizeF(small.pointSizeF() * 0.9);
@@ -71,20 +78,25 @@ ItemRowWidget::ItemRowWidget(ItemRow row, QWidget* parent) : QWidget(parent), ro
     top->addWidget(kind_);
     texts->addLayout(top);
     // One line each: the editor's narrow column cuts them with "…" rather than growing sideways.
-    placement_ = new ElidingLabel(styles::plain(row_.placementText()), this);
+    placement_ = new ElidingLabel(styles::plain(row_.placementText()), lead);
     placement_->setObjectName(QStringLiteral("itemPlacement"));
     secondaryShade(placement_, styles::TextStyle::caption);
     texts->addWidget(placement_);
-    layout->addLayout(texts, 1);
+    leadLayout->addLayout(texts, 1);
+    layout->addWidget(lead, /*stretch=*/true);
 
+    auto* trailing = new QWidget(this);
+    auto* trailingLayout = new QHBoxLayout(trailing);
+    trailingLayout->setContentsMargins(0, 0, 0, 0);
+    trailingLayout->setSpacing(10);
     if (auto zone = row_.miniZone()) {
-        mini_ = new MiniZoneView(*zone, this);
+        mini_ = new MiniZoneView(*zone, trailing);
         mini_->setObjectName(QStringLiteral("itemMiniZone"));
         mini_->setFixedSize(int(ItemRow::kMiniZoneSize.width), int(ItemRow::kMiniZoneSize.height));
-        layout->addWidget(mini_);
+        trailingLayout->addWidget(mini_);
     }
 
-    place_ = new QToolButton(this);
+    place_ = new QToolButton(trailing);
     place_->setObjectName(QStringLiteral("placeMenu"));
     place_->setText(QString::fromUtf8(ItemRow::kPlaceMenu));
     place_->setPopupMode(QToolButton::InstantPopup);
@@ -93,14 +105,15 @@ ItemRowWidget::ItemRowWidget(ItemRow row, QWidget* parent) : QWidget(parent), ro
     place_->setMenu(menu);
     fillPlaceMenu();
     connect(menu, &QMenu::aboutToShow, this, &ItemRowWidget::fillPlaceMenu);
-    layout->addWidget(place_);
+    trailingLayout->addWidget(place_);
 
-    trash_ = new QToolButton(this);
+    trash_ = new QToolButton(trailing);
     trash_->setObjectName(QStringLiteral("trash"));
     trash_->setAutoRaise(true);
     trash_->setIcon(symbols::icon(ItemRow::kTrashSymbol, styles::secondary(this)));
     connect(trash_, &QToolButton::clicked, this, [this] { row_.remove(); });
-    layout->addWidget(trash_);
+    trailingLayout->addWidget(trash_);
+    layout->addWidget(trailing);
 }
 
 void ItemRowWidget::refresh() {
@@ -170,7 +183,10 @@ ProjectDetailWidget::ProjectDetailWidget(ProjectDetail detail, QWidget* parent)
     column->addWidget(items);
 
     auto* adding = new QGroupBox(this);
-    auto* buttons = new QHBoxLayout(adding);
+    auto* addingLayout = new QVBoxLayout(adding);
+    // The buttons go on onto a second line in a narrow editor.
+    auto* buttons = new WrapLayout;
+    addingLayout->addLayout(buttons);
     addApp_ = new QToolButton(adding);
     addApp_->setObjectName(QStringLiteral("addApp"));
     addApp_->setText(QString::fromUtf8(ProjectDetail::kAddApp));
@@ -186,7 +202,6 @@ ProjectDetailWidget::ProjectDetailWidget(ProjectDetail detail, QWidget* parent)
     buttons->addWidget(addApp_);
     buttons->addWidget(addDocument_);
     buttons->addWidget(addWebPage_);
-    buttons->addStretch(1);
     column->addWidget(adding);
     column->addStretch(1);
 
