@@ -160,7 +160,7 @@ ProjectDetailWidget::ProjectDetailWidget(ProjectDetail detail, QWidget* parent)
     recorder_ = std::make_unique<KeyRecorder>(detail_->combo(), [this](std::optional<KeyCombo> combo) {
         auto current = detail_;
         current->setShortcut(combo);
-    }, model);
+    }, model, detail_->project().id);
     KeyRecorder* r = recorder_.get();
     recorderView_ = new RecorderView(model,
                                      {&r->core(), [r] { return r->labelText(); }, [r] { return r->showsRemove(); },

@@ -6,7 +6,9 @@
 
 #include <QFontInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 namespace qb {
@@ -22,9 +24,13 @@ QFont RecorderView::recorderFont() {
 
 RecorderView::RecorderView(AppModel& model, Source source, QWidget* parent)
     : QWidget(parent), source_(std::move(source)), label_(new QPushButton(this)), remove_(new QToolButton(this)) {
-    auto* row = new QHBoxLayout(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
+    column->addLayout(row);
     label_->setObjectName(QStringLiteral("recorderLabel"));
     label_->setFont(recorderFont());
     label_->setMinimumWidth(int(RecorderCore::kMinimumLabelWidth));
@@ -35,6 +41,33 @@ RecorderView::RecorderView(AppModel& model, Source source, QWidget* parent)
     row->addWidget(label_);
     row->addWidget(remove_);
     row->addStretch(1);
+
+    // Under the label: who holds the combination, and the choice.
+    conflict_ = new QWidget(this);
+    conflict_->setObjectName(QStringLiteral("recorderConflict"));
+    auto* conflictRow = new QHBoxLayout(conflict_);
+    conflictRow->setContentsMargins(0, 0, 0, 0);
+    conflictRow->setSpacing(6);
+    conflictText_ = new QLabel(conflict_);
+    conflictText_->setTextFormat(Qt::PlainText);  // a project's name is the user's
+    conflictText_->setWordWrap(true);
+    takeOver_ = new QPushButton(QString::fromUtf8(RecorderCore::kTakeOver), conflict_);
+    takeOver_->setObjectName(QStringLiteral("recorderTakeOver"));
+    keepOld_ = new QPushButton(QString::fromUtf8(RecorderCore::kKeepOld), conflict_);
+    keepOld_->setObjectName(QStringLiteral("recorderKeepOld"));
+    conflictRow->addWidget(conflictText_, 1);
+    conflictRow->addWidget(takeOver_);
+    conflictRow->addWidget(keepOld_);
+    column->addWidget(conflict_);
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("recorderNote"));
+    note_->setTextFormat(Qt::PlainText);
+    note_->setWordWrap(true);
+    note_->setFont(styles::font(styles::TextStyle::caption));
+    column->addWidget(note_);
+    connect(takeOver_, &QPushButton::clicked, this, [this] { source_.core->takeOver(); });
+    connect(keepOld_, &QPushButton::clicked, this, [this] { source_.core->keepOld(); });
+
     connect(label_, &QPushButton::clicked, this, [this] {
         source_.core->toggle();
         if (source_.core->recording()) label_->setFocus();
@@ -58,6 +91,11 @@ void RecorderView::refresh() {
     label_->setPalette(palette);
     label_->setAutoFillBackground(source_.core->recording());
     remove_->setVisible(source_.showsRemove());
+    const RecorderCore& core = *source_.core;
+    conflictText_->setText(QString::fromStdString(core.pendingText()));
+    conflict_->setVisible(core.pending().has_value());
+    note_->setText(QString::fromStdString(core.note()));
+    note_->setVisible(!core.note().empty());
 }
 
 void RecorderView::hideEvent(QHideEvent* event) {
