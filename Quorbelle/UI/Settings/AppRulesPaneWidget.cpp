@@ -70,11 +70,19 @@ RuleRowView::RuleRowView(const RuleRow& row, AppModel& model, QWidget* parent) :
     atLaunch_->setToolTip(QString::fromUtf8(RuleRow::kAtLaunchHelp));
     layout->addWidget(atLaunch_, 0, Qt::AlignVCenter);
 
-    // A switch, not a second check box: its label is for assistive tools only.
+    // A switch, not a second check box, with its name shown before it.
+    switchLabel_ = plainLabel(this, styles::TextStyle::body);
+    switchLabel_->setObjectName(QStringLiteral("ruleSwitchLabel"));
+    switchLabel_->setText(QString::fromUtf8(RuleRow::kSwitchLabel));
     switch_ = new SwitchButton(QString::fromUtf8(RuleRow::kSwitchHelp), this);
     switch_->setObjectName(QStringLiteral("ruleSwitch"));
     switch_->setToolTip(QString::fromUtf8(RuleRow::kSwitchHelp));
-    layout->addWidget(switch_, 0, Qt::AlignVCenter);
+    switchLabel_->setBuddy(switch_);
+    auto* named = new QHBoxLayout;
+    named->setSpacing(6);
+    named->addWidget(switchLabel_, 0, Qt::AlignVCenter);
+    named->addWidget(switch_, 0, Qt::AlignVCenter);
+    layout->addLayout(named);
 
     delete_ = new QToolButton(this);
     delete_->setAutoRaise(true);

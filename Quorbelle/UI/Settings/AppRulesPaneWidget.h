@@ -41,6 +41,7 @@ public:
     MiniZoneView* miniZone() const { return miniZone_; }
     QCheckBox* atLaunch() const { return atLaunch_; }
     QCheckBox* enabledSwitch() const { return switch_; }
+    QLabel* enabledLabel() const { return switchLabel_; }
     QToolButton* deleteButton() const { return delete_; }
     double opacity() const;
 
@@ -53,6 +54,7 @@ private:
     MiniZoneView* miniZone_ = nullptr;
     QCheckBox* atLaunch_ = nullptr;
     QCheckBox* switch_ = nullptr;
+    QLabel* switchLabel_ = nullptr;
     QToolButton* delete_ = nullptr;
 };
 
