@@ -96,10 +96,10 @@ ItemRowWidget::ItemRowWidget(ItemRow row, QWidget* parent) : QWidget(parent), ro
         trailingLayout->addWidget(mini_);
     }
 
-    place_ = new QToolButton(trailing);
+    // A push button with a menu keeps room between its text and its arrow.
+    place_ = new QPushButton(QString::fromUtf8(ItemRow::kPlaceMenu), trailing);
     place_->setObjectName(QStringLiteral("placeMenu"));
-    place_->setText(QString::fromUtf8(ItemRow::kPlaceMenu));
-    place_->setPopupMode(QToolButton::InstantPopup);
+    place_->setAutoDefault(false);
     place_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* menu = new QMenu(place_);
     place_->setMenu(menu);
@@ -187,10 +187,9 @@ ProjectDetailWidget::ProjectDetailWidget(ProjectDetail detail, QWidget* parent)
     // The buttons go on onto a second line in a narrow editor.
     auto* buttons = new WrapLayout;
     addingLayout->addLayout(buttons);
-    addApp_ = new QToolButton(adding);
+    addApp_ = new QPushButton(QString::fromUtf8(ProjectDetail::kAddApp), adding);
     addApp_->setObjectName(QStringLiteral("addApp"));
-    addApp_->setText(QString::fromUtf8(ProjectDetail::kAddApp));
-    addApp_->setPopupMode(QToolButton::InstantPopup);
+    addApp_->setAutoDefault(false);
     addAppMenu_ = new QMenu(addApp_);
     addApp_->setMenu(addAppMenu_);
     // The running applications are read each time the menu opens.

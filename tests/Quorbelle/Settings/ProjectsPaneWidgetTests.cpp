@@ -8,6 +8,7 @@
 #include "Quorbelle/UI/Settings/RecorderView.h"
 #include "Quorbelle/UI/Settings/SettingsWindowWidget.h"
 #include "Support/AppModelFixture.h"
+#include "Support/Contrast.h"
 #include "Support/Grids.h"
 #include "Support/QtApp.h"
 #include "Support/ToolTips.h"
@@ -339,6 +340,53 @@ TEST_F(ProjectsPaneWidgetTests, RowsActOnTheProjectAsItIsNowAndFollowGridsAndNic
     EXPECT_TRUE(detail->rows()[0]->placementLabel()->text().endsWith(QStringLiteral(" on Desk")))
         << detail->rows()[0]->placementLabel()->text().toStdString();
     EXPECT_TRUE(placeSubmenu(detail->rows()[0], QStringLiteral("Desk")));
+}
+
+// The widest run of blank columns between the first and the last ink of a button's face,
+// in its middle band: the room between its text and its menu arrow.
+int widestGapInFace(QWidget* button) {
+    const QImage image = button->grab().toImage();
+    const int top = image.height() / 4, bottom = image.height() * 3 / 4;
+    const QColor face = image.pixelColor(4, image.height() / 2);
+    auto inked = [&](int x) {
+        for (int y = top; y < bottom; ++y)
+            if (test::contrastRatio(image.pixelColor(x, y), face) > 1.6) return true;
+        return false;
+    };
+    int first = -1, last = -1;
+    for (int x = 4; x < image.width() - 4; ++x)
+        if (inked(x)) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    int widest = 0, run = 0;
+    for (int x = first; x <= last && first >= 0; ++x) {
+        run = inked(x) ? 0 : run + 1;
+        widest = std::max(widest, run);
+    }
+    return widest;
+}
+
+// "Place" and "Add App" keep their menu arrow clear of their text.
+TEST_F(ProjectsPaneWidgetTests, MenuButtonsKeepTheirArrowClearOfTheText) {
+    const Display studio = display("Studio 27");
+    const GridSpec grid = model->grids().grid(studio);
+    ProjectItem notes = ProjectItem::make(*uuids, ProjectItem::Kind::app, "com.apple.Notes", "Notes", std::nullopt,
+                                          std::nullopt, std::nullopt, std::nullopt,
+                                          Placement::inZone(grid, grid.zones()[0].cells, grid.zones()[0].name, studio.monitorID));
+    model->projects().upsert(Project::make(*uuids, "P", {notes}));
+    auto w = std::make_unique<ProjectsPaneWidget>(*model);
+    w->resize(600, 500);
+    w->show();
+    w->list()->setCurrentRow(0);
+    QCoreApplication::processEvents();
+    ASSERT_NE(w->detail(), nullptr);
+    ASSERT_EQ(w->detail()->rows().size(), 1u);
+    for (QWidget* button : {static_cast<QWidget*>(w->detail()->rows()[0]->placeButton()),
+                            static_cast<QWidget*>(w->detail()->addAppButton())}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_GE(widestGapInFace(button), 6);
+    }
 }
 
 // A cut name shows whole in its tooltip, as written: markup in a name is no markup.
