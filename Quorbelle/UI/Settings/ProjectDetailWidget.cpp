@@ -24,6 +24,8 @@ namespace qb {
 
 namespace {
 
+constexpr int kLeadMinimumWidth = 200;
+
 // Menu titles read "&" as a mnemonic; names are shown as written.
 QString menuText(const std::string& s) { return styles::plain(s).replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
@@ -83,6 +85,9 @@ ItemRowWidget::ItemRowWidget(ItemRow row, QWidget* parent) : QWidget(parent), ro
     secondaryShade(placement_, styles::TextStyle::caption);
     texts->addWidget(placement_);
     leadLayout->addLayout(texts, 1);
+    // Below this the name and the kind would be cut to a few letters: the controls go
+    // onto their own line instead.
+    lead->setMinimumWidth(kLeadMinimumWidth);
     layout->addWidget(lead, /*stretch=*/true);
 
     auto* trailing = new QWidget(this);

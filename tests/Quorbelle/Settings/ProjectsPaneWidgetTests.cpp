@@ -450,6 +450,9 @@ TEST_F(ProjectsPaneWidgetTests, AtDefaultAndMinimumSizeLongTextsElideAndTheEdito
         EXPECT_EQ(detail->rows()[0]->nameLabel()->text(), QString::fromStdString("a-very-long-host-name-for-a-web-page.example.com"));
         for (ItemRowWidget* row : detail->rows()) {
             EXPECT_LE(row->mapTo(detail, QPoint(row->width(), 0)).x(), detail->width());
+            // The name keeps room to be read: the row's controls go onto a line of their
+            // own before it is cut to a few letters.
+            EXPECT_GE(row->nameLabel()->width(), 100) << row->nameLabel()->shownText().toStdString();
             for (QWidget* part : {static_cast<QWidget*>(row->placeButton()), static_cast<QWidget*>(row->trashButton())}) {
                 EXPECT_LE(part->mapTo(row, QPoint(part->width(), 0)).x(), row->width());
                 EXPECT_GE(part->width(), part->minimumSizeHint().width());
