@@ -79,9 +79,9 @@ TEST_F(PaneWidthTests, NoPaneScrollsSidewaysAndEveryCutNameShowsWholeInItsToolti
             ASSERT_NE(detail, nullptr);
             for (QScrollArea* area : detail->findChildren<QScrollArea*>()) {
                 if (!area->isVisible()) continue;
-                EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
-                    << "content needs " << area->widget()->minimumSizeHint().width() << ", viewport "
-                    << area->viewport()->width();
+                EXPECT_LE(area->widget()->minimumSizeHint().width(), area->viewport()->width());
+                EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+                EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
                 // Nothing is drawn past the right edge of what shows it.
                 QWidget* viewport = area->viewport();
                 for (QWidget* w : area->widget()->findChildren<QWidget*>()) {
