@@ -1,6 +1,7 @@
 #include "Quorbelle/UI/Settings/RecorderView.h"
 
 #include "Quorbelle/AppModel.h"
+#include "Quorbelle/UI/Settings/WrapLayout.h"
 #include "Quorbelle/UI/Styles.h"
 #include "Quorbelle/UI/Symbols.h"
 
@@ -45,9 +46,11 @@ RecorderView::RecorderView(AppModel& model, Source source, QWidget* parent)
     // Under the label: who holds the combination, and the choice.
     conflict_ = new QWidget(this);
     conflict_->setObjectName(QStringLiteral("recorderConflict"));
-    auto* conflictRow = new QHBoxLayout(conflict_);
+    // The text over its buttons, which go one under the other in a narrow column.
+    auto* conflictRow = new QVBoxLayout(conflict_);
     conflictRow->setContentsMargins(0, 0, 0, 0);
-    conflictRow->setSpacing(6);
+    conflictRow->setSpacing(4);
+    auto* choices = new WrapLayout(nullptr, 6, 4);
     conflictText_ = new QLabel(conflict_);
     conflictText_->setTextFormat(Qt::PlainText);  // a project's name is the user's
     conflictText_->setWordWrap(true);
@@ -55,9 +58,10 @@ RecorderView::RecorderView(AppModel& model, Source source, QWidget* parent)
     takeOver_->setObjectName(QStringLiteral("recorderTakeOver"));
     keepOld_ = new QPushButton(QString::fromUtf8(RecorderCore::kKeepOld), conflict_);
     keepOld_->setObjectName(QStringLiteral("recorderKeepOld"));
-    conflictRow->addWidget(conflictText_, 1);
-    conflictRow->addWidget(takeOver_);
-    conflictRow->addWidget(keepOld_);
+    conflictRow->addWidget(conflictText_);
+    choices->addWidget(takeOver_);
+    choices->addWidget(keepOld_);
+    conflictRow->addLayout(choices);
     column->addWidget(conflict_);
     note_ = new QLabel(this);
     note_->setObjectName(QStringLiteral("recorderNote"));

@@ -1,6 +1,7 @@
 // The "Projects" pane's widgets over the plain pane: the list, the editor refreshed in
 // place, item rows, and the Add Web Page sheet.
 #include "Quorbelle/Menus/MenuContent.h"
+#include "Quorbelle/ShortcutStore.h"
 #include "Quorbelle/UI/LocalKeyRouter.h"
 #include "Quorbelle/UI/Settings/AddURLSheetDialog.h"
 #include "Quorbelle/UI/Settings/ProjectDetailWidget.h"
@@ -188,6 +189,40 @@ TEST_F(ProjectsPaneWidgetTests, RecordingAShortcutShowsInTheCaptionAndTheRow) {
     w->detail()->shortcutRow()->removeButton()->click();
     EXPECT_FALSE(current(p).hasHotKey());
     EXPECT_EQ(w->captionOf(0)->text(), "0 items");
+}
+
+// A project's keys that Zone 1 holds: the editor asks, within its narrowest width, and
+// taking them over leaves Zone 1 without keys.
+TEST_F(ProjectsPaneWidgetTests, RecordingKeysOfAnActionAsksWithinTheEditor) {
+    Project p = stored("Desk");
+    SettingsView view(*model, Pane::projects);
+    SettingsWindowWidget window(view);
+    window.resize(int(SettingsWindow::kMinimumSize.width), int(SettingsWindow::kMinimumSize.height));
+    window.show();
+    QCoreApplication::processEvents();
+    auto* pane = window.findChild<ProjectsPaneWidget*>();
+    ASSERT_NE(pane, nullptr);
+    ProjectDetailWidget* detail = pane->detail();
+    ASSERT_NE(detail, nullptr);
+    RecorderView* row = detail->shortcutRow();
+    detail->recorder().core().start();
+    desktop->inputEvents->deliverLocal(InputEvent::keyDown(18, kEventFlagControl | kEventFlagOption));  // ⌃⌥1
+    loop->runPending();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(current(p).hasHotKey());
+    ASSERT_TRUE(row->conflictRow()->isVisible());
+    EXPECT_EQ(row->conflictText()->text(), "Used by “Zone 1”");
+    QWidget* viewport = pane->detailArea()->viewport();
+    for (QWidget* part : {static_cast<QWidget*>(row->conflictText()), static_cast<QWidget*>(row->takeOverButton()),
+                          static_cast<QWidget*>(row->keepOldButton())}) {
+        EXPECT_LE(part->mapTo(viewport, QPoint(part->width(), 0)).x(), viewport->width()) << part->objectName().toStdString();
+        EXPECT_GE(part->width(), part->minimumSizeHint().width());
+    }
+    row->takeOverButton()->click();
+    loop->runPending();
+    EXPECT_EQ(current(p).keyCode, 18u);
+    EXPECT_EQ(model->shortcuts().effectiveCombo(ShortcutAction::zone1), std::nullopt);
+    EXPECT_EQ(pane->detail()->shortcutRow()->noteLabel()->text(), "Taken from “Zone 1”");
 }
 
 // The sheet over the pane: "Add" is off at "https://" and on once an address is typed;
