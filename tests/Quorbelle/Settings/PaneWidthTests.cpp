@@ -44,6 +44,8 @@ protected:
         useCustomGrid(grid, "custom-long", studio.monitorID);
         alerts->script(0, kLongMonitor);
         model->renameMonitor(studio);
+        // A rule whose destination names the long monitor and the long grid's zone.
+        model->addRule(*desktop->workspace->application(kNotes), display("Studio 27"), 0);
         model->changed.notify();
     }
     Display display(const std::string& name) {
