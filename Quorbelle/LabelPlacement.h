@@ -21,4 +21,8 @@ Size estimate(const std::string& text, double fontSize);
 // fit the area or every position meets one of the obstacles.
 std::optional<Rect> place(Size size, const Rect& area, const std::vector<Rect>& obstacles, double step = 2);
 
+// As `place`, but where every height of the centred column meets an obstacle (a divider
+// running down the middle, say), columns to either side are tried, nearest first.
+std::optional<Rect> placeAnywhere(Size size, const Rect& area, const std::vector<Rect>& obstacles, double step = 2);
+
 } // namespace qb::labelplacement

@@ -9,6 +9,11 @@ namespace {
 bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+std::string lowered(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
 int hexValue(char c) {
     if (isDigit(c)) return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -68,7 +73,7 @@ std::optional<WebAddress> WebAddress::parse(const std::string& text) {
     return out;
 }
 
-std::optional<std::string> WebAddress::pageAddress(const std::string& typed) {
+WebAddress::PageCheck WebAddress::checkPage(const std::string& typed) {
     std::string cleaned;
     for (char c : typed)
         if (c != '\t' && c != '\n' && c != '\r') cleaned += c;
@@ -78,16 +83,17 @@ std::optional<std::string> WebAddress::pageAddress(const std::string& typed) {
     while (end > first && blank(cleaned[end - 1])) --end;
     cleaned = cleaned.substr(first, end - first);
     auto address = parse(cleaned);
-    if (!address || !address->host) return std::nullopt;
-    return cleaned;
+    if (!address) return {std::nullopt, PageProblem::notAnAddress};
+    const std::string scheme = lowered(address->scheme);
+    if (scheme != "http" && scheme != "https") return {std::nullopt, PageProblem::notWeb};
+    if (!address->host) return {std::nullopt, PageProblem::noHost};
+    return {cleaned, PageProblem::none};
 }
 
 std::optional<std::string> WebAddress::filePath(const std::string& fileURL) {
     auto address = parse(fileURL);
     if (!address) return std::nullopt;
-    std::string scheme = address->scheme;
-    for (char& c : scheme) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (scheme != "file" || (address->host && *address->host != "localhost")) return std::nullopt;
+    if (lowered(address->scheme) != "file" || (address->host && *address->host != "localhost")) return std::nullopt;
     std::string rest = fileURL.substr(address->scheme.size() + 1);
     if (rest.rfind("//", 0) == 0) {
         auto slash = rest.find('/', 2);

@@ -14,11 +14,25 @@ struct WebAddress {
     // so an address can never be mistaken for a command-line switch.
     static std::optional<WebAddress> parse(const std::string& text);
 
+    // Why a text is no web page's address.
+    enum class PageProblem {
+        none,
+        notAnAddress,  // no scheme, or blanks inside ("example.org")
+        notWeb,        // a scheme other than http and https ("javascript:", "file:", "steam:")
+        noHost,        // http or https without a host ("https://")
+    };
+    struct PageCheck {
+        std::optional<std::string> address;  // the cleaned text, when it is a web page's address
+        PageProblem problem = PageProblem::none;
+    };
+
     // A web page's address as typed or stored, read the way a browser's address bar reads
     // it: tabs and line breaks dropped anywhere, blanks and control characters dropped at
-    // both ends. The cleaned text when it parses and names a host ("javascript:…",
-    // "data:…" and "file:///…" do not); none otherwise.
-    static std::optional<std::string> pageAddress(const std::string& typed);
+    // both ends. A web page is http or https with a host: any other scheme could run script
+    // or reach files and programs through the browser or the desktop's handlers.
+    static PageCheck checkPage(const std::string& typed);
+    // The cleaned text when `checkPage` accepts it; none otherwise.
+    static std::optional<std::string> pageAddress(const std::string& typed) { return checkPage(typed).address; }
 
     // The path a "file" URL names, percent-decoded ("file:///Users/a/My%20Doc.txt" gives
     // "/Users/a/My Doc.txt"); none for another scheme, a host other than "localhost", or a

@@ -169,14 +169,18 @@ void ProjectRunner::openItem(const ProjectItem& item) {
         return;
     }
     case ProjectItem::Kind::url: {
-        // The same check as when the page was added: a scheme and a host. A file edited by
-        // hand may hold "javascript:…", "data:…" or "file:///…", which no page item opens.
-        auto checked = item.url ? WebAddress::pageAddress(*item.url) : std::nullopt;
-        if (!checked) {
-            skip(item, "bad address", item.url ? kNotAPageAddress : "");
+        // The same check as when the page was added: http or https with a host. A file
+        // edited by hand may hold "javascript:…", "file:…" or another program's scheme,
+        // which no page item opens.
+        const auto checked = item.url ? WebAddress::checkPage(*item.url) : WebAddress::PageCheck{};
+        if (!checked.address) {
+            const char* note = !item.url ? ""
+                               : checked.problem == WebAddress::PageProblem::notWeb ? kNotAWebScheme
+                                                                                    : kNotAPageAddress;
+            skip(item, "bad address", note);
             return;
         }
-        const std::string& url = *checked;
+        const std::string& url = *checked.address;
         if (auto arguments = Browsers::launchArguments(item.bundleID, url, item.browserProfile)) {
             // A browser that runs takes the arguments only through a new instance, which
             // hands them to the one that runs; the window is watched there.

@@ -26,7 +26,9 @@ public:
     static constexpr double kPlaceDelay = 0.3;  // between finding a window and moving it
     static constexpr double kNextDelay = 0.15;  // after each placed item
     static constexpr const char* kSafari = "com.apple.Safari";
-    // After the name of a page item whose stored address has no scheme and host.
+    // After the name of a page item whose stored address is no http or https address with
+    // a host: one with another scheme, and any other.
+    static constexpr const char* kNotAWebScheme = " (only http and https addresses)";
     static constexpr const char* kNotAPageAddress = " (not a web page address)";
 
     explicit ProjectRunner(AppModel& model);

@@ -68,6 +68,24 @@ bool AddURLSheet::addressHasHost(const std::string& text) { return WebAddress::p
 
 bool AddURLSheet::canAdd() const { return !browser_.empty() && addressHasHost(url_); }
 
+std::string AddURLSheet::reason() const {
+    const auto check = WebAddress::checkPage(url_);
+    switch (check.problem) {
+    case WebAddress::PageProblem::none: break;
+    case WebAddress::PageProblem::notWeb: return kOnlyWeb;
+    case WebAddress::PageProblem::notAnAddress: return kNoScheme;
+    case WebAddress::PageProblem::noHost: {
+        // "https://" as the sheet opens, or as left after clearing what followed it.
+        const auto slashes = url_.find("://");
+        const bool nothingTyped = slashes != std::string::npos &&
+                                  url_.find_first_not_of(" \t", slashes + 3) == std::string::npos;
+        if (!nothingTyped) return kNoHost;
+        break;
+    }
+    }
+    return browser_.empty() ? kNoBrowser : std::string();
+}
+
 void AddURLSheet::add() {
     if (!canAdd()) return;
     // Exactly the text the check accepted: a pasted line break would otherwise be stored

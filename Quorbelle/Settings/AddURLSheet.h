@@ -40,6 +40,11 @@ public:
     static constexpr const char* kStartAddress = "https://";
     static constexpr const char* kFallbackBrowserName = "Browser";
     static constexpr double kWidth = 460;
+    // Why "Add" is off, under the address.
+    static constexpr const char* kOnlyWeb = "Only http and https addresses";
+    static constexpr const char* kNoScheme = "Begin the address with https://";
+    static constexpr const char* kNoHost = "The address needs a site name, as in https://example.org";
+    static constexpr const char* kNoBrowser = "No supported browser is installed";
 
     using Done = std::function<void(std::optional<ProjectItem>)>;
 
@@ -69,15 +74,19 @@ public:
 
     // The sheet comes on screen: the first installed browser is chosen.
     void prefill();
-    // The address as typed has a scheme and a host, and a browser is chosen.
+    // The address as typed is an http or https address with a host, and a browser is chosen.
     bool canAdd() const;
+    // Why "Add" is off; empty while it is on, and while the address is only the scheme it
+    // starts with, before anything is typed after it.
+    std::string reason() const;
     // "Add": the item goes to `done`. Does nothing while "Add" is disabled.
     void add();
     // "Cancel" (Escape).
     void cancel();
 
-    // Whether the address, as typed, reads as an address with a host; as lenient as a
-    // browser's address bar about blanks at its ends and line breaks (`WebAddress::pageAddress`).
+    // Whether the address, as typed, reads as an http or https address with a host; as
+    // lenient as a browser's address bar about blanks at its ends and line breaks
+    // (`WebAddress::pageAddress`).
     static bool addressHasHost(const std::string& text);
 
 private:

@@ -21,6 +21,8 @@ public:
     static constexpr const char* kAtLaunch = "At launch";
     static constexpr const char* kAtLaunchHelp = "Place the first window when the app launches";
     static constexpr const char* kSwitchHelp = "Rule on/off";
+    // Beside the switch, so that what it does shows without hovering.
+    static constexpr const char* kSwitchLabel = "Enabled";
     static constexpr const char* kDeleteSymbol = "trash";
     static constexpr const char* kDeleteHelp = "Delete rule";
     static constexpr const char* kNotConnected = "monitor not connected";

@@ -36,14 +36,28 @@ GridPreview::Layout GridPreview::layout(Size offered, const labelplacement::Text
         tile.fillOpacity = i == 0 ? kFirstTileOpacity : kTileOpacity;
         tile.number = std::to_string(i + 1);
         tile.name = shownName(zones[i].name);
-        // Zones may overlap: each label goes where no earlier one is, or is left out.
+        out.tiles.push_back(std::move(tile));
+    }
+    // Zones may overlap: the borders of every tile run through the others. A label goes
+    // where it meets no border and, with a gap, no earlier label; or it is left out.
+    std::vector<Rect> borders;
+    const double line = kBorderWidth + 1;  // the stroke with its smoothed edge
+    for (const Tile& t : out.tiles) {
+        const Rect f = t.frame;
+        borders.push_back(Rect(f.minX(), f.minY(), f.width(), line));
+        borders.push_back(Rect(f.minX(), f.maxY() - line, f.width(), line));
+        borders.push_back(Rect(f.minX(), f.minY(), line, f.height()));
+        borders.push_back(Rect(f.maxX() - line, f.minY(), line, f.height()));
+    }
+    for (Tile& tile : out.tiles) {
         const Rect inside = tile.frame.insetBy(kLabelPadding, kLabelPadding);
         const Size number = numberMeasure(tile.number), name = nameMeasure(tile.name);
         const Size box{std::min(std::max(number.width, name.width), inside.width()),
                        number.height + kLabelLineGap + name.height};
-        tile.label = labelplacement::place(box, inside, placed);
+        std::vector<Rect> obstacles = borders;
+        for (const Rect& p : placed) obstacles.push_back(p.insetBy(-kLabelGap, -kLabelGap));
+        tile.label = labelplacement::placeAnywhere(box, inside, obstacles);
         if (tile.label) placed.push_back(*tile.label);
-        out.tiles.push_back(std::move(tile));
     }
     return out;
 }

@@ -55,6 +55,8 @@ struct GridPreview {
                   const labelplacement::TextSize& nameSize = {}) const;
     // The padding between a tile's edge and its label, and between number and name.
     static constexpr double kLabelPadding = 2, kLabelLineGap = 1;
+    // The least room between two labels, so that two names never read as one.
+    static constexpr double kLabelGap = 4;
     static constexpr double kNumberFontSize = 10, kNameFontSize = 9;
 };
 

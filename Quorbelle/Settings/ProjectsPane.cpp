@@ -12,7 +12,8 @@ std::vector<ProjectsPane::Row> ProjectsPane::rows() const {
 }
 
 std::string ProjectsPane::caption(const Project& project) {
-    std::string text = std::to_string(project.items.size()) + " items";
+    const size_t count = project.items.size();
+    std::string text = std::to_string(count) + (count == 1 ? " item" : " items");
     if (project.hasHotKey()) text += " · " + KeyCombo{*project.keyCode, *project.modifiers}.displayText();
     return text;
 }

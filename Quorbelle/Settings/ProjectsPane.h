@@ -45,7 +45,7 @@ public:
     AppModel& model() const { return model_; }
     // One per project, in the store's order.
     std::vector<Row> rows() const;
-    // The item count, " items", and " · " with the hot key when the project has one.
+    // The item count ("1 item", "3 items"), and " · " with the hot key when the project has one.
     static std::string caption(const Project& project);
 
     const std::optional<UUID>& selection() const { return selection_; }

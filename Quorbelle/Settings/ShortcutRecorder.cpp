@@ -3,6 +3,8 @@
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/HotKeyCenter.h"
 #include "Quorbelle/ShortcutStore.h"
+#include "WindowCore/Projects.h"
+#include "WindowCore/ShownName.h"
 
 namespace qb {
 
@@ -12,6 +14,32 @@ constexpr uint64_t kDeviceIndependentFlags = 0xFFFF0000ull;
 // The one recorder recording now, if any.
 RecorderCore* activeRecorder = nullptr;
 } // namespace
+
+std::optional<ComboOwner> comboOwner(AppModel& model, const KeyCombo& combo,
+                                     std::optional<ShortcutAction> exceptAction, std::optional<UUID> exceptProject) {
+    for (ShortcutAction action : shortcutaction::allCases) {
+        if (action == exceptAction) continue;
+        if (model.shortcuts().effectiveCombo(action) == combo)
+            return ComboOwner{action, std::nullopt, "“" + shortcutaction::title(action) + "”"};
+    }
+    for (const Project& project : model.projects().projects()) {
+        if (project.id == exceptProject || !project.hasHotKey()) continue;
+        if (KeyCombo{*project.keyCode, *project.modifiers} == combo)
+            return ComboOwner{std::nullopt, project.id, "the project “" + isolatedName(project.name) + "”"};
+    }
+    return std::nullopt;
+}
+
+void releaseCombo(AppModel& model, const ComboOwner& owner) {
+    if (owner.action) model.shortcuts().set(std::nullopt, *owner.action);
+    if (owner.project) {
+        if (auto project = model.projects().project(*owner.project)) {
+            project->keyCode.reset();
+            project->modifiers.reset();
+            model.projects().upsert(*project);
+        }
+    }
+}
 
 RecorderCore::RecorderCore(AppModel& model, Actions actions) : model_(model), actions_(std::move(actions)) {}
 
@@ -27,6 +55,8 @@ void RecorderCore::start() {
     if (activeRecorder && activeRecorder != this) activeRecorder->stop();
     activeRecorder = this;
     recording_ = true;
+    pending_.reset();
+    note_.clear();
     model_.hotkeys().unregisterAll();
     if (auto& input = model_.services().inputEvents)
         monitor_ = input->addLocalMonitor(kKeyDownMask, [this](const InputEvent& e) { return handleKey(e); });
@@ -58,6 +88,12 @@ bool RecorderCore::handleKey(const InputEvent& event) {
         if (auto& input = model_.services().inputEvents) input->beep();
         return true;
     }
+    if (auto owner = actions_.owner ? actions_.owner(*combo) : std::nullopt) {
+        // Asked, not taken: the hot keys come back as they were until the user chooses.
+        pending_ = Pending{*combo, *owner};
+        stop();
+        return true;
+    }
     if (actions_.store) actions_.store(*combo);
     stop();
     return true;
@@ -65,12 +101,33 @@ bool RecorderCore::handleKey(const InputEvent& event) {
 
 std::string RecorderCore::labelText(const std::optional<KeyCombo>& shown) const {
     if (recording_) return kRecordingText;
+    if (pending_) return pending_->combo.displayText();
     return shown ? shown->displayText() : kNoneText;
+}
+
+std::string RecorderCore::pendingText() const { return pending_ ? "Used by " + pending_->owner.name : std::string(); }
+
+void RecorderCore::takeOver() {
+    if (!pending_) return;
+    const Pending choice = *pending_;
+    pending_.reset();
+    releaseCombo(model_, choice.owner);
+    note_ = "Taken from " + choice.owner.name;
+    // Storing registers the hot keys again and tells the model, the other holder's row included.
+    if (actions_.store) actions_.store(choice.combo);
+    changed.notify();
+}
+
+void RecorderCore::keepOld() {
+    if (!pending_) return;
+    pending_.reset();
+    changed.notify();
 }
 
 ShortcutRecorder::ShortcutRecorder(ShortcutAction action, AppModel& model)
     : action_(action), model_(model),
-      core_(model, {[this] { remove(); }, [this](const KeyCombo& combo) { store(combo); }}) {}
+      core_(model, {[this] { remove(); }, [this](const KeyCombo& combo) { store(combo); },
+                    [this](const KeyCombo& combo) { return comboOwner(model_, combo, action_, std::nullopt); }}) {}
 
 std::optional<KeyCombo> ShortcutRecorder::shown() const { return model_.shortcuts().effectiveCombo(action_); }
 
@@ -86,8 +143,9 @@ void ShortcutRecorder::store(const KeyCombo& combo) {
     model_.changed.notify();
 }
 
-KeyRecorder::KeyRecorder(std::optional<KeyCombo> combo, Setter set, AppModel& model)
+KeyRecorder::KeyRecorder(std::optional<KeyCombo> combo, Setter set, AppModel& model, std::optional<UUID> project)
     : combo_(combo), set_(std::move(set)),
-      core_(model, {[this] { set_(std::nullopt); }, [this](const KeyCombo& c) { set_(c); }}) {}
+      core_(model, {[this] { set_(std::nullopt); }, [this](const KeyCombo& c) { set_(c); },
+                    [&model, project](const KeyCombo& c) { return comboOwner(model, c, std::nullopt, project); }}) {}
 
 } // namespace qb

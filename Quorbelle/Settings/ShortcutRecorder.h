@@ -9,6 +9,7 @@
 #include "Quorbelle/KeyCombo.h"
 #include "Quorbelle/Published.h"
 #include "Quorbelle/ShortcutAction.h"
+#include "WindowCore/UUID.h"
 
 #include <functional>
 #include <optional>
@@ -18,7 +19,25 @@ namespace qb {
 
 class AppModel;
 
+// Who in the program holds a combination: another action or a project.
+struct ComboOwner {
+    std::optional<ShortcutAction> action;
+    std::optional<UUID> project;
+    std::string name;  // as shown: “Zone 1”, or the project “Desk”
+    bool operator==(const ComboOwner&) const = default;
+};
+
+// The action or project, other than the one recording, that holds the combination now.
+// Actions come first, in declaration order, then projects in the store's order.
+std::optional<ComboOwner> comboOwner(AppModel& model, const KeyCombo& combo,
+                                     std::optional<ShortcutAction> exceptAction, std::optional<UUID> exceptProject);
+// The owner no longer holds a combination (an action's override becomes null, a project's
+// hot key is cleared); the hot keys are registered by whoever stores the combination next.
+void releaseCombo(AppModel& model, const ComboOwner& owner);
+
 // The state machine both recorders share; what a removal or a combination does is theirs.
+// A combination that another action or project holds is not taken silently: the recorder
+// asks, and either takes it over (the other loses it) or keeps what it had.
 class RecorderCore {
 public:
     static constexpr uint32_t kEscapeKey = 53;
@@ -28,10 +47,19 @@ public:
     static constexpr const char* kRemoveHelp = "Remove shortcut";
     static constexpr const char* kRemoveSymbol = "xmark.circle.fill";
     static constexpr double kMinimumLabelWidth = 110;
+    static constexpr const char* kTakeOver = "Take Over";
+    static constexpr const char* kKeepOld = "Keep Old";
 
     struct Actions {
         std::function<void()> remove;
         std::function<void(const KeyCombo&)> store;
+        // The other holder of a combination, if any.
+        std::function<std::optional<ComboOwner>(const KeyCombo&)> owner;
+    };
+    // A combination recorded while another holds it, waiting for the user's choice.
+    struct Pending {
+        KeyCombo combo;
+        ComboOwner owner;
     };
 
     RecorderCore(AppModel& model, Actions actions);
@@ -50,9 +78,21 @@ public:
     // The monitor's handler: always swallows the key press.
     bool handleKey(const InputEvent& event);
 
-    // The label and whether the remove button shows, for the combination shown.
+    // The label and whether the remove button shows, for the combination shown; while a
+    // choice is pending, the combination asked about.
     std::string labelText(const std::optional<KeyCombo>& shown) const;
-    bool showsRemove(const std::optional<KeyCombo>& shown) const { return shown && !recording_; }
+    bool showsRemove(const std::optional<KeyCombo>& shown) const { return shown && !recording_ && !pending_; }
+
+    const std::optional<Pending>& pending() const { return pending_; }
+    // 'Used by “Zone 1”', 'Used by the project “Desk”'; empty with nothing pending.
+    std::string pendingText() const;
+    // The other holder loses the combination and this one gets it.
+    void takeOver();
+    // Nothing changes.
+    void keepOld();
+    // After a take-over, whom it was taken from ('Taken from the project “Desk”'), until
+    // recording starts again; empty otherwise.
+    const std::string& note() const { return note_; }
 
     // Runs when recording starts or ends.
     ChangeNotifier changed;
@@ -62,6 +102,8 @@ private:
     Actions actions_;
     bool recording_ = false;
     SubscriptionToken monitor_;
+    std::optional<Pending> pending_;
+    std::string note_;
 };
 
 // Edits one action's combination in the shortcut store.
@@ -93,7 +135,8 @@ private:
 class KeyRecorder {
 public:
     using Setter = std::function<void(std::optional<KeyCombo>)>;
-    KeyRecorder(std::optional<KeyCombo> combo, Setter set, AppModel& model);
+    // `project` is the project whose hot key this is: its own combination is no conflict.
+    KeyRecorder(std::optional<KeyCombo> combo, Setter set, AppModel& model, std::optional<UUID> project = std::nullopt);
 
     RecorderCore& core() { return core_; }
     const RecorderCore& core() const { return core_; }

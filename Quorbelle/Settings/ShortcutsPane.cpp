@@ -2,6 +2,8 @@
 
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/HotKeyCenter.h"
+#include "Quorbelle/Settings/ShortcutRecorder.h"
+#include "Quorbelle/ShortcutStore.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,9 +39,27 @@ std::vector<ShortcutAction> ShortcutsPane::actionsInGroup(const std::string& tit
 std::optional<std::string> ShortcutsPane::conflictRow() const {
     const auto& failed = model_.hotkeys().failed();
     if (failed.empty()) return std::nullopt;
-    std::string text = model_.services().x11Session ? "Taken by another app or the system: " : "Taken by another app or macOS: ";
-    for (size_t i = 0; i < failed.size(); ++i) text += (i ? ", " : "") + shortcutaction::title(failed[i]);
-    return text + ". Pick other keys.";
+    // A combination the program itself holds (a project's hot key is registered before the
+    // actions', say) names its holder; only the rest is another program's.
+    std::string own;
+    std::vector<std::string> elsewhere;
+    for (ShortcutAction action : failed) {
+        const auto combo = model_.shortcuts().effectiveCombo(action);
+        const auto owner = combo ? comboOwner(model_, *combo, action, std::nullopt) : std::nullopt;
+        if (!owner) {
+            elsewhere.push_back(shortcutaction::title(action));
+            continue;
+        }
+        own += shortcutaction::title(action) + " (" + combo->displayText() + "): Used by " + owner->name + ". ";
+    }
+    std::string text = own;
+    if (!elsewhere.empty()) {
+        text += model_.services().x11Session ? "Taken by another app or the system: " : "Taken by another app or macOS: ";
+        for (size_t i = 0; i < elsewhere.size(); ++i) text += (i ? ", " : "") + elsewhere[i];
+        // A title that ends in "…" ends the sentence already.
+        text += text.ends_with("…") ? " " : ". ";
+    }
+    return text + "Pick other keys.";
 }
 
 void ShortcutsPane::resetAll() { model_.resetShortcuts(); }

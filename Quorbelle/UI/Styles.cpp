@@ -43,6 +43,11 @@ QFont font(TextStyle style, bool bold) {
     return f;
 }
 
+QString plainToolTip(const QString& text) {
+    if (text.isEmpty()) return text;
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
 QString boldSpans(const std::string& text) {
     const QString source = QString::fromStdString(text);
     QString out;

@@ -36,4 +36,10 @@ QString boldSpans(const std::string& text);
 // A text the user typed (a name), shown as plain text.
 inline QString plain(const std::string& text) { return QString::fromStdString(text); }
 
+// A tooltip that shows the text as written. Qt guesses rich text in a tooltip from a tag
+// at its start, so a name like "<b>x</b>" would be drawn bold: the text goes escaped into
+// rich text of its own, keeping its spaces and line breaks. Empty stays empty (no tooltip).
+QString plainToolTip(const QString& text);
+inline QString plainToolTip(const std::string& text) { return plainToolTip(QString::fromStdString(text)); }
+
 } // namespace qb::styles

@@ -31,7 +31,7 @@ TEST(WebAddress, FilePathOfAFileURL) {
     for (const auto& c : cases) EXPECT_EQ(WebAddress::filePath(c.url), c.path) << c.url;
 }
 
-TEST(WebAddress, APageAddressIsTheCleanedTextWithASchemeAndAHost) {
+TEST(WebAddress, APageAddressIsTheCleanedTextOfAnHttpOrHttpsAddressWithAHost) {
     struct Case {
         const char* typed;
         std::optional<std::string> address;
@@ -49,8 +49,36 @@ TEST(WebAddress, APageAddressIsTheCleanedTextWithASchemeAndAHost) {
         {"file:///etc/passwd", std::nullopt},
         {"data:text/html,<b>x</b>", std::nullopt},
         {"", std::nullopt},
+        {"HTTPS://Example.com", "HTTPS://Example.com"},
     };
     for (const auto& c : cases) EXPECT_EQ(WebAddress::pageAddress(c.typed), c.address) << c.typed;
+}
+
+// Only the web's two schemes open as a page: a host is no proof that a browser or the
+// desktop's handlers treat the address as a page.
+TEST(WebAddress, EachRefusedAddressNamesWhy) {
+    using P = WebAddress::PageProblem;
+    struct Case {
+        const char* typed;
+        P problem;
+    } cases[] = {
+        {"https://example.com/", P::none},
+        {"http://example.com", P::none},
+        {"javascript://example.com/%0Aalert(1)", P::notWeb},
+        {"file://localhost/etc/passwd", P::notWeb},
+        {"steam://rungameid/1", P::notWeb},
+        {"ftp://example.com/a", P::notWeb},
+        {"javascript:alert(1)", P::notWeb},
+        {"example.org", P::notAnAddress},
+        {"exa mple://x", P::notAnAddress},
+        {"https://", P::noHost},
+        {"http:example.com", P::noHost},
+    };
+    for (const auto& c : cases) {
+        const auto check = WebAddress::checkPage(c.typed);
+        EXPECT_EQ(check.problem, c.problem) << c.typed;
+        EXPECT_EQ(check.address.has_value(), c.problem == P::none) << c.typed;
+    }
 }
 
 } // namespace

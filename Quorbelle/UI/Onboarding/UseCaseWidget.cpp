@@ -2,6 +2,7 @@
 
 #include "Quorbelle/UI/Onboarding/OnboardingLook.h"
 #include "Quorbelle/UI/Settings/AppIconView.h"
+#include "Quorbelle/UI/Styles.h"
 #include "Quorbelle/UI/SymbolView.h"
 #include "Quorbelle/UI/Symbols.h"
 
@@ -310,7 +311,7 @@ void UseCaseWidget::fillReview() {
         layout->addWidget(name);
         for (const auto& app : p.apps) {
             QWidget* icon = appIcon(app.bundleID, 20, row);
-            icon->setToolTip(QString::fromStdString(app.name));
+            icon->setToolTip(styles::plainToolTip(app.name));
             layout->addWidget(icon);
         }
         if (p.exists) layout->addWidget(look::label(UseCaseView::kExists, look::font(look::kBody), look::secondary(), false, row));

@@ -14,9 +14,6 @@
 
 namespace qb {
 
-namespace {
-} // namespace
-
 AddURLSheetDialog::AddURLSheetDialog(AppModel& model, AddURLSheet::Done done, Placement placement, QWidget* parent)
     : QDialog(parent),
       sheet_(model,
@@ -49,6 +46,13 @@ AddURLSheetDialog::AddURLSheetDialog(AppModel& model, AddURLSheet::Done done, Pl
     form->addRow(QString::fromUtf8(AddURLSheet::kBrowserLabel), browser_);
     form->addRow(profileLabel_, profile_);
     column->addWidget(group);
+    reason_ = new QLabel(this);
+    reason_->setObjectName(QStringLiteral("reason"));
+    reason_->setTextFormat(Qt::PlainText);
+    reason_->setWordWrap(true);
+    reason_->setFont(styles::font(styles::TextStyle::callout));
+    styles::setTextColour(reason_, styles::secondary(this));
+    column->addWidget(reason_);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -124,6 +128,11 @@ void AddURLSheetDialog::fillProfiles() {
     profileLabel_->setVisible(!options.empty());
 }
 
-void AddURLSheetDialog::refresh() { add_->setEnabled(sheet_.canAdd()); }
+void AddURLSheetDialog::refresh() {
+    add_->setEnabled(sheet_.canAdd());
+    const std::string reason = sheet_.reason();
+    reason_->setText(styles::plain(reason));
+    reason_->setVisible(!reason.empty());
+}
 
 } // namespace qb

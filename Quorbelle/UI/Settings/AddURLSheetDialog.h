@@ -23,6 +23,8 @@ public:
     QComboBox* browserPicker() const { return browser_; }
     QComboBox* profilePicker() const { return profile_; }
     QLabel* profileLabel() const { return profileLabel_; }
+    // Why "Add" is off; hidden while there is nothing to say.
+    QLabel* reasonLabel() const { return reason_; }
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* addButton() const { return add_; }
 
@@ -42,6 +44,7 @@ private:
     QComboBox* browser_;
     QLabel* profileLabel_;
     QComboBox* profile_;
+    QLabel* reason_;
     QPushButton* cancel_;
     QPushButton* add_;
 };

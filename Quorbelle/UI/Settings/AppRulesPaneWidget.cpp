@@ -45,17 +45,22 @@ RuleRowView::RuleRowView(const RuleRow& row, AppModel& model, QWidget* parent) :
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    name_ = plainLabel(this, styles::TextStyle::body);
+    // Long application and monitor names are cut with "…", whole on hover, so that the
+    // row's controls keep their place.
+    name_ = new ElidingLabel(QString(), this);
+    name_->setFont(styles::font(styles::TextStyle::body));
     QFont medium = name_->font();
     medium.setWeight(QFont::Medium);
     name_->setFont(medium);
     texts->addWidget(name_);
     auto* where = new QHBoxLayout;
     where->setSpacing(6);
-    destination_ = plainLabel(this, styles::TextStyle::callout);
+    destination_ = new ElidingLabel(QString(), this);
+    destination_->setFont(styles::font(styles::TextStyle::callout));
     styles::setTextColour(destination_, styles::secondary(destination_));
     notConnected_ = plainLabel(this, styles::TextStyle::caption);
     styles::setTextColour(notConnected_, styles::orange());
+    notConnected_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     where->addWidget(destination_, 0, Qt::AlignVCenter);
     where->addWidget(notConnected_, 0, Qt::AlignVCenter);
     where->addStretch(1);
@@ -70,11 +75,19 @@ RuleRowView::RuleRowView(const RuleRow& row, AppModel& model, QWidget* parent) :
     atLaunch_->setToolTip(QString::fromUtf8(RuleRow::kAtLaunchHelp));
     layout->addWidget(atLaunch_, 0, Qt::AlignVCenter);
 
-    // A switch, not a second check box: its label is for assistive tools only.
+    // A switch, not a second check box, with its name shown before it.
+    switchLabel_ = plainLabel(this, styles::TextStyle::body);
+    switchLabel_->setObjectName(QStringLiteral("ruleSwitchLabel"));
+    switchLabel_->setText(QString::fromUtf8(RuleRow::kSwitchLabel));
     switch_ = new SwitchButton(QString::fromUtf8(RuleRow::kSwitchHelp), this);
     switch_->setObjectName(QStringLiteral("ruleSwitch"));
     switch_->setToolTip(QString::fromUtf8(RuleRow::kSwitchHelp));
-    layout->addWidget(switch_, 0, Qt::AlignVCenter);
+    switchLabel_->setBuddy(switch_);
+    auto* named = new QHBoxLayout;
+    named->setSpacing(6);
+    named->addWidget(switchLabel_, 0, Qt::AlignVCenter);
+    named->addWidget(switch_, 0, Qt::AlignVCenter);
+    layout->addLayout(named);
 
     delete_ = new QToolButton(this);
     delete_->setAutoRaise(true);
@@ -94,8 +107,8 @@ RuleRowView::RuleRowView(const RuleRow& row, AppModel& model, QWidget* parent) :
 
 void RuleRowView::setRow(const RuleRow& row) {
     row_ = row;
-    name_->setText(styles::plain(row.appName()));
-    destination_->setText(styles::plain(row.destination()));
+    name_->setFullText(styles::plain(row.appName()));
+    destination_->setFullText(styles::plain(row.destination()));
     const auto notConnected = row.notConnected();
     notConnected_->setText(styles::plain(notConnected.value_or("")));
     notConnected_->setVisible(bool(notConnected));

@@ -6,6 +6,7 @@
 #include "Platform/Subscription.h"
 #include "Quorbelle/Settings/AppRulesPane.h"
 #include "Quorbelle/UI/Settings/AddRuleSheetDialog.h"
+#include "Quorbelle/UI/Settings/ElidingLabel.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -35,24 +36,26 @@ public:
 
     const RuleRow& row() const { return row_; }
     AppIconView* icon() const { return icon_; }
-    QLabel* name() const { return name_; }
-    QLabel* destination() const { return destination_; }
+    ElidingLabel* name() const { return name_; }
+    ElidingLabel* destination() const { return destination_; }
     QLabel* notConnected() const { return notConnected_; }
     MiniZoneView* miniZone() const { return miniZone_; }
     QCheckBox* atLaunch() const { return atLaunch_; }
     QCheckBox* enabledSwitch() const { return switch_; }
+    QLabel* enabledLabel() const { return switchLabel_; }
     QToolButton* deleteButton() const { return delete_; }
     double opacity() const;
 
 private:
     RuleRow row_;
     AppIconView* icon_ = nullptr;
-    QLabel* name_ = nullptr;
-    QLabel* destination_ = nullptr;
+    ElidingLabel* name_ = nullptr;
+    ElidingLabel* destination_ = nullptr;
     QLabel* notConnected_ = nullptr;
     MiniZoneView* miniZone_ = nullptr;
     QCheckBox* atLaunch_ = nullptr;
     QCheckBox* switch_ = nullptr;
+    QLabel* switchLabel_ = nullptr;
     QToolButton* delete_ = nullptr;
 };
 

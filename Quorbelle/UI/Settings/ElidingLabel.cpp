@@ -1,5 +1,7 @@
 #include "Quorbelle/UI/Settings/ElidingLabel.h"
 
+#include "Quorbelle/UI/Styles.h"
+
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyle>
@@ -49,6 +51,6 @@ void ElidingLabel::resizeEvent(QResizeEvent* event) {
     updateToolTip();
 }
 
-void ElidingLabel::updateToolTip() { setToolTip(isElided() ? text() : QString()); }
+void ElidingLabel::updateToolTip() { setToolTip(isElided() ? styles::plainToolTip(text()) : QString()); }
 
 } // namespace qb

@@ -2,7 +2,7 @@
 
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/UI/Settings/PaneDetail.h"
-#include "Quorbelle/UI/Settings/WheelGuard.h"
+#include "Quorbelle/UI/Settings/NamePicker.h"
 #include "Quorbelle/UI/Styles.h"
 
 #include <QComboBox>
@@ -29,7 +29,7 @@ QColor withAlpha(QColor c, double opacity) {
 }
 
 // Family headers are shown but cannot be chosen.
-void fillPicker(QComboBox* picker, const GridsPane::Section& section) {
+void fillPicker(NamePicker* picker, const GridsPane::Section& section) {
     QSignalBlocker blocker(picker);
     picker->clear();
     auto* items = qobject_cast<QStandardItemModel*>(picker->model());
@@ -49,6 +49,7 @@ void fillPicker(QComboBox* picker, const GridsPane::Section& section) {
         }
     }
     picker->setCurrentIndex(selected);
+    picker->namesChanged();
 }
 
 } // namespace
@@ -133,7 +134,7 @@ void GridsPaneWidget::refresh() {
         const auto& old = shown_[i];
         {
             QSignalBlocker blocker(w.box);
-            w.box->setTitle(styles::plain(s.title));
+            w.box->setFullTitle(styles::plain(s.title));
         }
         if (s.groups != old.groups || s.selection != old.selection) fillPicker(w.picker, s);
         w.preview->setFixedHeight(int(s.previewHeight));
@@ -153,9 +154,9 @@ void GridsPaneWidget::rebuild(const std::vector<GridsPane::Section>& sections) {
     for (const auto& s : sections) {
         SectionWidgets w;
         w.monitorID = s.display.monitorID;
-        w.box = new QGroupBox(styles::plain(s.title), content);
+        w.box = new NameBox(styles::plain(s.title), content);
         auto* layout = new QFormLayout(w.box);
-        w.picker = new WheelGuarded<QComboBox>(w.box);
+        w.picker = new NamePicker(w.box);
         w.picker->setObjectName(QStringLiteral("gridPicker"));
         fillPicker(w.picker, s);
         layout->addRow(QString::fromUtf8(GridsPane::kPickerLabel), w.picker);
@@ -169,6 +170,8 @@ void GridsPaneWidget::rebuild(const std::vector<GridsPane::Section>& sections) {
         w.show = new QPushButton(QString::fromUtf8(GridsPane::kShowOnScreen), w.box);
         auto* note = new QLabel(QString::fromUtf8(GridsPane::kFootnote), w.box);
         note->setFont(styles::font(styles::TextStyle::caption));
+        // Wraps under a narrow pane rather than pushing it sideways.
+        note->setWordWrap(true);
         styles::setTextColour(note, styles::secondary(note));
         row->addWidget(w.edit);
         row->addWidget(w.show);

@@ -4,6 +4,7 @@
 // with every control set under a signal blocker so a refresh never chooses a grid.
 #include "Platform/Subscription.h"
 #include "Quorbelle/Settings/GridsPane.h"
+#include "Quorbelle/UI/Settings/NamePicker.h"
 
 #include <QWidget>
 
@@ -40,8 +41,8 @@ public:
 
     struct SectionWidgets {
         std::string monitorID;
-        QGroupBox* box = nullptr;
-        QComboBox* picker = nullptr;
+        NameBox* box = nullptr;
+        NamePicker* picker = nullptr;
         GridPreviewView* preview = nullptr;
         QPushButton* edit = nullptr;
         QPushButton* show = nullptr;

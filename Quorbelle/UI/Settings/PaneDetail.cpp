@@ -43,6 +43,8 @@ QVBoxLayout* makePaneForm(QWidget* pane, const char* title) {
     auto* scroll = new QScrollArea(pane);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // A pane's rows wrap, elide or shrink to its width: it scrolls only downwards.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll);
     auto* form = new QVBoxLayout(content);
     form->setContentsMargins(20, 20, 20, 20);

@@ -5,6 +5,7 @@
 #include "Quorbelle/UI/Settings/ElidingLabel.h"
 #include "Quorbelle/UI/Settings/MiniZoneView.h"
 #include "Quorbelle/UI/Settings/RecorderView.h"
+#include "Quorbelle/UI/Settings/WrapLayout.h"
 #include "Quorbelle/UI/Styles.h"
 #include "Quorbelle/UI/Symbols.h"
 
@@ -22,6 +23,8 @@
 namespace qb {
 
 namespace {
+
+constexpr int kLeadMinimumWidth = 200;
 
 // Menu titles read "&" as a mnemonic; names are shown as written.
 QString menuText(const std::string& s) { return styles::plain(s).replace(QLatin1Char('&'), QStringLiteral("&&")); }
@@ -42,20 +45,26 @@ void secondaryShade(QLabel* label, styles::TextStyle style) {
 ItemRowWidget::ItemRowWidget(ItemRow row, QWidget* parent) : QWidget(parent), row_(std::move(row)) {
     setObjectName(QStringLiteral("itemRow"));
     AppModel& model = row_.model();
-    auto* layout = new QHBoxLayout(this);
+    // The name and captions come first; the zone, "Place" and the trash go onto a line of
+    // their own, at the right, where the row is too narrow for both.
+    auto* layout = new WrapLayout(this, 10, 2);
     layout->setContentsMargins(0, 2, 0, 2);
-    layout->setSpacing(10);
-    auto* icon = new AppIconView(model.services().applications, row_.item().bundleID, this);
+    layout->setLaterLinesRight(true);
+    auto* lead = new QWidget(this);
+    auto* leadLayout = new QHBoxLayout(lead);
+    leadLayout->setContentsMargins(0, 0, 0, 0);
+    leadLayout->setSpacing(10);
+    auto* icon = new AppIconView(model.services().applications, row_.item().bundleID, lead);
     icon->setFixedSize(int(ItemRow::kIconSize), int(ItemRow::kIconSize));
-    layout->addWidget(icon);
+    leadLayout->addWidget(icon);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
-    name_ = new ElidingLabel(styles::plain(row_.name()), this);
+    name_ = new ElidingLabel(styles::plain(row_.name()), lead);
     name_->setObjectName(QStringLiteral("itemName"));
-    kind_ = plainLabel(row_.kindText(), this);
+    kind_ = plainLabel(row_.kindText(), lead);
     kind_->setObjectName(QStringLiteral("itemKind"));
     QFont small = styles::font(styles::TextStyle::caption);
     small.setPointSizeF(small.pointSizeF() * 0.9);
@@ -71,36 +80,45 @@ ItemRowWidget::ItemRowWidget(ItemRow row, QWidget* parent) : QWidget(parent), ro
     top->addWidget(kind_);
     texts->addLayout(top);
     // One line each: the editor's narrow column cuts them with "…" rather than growing sideways.
-    placement_ = new ElidingLabel(styles::plain(row_.placementText()), this);
+    placement_ = new ElidingLabel(styles::plain(row_.placementText()), lead);
     placement_->setObjectName(QStringLiteral("itemPlacement"));
     secondaryShade(placement_, styles::TextStyle::caption);
     texts->addWidget(placement_);
-    layout->addLayout(texts, 1);
+    leadLayout->addLayout(texts, 1);
+    // Below this the name and the kind would be cut to a few letters: the controls go
+    // onto their own line instead.
+    lead->setMinimumWidth(kLeadMinimumWidth);
+    layout->addWidget(lead, /*stretch=*/true);
 
+    auto* trailing = new QWidget(this);
+    auto* trailingLayout = new QHBoxLayout(trailing);
+    trailingLayout->setContentsMargins(0, 0, 0, 0);
+    trailingLayout->setSpacing(10);
     if (auto zone = row_.miniZone()) {
-        mini_ = new MiniZoneView(*zone, this);
+        mini_ = new MiniZoneView(*zone, trailing);
         mini_->setObjectName(QStringLiteral("itemMiniZone"));
         mini_->setFixedSize(int(ItemRow::kMiniZoneSize.width), int(ItemRow::kMiniZoneSize.height));
-        layout->addWidget(mini_);
+        trailingLayout->addWidget(mini_);
     }
 
-    place_ = new QToolButton(this);
+    // A push button with a menu keeps room between its text and its arrow.
+    place_ = new QPushButton(QString::fromUtf8(ItemRow::kPlaceMenu), trailing);
     place_->setObjectName(QStringLiteral("placeMenu"));
-    place_->setText(QString::fromUtf8(ItemRow::kPlaceMenu));
-    place_->setPopupMode(QToolButton::InstantPopup);
+    place_->setAutoDefault(false);
     place_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* menu = new QMenu(place_);
     place_->setMenu(menu);
     fillPlaceMenu();
     connect(menu, &QMenu::aboutToShow, this, &ItemRowWidget::fillPlaceMenu);
-    layout->addWidget(place_);
+    trailingLayout->addWidget(place_);
 
-    trash_ = new QToolButton(this);
+    trash_ = new QToolButton(trailing);
     trash_->setObjectName(QStringLiteral("trash"));
     trash_->setAutoRaise(true);
     trash_->setIcon(symbols::icon(ItemRow::kTrashSymbol, styles::secondary(this)));
     connect(trash_, &QToolButton::clicked, this, [this] { row_.remove(); });
-    layout->addWidget(trash_);
+    trailingLayout->addWidget(trash_);
+    layout->addWidget(trailing);
 }
 
 void ItemRowWidget::refresh() {
@@ -147,7 +165,7 @@ ProjectDetailWidget::ProjectDetailWidget(ProjectDetail detail, QWidget* parent)
     recorder_ = std::make_unique<KeyRecorder>(detail_->combo(), [this](std::optional<KeyCombo> combo) {
         auto current = detail_;
         current->setShortcut(combo);
-    }, model);
+    }, model, detail_->project().id);
     KeyRecorder* r = recorder_.get();
     recorderView_ = new RecorderView(model,
                                      {&r->core(), [r] { return r->labelText(); }, [r] { return r->showsRemove(); },
@@ -170,11 +188,13 @@ ProjectDetailWidget::ProjectDetailWidget(ProjectDetail detail, QWidget* parent)
     column->addWidget(items);
 
     auto* adding = new QGroupBox(this);
-    auto* buttons = new QHBoxLayout(adding);
-    addApp_ = new QToolButton(adding);
+    auto* addingLayout = new QVBoxLayout(adding);
+    // The buttons go on onto a second line in a narrow editor.
+    auto* buttons = new WrapLayout;
+    addingLayout->addLayout(buttons);
+    addApp_ = new QPushButton(QString::fromUtf8(ProjectDetail::kAddApp), adding);
     addApp_->setObjectName(QStringLiteral("addApp"));
-    addApp_->setText(QString::fromUtf8(ProjectDetail::kAddApp));
-    addApp_->setPopupMode(QToolButton::InstantPopup);
+    addApp_->setAutoDefault(false);
     addAppMenu_ = new QMenu(addApp_);
     addApp_->setMenu(addAppMenu_);
     // The running applications are read each time the menu opens.
@@ -186,7 +206,6 @@ ProjectDetailWidget::ProjectDetailWidget(ProjectDetail detail, QWidget* parent)
     buttons->addWidget(addApp_);
     buttons->addWidget(addDocument_);
     buttons->addWidget(addWebPage_);
-    buttons->addStretch(1);
     column->addWidget(adding);
     column->addStretch(1);
 

@@ -39,7 +39,7 @@ public:
     ElidingLabel* placementLabel() const { return placement_; }
     // None for a placement without a grid.
     QWidget* miniZone() const { return mini_; }
-    QToolButton* placeButton() const { return place_; }
+    QPushButton* placeButton() const { return place_; }
     QToolButton* trashButton() const { return trash_; }
 
     // What depends on the model rather than on the item: the caption (a monitor's nickname)
@@ -56,7 +56,7 @@ private:
     QLabel* kind_;
     ElidingLabel* placement_;
     QWidget* mini_ = nullptr;
-    QToolButton* place_;
+    QPushButton* place_;
     QToolButton* trash_;
 };
 
@@ -76,7 +76,7 @@ public:
     QPushButton* openNowButton() const { return openNow_; }
     QLabel* noItemsLabel() const { return noItems_; }
     const std::vector<ItemRowWidget*>& rows() const { return rows_; }
-    QToolButton* addAppButton() const { return addApp_; }
+    QPushButton* addAppButton() const { return addApp_; }
     // The "Add App" menu as it is built when it opens.
     QMenu* addAppMenu() const { return addAppMenu_; }
     void fillAddAppMenu();
@@ -95,7 +95,7 @@ private:
     QLabel* noItems_;
     QVBoxLayout* rowsLayout_;
     std::vector<ItemRowWidget*> rows_;
-    QToolButton* addApp_;
+    QPushButton* addApp_;
     QMenu* addAppMenu_;
     QPushButton* addDocument_;
     QPushButton* addWebPage_;

@@ -120,9 +120,8 @@ ProjectsPaneWidget::ProjectsPaneWidget(AppModel& model, QWidget* parent) : QWidg
     detailArea_ = new QScrollArea(this);
     detailArea_->setWidgetResizable(true);
     detailArea_->setFrameShape(QFrame::NoFrame);
-    // Where the window is too narrow for the editor's fields and buttons, it scrolls sideways
-    // rather than cutting them off.
-    detailArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The editor's rows and buttons wrap to its width, so it never scrolls sideways.
+    detailArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     body->addWidget(detailArea_, 1);
     empty_ = makeEmptyState(this);
     body->addWidget(empty_, 1);

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QLabel;
 class QPushButton;
 class QToolButton;
 
@@ -35,6 +36,13 @@ public:
     // The font of the label: key symbols drawn as large as the letters beside them.
     static QFont recorderFont();
     QToolButton* removeButton() const { return remove_; }
+    // The question while a recorded combination is held by another action or project.
+    QWidget* conflictRow() const { return conflict_; }
+    QLabel* conflictText() const { return conflictText_; }
+    QPushButton* takeOverButton() const { return takeOver_; }
+    QPushButton* keepOldButton() const { return keepOld_; }
+    // Whom the last take-over took the combination from.
+    QLabel* noteLabel() const { return note_; }
     void refresh();
 
 protected:
@@ -44,6 +52,11 @@ private:
     Source source_;
     QPushButton* label_;
     QToolButton* remove_;
+    QWidget* conflict_;
+    QLabel* conflictText_;
+    QPushButton* takeOver_;
+    QPushButton* keepOld_;
+    QLabel* note_;
     SubscriptionToken coreToken_, modelToken_;
 };
 

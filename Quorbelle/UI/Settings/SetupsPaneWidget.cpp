@@ -3,6 +3,8 @@
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/UI/Settings/PaneCaption.h"
 #include "Quorbelle/UI/Settings/PaneDetail.h"
+#include "Quorbelle/UI/Settings/ElidingLabel.h"
+#include "Quorbelle/UI/Settings/NamePicker.h"
 #include "Quorbelle/UI/Settings/WheelGuard.h"
 #include "Quorbelle/UI/Styles.h"
 
@@ -81,8 +83,7 @@ SetupsPaneWidget::SectionWidgets SetupsPaneWidget::makeSection(const std::string
     column->setContentsMargins(0, 8, 0, 0);
 
     auto* headerRow = new QHBoxLayout;
-    w.header = new QLabel(w.section);
-    w.header->setTextFormat(Qt::PlainText);
+    w.header = new ElidingLabel(QString(), w.section);
     w.header->setFont(styles::font(styles::TextStyle::headline));
     w.badge = new QLabel(QString::fromUtf8(SetupsPane::kConnectedBadge), w.section);
     w.badge->setTextFormat(Qt::PlainText);
@@ -94,6 +95,8 @@ SetupsPaneWidget::SectionWidgets SetupsPaneWidget::makeSection(const std::string
     w.badge->setStyleSheet(QStringLiteral("QLabel { color: white; background-color: rgb(52, 199, 89); "
                                           "border-radius: %1px; padding: 1px 6px; }")
                                .arg(radius));
+    // The name yields its width to the badge.
+    w.badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     headerRow->addWidget(w.header);
     headerRow->addWidget(w.badge);
     headerRow->addStretch(1);
@@ -112,7 +115,7 @@ SetupsPaneWidget::SectionWidgets SetupsPaneWidget::makeSection(const std::string
     w.note->setFont(styles::font(styles::TextStyle::caption));
     styles::setTextColour(w.note, styles::orange());
     rows->addRow(w.note);
-    w.project = new WheelGuarded<QComboBox>(box);
+    w.project = new NamePicker(box);
     rows->addRow(QString::fromUtf8(SetupsPane::kProjectLabel), w.project);
     w.savedLayout = makePaneCaption({}, box, styles::TextStyle::body);
     w.savedLayout->setWordWrap(false);
@@ -151,7 +154,7 @@ SetupsPaneWidget::SectionWidgets SetupsPaneWidget::makeSection(const std::string
 }
 
 void SetupsPaneWidget::showSection(SectionWidgets& w, const SetupsPane::Section& s) {
-    setIfChanged(w.header, s.header);
+    w.header->setFullText(styles::plain(s.header));
     w.badge->setVisible(s.connected);
     w.footer->setVisible(s.footer.has_value());
     setIfChanged(w.footer, s.footer.value_or(""));
@@ -183,6 +186,7 @@ void SetupsPaneWidget::showSection(SectionWidgets& w, const SetupsPane::Section&
         }
         // A project that no longer exists selects nothing.
         w.project->setCurrentIndex(s.projectSelection ? static_cast<int>(*s.projectSelection) : -1);
+        if (!same) w.project->namesChanged();
     }
     setIfChanged(w.savedLayout, s.savedLayout);
     w.save->setEnabled(s.saveEnabled);

@@ -6,6 +6,8 @@
 // typed into keeps its focus.
 #include "Platform/Subscription.h"
 #include "Quorbelle/Settings/SetupsPane.h"
+#include "Quorbelle/UI/Settings/ElidingLabel.h"
+#include "Quorbelle/UI/Settings/NamePicker.h"
 
 #include <QWidget>
 
@@ -32,13 +34,13 @@ public:
 
     struct SectionWidgets {
         QWidget* section = nullptr;
-        QLabel* header = nullptr;
+        ElidingLabel* header = nullptr;
         QLabel* badge = nullptr;
         QLabel* footer = nullptr;
         QLineEdit* name = nullptr;
         QComboBox* policy = nullptr;
         QLabel* note = nullptr;
-        QComboBox* project = nullptr;
+        NamePicker* project = nullptr;
         QLabel* savedLayout = nullptr;
         QPushButton* save = nullptr;
         QPushButton* apply = nullptr;

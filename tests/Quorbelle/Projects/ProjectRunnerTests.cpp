@@ -281,17 +281,29 @@ TEST_F(ProjectRunnerTests, ANewWindowIsPreferredAndAnOlderOneIsTakenOnlyWhenItIs
               (SimOpenRequest{SimOpenRequest::Kind::file, report, "/Applications/TextEdit.app", {}}));
 }
 
-// An address in projects.json passes the same check as in the Add Web Page sheet: a scheme
-// and a host. What the sheet refuses never reaches a browser, and the final text says why.
-TEST_F(ProjectRunnerTests, AStoredAddressWithoutASchemeAndAHostIsRefused) {
-    const std::string note = ProjectRunner::kNotAPageAddress;
-    for (const std::string url : {"javascript:alert(1)", "file:///etc/passwd", "data:text/html,<b>x</b>"}) {
+// An address in projects.json passes the same check as in the Add Web Page sheet: http or
+// https with a host. What the sheet refuses never reaches a browser, and the final text says why.
+TEST_F(ProjectRunnerTests, AStoredAddressThatIsNoHttpOrHttpsPageIsRefused) {
+    const std::string web = ProjectRunner::kNotAWebScheme, page = ProjectRunner::kNotAPageAddress;
+    struct Refused {
+        std::string url, shown, note;  // the item's name is its host, when it has one
+    } refused[] = {
+        {"javascript:alert(1)", "javascript:alert(1)", web},
+        {"javascript://example.com/%0Aalert(1)", "example.com", web},
+        {"file:///etc/passwd", "file:///etc/passwd", web},
+        {"file://localhost/etc/passwd", "localhost", web},
+        {"steam://rungameid/1", "rungameid", web},
+        {"data:text/html,<b>x</b>", "data:text/html,<b>x</b>", web},
+        {"https://", "https://", page},
+        {"example.org", "example.org", page},
+    };
+    for (const auto& [url, shown, note] : refused) {
         for (const char* browser : {"com.apple.Safari", "com.google.Chrome"}) {
             SCOPED_TRACE(url + " in " + browser);
             const size_t requests = ws().openRequests().size();
             run(project("P", {item(Kind::url, browser, "Browser", at(placeA), std::nullopt, url)}));
             loop->advance(12);
-            EXPECT_EQ(said, (std::vector<Said>{{0, "Opening P: 1 of 1"}, {0, "Opened P · 0 placed · couldn’t open " + url + note}}));
+            EXPECT_EQ(said, (std::vector<Said>{{0, "Opening P: 1 of 1"}, {0, "Opened P · 0 placed · couldn’t open " + shown + note}}));
             EXPECT_EQ(ws().openRequests().size(), requests);
             EXPECT_TRUE(scripting().sources().empty());
         }

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 namespace qb {
@@ -117,6 +119,18 @@ TEST_F(AppRulesPaneWidgetTest, RowControlsWriteTheRuleAndTheRowIsRefreshedInPlac
     EXPECT_EQ(notes->atLaunch()->text(), "At launch");
     EXPECT_EQ(notes->atLaunch()->toolTip(), "Place the first window when the app launches");
     EXPECT_EQ(notes->enabledSwitch()->toolTip(), "Rule on/off");
+    // The switch is named on screen, not only on hover: its label shows just before it.
+    w.resize(720, 600);
+    w.show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(notes->enabledLabel(), nullptr);
+    EXPECT_TRUE(notes->enabledLabel()->isVisible());
+    EXPECT_EQ(notes->enabledLabel()->text(), "Enabled");
+    const QRect label = notes->enabledLabel()->geometry(), toggle = notes->enabledSwitch()->geometry();
+    EXPECT_LE(label.right(), toggle.left());
+    EXPECT_LE(toggle.left() - label.right(), 12);
+    EXPECT_GE(label.width(), notes->enabledLabel()->fontMetrics().horizontalAdvance(notes->enabledLabel()->text()));
+    EXPECT_LE(notes->deleteButton()->geometry().right(), notes->width());
     EXPECT_EQ(notes->deleteButton()->toolTip(), "Delete rule");
     EXPECT_EQ(notes->miniZone()->size(), QSize(64, 26));
     EXPECT_EQ(notes->icon()->size(), QSize(28, 28));

@@ -72,7 +72,7 @@ TEST(GridPreview, CellTilesAreNumberedFromTheTopLeftAndTheFirstIsStronger) {
 
 // Zones that overlap would write their labels over each other: every label lies inside its
 // tile and meets no other; where no place is free the label is left out.
-TEST(GridPreview, LabelsOfOverlappingZonesNeverMeet) {
+TEST(GridPreview, LabelsOfOverlappingZonesMeetNeitherEachOtherNorADivider) {
     const struct {
         const char* grid;
         double aspect;
@@ -82,6 +82,12 @@ TEST(GridPreview, LabelsOfOverlappingZonesNeverMeet) {
         {"two-thirds", 16.0 / 10, {400, 190}, 0},
         {"thirds", 16.0 / 10, {400, 190}, 0},
         {"two-thirds", 16.0 / 10, {120, 40}, 2},
+        // Five zones over three columns: "Left Two-Thirds" is centred on the divider
+        // between Left and Center, and beside Center's label.
+        {"uw-3col", 21.0 / 9, {500, 190}, 0},
+        // "Full" over two halves: its middle is the divider.
+        {"halves", 16.0 / 10, {400, 190}, 0},
+        {"uw-25-50-25", 21.0 / 9, {500, 190}, 0},
     };
     for (const auto& c : cases) {
         const GridSpec spec = *GridTemplates::grid(c.grid);
@@ -99,9 +105,19 @@ TEST(GridPreview, LabelsOfOverlappingZonesNeverMeet) {
             EXPECT_LE(tile.label->maxX(), inside.maxX() + 1e-9) << c.grid << " " << tile.name;
             EXPECT_GE(tile.label->minY(), inside.minY() - 1e-9) << c.grid << " " << tile.name;
             EXPECT_LE(tile.label->maxY(), inside.maxY() + 1e-9) << c.grid << " " << tile.name;
-            for (size_t j = 0; j < i; ++j) {
+            for (size_t j = 0; j < layout.tiles.size(); ++j) {
+                if (j == i) continue;
+                // No other tile's border runs through the label.
+                const Rect f = layout.tiles[j].frame;
+                const double w = GridPreview::kBorderWidth;
+                for (const Rect& edge : {Rect(f.minX(), f.minY(), f.width(), w), Rect(f.minX(), f.maxY() - w, f.width(), w),
+                                         Rect(f.minX(), f.minY(), w, f.height()), Rect(f.maxX() - w, f.minY(), w, f.height())})
+                    EXPECT_FALSE(tile.label->intersects(edge))
+                        << c.grid << ": " << tile.name << " lies on a border of " << layout.tiles[j].name;
+                // Two labels keep a gap, so that two names never read as one.
                 if (!layout.tiles[j].label) continue;
-                EXPECT_FALSE(tile.label->intersects(*layout.tiles[j].label))
+                const double gap = GridPreview::kLabelGap - 1e-9;
+                EXPECT_FALSE(tile.label->insetBy(-gap, -gap).intersects(*layout.tiles[j].label))
                     << c.grid << ": " << tile.name << " meets " << layout.tiles[j].name;
             }
         }

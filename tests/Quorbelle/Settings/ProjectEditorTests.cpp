@@ -247,6 +247,10 @@ TEST_F(AddURLSheetTests, TheAddressIsJudgedAsTypedAndStoredTrimmed) {
         {"javascript:alert(1)", false, ""},
         {"file:///etc/passwd", false, ""},
         {"data:text/html,<b>x</b>", false, ""},
+        {"javascript://example.com/%0Aalert(1)", false, ""},
+        {"file://localhost/etc/passwd", false, ""},
+        {"steam://rungameid/1", false, ""},
+        {"HTTP://example.com", true, "HTTP://example.com"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("'" + c.typed + "'");
@@ -271,6 +275,36 @@ TEST_F(AddURLSheetTests, TheAddressIsJudgedAsTypedAndStoredTrimmed) {
         EXPECT_EQ(i.path, std::nullopt);
         EXPECT_EQ(i.placement, model->defaultPlacement(2));
     }
+}
+
+TEST_F(AddURLSheetTests, TheReasonAddIsOffNamesWhatIsWrong) {
+    struct Case {
+        std::string typed;
+        std::string reason;
+    } cases[] = {
+        {"https://", ""},  // as the sheet opens
+        {"http://  ", ""},
+        {"https://example.com", ""},
+        {"example.org", AddURLSheet::kNoScheme},
+        {"javascript:alert(1)", AddURLSheet::kOnlyWeb},
+        {"javascript://example.com/%0Aalert(1)", AddURLSheet::kOnlyWeb},
+        {"file://localhost/etc/passwd", AddURLSheet::kOnlyWeb},
+        {"steam://rungameid/1", AddURLSheet::kOnlyWeb},
+        {"https:///docs", AddURLSheet::kNoHost},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("'" + c.typed + "'");
+        auto s = sheet();
+        s.prefill();
+        s.setURL(c.typed);
+        EXPECT_EQ(s.reason(), c.reason);
+    }
+    apps().uninstall("com.apple.Safari");
+    auto s = sheet();
+    s.prefill();
+    EXPECT_EQ(s.reason(), AddURLSheet::kNoBrowser);
+    s.setURL("javascript:alert(1)");  // the address first: it is what the user just typed
+    EXPECT_EQ(s.reason(), AddURLSheet::kOnlyWeb);
 }
 
 TEST_F(AddURLSheetTests, WithoutAKnownBrowserAddNeverEnables) {

@@ -70,7 +70,7 @@ TEST_F(ProjectsPaneTests, ANewProjectIsAppendedSelectedAndEmpty) {
     EXPECT_EQ(model->projects().projects().back().id, *pane.selection());
 }
 
-TEST_F(ProjectsPaneTests, TheCaptionShowsTheHotKeyOnlyWithBothParts) {
+TEST_F(ProjectsPaneTests, TheCaptionCountsInNumberAndShowsTheHotKeyOnlyWithBothParts) {
     struct Case {
         size_t items;
         std::optional<uint32_t> keyCode, modifiers;
@@ -78,7 +78,8 @@ TEST_F(ProjectsPaneTests, TheCaptionShowsTheHotKeyOnlyWithBothParts) {
     } cases[] = {
         {3, kKeyP, kControlOption, "3 items · ⌃⌥P"},
         {3, kKeyP, std::nullopt, "3 items"},
-        {1, std::nullopt, kControlOption, "1 items"},
+        {1, std::nullopt, kControlOption, "1 item"},
+        {1, kKeyP, kControlOption, "1 item · ⌃⌥P"},
         {0, std::nullopt, std::nullopt, "0 items"},
     };
     for (const auto& c : cases) {
@@ -157,7 +158,7 @@ TEST_F(ProjectsPaneTests, TheFirstOfTwoProjectsOnOneHotKeyWinsAndTheSecondIsOnly
         pane.select(p.id);
         EXPECT_EQ(pane.detail()->combo(), (KeyCombo{kKeyP, kControlOption}));
     }
-    EXPECT_EQ(pane.rows()[1].caption, "1 items · ⌃⌥P");
+    EXPECT_EQ(pane.rows()[1].caption, "1 item · ⌃⌥P");
 
     std::vector<std::string> opened;
     auto token = model->lastResult.subscribe([&](const std::optional<std::string>& r) { opened.push_back(r.value_or("")); });

@@ -1,6 +1,7 @@
 // The "Projects" pane's widgets over the plain pane: the list, the editor refreshed in
 // place, item rows, and the Add Web Page sheet.
 #include "Quorbelle/Menus/MenuContent.h"
+#include "Quorbelle/ShortcutStore.h"
 #include "Quorbelle/UI/LocalKeyRouter.h"
 #include "Quorbelle/UI/Settings/AddURLSheetDialog.h"
 #include "Quorbelle/UI/Settings/ProjectDetailWidget.h"
@@ -8,8 +9,10 @@
 #include "Quorbelle/UI/Settings/RecorderView.h"
 #include "Quorbelle/UI/Settings/SettingsWindowWidget.h"
 #include "Support/AppModelFixture.h"
+#include "Support/Contrast.h"
 #include "Support/Grids.h"
 #include "Support/QtApp.h"
+#include "Support/ToolTips.h"
 #include "Support/TypedKeys.h"
 
 #include <QApplication>
@@ -188,6 +191,40 @@ TEST_F(ProjectsPaneWidgetTests, RecordingAShortcutShowsInTheCaptionAndTheRow) {
     EXPECT_EQ(w->captionOf(0)->text(), "0 items");
 }
 
+// A project's keys that Zone 1 holds: the editor asks, within its narrowest width, and
+// taking them over leaves Zone 1 without keys.
+TEST_F(ProjectsPaneWidgetTests, RecordingKeysOfAnActionAsksWithinTheEditor) {
+    Project p = stored("Desk");
+    SettingsView view(*model, Pane::projects);
+    SettingsWindowWidget window(view);
+    window.resize(int(SettingsWindow::kMinimumSize.width), int(SettingsWindow::kMinimumSize.height));
+    window.show();
+    QCoreApplication::processEvents();
+    auto* pane = window.findChild<ProjectsPaneWidget*>();
+    ASSERT_NE(pane, nullptr);
+    ProjectDetailWidget* detail = pane->detail();
+    ASSERT_NE(detail, nullptr);
+    RecorderView* row = detail->shortcutRow();
+    detail->recorder().core().start();
+    desktop->inputEvents->deliverLocal(InputEvent::keyDown(18, kEventFlagControl | kEventFlagOption));  // ⌃⌥1
+    loop->runPending();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(current(p).hasHotKey());
+    ASSERT_TRUE(row->conflictRow()->isVisible());
+    EXPECT_EQ(row->conflictText()->text(), "Used by “Zone 1”");
+    QWidget* viewport = pane->detailArea()->viewport();
+    for (QWidget* part : {static_cast<QWidget*>(row->conflictText()), static_cast<QWidget*>(row->takeOverButton()),
+                          static_cast<QWidget*>(row->keepOldButton())}) {
+        EXPECT_LE(part->mapTo(viewport, QPoint(part->width(), 0)).x(), viewport->width()) << part->objectName().toStdString();
+        EXPECT_GE(part->width(), part->minimumSizeHint().width());
+    }
+    row->takeOverButton()->click();
+    loop->runPending();
+    EXPECT_EQ(current(p).keyCode, 18u);
+    EXPECT_EQ(model->shortcuts().effectiveCombo(ShortcutAction::zone1), std::nullopt);
+    EXPECT_EQ(pane->detail()->shortcutRow()->noteLabel()->text(), "Taken from “Zone 1”");
+}
+
 // The sheet over the pane: "Add" is off at "https://" and on once an address is typed;
 // Return adds, Escape cancels; either way the sheet closes.
 TEST_F(ProjectsPaneWidgetTests, TheWebPageSheetEnablesAddForAnAddressAndClosesOnReturnOrEscape) {
@@ -234,6 +271,43 @@ TEST_F(ProjectsPaneWidgetTests, TheWebPageSheetEnablesAddForAnAddressAndClosesOn
     EXPECT_EQ(w->sheet(), nullptr);
     EXPECT_FALSE(w->pane().addingURL());
     EXPECT_EQ(current(p).items.size(), 1u);
+}
+
+// A refused address says why under the form, in the sheet, above its buttons; nothing is
+// said before anything is typed after the starting scheme.
+TEST_F(ProjectsPaneWidgetTests, TheWebPageSheetSaysWhyAddIsOff) {
+    stored("P");
+    auto w = std::make_unique<ProjectsPaneWidget>(*model);
+    w->show();
+    w->detail()->addWebPageButton()->click();
+    AddURLSheetDialog* sheet = w->sheet();
+    ASSERT_NE(sheet, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sheet->reasonLabel()->isHidden());
+    const struct {
+        QString typed;
+        QString reason;  // empty: none shown
+    } cases[] = {
+        {QStringLiteral("example.org"), QString::fromUtf8(AddURLSheet::kNoScheme)},
+        {QStringLiteral("javascript:alert(1)"), QString::fromUtf8(AddURLSheet::kOnlyWeb)},
+        {QStringLiteral("steam://rungameid/1"), QString::fromUtf8(AddURLSheet::kOnlyWeb)},
+        {QStringLiteral("https:///path"), QString::fromUtf8(AddURLSheet::kNoHost)},
+        {QStringLiteral("https://example.org"), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        sheet->addressField()->selectAll();
+        type(sheet->addressField(), c.typed);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sheet->addButton()->isEnabled(), c.reason.isEmpty());
+        EXPECT_EQ(sheet->reasonLabel()->isVisible(), !c.reason.isEmpty());
+        if (c.reason.isEmpty()) continue;
+        EXPECT_EQ(sheet->reasonLabel()->text(), c.reason);
+        const QRect label = sheet->reasonLabel()->geometry();
+        EXPECT_TRUE(sheet->rect().contains(label));
+        EXPECT_LE(label.bottom(), sheet->addButton()->geometry().top());
+        EXPECT_GE(label.width(), sheet->reasonLabel()->fontMetrics().horizontalAdvance(c.reason));
+    }
 }
 
 // Each row acts on the project as stored when it acts, and what it shows of the model
@@ -303,6 +377,67 @@ TEST_F(ProjectsPaneWidgetTests, RowsActOnTheProjectAsItIsNowAndFollowGridsAndNic
     EXPECT_TRUE(placeSubmenu(detail->rows()[0], QStringLiteral("Desk")));
 }
 
+// The widest run of blank columns between the first and the last ink of a button's face,
+// in its middle band: the room between its text and its menu arrow.
+int widestGapInFace(QWidget* button) {
+    const QImage image = button->grab().toImage();
+    const int top = image.height() / 4, bottom = image.height() * 3 / 4;
+    const QColor face = image.pixelColor(4, image.height() / 2);
+    auto inked = [&](int x) {
+        for (int y = top; y < bottom; ++y)
+            if (test::contrastRatio(image.pixelColor(x, y), face) > 1.6) return true;
+        return false;
+    };
+    int first = -1, last = -1;
+    for (int x = 4; x < image.width() - 4; ++x)
+        if (inked(x)) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    int widest = 0, run = 0;
+    for (int x = first; x <= last && first >= 0; ++x) {
+        run = inked(x) ? 0 : run + 1;
+        widest = std::max(widest, run);
+    }
+    return widest;
+}
+
+// "Place" and "Add App" keep their menu arrow clear of their text.
+TEST_F(ProjectsPaneWidgetTests, MenuButtonsKeepTheirArrowClearOfTheText) {
+    const Display studio = display("Studio 27");
+    const GridSpec grid = model->grids().grid(studio);
+    ProjectItem notes = ProjectItem::make(*uuids, ProjectItem::Kind::app, "com.apple.Notes", "Notes", std::nullopt,
+                                          std::nullopt, std::nullopt, std::nullopt,
+                                          Placement::inZone(grid, grid.zones()[0].cells, grid.zones()[0].name, studio.monitorID));
+    model->projects().upsert(Project::make(*uuids, "P", {notes}));
+    auto w = std::make_unique<ProjectsPaneWidget>(*model);
+    w->resize(600, 500);
+    w->show();
+    w->list()->setCurrentRow(0);
+    QCoreApplication::processEvents();
+    ASSERT_NE(w->detail(), nullptr);
+    ASSERT_EQ(w->detail()->rows().size(), 1u);
+    for (QWidget* button : {static_cast<QWidget*>(w->detail()->rows()[0]->placeButton()),
+                            static_cast<QWidget*>(w->detail()->addAppButton())}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_GE(widestGapInFace(button), 6);
+    }
+}
+
+// A cut name shows whole in its tooltip, as written: markup in a name is no markup.
+TEST_F(ProjectsPaneWidgetTests, ACutNameWithMarkupShowsLiterallyInItsTooltip) {
+    for (const QString name : {QStringLiteral("<b>x</b> and a name longer than the label"),
+                               QStringLiteral("<img src=\"x.png\"> a picture that is no picture")}) {
+        SCOPED_TRACE(name.toStdString());
+        ElidingLabel label(name);
+        label.resize(60, label.sizeHint().height());
+        label.show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(label.isElided());
+        EXPECT_EQ(test::shownToolTip(label.toolTip()).toStdString(), name.toStdString());
+    }
+}
+
 // The pane inside the settings window at its default and its minimum size: long names and
 // captions are cut with "…" and carry their whole text as tooltip; whatever does not fit
 // sideways can be scrolled to.
@@ -339,7 +474,7 @@ TEST_F(ProjectsPaneWidgetTests, AtDefaultAndMinimumSizeLongTextsElideAndTheEdito
             ASSERT_NE(label, nullptr);
             EXPECT_TRUE(label->isElided()) << label->text().toStdString();
             EXPECT_TRUE(label->shownText().endsWith(QStringLiteral("…"))) << label->shownText().toStdString();
-            EXPECT_EQ(label->toolTip(), label->text());
+            EXPECT_EQ(test::shownToolTip(label->toolTip()), label->text());
             EXPECT_LE(label->mapTo(within, QPoint(label->width(), 0)).x(), within->width());
         };
         elided(pane->nameOf(0), pane->list()->viewport());
@@ -350,6 +485,9 @@ TEST_F(ProjectsPaneWidgetTests, AtDefaultAndMinimumSizeLongTextsElideAndTheEdito
         EXPECT_EQ(detail->rows()[0]->nameLabel()->text(), QString::fromStdString("a-very-long-host-name-for-a-web-page.example.com"));
         for (ItemRowWidget* row : detail->rows()) {
             EXPECT_LE(row->mapTo(detail, QPoint(row->width(), 0)).x(), detail->width());
+            // The name keeps room to be read: the row's controls go onto a line of their
+            // own before it is cut to a few letters.
+            EXPECT_GE(row->nameLabel()->width(), 100) << row->nameLabel()->shownText().toStdString();
             for (QWidget* part : {static_cast<QWidget*>(row->placeButton()), static_cast<QWidget*>(row->trashButton())}) {
                 EXPECT_LE(part->mapTo(row, QPoint(part->width(), 0)).x(), row->width());
                 EXPECT_GE(part->width(), part->minimumSizeHint().width());

@@ -89,18 +89,90 @@ TEST_F(ShortcutRecorderTest, KeyEventsWhileRecording) {
     }
 }
 
-TEST_F(ShortcutRecorderTest, TakingAnotherActionsCombinationLeavesItWithNone) {
-    ShortcutRecorder zone5(A::zone5, *model), zone1(A::zone1, *model);
-    zone5.core().start();
+// A combination another action holds is not taken silently: the recorder names the holder
+// and nothing changes until the user chooses. Keeping the old changes nothing; taking it
+// over leaves the other with none, in the store and in its row.
+TEST_F(ShortcutRecorderTest, AnotherActionsCombinationIsTakenOnlyWhenTheUserChooses) {
+    ShortcutRecorder zone2(A::zone2, *model), zone1(A::zone1, *model);
+    const KeyCombo ctrlOpt1{kKey1, kCtrlOptMask}, ctrlOpt2{kKey2, kCtrlOptMask};
+    const std::string before = storedFile();
+
+    zone2.core().start();
     type(kKey1, kCtrl | kOpt);
-    EXPECT_EQ(zone5.shown(), (KeyCombo{kKey1, kCtrlOptMask}));
+    expectIdle(zone2.core());
+    ASSERT_TRUE(zone2.core().pending());
+    EXPECT_EQ(zone2.core().pendingText(), "Used by “Zone 1”");
+    EXPECT_EQ(zone2.labelText(), "⌃⌥1");  // the combination asked about
+    EXPECT_FALSE(zone2.showsRemove());
+    EXPECT_EQ(zone1.shown(), ctrlOpt1);
+    EXPECT_EQ(zone2.shown(), ctrlOpt2);
+    EXPECT_EQ(storedFile(), before);
+    EXPECT_TRUE(hotKeys().press(kKey1, kCtrlOptMask));  // still zone 1's
+
+    zone2.core().keepOld();
+    EXPECT_FALSE(zone2.core().pending());
+    EXPECT_EQ(zone2.labelText(), "⌃⌥2");
+    EXPECT_EQ(zone1.shown(), ctrlOpt1);
+    EXPECT_EQ(storedFile(), before);
+
+    zone2.core().start();
+    type(kKey1, kCtrl | kOpt);
+    zone2.core().takeOver();
+    EXPECT_FALSE(zone2.core().pending());
+    EXPECT_EQ(zone2.shown(), ctrlOpt1);
     EXPECT_EQ(zone1.shown(), std::nullopt);
     EXPECT_EQ(zone1.labelText(), "None");
+    EXPECT_EQ(zone2.core().note(), "Taken from “Zone 1”");
     const std::string file = storedFile();
     EXPECT_NE(file.find("\"zone1\": null"), std::string::npos) << file;
-    EXPECT_NE(file.find("\"zone5\""), std::string::npos) << file;
-    // The new combination fires zone 5's hot key now.
+    EXPECT_NE(file.find("\"zone2\""), std::string::npos) << file;
+    EXPECT_TRUE(model->hotkeys().failed().empty());
     EXPECT_TRUE(hotKeys().press(kKey1, kCtrlOptMask));
+    // The note lasts until the next recording.
+    zone2.core().start();
+    EXPECT_EQ(zone2.core().note(), "");
+    zone2.core().stop();
+}
+
+// A project's hot key is the program's own too: recording it for an action names the
+// project, and taking it over clears the project's key, so the action's hot key works (it
+// was refused before, registered after the project's).
+TEST_F(ShortcutRecorderTest, AProjectsCombinationIsNamedAndTakenOverFromTheProject) {
+    constexpr uint32_t kKeyP = 35;
+    Project desk = Project::make(*uuids, "Desk", {});
+    desk.keyCode = kKeyP;
+    desk.modifiers = kCtrlOptMask;
+    model->projects().upsert(desk);
+    model->registerHotkeys();
+    ShortcutRecorder capture(A::captureProject, *model);
+    capture.core().start();
+    type(kKeyP, kCtrl | kOpt);
+    EXPECT_EQ(capture.core().pendingText(), "Used by the project “Desk”");
+    EXPECT_EQ(capture.shown(), std::nullopt);
+    capture.core().takeOver();
+    EXPECT_EQ(capture.shown(), (KeyCombo{kKeyP, kCtrlOptMask}));
+    EXPECT_FALSE(model->projects().project(desk.id)->hasHotKey());
+    EXPECT_EQ(capture.core().note(), "Taken from the project “Desk”");
+    EXPECT_TRUE(model->hotkeys().failed().empty());
+    EXPECT_TRUE(hotKeys().press(kKeyP, kCtrlOptMask));
+
+    // The other way round: the project's own recorder names the action, and its own
+    // combination is no conflict.
+    std::vector<std::optional<KeyCombo>> handed;
+    KeyRecorder deskKey(std::nullopt, [&](std::optional<KeyCombo> c) { handed.push_back(c); }, *model, desk.id);
+    deskKey.core().start();
+    type(kKeyP, kCtrl | kOpt);
+    EXPECT_EQ(deskKey.core().pendingText(), "Used by “Capture Current Layout as Project…”");
+    EXPECT_TRUE(handed.empty());
+    deskKey.core().keepOld();
+    Project later = *model->projects().project(desk.id);
+    later.keyCode = kKeyJ;
+    later.modifiers = kCtrlOptMask;
+    model->projects().upsert(later);
+    deskKey.core().start();
+    type(kKeyJ, kCtrl | kOpt);
+    EXPECT_FALSE(deskKey.core().pending());
+    EXPECT_EQ(handed, (std::vector<std::optional<KeyCombo>>{KeyCombo{kKeyJ, kCtrlOptMask}}));
 }
 
 TEST_F(ShortcutRecorderTest, NoHotKeyFiresWhileRecordingAndAllDoAgainAfterEscape) {

@@ -45,6 +45,29 @@ TEST_F(ShortcutsPaneTest, TheWarningNamesTheRefusedActionsInOrder) {
     EXPECT_EQ(pane.conflictRow(), "Taken by another app or macOS: Zone 1, Maximize. Pick other keys.");
 }
 
+// A refusal is blamed on another program only when no part of the program holds the keys;
+// a title ending in "…" gets no second full stop.
+TEST_F(ShortcutsPaneTest, TheWarningNamesTheProgramsOwnHolderAndEndsEachSentenceOnce) {
+    startModel();
+    ShortcutsPane pane(*model);
+    Project desk = Project::make(*uuids, "Desk", {});
+    desk.keyCode = 35;  // ⌃⌥P
+    desk.modifiers = 0x1800;
+    model->projects().upsert(desk);
+    // As a file written before could hold it: the capture key equal to the project's.
+    model->shortcuts().set(KeyCombo{35, 0x1800}, ShortcutAction::captureProject);
+    model->registerHotkeys();
+    EXPECT_EQ(pane.conflictRow(),
+              "Capture Current Layout as Project… (⌃⌥P): Used by the project “Desk”. Pick other keys.");
+
+    // Held by another program, a title that ends in "…" closes its sentence itself.
+    model->projects().remove(desk.id);
+    desktop->hotKeys->takeByAnotherProgram(35, 0x1800);
+    desktop->hotKeys->takeByAnotherProgram(18, 0x1800);  // ⌃⌥1
+    model->registerHotkeys();
+    EXPECT_EQ(pane.conflictRow(), "Taken by another app or macOS: Zone 1, Capture Current Layout as Project… Pick other keys.");
+}
+
 TEST_F(ShortcutsPaneTest, ResetBringsARemovedDefaultBack) {
     startModel();
     ShortcutsPane pane(*model);

@@ -4,6 +4,7 @@
 #include "Quorbelle/UI/Settings/ShortcutsPaneWidget.h"
 #include "Support/KeyMonitors.h"
 #include "Support/AppModelFixture.h"
+#include "Support/Contrast.h"
 #include "Support/QtApp.h"
 #include "Support/TypedKeys.h"
 
@@ -78,6 +79,64 @@ TEST_F(ShortcutsPaneWidgetTest, TheWarningFollowsTheRegistration) {
     desktop->inputEvents->deliverLocal(InputEvent::keyDown(38, kEventFlagControl | kEventFlagOption));
     loop->runPending();
     EXPECT_TRUE(w->warningBox()->isHidden());
+}
+
+// Recording Zone 1's keys for Zone 2 asks under Zone 2's row; taking them over shows
+// "None" in Zone 1's row and whom they came from under Zone 2's.
+TEST_F(ShortcutsPaneWidgetTest, ARecordedCombinationOfAnotherActionAsksInTheRow) {
+    auto w = std::make_unique<ShortcutsPaneWidget>(*model);
+    w->resize(720, 3000);
+    w->show();
+    RecorderView* zone1 = w->rowOf(ShortcutAction::zone1);
+    RecorderView* zone2 = w->rowOf(ShortcutAction::zone2);
+    EXPECT_TRUE(zone2->conflictRow()->isHidden());
+    w->recorderOf(ShortcutAction::zone2).core().start();
+    desktop->inputEvents->deliverLocal(InputEvent::keyDown(18, kEventFlagControl | kEventFlagOption));
+    loop->runPending();
+    QApplication::processEvents();
+    EXPECT_TRUE(zone2->conflictRow()->isVisible());
+    EXPECT_EQ(zone2->conflictText()->text(), "Used by “Zone 1”");
+    EXPECT_EQ(zone2->conflictText()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(zone1->labelButton()->text(), "⌃⌥1");
+    // The question and its buttons lie within the row, below the label button.
+    for (QWidget* part : {static_cast<QWidget*>(zone2->takeOverButton()), static_cast<QWidget*>(zone2->keepOldButton())}) {
+        const QRect r(part->mapTo(zone2, QPoint(0, 0)), part->size());
+        EXPECT_TRUE(zone2->rect().contains(r));
+        EXPECT_GE(r.top(), zone2->labelButton()->geometry().bottom());
+    }
+    zone2->takeOverButton()->click();
+    loop->runPending();
+    QApplication::processEvents();
+    EXPECT_TRUE(zone2->conflictRow()->isHidden());
+    EXPECT_EQ(zone2->labelButton()->text(), "⌃⌥1");
+    EXPECT_EQ(zone1->labelButton()->text(), "None");
+    EXPECT_TRUE(zone2->noteLabel()->isVisible());
+    EXPECT_EQ(zone2->noteLabel()->text(), "Taken from “Zone 1”");
+}
+
+// The warning's text reads clearly on its box: a contrast of at least 4.5 : 1.
+TEST_F(ShortcutsPaneWidgetTest, TheWarningTextHasEnoughContrast) {
+    desktop->hotKeys->takeByAnotherProgram(18, 0x1800);
+    model->registerHotkeys();
+    auto w = std::make_unique<ShortcutsPaneWidget>(*model);
+    w->resize(720, 900);
+    w->show();
+    QApplication::processEvents();
+    QLabel* text = w->warning();
+    const QImage image = text->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    // The background is what the corner shows; the text's colour is its darkest pixel (the
+    // cores of its strokes), or its lightest on a dark background.
+    const QColor background = image.pixelColor(0, 0);
+    QColor darkest = background, lightest = background;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (test::luminance(c) < test::luminance(darkest)) darkest = c;
+            if (test::luminance(c) > test::luminance(lightest)) lightest = c;
+        }
+    const double ratio = std::max(test::contrastRatio(darkest, background), test::contrastRatio(lightest, background));
+    EXPECT_GE(ratio, 4.5) << darkest.name().toStdString() << " on " << background.name().toStdString();
 }
 
 TEST_F(ShortcutsPaneWidgetTest, LeavingThePaneWhileRecordingRestoresTheHotKeys) {

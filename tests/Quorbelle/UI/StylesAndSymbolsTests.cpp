@@ -1,6 +1,7 @@
 #include "Quorbelle/UI/Styles.h"
 #include "Quorbelle/UI/Symbols.h"
 #include "Support/QtApp.h"
+#include "Support/ToolTips.h"
 
 #include <QImage>
 #include <QPainter>
@@ -23,6 +24,24 @@ TEST(Styles, BoldSpansEscapeBeforeTheyBold) {
         {"an **unpaired marker", "an **unpaired marker"},
     };
     for (const auto& c : cases) EXPECT_EQ(styles::boldSpans(c.text).toStdString(), c.html) << c.text;
+}
+
+// A name is shown as written in its tooltip, whatever markup it holds.
+TEST(Styles, PlainToolTipsShowTheTextAsWritten) {
+    const QString names[] = {
+        QStringLiteral("<b>x</b>"),
+        QStringLiteral("<img src=\"/etc/passwd\">"),
+        QStringLiteral("<qt>Desk</qt> & Co"),
+        QStringLiteral("two  spaces"),
+        QStringLiteral("Desk"),
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(test::shownToolTip(styles::plainToolTip(name)), name);
+    }
+    EXPECT_TRUE(styles::plainToolTip(QString()).isEmpty());
+    // What the check reads: a tag at the start makes Qt draw markup.
+    EXPECT_EQ(test::shownToolTip(QStringLiteral("<b>x</b>")), "x");
 }
 
 int opaquePixels(const QImage& image) {
