@@ -4,6 +4,7 @@
 // the model's own change notification. Controllers of the kind "on first use" are made by
 // their accessor the first time it is called and kept from then on.
 #include "Platform/RunLoop.h"
+#include "Quorbelle/PlatformWords.h"
 #include "Quorbelle/AppRulesController.h"
 #include "Quorbelle/AppServices.h"
 #include "Quorbelle/Diagnostics/DiagnosticHooks.h"
@@ -230,6 +231,8 @@ public:
     void showSettingsFolder();
 
     const AppServices& services() const { return services_; }
+    // How keys, sizes and other programs are named in this session.
+    PlatformWords words() const { return PlatformWords(services_.x11Session); }
 
 private:
     explicit AppModel(AppServices services);

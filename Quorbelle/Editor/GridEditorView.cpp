@@ -196,8 +196,8 @@ void GridEditorView::makeRowsEqual() {
 
 std::string GridEditorView::widthsText() const { return "Widths " + joinPercents(draft_.columnPercents()) + " %"; }
 std::string GridEditorView::heightsText() const { return "Heights " + joinPercents(draft_.rowPercents()) + " %"; }
-std::string GridEditorView::gapText() const { return wholePart(draft_.gap) + " pt"; }
-std::string GridEditorView::marginText() const { return wholePart(draft_.margin) + " pt"; }
+std::string GridEditorView::gapText() const { return wholePart(draft_.gap) + " " + model_.words().sizeUnit(); }
+std::string GridEditorView::marginText() const { return wholePart(draft_.margin) + " " + model_.words().sizeUnit(); }
 
 void GridEditorView::setGap(double gap) {
     change([&] { draft_.gap = gap; });
@@ -314,7 +314,7 @@ std::optional<std::string> GridEditorView::shortcutText(size_t index) const {
     if (!action) return std::nullopt;
     auto combo = model_.shortcuts().effectiveCombo(*action);
     if (!combo) return std::nullopt;
-    return combo->displayText();
+    return model_.words().combo(*combo);
 }
 
 std::vector<GridEditorView::ZoneRow> GridEditorView::zoneRows() const {

@@ -22,27 +22,6 @@ const ShortcutAction kSizeActions[] = {ShortcutAction::growWidth, ShortcutAction
                                        ShortcutAction::shrinkHeight};
 const ShortcutAction kWindowActions[] = {ShortcutAction::maximize, ShortcutAction::center};
 
-std::string dragKeySymbol(DragKey key) {
-    switch (key) {
-    case DragKey::shift: return "⇧";
-    case DragKey::option: return "⌥";
-    case DragKey::control: return "⌃";
-    case DragKey::command: return "⌘";
-    }
-    return "⇧";
-}
-
-std::optional<std::string> radialShortName(RadialTrigger trigger) {
-    switch (trigger) {
-    case RadialTrigger::off: return std::nullopt;
-    case RadialTrigger::rightOption: return "right ⌥";
-    case RadialTrigger::rightCommand: return "right ⌘";
-    case RadialTrigger::rightControl: return "right ⌃";
-    case RadialTrigger::fn: return "fn";
-    }
-    return std::nullopt;
-}
-
 const AppShape kAllShapes[] = {AppShape::list, AppShape::document, AppShape::browser, AppShape::canvas,
                                AppShape::utility};
 
@@ -173,16 +152,23 @@ Menu MenuContent::body() {
     menu.push_back(MenuItem::separator());
 
     menu.push_back(MenuItem::submenu("Grid", gridMenu()));
-    menu.push_back(MenuItem::toggle("Drag to Snap (hold " + dragKeySymbol(model_.dragKey.get()) + " while dragging)",
+    menu.push_back(MenuItem::toggle("Drag to Snap (hold " + model_.words().key(model_.dragKey.get()) + " while dragging)",
                                     model_.dragSnapEnabled.get(), [this](bool on) { model_.dragSnapEnabled = on; }));
-    if (std::optional<std::string> trigger = radialShortName(model_.radialTrigger.get()))
-        menu.push_back(MenuItem::text("Radial menu: hold " + *trigger));
+    if (model_.radialTrigger.get() != RadialTrigger::off)
+        menu.push_back(MenuItem::text("Radial menu: hold " + model_.words().triggerName(model_.radialTrigger.get())));
     menu.push_back(restoreSection());
     menu.push_back(MenuItem::submenu("Monitors", monitorsMenu()));
     menu.push_back(MenuItem::submenu("Diagnostics", diagnosticsMenu()));
     menu.push_back(MenuItem::separator());
-    menu.push_back(MenuItem::button("Settings…", [this] { showSettings(std::nullopt); }, KeyCombo{kKeyComma, kCommand}));
-    menu.push_back(MenuItem::button("Quit Quorbelle", [this] { quit(); }, KeyCombo{kKeyQ, kCommand}));
+    // The system's own keys for an application's settings and quitting; an X session has
+    // no such keys for a program that lives in the menu.
+    const PlatformWords words = model_.words();
+    const auto ownKey = [&](uint32_t keyCode) {
+        return words.x11() ? std::nullopt : std::optional(KeyCombo{keyCode, kCommand});
+    };
+    menu.push_back(MenuItem::button("Settings…", [this] { showSettings(std::nullopt); }, ownKey(kKeyComma)));
+    menu.push_back(MenuItem::button("Quit Quorbelle", [this] { quit(); }, ownKey(kKeyQ)));
+    nameKeys(menu, words);
     return menu;
 }
 
@@ -200,22 +186,14 @@ std::string MenuContent::shapeName(const std::optional<AppShape>& shape) {
     return "None";
 }
 
-std::string MenuContent::shapeLabel(AppShape shape) {
-    const char* description = "";
-    switch (shape) {
-    case AppShape::list: description = "Narrow and tall: Reminders, Messages, chat"; break;
-    case AppShape::document: description = "Page width: Pages, Word, PDFs"; break;
-    case AppShape::browser: description = "Medium width: web, mail, Finder"; break;
-    case AppShape::canvas: description = "As wide as possible: Figma, video, 3D, code"; break;
-    case AppShape::utility: description = "Small, floating: Calculator, panels"; break;
-    }
-    return shapeName(shape) + " — " + description;
+std::string MenuContent::shapeLabel(AppShape shape, const PlatformWords& words) {
+    return shapeName(shape) + " — " + words.shapeBlurb(shape);
 }
 
 Menu MenuContent::shapeMenu(const std::optional<AppShape>& shape, const std::string& bundleID) {
     Menu items;
     for (AppShape each : kAllShapes) {
-        items.push_back(MenuItem::toggle(shapeLabel(each), shape == each,
+        items.push_back(MenuItem::toggle(shapeLabel(each, model_.words()), shape == each,
                                          [this, each, bundleID](bool on) { chooseShape(on, each, bundleID); }));
     }
     items.push_back(MenuItem::separator());
@@ -377,16 +355,18 @@ Menu MenuContent::monitorsMenu() {
 
 Menu MenuContent::diagnosticsMenu() {
     Menu items;
-    std::string access = model_.isTrusted.get()    ? "working"
-                         : model_.needsReAdd.get() ? "on but blocked — re-add"
-                                                   : "not granted";
-    items.push_back(MenuItem::text("Accessibility: " + access));
+    if (model_.words().hasAccessPermission()) {
+        std::string access = model_.isTrusted.get()    ? "working"
+                             : model_.needsReAdd.get() ? "on but blocked — re-add"
+                                                       : "not granted";
+        items.push_back(MenuItem::text("Accessibility: " + access));
+    }
     // A combination the system refused is no key of the menu: the row goes, as it does
     // without a combination.
     const auto& refused = model_.hotkeys().failed();
     std::optional<KeyCombo> combo = model_.shortcuts().effectiveCombo(ShortcutAction::showMenu);
     if (combo && std::find(refused.begin(), refused.end(), ShortcutAction::showMenu) == refused.end())
-        items.push_back(MenuItem::text("Menu at pointer: " + combo->displayText()));
+        items.push_back(MenuItem::text("Menu at pointer: " + model_.words().combo(*combo)));
     items.push_back(MenuItem::button("Show Settings Folder", [this] { model_.showSettingsFolder(); }));
     return items;
 }

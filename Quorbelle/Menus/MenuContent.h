@@ -69,7 +69,7 @@ public:
     // "List", "Document", …; "None" without a shape.
     static std::string shapeName(const std::optional<AppShape>& shape);
     // The shape's name, " — " and what it suits.
-    static std::string shapeLabel(AppShape shape);
+    static std::string shapeLabel(AppShape shape, const PlatformWords& words);
 
 private:
     AppModel& model_;

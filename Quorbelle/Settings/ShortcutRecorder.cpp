@@ -65,7 +65,7 @@ bool RecorderCore::handleKey(const InputEvent& event) {
 
 std::string RecorderCore::labelText(const std::optional<KeyCombo>& shown) const {
     if (recording_) return kRecordingText;
-    return shown ? shown->displayText() : kNoneText;
+    return shown ? model_.words().combo(*shown) : kNoneText;
 }
 
 ShortcutRecorder::ShortcutRecorder(ShortcutAction action, AppModel& model)

@@ -14,7 +14,8 @@ namespace {
 
 QString actionText(const MenuItem& item) {
     QString text = menuTitleText(item.title);
-    if (item.key) text += QLatin1Char('\t') + QString::fromStdString(item.key->displayText());
+    if (item.key)
+        text += QLatin1Char('\t') + QString::fromStdString(item.keyText.empty() ? item.key->displayText() : item.keyText);
     return text;
 }
 
