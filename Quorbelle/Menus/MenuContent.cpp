@@ -367,6 +367,8 @@ Menu MenuContent::diagnosticsMenu() {
     std::optional<KeyCombo> combo = model_.shortcuts().effectiveCombo(ShortcutAction::showMenu);
     if (combo && std::find(refused.begin(), refused.end(), ShortcutAction::showMenu) == refused.end())
         items.push_back(MenuItem::text("Menu at pointer: " + model_.words().combo(*combo)));
+    // What happened to the settings files this session stays readable here.
+    for (const std::string& notice : model_.fileNotices.get()) items.push_back(MenuItem::text(notice));
     items.push_back(MenuItem::button("Show Settings Folder", [this] { model_.showSettingsFolder(); }));
     return items;
 }
