@@ -22,6 +22,9 @@ const ShortcutAction kSizeActions[] = {ShortcutAction::growWidth, ShortcutAction
                                        ShortcutAction::shrinkHeight};
 const ShortcutAction kWindowActions[] = {ShortcutAction::maximize, ShortcutAction::center};
 
+// A section shown as a submenu under its header.
+MenuItem asSubmenu(MenuItem section) { return MenuItem::submenu(section.title, std::move(section.items)); }
+
 const AppShape kAllShapes[] = {AppShape::list, AppShape::document, AppShape::browser, AppShape::canvas,
                                AppShape::utility};
 
@@ -126,16 +129,24 @@ Menu MenuContent::body() {
     std::string header = "Arrange ";
     header += entry && entry->app.localizedName ? isolatedName(*entry->app.localizedName) : "window";
     if (display) header += " · " + isolatedName(model_.monitorName(*display));
-    menu.push_back(MenuItem::text(header));
-    if (display) menu.push_back(zonesSection(*display));
-    auto actionSection = [this](auto& actions) {
+    MenuItem headerLine = MenuItem::text(header);
+    headerLine.elides = true;
+    menu.push_back(std::move(headerLine));
+    // The longer groups open as submenus of their own, so that the whole menu stands in one
+    // column on a small screen.
+    if (display) {
+        MenuItem zones = asSubmenu(zonesSection(*display));
+        zones.elides = true;  // the grid's name
+        menu.push_back(std::move(zones));
+    }
+    auto actionSection = [this](auto& actions, const char* title) {
         Menu items;
         for (ShortcutAction action : actions) items.push_back(actionItem(action));
-        return MenuItem::section("", std::move(items));
+        return MenuItem::section(title, std::move(items));
     };
-    menu.push_back(actionSection(kMotionActions));
-    menu.push_back(actionSection(kSizeActions));
-    menu.push_back(actionSection(kWindowActions));
+    menu.push_back(asSubmenu(actionSection(kMotionActions, kMoveTitle)));
+    menu.push_back(asSubmenu(actionSection(kSizeActions, kSizeTitle)));
+    menu.push_back(actionSection(kWindowActions, ""));
 
     if (entry && entry->app.bundleIdentifier) {
         std::string bundleID = *entry->app.bundleIdentifier;
@@ -144,10 +155,12 @@ Menu MenuContent::body() {
         menu.push_back(MenuItem::button("Fit to Shape", [this] { performFromMenu(ShortcutAction::fitShape); },
                                         keyEquivalent(ShortcutAction::fitShape), shape.has_value()));
     }
-    menu.push_back(appRulesSection());
+    menu.push_back(asSubmenu(appRulesSection()));
     if (const std::optional<std::string>& result = model_.lastResult.get()) {
         menu.push_back(MenuItem::separator());
-        menu.push_back(MenuItem::text(*result));
+        MenuItem line = MenuItem::text(*result);
+        line.elides = true;  // a long name must not widen the menu; the whole line is its tooltip
+        menu.push_back(std::move(line));
     }
     menu.push_back(MenuItem::separator());
 
@@ -156,7 +169,7 @@ Menu MenuContent::body() {
                                     model_.dragSnapEnabled.get(), [this](bool on) { model_.dragSnapEnabled = on; }));
     if (model_.radialTrigger.get() != RadialTrigger::off)
         menu.push_back(MenuItem::text("Radial menu: hold " + model_.words().triggerName(model_.radialTrigger.get())));
-    menu.push_back(restoreSection());
+    menu.push_back(asSubmenu(restoreSection()));
     menu.push_back(MenuItem::submenu("Monitors", monitorsMenu()));
     menu.push_back(MenuItem::submenu("Diagnostics", diagnosticsMenu()));
     menu.push_back(MenuItem::separator());

@@ -29,6 +29,9 @@ struct MenuItem {
     bool checked = false;               // toggles only
     std::optional<KeyCombo> key;        // shown beside the title; never bound by the menu
     std::string keyText;                // the key as the session names it (see `nameKeys`)
+    // A line that may be long (a result naming a project): shortened where shown, with the
+    // whole title as its tooltip.
+    bool elides = false;
     std::function<void()> action;       // buttons
     std::function<void(bool)> toggled;  // toggles: called with the proposed value
     std::vector<MenuItem> items;        // sections and submenus
