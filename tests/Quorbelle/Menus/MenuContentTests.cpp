@@ -509,7 +509,7 @@ TEST_F(MenuContentTests, RestoreSectionAndSnapshotNow) {
     model->restoreStatus = status;
     Menu withLastBody = content().body();
     const MenuItem& withLast = sectionTitled(withLastBody, "Restore");
-    EXPECT_EQ(lines({withLast})[4], "[Restored 3 windows]");
+    EXPECT_EQ(lines(withLast.items)[3], "[Restored 3 windows]");
 }
 
 TEST_F(MenuContentTests, MonitorsAndDiagnostics) {
