@@ -1,5 +1,7 @@
 #include "Quorbelle/PlatformWords.h"
 
+#include <string>
+
 namespace qb {
 
 std::string PlatformWords::modifiers(uint32_t mask) const {
@@ -37,6 +39,39 @@ std::string PlatformWords::keyName(uint32_t keyCode) const {
 
 std::string PlatformWords::combo(const KeyCombo& combo) const {
     return x11_ ? modifiers(combo.modifiers) + keyName(combo.keyCode) : combo.displayText();
+}
+
+std::string PlatformWords::keysIn(const std::string& text) const {
+    if (!x11_) return text;
+    struct Glyph {
+        const char* symbol;
+        const char* name;
+        bool modifier;
+    };
+    static constexpr Glyph kGlyphs[] = {{"⌃", "Ctrl", true},      {"⌥", "Alt", true},    {"⇧", "Shift", true},
+                                        {"⌘", "Super", true},     {"⇥", "Tab", false},   {"⎋", "Esc", false},
+                                        {"↩", "Enter", false},    {"⌫", "Backspace", false}};
+    auto glyphAt = [&](size_t i) -> const Glyph* {
+        for (const auto& g : kGlyphs)
+            if (text.compare(i, std::char_traits<char>::length(g.symbol), g.symbol) == 0) return &g;
+        return nullptr;
+    };
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const Glyph* g = glyphAt(i);
+        if (!g) {
+            out += text[i++];
+            continue;
+        }
+        out += g->name;
+        i += std::char_traits<char>::length(g->symbol);
+        // A modifier joins what it is held with by "+"; before a space, "-", "/" or the
+        // end it stands alone ("Shift-click").
+        const bool joined = i < text.size() && text[i] != ' ' && text[i] != '-' && text[i] != '/' && text[i] != ')' &&
+                            text[i] != ',' && text[i] != '.';
+        if (g->modifier && joined) out += "+";
+    }
+    return out;
 }
 
 std::string PlatformWords::key(DragKey key) const {

@@ -34,6 +34,11 @@ public:
     std::string triggerLabel(RadialTrigger trigger) const;
     std::string triggerName(RadialTrigger trigger) const;
 
+    // A fixed text with keys written the simulated desktop's way ("⌃⌥G", "⇧-click", "⎋
+    // cancels"), with the keys as this session names them ("Ctrl+Alt+G", "Shift-click", "Esc
+    // cancels").
+    std::string keysIn(const std::string& text) const;
+
     // The unit of screen lengths: "pt", or "px".
     std::string sizeUnit() const { return x11_ ? "px" : "pt"; }
     // What an app shape suits, with examples the user can know.

@@ -98,8 +98,10 @@ GridEditorView::StepIntro GridEditorView::stepIntro() const {
                 "Set how many columns and rows, then drag the ↔ handles to make columns wider or narrower (for "
                 "example 25 / 50 / 25). Blocks are only the building pieces — windows don’t go into them yet."};
     return {"rectangle.stack", "Choose the **zones** windows snap into.",
-            "A zone is one block, or several blocks joined. Click a block to select it, **⇧-click** or **⌘-click** to "
-            "add more, then **New Zone**. Each zone’s number is its shortcut: zone 1 = ⌃⌥1, and ⌃⌥Tab goes 1 → 2 → 3."};
+            model_.words().keysIn(
+                "A zone is one block, or several blocks joined. Click a block to select it, **⇧-click** or **⌘-click** "
+                "to add more, then **New Zone**. Each zone’s number is its shortcut: zone 1 = ⌃⌥1, and ⌃⌥Tab goes 1 → "
+                "2 → 3.")};
 }
 
 // ---- Bottom bar -----------------------------------------------------------------------
@@ -210,9 +212,10 @@ void GridEditorView::setMargin(double margin) {
 
 std::string GridEditorView::selectionText() const {
     const size_t n = selectedBlocks_.size();
-    if (n == 0) return "Click a block to start. ⇧-click or ⌘-click to add blocks, or drag across them.";
+    const PlatformWords words = model_.words();
+    if (n == 0) return words.keysIn("Click a block to start. ⇧-click or ⌘-click to add blocks, or drag across them.");
     if (Block::formsRectangle(selectedBlocks_))
-        return std::to_string(n) + " block" + (n == 1 ? "" : "s") + " selected. ⇧/⌘-click to add or remove.";
+        return std::to_string(n) + " block" + (n == 1 ? "" : "s") + words.keysIn(" selected. ⇧/⌘-click to add or remove.");
     return std::to_string(n) + " blocks selected — not a rectangle, so the zone will fill the dashed outline.";
 }
 

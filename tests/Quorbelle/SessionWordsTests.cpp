@@ -172,6 +172,27 @@ INSTANTIATE_TEST_SUITE_P(
                "1920×1080 px"}),
     [](const ::testing::TestParamInfo<Naming>& info) { return std::string(info.param.session); });
 
+// Keys written into fixed texts read as the keyboard labels them on an X session.
+TEST(PlatformWordsKeys, FixedTextsNameTheKeysAsTheSessionDoes) {
+    struct Case {
+        std::string text, x11;
+    };
+    const Case cases[] = {
+        {"Focus Mode (⌃⌥Z)", "Focus Mode (Ctrl+Alt+Z)"},
+        {"⌃⌥⇧→ / ⌃⌥⇧← move the focused window.", "Ctrl+Alt+Shift+→ / Ctrl+Alt+Shift+← move the focused window."},
+        {"**⇧-click** or **⌘-click** to add", "**Shift-click** or **Super-click** to add"},
+        {" selected. ⇧/⌘-click to add or remove.", " selected. Shift/Super-click to add or remove."},
+        {"zone 1 = ⌃⌥1, and ⌃⌥Tab goes 1 → 2", "zone 1 = Ctrl+Alt+1, and Ctrl+Alt+Tab goes 1 → 2"},
+        {"⇥ switches monitor, ⎋ cancels.", "Tab switches monitor, Esc cancels."},
+        {"Arrange first (⌃⌥G), then ⌃⌥S shuffles", "Arrange first (Ctrl+Alt+G), then Ctrl+Alt+S shuffles"},
+        {"Nothing to change", "Nothing to change"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PlatformWords(true).keysIn(c.text), c.x11);
+        EXPECT_EQ(PlatformWords(false).keysIn(c.text), c.text);
+    }
+}
+
 TEST(GeneralPaneDragCaption, OnX11ItSaysWhatToDoWhenTheWindowManagerRefusesADragWithTheKeyHeld) {
     struct Case {
         DragKey key;

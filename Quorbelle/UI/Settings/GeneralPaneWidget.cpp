@@ -104,7 +104,7 @@ GeneralPaneWidget::GeneralPaneWidget(AppModel& model, QWidget* parent) : QWidget
         connect(showToasts_, &QCheckBox::toggled, this, [this](bool on) { pane_.setShowToasts(on); });
     }
     {
-        auto* box = section(content, form, GeneralPane::kFocusHeader);
+        auto* box = section(content, form, model.words().keysIn(GeneralPane::kFocusHeader).c_str());
         auto* rows = new QVBoxLayout(box);
         auto* dim = new QHBoxLayout;
         dim->addWidget(new QLabel(styles::plain(GeneralPane::kDimOthers), box));
@@ -149,7 +149,7 @@ GeneralPaneWidget::GeneralPaneWidget(AppModel& model, QWidget* parent) : QWidget
         radialTrigger_ = picker(box, GeneralPane::radialTriggerOptions(model.words()));
         triggerRow->addRow(styles::plain(GeneralPane::kHoldToOpen), radialTrigger_);
         rows->addLayout(triggerRow);
-        rows->addWidget(makePaneCaption(GeneralPane::kRadialCaption, box));
+        rows->addWidget(makePaneCaption(model.words().keysIn(GeneralPane::kRadialCaption), box));
         connect(radialTrigger_, &QComboBox::activated, this, [this](int index) {
             const auto& options = GeneralPane::radialTriggerOptions();
             if (index >= 0 && size_t(index) < options.size()) pane_.setRadialTrigger(options[size_t(index)].value);
