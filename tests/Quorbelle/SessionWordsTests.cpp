@@ -25,7 +25,9 @@ struct Words {
     std::string spacesOff;
 };
 
-class SessionWordsTests : public test::DesktopModelFixture, public ::testing::WithParamInterface<Words> {
+// A model started on the simulated desktop, or as on an X session.
+template <class Param>
+class SessionFixture : public test::DesktopModelFixture, public ::testing::WithParamInterface<Param> {
 protected:
     void startOn(bool x11) {
         AppServices s = services();
@@ -35,6 +37,8 @@ protected:
         loop->runPending();
     }
 };
+
+class SessionWordsTests : public SessionFixture<Words> {};
 
 TEST_P(SessionWordsTests, TextsNameTheComputerAndItsSystemAsTheSessionHasThem) {
     const Words& w = GetParam();
@@ -94,16 +98,7 @@ struct Naming {
     std::string summary;      // a monitor's one-line description
 };
 
-class SessionNamingTests : public test::DesktopModelFixture, public ::testing::WithParamInterface<Naming> {
-protected:
-    void startOn(bool x11) {
-        AppServices s = services();
-        s.x11Session = x11;
-        model = AppModel::make(s);
-        model->start();
-        loop->runPending();
-    }
-};
+class SessionNamingTests : public SessionFixture<Naming> {};
 
 TEST_P(SessionNamingTests, KeysSizesAndApplicationsAreNamedAsTheSessionNamesThem) {
     const Naming& n = GetParam();
