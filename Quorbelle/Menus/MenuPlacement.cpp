@@ -12,7 +12,9 @@ double within(double at, double length, double low, double high) {
 } // namespace
 
 Rect place(const Rect& icon, Size menu, const Rect& area) {
-    const double x = within(icon.minX(), menu.width, area.minX(), area.maxX());
+    // From an icon on the right of the screen the menu hangs to the left, edges aligned.
+    const bool fromRight = icon.midX() > area.midX();
+    const double x = within(fromRight ? icon.maxX() - menu.width : icon.minX(), menu.width, area.minX(), area.maxX());
     if (icon.maxY() + menu.height <= area.maxY()) return Rect(x, icon.maxY(), menu.width, menu.height);
     if (icon.minY() - menu.height >= area.minY()) return Rect(x, icon.minY() - menu.height, menu.width, menu.height);
     const double roomRight = area.maxX() - icon.maxX(), roomLeft = icon.minX() - area.minX();

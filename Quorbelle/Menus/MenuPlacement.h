@@ -1,6 +1,7 @@
 #pragma once
 // Where the program's menu opens from the icon that opened it: below the icon, else above
-// it, else beside it, so that it never covers the icon. Rectangles are in screen points,
+// it, else beside it, so that it never covers the icon; under or over it, an edge aligned
+// with the icon's on the icon's side of the screen. Rectangles are in screen points,
 // y down.
 #include "Platform/Types.h"
 

@@ -16,11 +16,12 @@ TEST(MenuPlacement, BelowElseAboveElseBesideNeverOverTheIcon) {
     };
     const Rect screen(0, 0, 1366, 768);
     const Case cases[] = {
-        // Room below: under the icon, its left edge, pulled in from the screen's right.
+        // Room below: under the icon, the edges on its side of the screen aligned.
         {"below", Rect(100, 0, 24, 24), {300, 500}, Rect(100, 24, 300, 500)},
-        {"below at the right edge", Rect(1330, 4, 28, 28), {300, 500}, Rect(1066, 32, 300, 500)},
+        {"below at the right edge", Rect(1334, 4, 28, 28), {300, 500}, Rect(1062, 32, 300, 500)},
+        {"below, pulled in from the left", Rect(800, 4, 28, 28), {1000, 500}, Rect(0, 32, 1000, 500)},
         // A bottom panel's icon: above it.
-        {"above", Rect(1300, 730, 30, 30), {300, 500}, Rect(1066, 230, 300, 500)},
+        {"above", Rect(1300, 730, 30, 30), {300, 500}, Rect(1030, 230, 300, 500)},
         // Neither: beside it on the side with more room, from as high as it may stand.
         {"beside, left", Rect(1000, 190, 24, 24), {330, 600}, Rect(670, 168, 330, 600)},
         {"beside, right", Rect(440, 190, 24, 24), {330, 600}, Rect(464, 168, 330, 600)},
