@@ -5,10 +5,33 @@
 #include "WindowCore/AccessibilityPermission.h"
 #include "WindowCore/Logger.h"
 
+#include <algorithm>
+
 namespace qb {
 
 std::shared_ptr<AppModel> AppModel::make(AppServices services) {
-    return std::shared_ptr<AppModel>(new AppModel(std::move(services)));
+    auto model = std::shared_ptr<AppModel>(new AppModel(std::move(services)));
+    // A refused save may come from the save queue's thread: the user hears of it on the
+    // main loop.
+    std::weak_ptr<AppModel> weak = model;
+    std::weak_ptr<RunLoop> loop = model->services_.runLoop;
+    model->noticingFiles_->setHandler([weak, loop](const NoticingFileSystem::Refusal& refusal) {
+        auto main = loop.lock();
+        if (!main) return;
+        main->async([weak, text = NoticingFileSystem::notice(refusal)] {
+            if (auto self = weak.lock()) self->tellFileNotice(text);
+        });
+    });
+    return model;
+}
+
+void AppModel::tellFileNotice(const std::string& text) {
+    // A save refused again and again (a full disk) is told once.
+    auto notices = fileNotices.get();
+    if (std::find(notices.begin(), notices.end(), text) != notices.end()) return;
+    notices.push_back(text);
+    fileNotices = notices;
+    toasts().showNotice(text);
 }
 
 AppModel::AppModel(AppServices services) : services_(std::move(services)) {
@@ -22,6 +45,9 @@ AppModel::AppModel(AppServices services) : services_(std::move(services)) {
     // 4.
     focus_ = std::make_unique<FocusTracker>(s.accessibility, s.workspace, s.accessibilityObservers, s.menuTracking,
                                             s.runLoop);
+    // Every store reaches its file through this, so that a refused save reaches the user.
+    noticingFiles_ = std::make_shared<NoticingFileSystem>(s.fileSystem);
+    s.fileSystem = noticingFiles_;
     // What interrupted saves left behind goes before any store reads its file.
     jsonfile::removeStaleTemporaries(*s.fileSystem);
     // 5.
@@ -226,8 +252,7 @@ void AppModel::start() {
     toasts().start();
     // Every store has read its file by now: the user hears once of a file set aside or
     // left alone.
-    if (auto notice = settingsFileNotice(services_.fileSystem->takeNotes()))
-        toasts().show(*notice, "exclamationmark.circle");
+    if (auto notice = settingsFileNotice(services_.fileSystem->takeNotes())) tellFileNotice(*notice);
     // 11. Every snapshot also updates the remembered sizes.
     restorer().onSnapshot = [weak](const WindowSnapshot& snapshot) {
         if (auto model = weak.lock()) model->sizes().record(snapshot);

@@ -4,6 +4,8 @@
 // the model's own change notification. Controllers of the kind "on first use" are made by
 // their accessor the first time it is called and kept from then on.
 #include "Platform/RunLoop.h"
+#include "Quorbelle/Feedback/NoticingFileSystem.h"
+#include "Quorbelle/PlatformWords.h"
 #include "Quorbelle/AppRulesController.h"
 #include "Quorbelle/AppServices.h"
 #include "Quorbelle/Diagnostics/DiagnosticHooks.h"
@@ -115,6 +117,10 @@ public:
     SpacesController& spaces();
     Published<bool> spacesEnabled{false, &changed};
     Toasts& toasts();
+    // What happened to the user's settings files this session (set aside, unreadable, not
+    // saved), each told once as a notice toast and kept here for Diagnostics.
+    Published<std::vector<std::string>> fileNotices{{}, &changed};
+    void tellFileNotice(const std::string& text);
     Published<bool> showToasts{true, &changed};
     SetupsController& setupsController();
     Published<bool> focusModeOn{false, &changed};
@@ -230,6 +236,8 @@ public:
     void showSettingsFolder();
 
     const AppServices& services() const { return services_; }
+    // How keys, sizes and other programs are named in this session.
+    PlatformWords words() const { return PlatformWords(services_.x11Session); }
 
 private:
     explicit AppModel(AppServices services);
@@ -252,6 +260,7 @@ private:
     std::unique_ptr<CorrectionStore> corrections_;
     // Writes the files saved after every snapshot off the main thread.
     std::shared_ptr<jsonfile::SaveQueue> saves_;
+    std::shared_ptr<NoticingFileSystem> noticingFiles_;
     std::unique_ptr<SizeMemory> sizes_;
 
     std::unique_ptr<CursorMenu> cursorMenu_;

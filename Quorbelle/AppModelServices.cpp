@@ -167,9 +167,12 @@ std::string AppModel::restoreStatusText() {
 
 std::string AppModel::displaySummary(const Display& display) {
     std::vector<std::string> pieces;
-    pieces.push_back(whole(display.frame.size.width) + "×" + whole(display.frame.size.height) + " pt");
+    const std::string size = whole(display.frame.size.width) + "×" + whole(display.frame.size.height);
+    pieces.push_back(size + " " + words().sizeUnit());
     const auto& f = display.fingerprint;
-    if (f.pixelWidth > 0) pieces.push_back(std::to_string(f.pixelWidth) + "×" + std::to_string(f.pixelHeight) + " px");
+    const std::string pixels = std::to_string(f.pixelWidth) + "×" + std::to_string(f.pixelHeight);
+    // Where the session's sizes are pixels already, the same size is not said twice.
+    if (f.pixelWidth > 0 && !(words().sizeUnit() == "px" && pixels == size)) pieces.push_back(pixels + " px");
     if (auto inches = display.diagonalInches()) pieces.push_back(format("%.0f″", *inches));
     if (f.widthMM > 0) pieces.push_back(whole(f.widthMM) + " mm wide");
     if (display.isPrimary()) pieces.push_back("main");
@@ -194,14 +197,15 @@ void AppModel::copyMonitorInfo() {
 
 std::string AppModel::gridFamilyLabel(const std::string& family, const Display& display) {
     if (family != "For This Screen") return family;
-    return family + " · " + whole(display.frame.size.width) + " × " + whole(display.frame.size.height) + " pt";
+    return family + " · " + whole(display.frame.size.width) + " × " + whole(display.frame.size.height) + " " +
+           words().sizeUnit();
 }
 
 std::string AppModel::pointsText(double millimetres) {
     std::string text;
     for (const auto& d : displays.get()) {
         double points = millimetres * ShapePlacer::pointsPerMillimetre(d);
-        text += (text.empty() ? "" : " · ") + whole(points) + " pt on " + isolatedName(monitorName(d));
+        text += (text.empty() ? "" : " · ") + whole(points) + " " + words().sizeUnit() + " on " + isolatedName(monitorName(d));
     }
     return text;
 }

@@ -378,7 +378,7 @@ void DiagnosticHooks::uiSnapOverlay() {
     content.style = ZoneOverlay::Style::dragging;
     auto zones = grid.zones();
     if (!zones.empty()) content.target = zones.front().cells;
-    content.hint = std::string(kSnapHint);
+    content.hint = "Hold " + model_.words().spanKey(DragKey::shift) + " too to span zones";
     model_.overlay().show(content, *main);
 }
 

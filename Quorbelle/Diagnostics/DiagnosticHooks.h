@@ -33,7 +33,6 @@ public:
 
     // The uisnap hook's result text and the hint over the dragged window's target.
     static constexpr const char* kSnapResult = "Arranged 4 windows · Main + 2 Stacked";
-    static constexpr const char* kSnapHint = "Hold ⌘ too to span zones";
 
     explicit DiagnosticHooks(AppModel& model) : model_(model) {}
 

@@ -38,7 +38,7 @@ double EditorCanvas::Geometry::dividerPosition(bool column, Point p) const {
                   : (p.y - m) / std::max(1.0, canvas.height() - 2 * m);
 }
 
-std::vector<EditorCanvas::Handle> EditorCanvas::Geometry::handles() const {
+std::vector<EditorCanvas::Handle> EditorCanvas::Geometry::dividerHandles() const {
     std::vector<Handle> result;
     if (!GridPicture::drawsCells(shown)) return result;
     const double w = canvas.width(), h = canvas.height();
@@ -51,6 +51,42 @@ std::vector<EditorCanvas::Handle> EditorCanvas::Geometry::handles() const {
         result.push_back({"r" + std::to_string(i), false, int64_t(i),
                           {w / 2, (edges.rows[i].end + edges.rows[i + 1].start) / 2}, false});
     return result;
+}
+
+namespace {
+
+// Whether a column and a row handle on their dividers would cover each other; a handle
+// grown while dragged, with its shadow, counts.
+bool covers(const EditorCanvas::Handle& column, const EditorCanvas::Handle& row) {
+    const double reach = EditorCanvas::kHandleSide * EditorCanvas::kActiveHandleScale + 3;
+    return std::fabs(column.centre.x - row.centre.x) < reach && std::fabs(column.centre.y - row.centre.y) < reach;
+}
+
+} // namespace
+
+std::vector<EditorCanvas::Handle> EditorCanvas::Geometry::handles() const {
+    const auto onDividers = dividerHandles();
+    auto result = onDividers;
+    // Where a column and a row divider cross under their handles (even × even grids), each
+    // handle steps aside along its own divider, so both show and the crossing itself stays
+    // free for a drag in either direction.
+    for (size_t c = 0; c < onDividers.size(); ++c)
+        for (size_t r = 0; r < onDividers.size(); ++r)
+            if (onDividers[c].column && !onDividers[r].column && covers(onDividers[c], onDividers[r])) {
+                result[c].centre.y -= kHandleStepAside;
+                result[r].centre.x += kHandleStepAside;
+            }
+    return result;
+}
+
+std::optional<std::pair<EditorCanvas::Handle, EditorCanvas::Handle>> EditorCanvas::Geometry::crossingAt(Point p) const {
+    const auto onDividers = dividerHandles();
+    for (const auto& column : onDividers)
+        for (const auto& row : onDividers)
+            if (column.column && !row.column && covers(column, row) &&
+                std::fabs(p.x - column.centre.x) <= kHandleSide / 2 && std::fabs(p.y - row.centre.y) <= kHandleSide / 2)
+                return std::pair{column, row};
+    return std::nullopt;
 }
 
 std::optional<EditorCanvas::Handle> EditorCanvas::Geometry::handleAt(Point p) const {
@@ -159,15 +195,24 @@ void EditorCanvas::placeLabel(Tile& tile, const std::vector<Rect>& handleAreas) 
 // ---- Pointer --------------------------------------------------------------------------
 
 void EditorCanvas::press(Point p, Size offered) {
-    Press next{p, std::nullopt, false};
-    if (mode_ == Mode::split) next.handle = geometry(offered).handleAt(p);
+    Press next{p, std::nullopt, std::nullopt, false};
+    if (mode_ == Mode::split) {
+        const Geometry g = geometry(offered);
+        next.handle = g.handleAt(p);
+        if (!next.handle) next.crossing = g.crossingAt(p);
+    }
     press_ = next;
 }
 
 void EditorCanvas::move(Point p, Size offered, bool extend) {
     if (!press_) return;
-    const double threshold = press_->handle ? kHandleDragDistance : kClickTolerance;
+    const bool onDivider = press_->handle || press_->crossing;
+    const double threshold = onDivider ? kHandleDragDistance : kClickTolerance;
     if (!press_->dragging && distance(p, press_->start) < threshold) return;
+    // At a crossing the first movement tells which divider the hand means.
+    if (!press_->handle && press_->crossing)
+        press_->handle = std::fabs(p.x - press_->start.x) >= std::fabs(p.y - press_->start.y) ? press_->crossing->first
+                                                                                               : press_->crossing->second;
     press_->dragging = true;
     const Geometry g = geometry(offered);
     if (press_->handle) dragDivider(g, *press_->handle, p);

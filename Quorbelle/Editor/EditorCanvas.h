@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qb {
@@ -39,6 +40,8 @@ public:
     // A handle starts dragging after this distance.
     static constexpr double kHandleDragDistance = 1;
     static constexpr double kHandleSide = 26, kActiveHandleScale = 1.15;
+    // How far a column and a row handle that would cover each other move apart.
+    static constexpr double kHandleStepAside = 24;
     static constexpr double kCornerRadius = 8, kTileCornerRadius = 4, kOutlineCornerRadius = 5;
     static constexpr double kZoneCornerRadius = 6;
 
@@ -66,6 +69,13 @@ public:
         // Handle centres: columns first, then rows; none for a grid beyond the cell bound.
         std::vector<Handle> handles() const;
         std::optional<Handle> handleAt(Point p) const;
+        // The column and the row handle whose dividers cross under a point they stepped
+        // aside from.
+        std::optional<std::pair<Handle, Handle>> crossingAt(Point p) const;
+
+    private:
+        // Every handle at the middle of its divider, before any steps aside.
+        std::vector<Handle> dividerHandles() const;
     };
 
     struct Tile {
@@ -128,6 +138,7 @@ private:
     struct Press {
         Point start;
         std::optional<Handle> handle;
+        std::optional<std::pair<Handle, Handle>> crossing;
         bool dragging = false;
     };
 

@@ -98,8 +98,10 @@ GridEditorView::StepIntro GridEditorView::stepIntro() const {
                 "Set how many columns and rows, then drag the ↔ handles to make columns wider or narrower (for "
                 "example 25 / 50 / 25). Blocks are only the building pieces — windows don’t go into them yet."};
     return {"rectangle.stack", "Choose the **zones** windows snap into.",
-            "A zone is one block, or several blocks joined. Click a block to select it, **⇧-click** or **⌘-click** to "
-            "add more, then **New Zone**. Each zone’s number is its shortcut: zone 1 = ⌃⌥1, and ⌃⌥Tab goes 1 → 2 → 3."};
+            model_.words().keysIn(
+                "A zone is one block, or several blocks joined. Click a block to select it, **⇧-click** or **⌘-click** "
+                "to add more, then **New Zone**. Each zone’s number is its shortcut: zone 1 = ⌃⌥1, and ⌃⌥Tab goes 1 → "
+                "2 → 3.")};
 }
 
 // ---- Bottom bar -----------------------------------------------------------------------
@@ -196,8 +198,8 @@ void GridEditorView::makeRowsEqual() {
 
 std::string GridEditorView::widthsText() const { return "Widths " + joinPercents(draft_.columnPercents()) + " %"; }
 std::string GridEditorView::heightsText() const { return "Heights " + joinPercents(draft_.rowPercents()) + " %"; }
-std::string GridEditorView::gapText() const { return wholePart(draft_.gap) + " pt"; }
-std::string GridEditorView::marginText() const { return wholePart(draft_.margin) + " pt"; }
+std::string GridEditorView::gapText() const { return wholePart(draft_.gap) + " " + model_.words().sizeUnit(); }
+std::string GridEditorView::marginText() const { return wholePart(draft_.margin) + " " + model_.words().sizeUnit(); }
 
 void GridEditorView::setGap(double gap) {
     change([&] { draft_.gap = gap; });
@@ -210,9 +212,10 @@ void GridEditorView::setMargin(double margin) {
 
 std::string GridEditorView::selectionText() const {
     const size_t n = selectedBlocks_.size();
-    if (n == 0) return "Click a block to start. ⇧-click or ⌘-click to add blocks, or drag across them.";
+    const PlatformWords words = model_.words();
+    if (n == 0) return words.keysIn("Click a block to start. ⇧-click or ⌘-click to add blocks, or drag across them.");
     if (Block::formsRectangle(selectedBlocks_))
-        return std::to_string(n) + " block" + (n == 1 ? "" : "s") + " selected. ⇧/⌘-click to add or remove.";
+        return std::to_string(n) + " block" + (n == 1 ? "" : "s") + words.keysIn(" selected. ⇧/⌘-click to add or remove.");
     return std::to_string(n) + " blocks selected — not a rectangle, so the zone will fill the dashed outline.";
 }
 
@@ -314,7 +317,7 @@ std::optional<std::string> GridEditorView::shortcutText(size_t index) const {
     if (!action) return std::nullopt;
     auto combo = model_.shortcuts().effectiveCombo(*action);
     if (!combo) return std::nullopt;
-    return combo->displayText();
+    return model_.words().combo(*combo);
 }
 
 std::vector<GridEditorView::ZoneRow> GridEditorView::zoneRows() const {

@@ -13,6 +13,11 @@ void ToastState::setText(std::string text) {
     notifyChanged();
 }
 
+void ToastState::setNotice(bool notice) {
+    notice_ = notice;
+    notifyChanged();
+}
+
 void ToastState::setSymbol(std::string symbol) {
     symbol_ = std::move(symbol);
     notifyChanged();
@@ -80,13 +85,34 @@ bool Toasts::reduceMotion() const {
 
 void Toasts::show(const std::string& text, const std::string& symbol) {
     if (!model_.showToasts.get()) return;
-    state_->setText(shownName(text));  // one line, whatever a name in it held
+    if (noticeUp_) {
+        waiting_ = std::pair{text, symbol};
+        return;
+    }
+    present(text, symbol, false);
+}
+
+void Toasts::showNotice(const std::string& text) {
+    waiting_.reset();
+    noticeUp_ = true;
+    present(text, "exclamationmark.circle", true);
+}
+
+void Toasts::expire() {
+    noticeUp_ = false;
+    if (auto next = std::exchange(waiting_, std::nullopt)) present(next->first, next->second, false);
+    else fadeOut();
+}
+
+void Toasts::present(const std::string& text, const std::string& symbol, bool notice) {
+    state_->setText(shownName(text));  // whatever a name in it held, no line breaks of its own
     state_->setSymbol(symbol.empty() ? symbolFor(text) : symbol);
+    state_->setNotice(notice);
     if (!panel_) {
         panel_ = model_.services().panels->makePanel(panelSpec());
         panel_->setContent(state_);
     }
-    panel_->setFrame(frameIn(area()));
+    panel_->setFrame(frameIn(area(), notice ? kNoticeHeight : kHeight));
     if (!panel_->isVisible()) {
         panel_->setAlpha(0);
         panel_->orderFrontRegardless();
@@ -98,8 +124,8 @@ void Toasts::show(const std::string& text, const std::string& symbol) {
     }
     if (hide_) hide_->cancel();
     std::weak_ptr<Toasts*> weak = alive_;
-    hide_ = model_.services().runLoop->asyncAfter(kLifetime, [weak] {
-        if (auto self = weak.lock()) (*self)->fadeOut();
+    hide_ = model_.services().runLoop->asyncAfter(notice ? kNoticeLifetime : kLifetime, [weak] {
+        if (auto self = weak.lock()) (*self)->expire();
     });
 }
 

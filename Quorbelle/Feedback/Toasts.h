@@ -8,7 +8,9 @@
 #include "Platform/Subscription.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace qb {
 
@@ -21,8 +23,11 @@ public:
 
     const std::string& text() const { return text_; }
     const std::string& symbol() const { return symbol_; }
+    // A notice about the user's files wraps onto several lines instead of being cut.
+    bool isNotice() const { return notice_; }
     void setText(std::string text);
     void setSymbol(std::string symbol);
+    void setNotice(bool notice);
 
     // The capsule's layout in points.
     static constexpr double kSymbolPoints = 16;  // semibold, in the accent colour
@@ -33,6 +38,7 @@ public:
 private:
     std::string text_;
     std::string symbol_ = kInitialSymbol;
+    bool notice_ = false;
 };
 
 class Toasts {
@@ -41,6 +47,9 @@ public:
     static constexpr double kFadeOut = 0.25;
     static constexpr double kLifetime = 1.8;
     static constexpr double kWidth = 640, kHeight = 64, kAboveBottom = 28;
+    // A notice about the user's files stays long enough to be read, on up to three lines.
+    static constexpr double kNoticeLifetime = 10;
+    static constexpr double kNoticeHeight = 112;
     // A click-through status-level panel on every desktop, transient, out of window cycling,
     // beside full-screen applications.
     static PanelSpec panelSpec();
@@ -55,8 +64,12 @@ public:
     void start();
     bool isStarted() const { return cancellable_ != nullptr; }
     // Shows or refreshes the toast; nothing at all while the model's `showToasts` is off.
-    // The symbol comes from the text unless one is given.
+    // The symbol comes from the text unless one is given. While a notice is up, the newest
+    // result waits and shows when the notice's time is over.
     void show(const std::string& text, const std::string& symbol = {});
+    // Shows a notice about the user's files, whether or not toasts are on: whole, for
+    // `kNoticeLifetime`, and never replaced by a result meanwhile.
+    void showNotice(const std::string& text);
     // Fades the panel out, then orders it out.
     void fadeOut();
     // The symbol for a result text, from the rules on its lower-cased wording.
@@ -68,8 +81,8 @@ public:
     // pointer, else the main screen's, else an empty rectangle at the origin.
     Rect area() const;
     // The panel's frame in an area.
-    static Rect frameIn(const Rect& area) {
-        return {area.midX() - kWidth / 2, area.minY() + kAboveBottom, kWidth, kHeight};
+    static Rect frameIn(const Rect& area, double height = kHeight) {
+        return {area.midX() - kWidth / 2, area.minY() + kAboveBottom, kWidth, height};
     }
 
     const ToastState& state() const { return *state_; }
@@ -77,11 +90,16 @@ public:
 
 private:
     bool reduceMotion() const;
+    void present(const std::string& text, const std::string& symbol, bool notice);
+    // The notice's time is over: the result that waited shows, else the toast fades.
+    void expire();
 
     AppModel& model_;
     std::shared_ptr<ToastState> state_;
     std::shared_ptr<Panel> panel_;
     CancellableHandle hide_;
+    bool noticeUp_ = false;
+    std::optional<std::pair<std::string, std::string>> waiting_;  // text and symbol
     SubscriptionToken cancellable_;
     // The fade-out running now (0: none); a toast shown meanwhile takes the panel back.
     uint64_t fadingOut_ = 0;

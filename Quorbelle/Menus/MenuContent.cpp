@@ -22,26 +22,8 @@ const ShortcutAction kSizeActions[] = {ShortcutAction::growWidth, ShortcutAction
                                        ShortcutAction::shrinkHeight};
 const ShortcutAction kWindowActions[] = {ShortcutAction::maximize, ShortcutAction::center};
 
-std::string dragKeySymbol(DragKey key) {
-    switch (key) {
-    case DragKey::shift: return "⇧";
-    case DragKey::option: return "⌥";
-    case DragKey::control: return "⌃";
-    case DragKey::command: return "⌘";
-    }
-    return "⇧";
-}
-
-std::optional<std::string> radialShortName(RadialTrigger trigger) {
-    switch (trigger) {
-    case RadialTrigger::off: return std::nullopt;
-    case RadialTrigger::rightOption: return "right ⌥";
-    case RadialTrigger::rightCommand: return "right ⌘";
-    case RadialTrigger::rightControl: return "right ⌃";
-    case RadialTrigger::fn: return "fn";
-    }
-    return std::nullopt;
-}
+// A section shown as a submenu under its header.
+MenuItem asSubmenu(MenuItem section) { return MenuItem::submenu(section.title, std::move(section.items)); }
 
 const AppShape kAllShapes[] = {AppShape::list, AppShape::document, AppShape::browser, AppShape::canvas,
                                AppShape::utility};
@@ -147,16 +129,24 @@ Menu MenuContent::body() {
     std::string header = "Arrange ";
     header += entry && entry->app.localizedName ? isolatedName(*entry->app.localizedName) : "window";
     if (display) header += " · " + isolatedName(model_.monitorName(*display));
-    menu.push_back(MenuItem::text(header));
-    if (display) menu.push_back(zonesSection(*display));
-    auto actionSection = [this](auto& actions) {
+    MenuItem headerLine = MenuItem::text(header);
+    headerLine.elides = true;
+    menu.push_back(std::move(headerLine));
+    // The longer groups open as submenus of their own, so that the whole menu stands in one
+    // column on a small screen.
+    if (display) {
+        MenuItem zones = asSubmenu(zonesSection(*display));
+        zones.elides = true;  // the grid's name
+        menu.push_back(std::move(zones));
+    }
+    auto actionSection = [this](auto& actions, const char* title) {
         Menu items;
         for (ShortcutAction action : actions) items.push_back(actionItem(action));
-        return MenuItem::section("", std::move(items));
+        return MenuItem::section(title, std::move(items));
     };
-    menu.push_back(actionSection(kMotionActions));
-    menu.push_back(actionSection(kSizeActions));
-    menu.push_back(actionSection(kWindowActions));
+    menu.push_back(asSubmenu(actionSection(kMotionActions, kMoveTitle)));
+    menu.push_back(asSubmenu(actionSection(kSizeActions, kSizeTitle)));
+    menu.push_back(actionSection(kWindowActions, ""));
 
     if (entry && entry->app.bundleIdentifier) {
         std::string bundleID = *entry->app.bundleIdentifier;
@@ -165,24 +155,33 @@ Menu MenuContent::body() {
         menu.push_back(MenuItem::button("Fit to Shape", [this] { performFromMenu(ShortcutAction::fitShape); },
                                         keyEquivalent(ShortcutAction::fitShape), shape.has_value()));
     }
-    menu.push_back(appRulesSection());
+    menu.push_back(asSubmenu(appRulesSection()));
     if (const std::optional<std::string>& result = model_.lastResult.get()) {
         menu.push_back(MenuItem::separator());
-        menu.push_back(MenuItem::text(*result));
+        MenuItem line = MenuItem::text(*result);
+        line.elides = true;  // a long name must not widen the menu; the whole line is its tooltip
+        menu.push_back(std::move(line));
     }
     menu.push_back(MenuItem::separator());
 
     menu.push_back(MenuItem::submenu("Grid", gridMenu()));
-    menu.push_back(MenuItem::toggle("Drag to Snap (hold " + dragKeySymbol(model_.dragKey.get()) + " while dragging)",
+    menu.push_back(MenuItem::toggle("Drag to Snap (hold " + model_.words().key(model_.dragKey.get()) + " while dragging)",
                                     model_.dragSnapEnabled.get(), [this](bool on) { model_.dragSnapEnabled = on; }));
-    if (std::optional<std::string> trigger = radialShortName(model_.radialTrigger.get()))
-        menu.push_back(MenuItem::text("Radial menu: hold " + *trigger));
-    menu.push_back(restoreSection());
+    if (model_.radialTrigger.get() != RadialTrigger::off)
+        menu.push_back(MenuItem::text("Radial menu: hold " + model_.words().triggerName(model_.radialTrigger.get())));
+    menu.push_back(asSubmenu(restoreSection()));
     menu.push_back(MenuItem::submenu("Monitors", monitorsMenu()));
     menu.push_back(MenuItem::submenu("Diagnostics", diagnosticsMenu()));
     menu.push_back(MenuItem::separator());
-    menu.push_back(MenuItem::button("Settings…", [this] { showSettings(std::nullopt); }, KeyCombo{kKeyComma, kCommand}));
-    menu.push_back(MenuItem::button("Quit Quorbelle", [this] { quit(); }, KeyCombo{kKeyQ, kCommand}));
+    // The system's own keys for an application's settings and quitting; an X session has
+    // no such keys for a program that lives in the menu.
+    const PlatformWords words = model_.words();
+    const auto ownKey = [&](uint32_t keyCode) {
+        return words.x11() ? std::nullopt : std::optional(KeyCombo{keyCode, kCommand});
+    };
+    menu.push_back(MenuItem::button("Settings…", [this] { showSettings(std::nullopt); }, ownKey(kKeyComma)));
+    menu.push_back(MenuItem::button("Quit Quorbelle", [this] { quit(); }, ownKey(kKeyQ)));
+    nameKeys(menu, words);
     return menu;
 }
 
@@ -200,22 +199,14 @@ std::string MenuContent::shapeName(const std::optional<AppShape>& shape) {
     return "None";
 }
 
-std::string MenuContent::shapeLabel(AppShape shape) {
-    const char* description = "";
-    switch (shape) {
-    case AppShape::list: description = "Narrow and tall: Reminders, Messages, chat"; break;
-    case AppShape::document: description = "Page width: Pages, Word, PDFs"; break;
-    case AppShape::browser: description = "Medium width: web, mail, Finder"; break;
-    case AppShape::canvas: description = "As wide as possible: Figma, video, 3D, code"; break;
-    case AppShape::utility: description = "Small, floating: Calculator, panels"; break;
-    }
-    return shapeName(shape) + " — " + description;
+std::string MenuContent::shapeLabel(AppShape shape, const PlatformWords& words) {
+    return shapeName(shape) + " — " + words.shapeBlurb(shape);
 }
 
 Menu MenuContent::shapeMenu(const std::optional<AppShape>& shape, const std::string& bundleID) {
     Menu items;
     for (AppShape each : kAllShapes) {
-        items.push_back(MenuItem::toggle(shapeLabel(each), shape == each,
+        items.push_back(MenuItem::toggle(shapeLabel(each, model_.words()), shape == each,
                                          [this, each, bundleID](bool on) { chooseShape(on, each, bundleID); }));
     }
     items.push_back(MenuItem::separator());
@@ -377,16 +368,20 @@ Menu MenuContent::monitorsMenu() {
 
 Menu MenuContent::diagnosticsMenu() {
     Menu items;
-    std::string access = model_.isTrusted.get()    ? "working"
-                         : model_.needsReAdd.get() ? "on but blocked — re-add"
-                                                   : "not granted";
-    items.push_back(MenuItem::text("Accessibility: " + access));
+    if (model_.words().hasAccessPermission()) {
+        std::string access = model_.isTrusted.get()    ? "working"
+                             : model_.needsReAdd.get() ? "on but blocked — re-add"
+                                                       : "not granted";
+        items.push_back(MenuItem::text("Accessibility: " + access));
+    }
     // A combination the system refused is no key of the menu: the row goes, as it does
     // without a combination.
     const auto& refused = model_.hotkeys().failed();
     std::optional<KeyCombo> combo = model_.shortcuts().effectiveCombo(ShortcutAction::showMenu);
     if (combo && std::find(refused.begin(), refused.end(), ShortcutAction::showMenu) == refused.end())
-        items.push_back(MenuItem::text("Menu at pointer: " + combo->displayText()));
+        items.push_back(MenuItem::text("Menu at pointer: " + model_.words().combo(*combo)));
+    // What happened to the settings files this session stays readable here.
+    for (const std::string& notice : model_.fileNotices.get()) items.push_back(MenuItem::text(notice));
     items.push_back(MenuItem::button("Show Settings Folder", [this] { model_.showSettingsFolder(); }));
     return items;
 }

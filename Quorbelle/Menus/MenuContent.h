@@ -26,6 +26,10 @@ std::optional<KeyCombo> zoneKeyEquivalent(AppModel& model, int zoneIndex);
 
 class MenuContent {
 public:
+    // The submenus of the window's moves and sizes.
+    static constexpr const char* kMoveTitle = "Move";
+    static constexpr const char* kSizeTitle = "Size";
+
     // `quit` ends the program; the Qt layer gives it.
     explicit MenuContent(AppModel& model, std::function<void()> quit = nullptr);
 
@@ -69,7 +73,7 @@ public:
     // "List", "Document", …; "None" without a shape.
     static std::string shapeName(const std::optional<AppShape>& shape);
     // The shape's name, " — " and what it suits.
-    static std::string shapeLabel(AppShape shape);
+    static std::string shapeLabel(AppShape shape, const PlatformWords& words);
 
 private:
     AppModel& model_;

@@ -57,7 +57,14 @@ MenuItem MenuItem::submenu(std::string title, std::vector<MenuItem> items) {
 
 bool MenuItem::operator==(const MenuItem& other) const {
     return kind == other.kind && title == other.title && enabled == other.enabled && checked == other.checked &&
-           key == other.key && items == other.items;
+           key == other.key && keyText == other.keyText && elides == other.elides && items == other.items;
+}
+
+void nameKeys(Menu& menu, const PlatformWords& words) {
+    for (MenuItem& item : menu) {
+        item.keyText = item.key ? words.combo(*item.key) : std::string();
+        nameKeys(item.items, words);
+    }
 }
 
 void MenuItem::choose() const {

@@ -3,6 +3,7 @@
 // from the model whenever they are needed and handed to a toolkit adapter (or, in tests,
 // read and chosen directly); nothing here knows about drawing.
 #include "Quorbelle/KeyCombo.h"
+#include "Quorbelle/PlatformWords.h"
 
 #include <functional>
 #include <optional>
@@ -27,6 +28,10 @@ struct MenuItem {
     bool enabled = true;
     bool checked = false;               // toggles only
     std::optional<KeyCombo> key;        // shown beside the title; never bound by the menu
+    std::string keyText;                // the key as the session names it (see `nameKeys`)
+    // A line that may be long (a result naming a project): shortened where shown, with the
+    // whole title as its tooltip.
+    bool elides = false;
     std::function<void()> action;       // buttons
     std::function<void(bool)> toggled;  // toggles: called with the proposed value
     std::vector<MenuItem> items;        // sections and submenus
@@ -53,6 +58,9 @@ using Menu = std::vector<MenuItem>;
 // The item reached by a path of titles, each step looking into submenus by title; sections
 // are looked through as if their items stood in the enclosing menu. None when any step fails.
 const MenuItem* findMenuItem(const Menu& menu, const std::vector<std::string>& path);
+
+// Names every item's key as the session's words have it, submenus and sections included.
+void nameKeys(Menu& menu, const PlatformWords& words);
 
 // The items as a menu shows them, sections flattened: a section becomes a separator (none at
 // the very start), its header as a disabled text line, then its items; a separator follows

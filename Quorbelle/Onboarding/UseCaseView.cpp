@@ -20,6 +20,28 @@ const std::vector<UseCaseView::Section>& UseCaseView::sections() {
 UseCaseView::UseCaseView(AppModel& model, bool firstRun, std::function<void()> close, std::vector<UseCase> picks)
     : model_(model), firstRun_(firstRun), close_(std::move(close)), picks_(std::move(picks)) {}
 
+std::optional<size_t> UseCaseView::tileAfter(size_t index, size_t count, Arrow arrow) {
+    if (index >= count) return std::nullopt;
+    const size_t column = index % kTileColumns;
+    switch (arrow) {
+    case Arrow::left:
+        if (column == 0) return std::nullopt;
+        return index - 1;
+    case Arrow::right:
+        if (column + 1 == kTileColumns || index + 1 >= count) return std::nullopt;
+        return index + 1;
+    case Arrow::up:
+        if (index < kTileColumns) return std::nullopt;
+        return index - kTileColumns;
+    case Arrow::down: {
+        const size_t rowStart = index - column + kTileColumns;
+        if (rowStart >= count) return std::nullopt;
+        return std::min(index + kTileColumns, count - 1);
+    }
+    }
+    return std::nullopt;
+}
+
 std::string UseCaseView::question() const { return model_.services().x11Session ? kQuestionX11 : kQuestion; }
 
 std::vector<UseCaseView::Tile> UseCaseView::tiles() const {

@@ -38,6 +38,14 @@ public:
     // Grid rows while the grids switch is off.
     static constexpr double kDimmedOpacity = 0.4;
 
+    // The tiles stand in rows of this many, in their order.
+    static constexpr size_t kTileColumns = 4;
+    enum class Arrow { left, right, up, down };
+    // The tile an arrow key moves to from a tile, in the grid as drawn (left and right as the
+    // reading direction has them); none at the grid's edge. Down onto a shorter last row
+    // lands on its last tile.
+    static std::optional<size_t> tileAfter(size_t index, size_t count, Arrow arrow);
+
     struct Tile {
         UseCase useCase;
         std::string title;

@@ -31,7 +31,8 @@ GeneralPane::State GeneralPane::state() const {
     s.spacesCaption = x11 ? kSpacesCaptionX11 : kSpacesCaption;
     s.radialTrigger = m.radialTrigger;
     s.accessValue = m.isTrusted ? kWorking : kNotGranted;
-    s.showsGrantAccess = !m.isTrusted;
+    s.showsPermission = m.words().hasAccessPermission();
+    s.showsGrantAccess = !m.isTrusted && s.showsPermission;
     return s;
 }
 
@@ -42,35 +43,34 @@ std::string GeneralPane::focusDimText(double fraction) {
 
 std::string GeneralPane::motionCaption(bool reduceMotion) { return reduceMotion ? kMotionCaptionReduced : kMotionCaption; }
 
-std::string GeneralPane::dragCaption(DragKey key) {
-    const std::string held = dragkey::symbol(key);
-    return "Drag a window by its title bar, hold " + held + ", drop it on a zone. Add " + dragkey::spanKeySymbol(key) +
+namespace {
+
+std::string dragCaptionIn(DragKey key, const PlatformWords& words) {
+    const std::string held = words.key(key);
+    return "Drag a window by its title bar, hold " + held + ", drop it on a zone. Add " + words.spanKey(key) +
            " to stretch across several zones. Let go of " + held + " before dropping to cancel.";
 }
 
+} // namespace
+
+std::string GeneralPane::dragCaption(DragKey key) { return dragCaptionIn(key, PlatformWords(false)); }
+
 std::string GeneralPane::dragCaptionX11(DragKey key) {
-    const std::string held = dragkey::symbol(key);
-    return dragCaption(key) + " Some window managers won’t start a drag while " + held + " is held: then press " +
-           held + " once the window moves.";
+    const PlatformWords words(true);
+    const std::string held = words.key(key);
+    return dragCaptionIn(key, words) + " Some window managers won’t start a drag while " + held +
+           " is held: then press " + held + " once the window moves.";
 }
 
-const std::vector<GeneralPane::Option<DragKey>>& GeneralPane::dragKeyOptions() {
-    static const std::vector<Option<DragKey>> options = [] {
-        std::vector<Option<DragKey>> o;
-        for (DragKey key : dragkey::allCases) o.push_back({dragkey::label(key), key});
-        return o;
-    }();
+std::vector<GeneralPane::Option<DragKey>> GeneralPane::dragKeyOptions(const PlatformWords& words) {
+    std::vector<Option<DragKey>> options;
+    for (DragKey key : dragkey::allCases) options.push_back({words.keyLabel(key), key});
     return options;
 }
 
-const std::vector<GeneralPane::Option<RadialTrigger>>& GeneralPane::radialTriggerOptions() {
-    static const std::vector<Option<RadialTrigger>> options = {
-        {"Off", RadialTrigger::off},
-        {"Right ⌥ Option", RadialTrigger::rightOption},
-        {"Right ⌘ Command", RadialTrigger::rightCommand},
-        {"Right ⌃ Control", RadialTrigger::rightControl},
-        {"fn / ⊕", RadialTrigger::fn},  // the globe key; the bundled font has no 🌐
-    };
+std::vector<GeneralPane::Option<RadialTrigger>> GeneralPane::radialTriggerOptions(const PlatformWords& words) {
+    std::vector<Option<RadialTrigger>> options;
+    for (RadialTrigger trigger : radialtrigger::allCases) options.push_back({words.triggerLabel(trigger), trigger});
     return options;
 }
 

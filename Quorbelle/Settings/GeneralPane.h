@@ -4,6 +4,7 @@
 // accessibility access. Every control writes its setting on the model at once; the pane
 // keeps nothing and reads the model anew whenever it is asked.
 #include "Quorbelle/DragKey.h"
+#include "Quorbelle/PlatformWords.h"
 #include "Quorbelle/RadialTrigger.h"
 #include "Quorbelle/Settings/PickerOption.h"
 
@@ -99,6 +100,8 @@ public:
         RadialTrigger radialTrigger = RadialTrigger::rightOption;
         std::string accessValue;
         bool showsGrantAccess = false;
+        // Whether there is an access permission at all (not on an X session).
+        bool showsPermission = true;
         bool operator==(const State&) const = default;
     };
 
@@ -114,11 +117,11 @@ public:
     static std::string motionCaption(bool reduceMotion);
     // The Drag to Snap caption, naming the key to hold and the key that adds a span.
     static std::string dragCaption(DragKey key);
-    // On a real X session: the window manager may refuse to start its own move while a
-    // modifier is held, and the caption says what to do then.
+    // On a real X session, with the keys as its keyboard names them: the window manager may
+    // refuse to start its own move while a modifier is held, and the caption says what to do then.
     static std::string dragCaptionX11(DragKey key);
-    static const std::vector<Option<DragKey>>& dragKeyOptions();
-    static const std::vector<Option<RadialTrigger>>& radialTriggerOptions();
+    static std::vector<Option<DragKey>> dragKeyOptions(const PlatformWords& words = PlatformWords(false));
+    static std::vector<Option<RadialTrigger>> radialTriggerOptions(const PlatformWords& words = PlatformWords(false));
 
     // ---- The controls, each assigning the model's setting ----
     void setAutoRestore(bool on);

@@ -78,7 +78,7 @@ ShapesPane::WidthRow ShapesPane::widthRow(AppShape shape) const {
     row.value = model_.shapes().data.widths.width(shape);
     // Truncated toward zero; stored widths are whole already.
     row.valueText = std::to_string(static_cast<long long>(row.value)) + " mm";
-    row.caption = std::string(AppShapes::blurb(shape)) + " · ≈ " + model_.pointsText(row.value);
+    row.caption = model_.words().shapeBlurb(shape) + " · ≈ " + model_.pointsText(row.value);
     return row;
 }
 

@@ -101,8 +101,8 @@ bool RecorderCore::handleKey(const InputEvent& event) {
 
 std::string RecorderCore::labelText(const std::optional<KeyCombo>& shown) const {
     if (recording_) return kRecordingText;
-    if (pending_) return pending_->combo.displayText();
-    return shown ? shown->displayText() : kNoneText;
+    if (pending_) return model_.words().combo(pending_->combo);
+    return shown ? model_.words().combo(*shown) : kNoneText;
 }
 
 std::string RecorderCore::pendingText() const { return pending_ ? "Used by " + pending_->owner.name : std::string(); }

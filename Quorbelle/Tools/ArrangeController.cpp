@@ -320,7 +320,8 @@ void ArrangeController::apply() {
     startWatch();
 
     std::string text = "Arranged " + std::to_string(placed) + " windows · " + isolatedName(S->grid.name);
-    if (placed < items.size()) text += " · ⌃⌥S shows the other " + std::to_string(items.size() - placed);
+    if (placed < items.size())
+        text += model.words().keysIn(" · ⌃⌥S shows the other ") + std::to_string(items.size() - placed);
     model.lastResult = text;
     if (focusedApp) model.services().workspace->activate(focusedApp->pid);
 }

@@ -14,9 +14,6 @@ inline constexpr double kWidth = 960, kHeight = 400;
 inline constexpr double kPadding = 4;        // around everything
 inline constexpr double kRowSpacing = 12;    // between header, card row and message
 inline constexpr double kHeaderHeight = 48;  // the title line with its padding 12 above and below
-// The header's glass is backed to this opacity: its hint stays readable over whatever lies
-// behind the panel (the preview's name pills, a white window).
-inline constexpr double kHeaderBackingOpacity = 0.86;
 inline constexpr double kCardSpacing = 14;
 inline constexpr double kCardPadding = 12;
 inline constexpr double kContentHeight = 196;  // the miniature's area

@@ -23,7 +23,7 @@ std::optional<Display> ArrangeController::planDisplay() const {
 void ArrangeController::shuffle() {
     auto D = planDisplay();
     if (!model.isTrusted || !plan || !D) {
-        model.lastResult = std::string("Arrange first (⌃⌥G), then ⌃⌥S shuffles");
+        model.lastResult = model.words().keysIn("Arrange first (⌃⌥G), then ⌃⌥S shuffles");
         return;
     }
     std::vector<Item> live;

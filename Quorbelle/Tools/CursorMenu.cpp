@@ -75,6 +75,7 @@ Menu CursorMenu::build() {
     menu.push_back(MenuItem::separator());
     menu.push_back(item(shortcutaction::title(A::restoreWindows), menuKeyEquivalent(model_, A::restoreWindows),
                         [](CursorMenu& m) { m.restoreWindows(); }));
+    nameKeys(menu, model_.words());
     return menu;
 }
 

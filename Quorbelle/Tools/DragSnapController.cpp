@@ -181,9 +181,9 @@ void DragSnapController::update(uint64_t flags) {
     if (occupant_)
         hint = "Drop to swap with " + isolatedName(occupant_->app.localizedName.value_or("that window"));
     else if (spanning)
-        hint = "Spanning — release " + dragkey::spanKeySymbol(key) + " for one zone";
+        hint = "Spanning — release " + model_.words().spanKey(key) + " for one zone";
     else
-        hint = "Hold " + dragkey::spanKeySymbol(key) + " too to span zones";
+        hint = "Hold " + model_.words().spanKey(key) + " too to span zones";
     ZoneOverlay::Content content = ZoneOverlay::Content::of(grid);
     content.style = ZoneOverlay::Style::dragging;
     content.target = range;

@@ -84,7 +84,7 @@ void FocusMode::turnOn() {
     timer_ = model.services().runLoop->scheduleRepeating(kTrackInterval, 0, [weak] {
         if (auto self = weak.lock()) (*self)->update(false);
     });
-    model.lastResult = std::string(kOnText);
+    model.lastResult = model.words().keysIn(kOnText);
 }
 
 void FocusMode::turnOff() {

@@ -54,7 +54,7 @@ RadialMenuController::RadialMenuController(AppModel& model)
         if (!action) return std::nullopt;
         auto combo = m->shortcuts().effectiveCombo(*action);
         if (!combo) return std::nullopt;
-        return combo->displayText();
+        return m->words().combo(*combo);
     };
     state_->edgeLook = [weakModel]() -> std::optional<RadialState::EdgeLook> {
         auto m = weakModel.lock();

@@ -1,5 +1,7 @@
 #include "Quorbelle/UI/MenuBarExtra.h"
 
+#include "Quorbelle/UI/Menus/QtMenus.h"
+
 #include <QApplication>
 #include <QMenu>
 #include <QPainter>
@@ -16,7 +18,7 @@ MenuBarExtra::MenuBarExtra(std::unique_ptr<QMenu> menu, QObject* parent) : QObje
         tray_->setContextMenu(menu_.get());
         // A left click opens the same menu: the item is a pull-down menu, not a window.
         connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger && menu_) menu_->popup(tray_->geometry().bottomLeft());
+            if (reason == QSystemTrayIcon::Trigger && menu_) popUpFrom(menu_.get(), tray_->geometry());
         });
         tray_->show();
     }

@@ -2,6 +2,7 @@
 
 #include "Quorbelle/UI/LocalKeyRouter.h"
 #include "Quorbelle/UI/MenuBarExtra.h"
+#include "Quorbelle/UI/Menus/QtMenus.h"
 #include "Quorbelle/UI/PanelLayer.h"
 #include "Quorbelle/UI/QtGeometry.h"
 #include "Quorbelle/UI/QtKeys.h"
@@ -268,7 +269,8 @@ void SimDesktopView::openMenu() {
     if (!menu_) return;
     auto bar = scene().menuBar();
     if (!bar) return;
-    menu_->popup(mapToGlobal(QPoint(int(bar->item.x()), int(bar->item.maxY()))));
+    const QRect item = toQt(bar->item).toAlignedRect();
+    popUpFrom(menu_, QRect(mapToGlobal(item.topLeft()), item.size()));
     update();
 }
 

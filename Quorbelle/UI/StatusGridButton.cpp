@@ -1,6 +1,7 @@
 #include "Quorbelle/UI/StatusGridButton.h"
 
 #include "Quorbelle/UI/MenuBarExtra.h"
+#include "Quorbelle/UI/Menus/QtMenus.h"
 #include "Quorbelle/UI/PanelWindows.h"
 
 #include <QGuiApplication>
@@ -41,8 +42,7 @@ void StatusGridButton::place() {
 
 void StatusGridButton::openMenu() {
     if (!menu_) return;
-    const QPoint corner = mapToGlobal(QPoint(width(), height()));
-    menu_->popup(QPoint(corner.x() - menu_->sizeHint().width(), corner.y()));
+    popUpFrom(menu_, QRect(mapToGlobal(QPoint(0, 0)), size()));
 }
 
 } // namespace qb

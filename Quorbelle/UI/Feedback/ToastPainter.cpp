@@ -8,12 +8,25 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qb {
 
 namespace {
 QFont textFont() { return glass::font(ToastState::kTextPoints, QFont::Medium); }
 double symbolSide() { return ToastState::kSymbolPoints * 1.15; }
+
+// One line within the room. What comes before the first " · " (the subject, often a name)
+// is shortened first, so that the facts after it stay whole where they can.
+QString fittedLine(const QString& text, const QFontMetricsF& metrics, double room) {
+    if (metrics.horizontalAdvance(text) <= room) return text;
+    const int split = text.indexOf(QStringLiteral(" · "));
+    if (split <= 0) return metrics.elidedText(text, Qt::ElideRight, room);
+    const QString tail = text.mid(split);
+    const QString head = metrics.elidedText(text.left(split), Qt::ElideRight,
+                                            std::max(room / 4, room - metrics.horizontalAdvance(tail) - 1));
+    return head + metrics.elidedText(tail, Qt::ElideRight, room - metrics.horizontalAdvance(head) - 1);
+}
 } // namespace
 
 ToastLayout toastLayout(const ToastState& state, QSizeF panel) {
@@ -22,14 +35,26 @@ ToastLayout toastLayout(const ToastState& state, QSizeF panel) {
     const double chrome = 2 * ToastState::kPaddingX + side + ToastState::kSpacing;
     const double room = std::max(0.0, panel.width() - chrome);
     ToastLayout l;
-    l.line = metrics.elidedText(QString::fromStdString(state.text()), Qt::ElideRight, room);
-    const double textWidth = std::min(room, metrics.horizontalAdvance(l.line));
-    const double height = std::max(side, metrics.height()) + 2 * ToastState::kPaddingY;
+    const QString text = QString::fromStdString(state.text());
+    double textWidth = 0, textHeight = metrics.height();
+    if (state.isNotice()) {
+        // Wrapped at spaces within the room and the panel's height: nothing is cut.
+        const double most = std::max(metrics.height(), panel.height() - 2 * ToastState::kPaddingY);
+        const QRectF box = metrics.boundingRect(QRectF(0, 0, room, most), Qt::TextWordWrap, text);
+        l.line = text;
+        l.wraps = true;
+        textWidth = std::min(room, std::ceil(box.width()));
+        textHeight = std::min(most, std::ceil(box.height()));
+    } else {
+        l.line = fittedLine(text, metrics, room);
+        textWidth = std::min(room, metrics.horizontalAdvance(l.line));
+    }
+    const double height = std::max(side, textHeight) + 2 * ToastState::kPaddingY;
     const double width = chrome + textWidth;
     l.capsule = QRectF((panel.width() - width) / 2, (panel.height() - height) / 2, width, height);
     const double midY = l.capsule.center().y();
     l.symbol = QRectF(l.capsule.x() + ToastState::kPaddingX, midY - side / 2, side, side);
-    l.text = QRectF(l.symbol.right() + ToastState::kSpacing, midY - metrics.height() / 2, textWidth, metrics.height());
+    l.text = QRectF(l.symbol.right() + ToastState::kSpacing, midY - textHeight / 2, textWidth, textHeight);
     return l;
 }
 
@@ -42,7 +67,7 @@ void paintToast(QPainter& p, const ToastState& state, const PanelEnvironment& en
     symbols::draw(p, state.symbol(), l.symbol, glass::toQColor(env.accent));
     p.setFont(textFont());
     p.setPen(Qt::white);
-    p.drawText(l.text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, l.line);
+    p.drawText(l.text, Qt::AlignVCenter | Qt::AlignLeft | (l.wraps ? Qt::TextWordWrap : Qt::TextSingleLine), l.line);
     p.restore();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Draws the toast: a capsule of glass centred in the panel, hugging a symbol in the accent
-// colour and one line of text (truncated when too long).
+// colour and one line of text (shortened when too long); a notice's text wraps instead.
 #include "Platform/PanelHost.h"
 
 #include <QRectF>
@@ -17,7 +17,8 @@ struct ToastLayout {
     QRectF capsule;
     QRectF symbol;
     QRectF text;
-    QString line;  // the text as drawn, elided to fit
+    QString line;  // the text as drawn: elided to fit one line, or whole where it wraps
+    bool wraps = false;
 };
 
 // Where the parts of the toast go in a panel of this size.

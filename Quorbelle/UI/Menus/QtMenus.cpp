@@ -1,8 +1,15 @@
 #include "Quorbelle/UI/Menus/QtMenus.h"
 
+#include "Quorbelle/Menus/MenuPlacement.h"
+#include "Quorbelle/UI/QtGeometry.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QScreen>
 
 namespace qb {
 
@@ -12,15 +19,43 @@ QString menuTitleText(const std::string& title) {
 
 namespace {
 
-QString actionText(const MenuItem& item) {
-    QString text = menuTitleText(item.title);
-    if (item.key) text += QLatin1Char('\t') + QString::fromStdString(item.key->displayText());
+// A menu taller than the screen scrolls, in one column.
+class ScrollingMenuStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_Menu_Scrollable) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QStyle* scrollingMenuStyle() {
+    static QPointer<ScrollingMenuStyle> style;
+    if (!style) {
+        style = new ScrollingMenuStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+QString shownTitle(const MenuItem& item, const QMenu* menu) {
+    if (!item.elides) return menuTitleText(item.title);
+    const QString whole = QString::fromStdString(item.title);
+    return menuTitleText(menu->fontMetrics().elidedText(whole, Qt::ElideMiddle, kElidedWidth).toStdString());
+}
+
+QString actionText(const MenuItem& item, const QMenu* menu) {
+    QString text = shownTitle(item, menu);
+    if (item.key)
+        text += QLatin1Char('\t') + QString::fromStdString(item.keyText.empty() ? item.key->displayText() : item.keyText);
     return text;
 }
 
 } // namespace
 
 void fillQMenu(QMenu* menu, const Menu& items) {
+    if (menu->style() != scrollingMenuStyle()) menu->setStyle(scrollingMenuStyle());
+    menu->setToolTipsVisible(true);
     for (QAction* old : menu->actions()) {
         menu->removeAction(old);
         if (old->parent() == menu) old->deleteLater();
@@ -32,10 +67,11 @@ void fillQMenu(QMenu* menu, const Menu& items) {
             menu->addSeparator();
             break;
         case MenuItem::Kind::submenu: {
-            auto* sub = new QMenu(menuTitleText(item.title), menu);
+            auto* sub = new QMenu(shownTitle(item, menu), menu);
             fillQMenu(sub, item.items);
             sub->setEnabled(item.enabled);
-            menu->addMenu(sub);
+            QAction* opener = menu->addMenu(sub);
+            if (item.elides) opener->setToolTip(QString::fromStdString(item.title));
             break;
         }
         case MenuItem::Kind::section:  // flattened above
@@ -43,7 +79,8 @@ void fillQMenu(QMenu* menu, const Menu& items) {
         case MenuItem::Kind::text:
         case MenuItem::Kind::button:
         case MenuItem::Kind::toggle: {
-            auto* action = new QAction(actionText(item), menu);
+            auto* action = new QAction(actionText(item, menu), menu);
+            if (item.elides) action->setToolTip(QString::fromStdString(item.title));
             action->setEnabled(item.kind != MenuItem::Kind::text && item.enabled);
             if (item.kind == MenuItem::Kind::toggle) {
                 action->setCheckable(true);
@@ -58,6 +95,21 @@ void fillQMenu(QMenu* menu, const Menu& items) {
         }
         }
     }
+}
+
+void popUpFrom(QMenu* menu, const QRect& icon) {
+    QScreen* screen = QGuiApplication::screenAt(icon.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        menu->popup(icon.bottomLeft());
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QSize size = menu->sizeHint();
+    const Rect at = menuplacement::place(Rect(icon.x(), icon.y(), icon.width(), icon.height()),
+                                         Size{double(size.width()), double(size.height())},
+                                         Rect(area.x(), area.y(), area.width(), area.height()));
+    menu->popup(QPoint(int(at.minX()), int(at.minY())));
 }
 
 QtMenuPopup::QtMenuPopup(std::function<QPoint()> position) : position_(std::move(position)) {}

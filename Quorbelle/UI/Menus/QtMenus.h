@@ -17,8 +17,15 @@ namespace qb {
 QString menuTitleText(const std::string& title);
 
 // Replaces the menu's actions and submenus with the items. The old ones are deleted later,
-// so that an action may rebuild the menu from its own triggered signal.
+// so that an action may rebuild the menu from its own triggered signal. The menu and its
+// submenus scroll where they are taller than the screen rather than break into columns;
+// lines that elide are shortened in the middle to `kElidedWidth`, whole in their tooltip.
 void fillQMenu(QMenu* menu, const Menu& items);
+inline constexpr int kElidedWidth = 320;
+
+// Opens the menu from the icon that opened it (global coordinates): below, above or beside
+// the icon, never over it.
+void popUpFrom(QMenu* menu, const QRect& icon);
 
 // Pops the menu up with QMenu::exec at a global position (by default the cursor's).
 class QtMenuPopup : public MenuPopup {

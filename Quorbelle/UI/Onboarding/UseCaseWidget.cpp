@@ -7,6 +7,8 @@
 #include "Quorbelle/UI/Symbols.h"
 
 #include <QCheckBox>
+#include <algorithm>
+#include <QScrollBar>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -172,11 +174,13 @@ QWidget* UseCaseWidget::buildChoose() {
             view_->toggle(useCase);
             refresh();
         });
-        grid->addWidget(button, index / 4, index % 4);
+        const int columns = int(UseCaseView::kTileColumns);
+        grid->addWidget(button, index / columns, index % columns);
+        button->installEventFilter(this);
         tiles_.push_back(button);
         ++index;
     }
-    for (int c = 0; c < 4; ++c) grid->setColumnStretch(c, 1);
+    for (int c = 0; c < int(UseCaseView::kTileColumns); ++c) grid->setColumnStretch(c, 1);
     column->addLayout(grid);
     column->addStretch(1);
 
@@ -206,7 +210,7 @@ QWidget* UseCaseWidget::buildReview() {
     scroll_ = new QScrollArea(page);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     reviewContent_ = new QWidget(scroll_);
     auto* sections = new QVBoxLayout(reviewContent_);
@@ -345,6 +349,26 @@ UseCaseTile* UseCaseWidget::tile(UseCase useCase) const {
 }
 
 int UseCaseWidget::shownStep() const { return pages_->currentWidget() == choosePage_ ? 1 : 2; }
+
+bool UseCaseWidget::eventFilter(QObject* watched, QEvent* event) {
+    // Arrow keys move between the tiles as they are drawn, not in their list order.
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    const auto it = std::find(tiles_.begin(), tiles_.end(), watched);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (it == tiles_.end() || (key->modifiers() & ~Qt::KeypadModifier)) return QWidget::eventFilter(watched, event);
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    std::optional<UseCaseView::Arrow> arrow;
+    switch (key->key()) {
+    case Qt::Key_Left: arrow = rightToLeft ? UseCaseView::Arrow::right : UseCaseView::Arrow::left; break;
+    case Qt::Key_Right: arrow = rightToLeft ? UseCaseView::Arrow::left : UseCaseView::Arrow::right; break;
+    case Qt::Key_Up: arrow = UseCaseView::Arrow::up; break;
+    case Qt::Key_Down: arrow = UseCaseView::Arrow::down; break;
+    default: return QWidget::eventFilter(watched, event);
+    }
+    if (auto next = UseCaseView::tileAfter(size_t(it - tiles_.begin()), tiles_.size(), *arrow))
+        tiles_[*next]->setFocus(Qt::OtherFocusReason);
+    return true;
+}
 
 void UseCaseWidget::keyPressEvent(QKeyEvent* event) {
     // Return presses the step's default button; "Continue" does nothing without a pick.

@@ -104,7 +104,7 @@ GeneralPaneWidget::GeneralPaneWidget(AppModel& model, QWidget* parent) : QWidget
         connect(showToasts_, &QCheckBox::toggled, this, [this](bool on) { pane_.setShowToasts(on); });
     }
     {
-        auto* box = section(content, form, GeneralPane::kFocusHeader);
+        auto* box = section(content, form, model.words().keysIn(GeneralPane::kFocusHeader).c_str());
         auto* rows = new QVBoxLayout(box);
         auto* dim = new QHBoxLayout;
         dim->addWidget(new QLabel(styles::plain(GeneralPane::kDimOthers), box));
@@ -130,7 +130,7 @@ GeneralPaneWidget::GeneralPaneWidget(AppModel& model, QWidget* parent) : QWidget
         dragSnapEnabled_ = toggle(box, GeneralPane::kDragSnapEnabled);
         rows->addWidget(dragSnapEnabled_);
         auto* keyRow = new QFormLayout;
-        dragKey_ = picker(box, GeneralPane::dragKeyOptions());
+        dragKey_ = picker(box, GeneralPane::dragKeyOptions(model.words()));
         keyRow->addRow(styles::plain(GeneralPane::kKeyToHold), dragKey_);
         rows->addLayout(keyRow);
         dragCaption_ = makePaneCaption("", box);
@@ -146,10 +146,10 @@ GeneralPaneWidget::GeneralPaneWidget(AppModel& model, QWidget* parent) : QWidget
         auto* box = section(content, form, GeneralPane::kRadialHeader);
         auto* rows = new QVBoxLayout(box);
         auto* triggerRow = new QFormLayout;
-        radialTrigger_ = picker(box, GeneralPane::radialTriggerOptions());
+        radialTrigger_ = picker(box, GeneralPane::radialTriggerOptions(model.words()));
         triggerRow->addRow(styles::plain(GeneralPane::kHoldToOpen), radialTrigger_);
         rows->addLayout(triggerRow);
-        rows->addWidget(makePaneCaption(GeneralPane::kRadialCaption, box));
+        rows->addWidget(makePaneCaption(model.words().keysIn(GeneralPane::kRadialCaption), box));
         connect(radialTrigger_, &QComboBox::activated, this, [this](int index) {
             const auto& options = GeneralPane::radialTriggerOptions();
             if (index >= 0 && size_t(index) < options.size()) pane_.setRadialTrigger(options[size_t(index)].value);
@@ -169,6 +169,7 @@ GeneralPaneWidget::GeneralPaneWidget(AppModel& model, QWidget* parent) : QWidget
         grantRow->addStretch(1);
         rows->addRow(grantRow);
         connect(grantAccess_, &QPushButton::clicked, this, [this] { pane_.grantAccess(); });
+        box->setVisible(pane_.state().showsPermission);
     }
     form->addStretch(1);
     token_ = model.changed.subscribe([this] { refresh(); });

@@ -37,9 +37,14 @@ QPainterPath rounded(const QRectF& r, double radius) { return glass::edgeShape(r
 
 QPainterPath capsule(const QRectF& r) { return rounded(r, r.height() / 2); }
 
-// The glass background of the header, the cards and the message.
+// The glass background of the header, the cards and the message, on a solid backing: the
+// preview of the chosen layout lies right behind the panel, and its name pills and zone
+// lines must not run through the texts and miniatures.
 void glassBehind(QPainter& p, const QPainterPath& shape, const PanelEnvironment& env, std::optional<Color> tint = {},
                  bool interactive = false) {
+    QColor backing = glass::kMaterial;
+    backing.setAlpha(255);
+    p.fillPath(shape, backing);
     glass::paintGlass(p, shape, LiquidGlass{tint, interactive}, env.reduceTransparency);
 }
 
@@ -169,8 +174,6 @@ void paintArrangePanel(QPainter& p, const ArrangeState& state, const PanelEnviro
     p.scale(s, s);
 
     const QRectF header = toQt(L::header());
-    p.fillPath(capsule(header), QColor::fromRgbF(glass::kMaterial.redF(), glass::kMaterial.greenF(),
-                                                 glass::kMaterial.blueF(), float(L::kHeaderBackingOpacity)));
     glassBehind(p, capsule(header), env);
     const QRectF symbol(header.x() + 20, header.center().y() - 11, 22, 22);
     symbols::draw(p, "square.grid.3x2.fill", symbol, colour(env.accent));

@@ -48,12 +48,13 @@ void paintSetupPrompt(QPainter& p, const SetupPromptView& view, const PanelEnvir
     const QColor text(29, 29, 31), secondary(60, 60, 67, 165);
     p.setRenderHint(QPainter::Antialiasing, true);
 
-    // The capsule: a thin light material with a faint edge; a plain fill where the user
+    // The capsule: a light fill with a faint edge, solid like a toast's backing, so that no
+    // window edge behind the prompt runs through its texts; a greyer fill where the user
     // asked for less transparency.
     QRectF capsule = toQt(layout.capsule).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = capsule.height() / 2;
     p.setPen(QPen(QColor(0, 0, 0, 51), 1));
-    p.setBrush(env.reduceTransparency ? QColor(236, 236, 240) : QColor(246, 246, 248, 222));
+    p.setBrush(env.reduceTransparency ? QColor(236, 236, 240) : QColor(246, 246, 248));
     p.drawRoundedRect(capsule, radius, radius);
 
     symbols::draw(p, L::kSymbol, toQt(layout.symbol), accent);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -317,6 +319,63 @@ TEST(EditorCanvas, DividerDragStopsAtFivePercentOnBothSides) {
         ASSERT_EQ(f.spec.columns.size(), 3u);
         for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(f.spec.columns[i], c.columns[i], 1e-9) << c.toX << " column " << i;
     }
+}
+
+// Even × even grids: the middle column and row dividers cross at the canvas's centre,
+// where their two handles would lie one on the other.
+TEST(EditorCanvas, CrossingDividersShowBothHandlesAndBothDrag) {
+    struct Case {
+        GridSpec grid;
+        std::string column, row;  // the handles that would meet
+    };
+    const Case cases[] = {{equalGrid(2, 2), "c0", "r0"}, {equalGrid(4, 2), "c1", "r0"}, {equalGrid(2, 4), "c0", "r1"}};
+    for (const auto& c : cases) {
+        const std::string where = c.column + "/" + c.row;
+        CanvasFixture f(c.grid, Mode::split);
+        const auto handles = f.canvas.scene(f.offered).handles;
+        auto find = [&](const std::string& id) {
+            return *std::find_if(handles.begin(), handles.end(), [&](const auto& h) { return h.id == id; });
+        };
+        const auto column = find(c.column), row = find(c.row);
+        // Both show: the circles, even grown while dragged, stay apart, each on its divider.
+        const double apart = std::hypot(column.centre.x - row.centre.x, column.centre.y - row.centre.y);
+        EXPECT_GE(apart, EditorCanvas::kHandleSide * EditorCanvas::kActiveHandleScale) << where;
+        EXPECT_NEAR(column.centre.x, 500, 1) << where;
+        EXPECT_NEAR(row.centre.y, 250, 1) << where;
+        EXPECT_EQ(f.canvas.geometry(f.offered).handleAt(column.centre)->id, c.column) << where;
+        EXPECT_EQ(f.canvas.geometry(f.offered).handleAt(row.centre)->id, c.row) << where;
+
+        // Each handle drags its own divider, sideways and up or down.
+        const auto before = f.spec;
+        f.drag(column.centre, {{column.centre.x + 100, column.centre.y}});
+        f.end({column.centre.x + 100, column.centre.y});
+        EXPECT_NE(f.spec.columns, before.columns) << where;
+        EXPECT_EQ(f.spec.rows, before.rows) << where;
+        f.spec = before;
+        f.drag(row.centre, {{row.centre.x, row.centre.y + 60}});
+        f.end({row.centre.x, row.centre.y + 60});
+        EXPECT_EQ(f.spec.columns, before.columns) << where;
+        EXPECT_NE(f.spec.rows, before.rows) << where;
+
+        // Where the dividers cross, the first movement picks the divider.
+        f.spec = before;
+        const Point centre{500, 250};
+        f.drag(centre, {{centre.x - 3, centre.y + 1}, {centre.x - 100, centre.y + 5}});
+        EXPECT_EQ(f.canvas.activeDivider(), c.column) << where;
+        f.end({centre.x - 100, centre.y + 5});
+        EXPECT_NE(f.spec.columns, before.columns) << where;
+        EXPECT_EQ(f.spec.rows, before.rows) << where;
+        f.spec = before;
+        f.drag(centre, {{centre.x, centre.y - 3}, {centre.x + 5, centre.y - 80}});
+        EXPECT_EQ(f.canvas.activeDivider(), c.row) << where;
+        f.end({centre.x + 5, centre.y - 80});
+        EXPECT_EQ(f.spec.columns, before.columns) << where;
+        EXPECT_NE(f.spec.rows, before.rows) << where;
+    }
+    // Handles that do not meet stay in the middle of their dividers.
+    CanvasFixture odd(equalGrid(3, 3), Mode::split);
+    for (const auto& h : odd.canvas.geometry(odd.offered).handles())
+        EXPECT_NEAR(h.column ? h.centre.y : h.centre.x, h.column ? 250 : 500, 1) << h.id;
 }
 
 TEST(EditorCanvas, RowHandleMovesRowHeights) {

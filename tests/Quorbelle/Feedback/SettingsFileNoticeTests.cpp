@@ -2,7 +2,9 @@
 // toast; the folder is cleared of what interrupted saves left before any store reads.
 #include "Quorbelle/Feedback/SettingsFileNotice.h"
 #include "Quorbelle/Feedback/Toasts.h"
+#include "Quorbelle/Menus/MenuContent.h"
 #include "Support/AppModelFixture.h"
+#include "Support/Grids.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,74 @@ TEST_F(SettingsFileStartTests, DamagedAndUnreadableFilesAreToldOnceAfterStart) {
     again->start();
     loop->runPending();
     EXPECT_EQ(again->toasts().state().text(), "rules.json couldn’t be read · changes to it are not saved");
+}
+
+// The start's notice stays long enough to read, whole on several lines; a result that
+// comes meanwhile waits for it; Diagnostics keeps the notice for the session.
+TEST_F(SettingsFileStartTests, TheNoticeStaysWholeUntilReadAndDiagnosticsKeepsIt) {
+    const fs::path folder = fs->settingsFolder();
+    fs->put(folder / "grids.json", "{\"assignments\": ");
+    fs->put(folder / "rules.json", "[]");
+    fs->failRead(folder / "rules.json");
+    startModel();
+    const std::string notice =
+        "grids.json was damaged · kept as grids.json.corrupt · rules.json couldn’t be read · changes to it are not saved";
+    auto& toasts = model->toasts();
+    EXPECT_EQ(toasts.state().text(), notice);
+    EXPECT_TRUE(toasts.state().isNotice());
+    EXPECT_EQ(toasts.panel()->frame().height(), Toasts::kNoticeHeight);
+
+    loop->advance(2);
+    model->lastResult = "Zone 1 → Notes";
+    loop->runPending();
+    EXPECT_EQ(toasts.state().text(), notice) << "a result does not take the notice's place";
+    loop->advance(Toasts::kNoticeLifetime - 2 - 0.01);
+    EXPECT_EQ(toasts.state().text(), notice);
+    loop->advance(0.02);
+    EXPECT_EQ(toasts.state().text(), "Zone 1 → Notes");
+    EXPECT_FALSE(toasts.state().isNotice());
+    EXPECT_EQ(toasts.panel()->frame().height(), Toasts::kHeight);
+    loop->advance(Toasts::kLifetime + 1);
+    EXPECT_FALSE(toasts.panel()->isVisible());
+
+    EXPECT_EQ(model->fileNotices.get(), std::vector<std::string>{notice});
+    MenuContent content(*model);
+    EXPECT_TRUE(findMenuItem(content.diagnosticsMenu(), {notice}));
+}
+
+// A save the system refuses (a full disk, a read-only folder) and a settings folder that
+// cannot be made are told as notices, once each, not only in the log.
+TEST_F(SettingsFileStartTests, RefusedSavesAndAnUnusableFolderAreToldOnce) {
+    struct Case {
+        bool folder;          // the settings folder cannot be made, else grids.json cannot be written
+        std::string starts;   // the notice's own words, before the system's reason
+    };
+    const fs::path folder = fs->settingsFolder();
+    // The folder first: it is made by the first save that may.
+    for (const Case& c : {Case{true, "The settings folder " + folder.string() + " can’t be used · settings are not saved · "},
+                          Case{false, "grids.json couldn’t be saved · "}}) {
+        if (c.folder) fs->failCreateDirectory(folder);
+        else fs->failWrite(folder / "grids.json");
+        startModel();
+        auto save = [&](const std::string& id) {
+            GridSpec grid = test::equalGrid(2, 1);
+            grid.id = id;
+            model->grids().saveCustom(grid);
+            loop->runPending();
+        };
+        save("custom-a");
+        ASSERT_EQ(model->fileNotices.get().size(), 1u) << c.starts;
+        const std::string told = model->fileNotices.get()[0];
+        EXPECT_EQ(told.rfind(c.starts, 0), 0u) << told;
+        EXPECT_GT(told.size(), c.starts.size()) << "the system's reason follows";
+        EXPECT_EQ(model->toasts().state().text(), told);
+        EXPECT_TRUE(model->toasts().state().isNotice());
+        // Refused again: not told again.
+        save("custom-b");
+        EXPECT_EQ(model->fileNotices.get().size(), 1u);
+        fs->failCreateDirectory(folder, false);
+        fs->failWrite(folder / "grids.json", false);
+    }
 }
 
 TEST_F(SettingsFileStartTests, AStartWithGoodFilesShowsNoToast) {

@@ -43,8 +43,18 @@ protected:
         if (!menu_) menu_ = std::make_unique<MenuContent>(*model, [this] { ++quits; });
         return *menu_;
     }
+    // The item at the path; a one-step path also finds an item in a submenu of the menu,
+    // as the groups that open as submenus hold them.
+    static const MenuItem* find(const Menu& menu, const Strings& path) {
+        if (const MenuItem* found = findMenuItem(menu, path)) return found;
+        if (path.size() != 1) return nullptr;
+        for (const MenuItem& i : flattenSections(menu))
+            if (i.kind == Kind::submenu)
+                if (const MenuItem* inner = findMenuItem(i.items, path)) return inner;
+        return nullptr;
+    }
     const MenuItem& item(const Menu& menu, const Strings& path) {
-        const MenuItem* found = findMenuItem(menu, path);
+        const MenuItem* found = find(menu, path);
         if (!found) {
             static MenuItem missing;
             ADD_FAILURE() << "no item " << path.back();
@@ -52,14 +62,15 @@ protected:
         }
         return *found;
     }
-    bool has(const Menu& menu, const Strings& path) { return findMenuItem(menu, path) != nullptr; }
+    bool has(const Menu& menu, const Strings& path) { return find(menu, path) != nullptr; }
     void choose(const Strings& path) { item(content().body(), path).choose(); }
     const Display& laptop() { return model->displays->at(0); }
     const Display& external() { return model->displays->at(1); }
     std::string key(A action) { return "\t" + model->shortcuts().effectiveCombo(action)->displayText(); }
     static const MenuItem& sectionTitled(const Menu& menu, const std::string& header) {
+        // A group that opens as a submenu counts, as its section would.
         for (const MenuItem& i : menu)
-            if (i.kind == Kind::section && i.title == header) return i;
+            if ((i.kind == Kind::section || i.kind == Kind::submenu) && i.title == header) return i;
         static MenuItem missing;
         ADD_FAILURE() << "no section " << header;
         return missing;
@@ -69,34 +80,43 @@ protected:
     int quits = 0;
 };
 
+// The longer groups (zones, moves, sizes, app rules, restore) open as submenus, so that the
+// menu stands in one column on a small screen.
 TEST_F(MenuContentTests, TheTopLevelItemsInOrderWithDefaultShortcuts) {
     startModel();
-    Strings got = lines(content().body());
+    const Menu body = content().body();
     std::string laptopName = model->monitorName(laptop());
-    Strings expected{
-        "Arrange Windows on This Screen…" + key(A::arrange), "Shuffle Arranged Windows" + key(A::shuffle),
-        "[ ] Focus Mode" + key(A::focusMode),
-        "> Spaces (experimental)", "> Projects", "---", "[Arrange Notes · " + laptopName + "]", "---",
-        "[Zones — " + model->grids().grid(laptop()).name + "]"};
-    ASSERT_GE(got.size(), expected.size());
-    EXPECT_EQ(Strings(got.begin(), got.begin() + expected.size()), expected);
-    // From the motion section on.
-    auto motion = std::find(got.begin(), got.end(), "Next Zone (1 → 2 → 3)\t" + model->shortcuts().effectiveCombo(A::cycleNext)->displayText());
-    ASSERT_NE(motion, got.end());
-    Strings rest(motion, got.end());
-    Strings expectedRest{"Next Zone (1 → 2 → 3)" + key(A::cycleNext), "Previous Zone" + key(A::cyclePrevious),
-                         "Move Left" + key(A::previousZone), "Move Right" + key(A::nextZone), "Move Up" + key(A::zoneUp),
-                         "Move Down" + key(A::zoneDown), "Next Display" + key(A::nextDisplay),
-                         "Previous Display" + key(A::previousDisplay), "---", "Grow Width" + key(A::growWidth),
-                         "Shrink Width" + key(A::shrinkWidth), "Grow Height" + key(A::growHeight),
-                         "Shrink Height" + key(A::shrinkHeight), "---", "Maximize" + key(A::maximize),
-                         "Center" + key(A::center), "---", "> Shape: List", "Fit to Shape" + key(A::fitShape), "---",
-                         "[App Rules]", "Always Open Notes Here", "Apply App Rules" + key(A::applyRules), "---",
-                         "> Grid", "[x] Drag to Snap (hold ⇧ while dragging)", "[Radial menu: hold right ⌥]", "---",
-                         "[Restore]", "Restore Window Positions" + key(A::restoreWindows),
-                         "[x] Restore After Sleep & Replug", "[" + model->restoreStatusText() + "]", "Take Snapshot Now",
-                         "---", "> Monitors", "> Diagnostics", "---", "Settings…\t⌘,", "Quit Quorbelle\t⌘Q"};
-    EXPECT_EQ(rest, expectedRest);
+    const std::string zones = "Zones — " + model->grids().grid(laptop()).name;
+    EXPECT_EQ(lines(body),
+              (Strings{"Arrange Windows on This Screen…" + key(A::arrange), "Shuffle Arranged Windows" + key(A::shuffle),
+                       "[ ] Focus Mode" + key(A::focusMode), "> Spaces (experimental)", "> Projects", "---",
+                       "[Arrange Notes · " + laptopName + "]", "> " + zones, "> Move", "> Size", "---",
+                       "Maximize" + key(A::maximize), "Center" + key(A::center), "---", "> Shape: List",
+                       "Fit to Shape" + key(A::fitShape), "> App Rules", "---", "> Grid",
+                       "[x] Drag to Snap (hold ⇧ while dragging)", "[Radial menu: hold right ⌥]", "> Restore",
+                       "> Monitors", "> Diagnostics", "---", "Settings…\t⌘,", "Quit Quorbelle\t⌘Q"}));
+    EXPECT_EQ(lines(item(body, {zones}).items), (Strings{"Left" + key(A::zone1), "Right" + key(A::zone2),
+                                                         "Full" + key(A::zone3)}));
+    EXPECT_EQ(lines(item(body, {"Move"}).items),
+              (Strings{"Next Zone (1 → 2 → 3)" + key(A::cycleNext), "Previous Zone" + key(A::cyclePrevious),
+                       "Move Left" + key(A::previousZone), "Move Right" + key(A::nextZone), "Move Up" + key(A::zoneUp),
+                       "Move Down" + key(A::zoneDown), "Next Display" + key(A::nextDisplay),
+                       "Previous Display" + key(A::previousDisplay)}));
+    EXPECT_EQ(lines(item(body, {"Size"}).items),
+              (Strings{"Grow Width" + key(A::growWidth), "Shrink Width" + key(A::shrinkWidth),
+                       "Grow Height" + key(A::growHeight), "Shrink Height" + key(A::shrinkHeight)}));
+    EXPECT_EQ(lines(item(body, {"App Rules"}).items),
+              (Strings{"Always Open Notes Here", "Apply App Rules" + key(A::applyRules)}));
+    EXPECT_EQ(lines(item(body, {"Restore"}).items),
+              (Strings{"Restore Window Positions" + key(A::restoreWindows), "[x] Restore After Sleep & Replug",
+                       "[" + model->restoreStatusText() + "]", "Take Snapshot Now"}));
+    // Lines that carry names the user gave are shortened where shown, whole in their tooltip.
+    EXPECT_TRUE(item(body, {"Arrange Notes · " + laptopName}).elides);
+    EXPECT_TRUE(item(body, {zones}).elides);
+    model->lastResult = "Saved project " + std::string(200, 'x') + " · 4 windows";
+    const MenuItem& result = item(content().body(), {*model->lastResult.get()});
+    EXPECT_EQ(result.kind, Kind::text);
+    EXPECT_TRUE(result.elides);
 }
 
 TEST_F(MenuContentTests, AccessItemFollowsTrustAndReAdd) {
@@ -188,7 +208,7 @@ TEST_F(MenuContentTests, WithoutTargetOrDisplayTheHeaderSaysWindowAndZonesGo) {
     EXPECT_TRUE(has(body, {header}));
     EXPECT_FALSE(has(body, {"Fit to Shape"}));
     EXPECT_FALSE(has(body, {"Always Open Notes Here"}));
-    EXPECT_EQ(lines({sectionTitled(body, "App Rules")}), (Strings{"[App Rules]", "Apply App Rules" + key(A::applyRules)}));
+    EXPECT_EQ(lines(sectionTitled(body, "App Rules").items), (Strings{"Apply App Rules" + key(A::applyRules)}));
     model->displays = std::vector<Display>{};
     body = content().body();
     EXPECT_TRUE(has(body, {"Arrange window"}));
@@ -489,7 +509,7 @@ TEST_F(MenuContentTests, RestoreSectionAndSnapshotNow) {
     model->restoreStatus = status;
     Menu withLastBody = content().body();
     const MenuItem& withLast = sectionTitled(withLastBody, "Restore");
-    EXPECT_EQ(lines({withLast})[4], "[Restored 3 windows]");
+    EXPECT_EQ(lines(withLast.items)[3], "[Restored 3 windows]");
 }
 
 TEST_F(MenuContentTests, MonitorsAndDiagnostics) {

@@ -19,6 +19,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <QScrollArea>
+#include <QScrollBar>
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace qb {
@@ -192,6 +195,62 @@ TEST_F(UseCaseWidgetTests, TabReachesEveryTileAndSpacePicksIt) {
     };
     EXPECT_GT(ringPixels(third), (third->width() - 40) * 3 / 4);
     EXPECT_EQ(ringPixels(w->tiles()[3]), 0);
+}
+
+// Arrow keys move between the tiles as they are drawn: down lands on the tile below, and
+// at the grid's edge the focus stays.
+TEST_F(UseCaseWidgetTests, ArrowKeysMoveToTheTileDrawnInThatDirection) {
+    UseCaseWidget* w = show(true);
+    QWidget* window = w->window();
+    window->show();
+    window->activateWindow();
+    QApplication::processEvents();
+    const auto& tiles = w->tiles();
+    ASSERT_GT(tiles.size(), UseCaseView::kTileColumns);
+    // The tile drawn next to a tile in a direction, from the geometry alone; itself at an edge.
+    auto drawnNext = [&](UseCaseTile* from, int key) {
+        const QPoint c = from->geometry().center();
+        UseCaseTile* best = from;
+        int bestDistance = INT_MAX;
+        for (UseCaseTile* t : tiles) {
+            const QPoint d = t->geometry().center() - c;
+            const bool ahead = key == Qt::Key_Down    ? d.y() > 0 && std::abs(d.x()) < from->width() / 2
+                               : key == Qt::Key_Up    ? d.y() < 0 && std::abs(d.x()) < from->width() / 2
+                               : key == Qt::Key_Right ? d.x() > 0 && std::abs(d.y()) < from->height() / 2
+                                                      : d.x() < 0 && std::abs(d.y()) < from->height() / 2;
+            if (ahead && d.manhattanLength() < bestDistance) {
+                best = t;
+                bestDistance = d.manhattanLength();
+            }
+        }
+        return best;
+    };
+    for (size_t i = 0; i < tiles.size(); ++i)
+        for (int key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left}) {
+            tiles[i]->setFocus(Qt::TabFocusReason);
+            QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(tiles[i], &down);
+            EXPECT_EQ(window->focusWidget(), drawnNext(tiles[i], key)) << tiles[i]->tile().title << " key " << key;
+        }
+    // Down from the first tile lands on the one under it.
+    EXPECT_NE(drawnNext(tiles[0], Qt::Key_Down), tiles[0]);
+}
+
+// The review shows a scroll bar only when its rows do not fit.
+TEST_F(UseCaseWidgetTests, TheReviewShowsAScrollBarOnlyWhenItsRowsDoNotFit) {
+    UseCaseWidget* w = show(true);
+    QWidget* window = w->window();
+    window->show();
+    w->tiles().front()->click();
+    w->continueButton()->click();
+    QApplication::processEvents();
+    ASSERT_EQ(w->shownStep(), 2);
+    auto* scroll = w->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    QApplication::processEvents();
+    const bool fits = scroll->widget()->sizeHint().height() <= scroll->viewport()->height();
+    EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), !fits);
+    EXPECT_TRUE(fits) << "one pick's review fits the window's default size";
 }
 
 // The review's icons keep their place while the model tells of other changes, so the

@@ -126,9 +126,9 @@ TEST_F(ArrangeViewTests, WithoutSuggestionsOnlyKeepAsIsAndTheMessageAreDrawnAtTh
     EXPECT_NE(image.pixelColor(int((message.x() + 30) * 1.5), int(message.midY() * 1.5)), QColor(58, 84, 128));
 }
 
-// Whatever lies behind the panel (white name pills of the preview, a black window), the
-// header looks nearly the same: its hint stays readable over anything.
-TEST_F(ArrangeViewTests, TheHeaderHardlyLetsThroughWhatLiesBehindThePanel) {
+// Whatever lies behind the panel (white name pills and zone lines of the preview, a black
+// window), the header and every card look the same: the panel covers it wholly.
+TEST_F(ArrangeViewTests, TheHeaderAndTheCardsLetNothingThroughFromBehindThePanel) {
     ArrangeState state;
     state.suggestions = {halves(false)};
     state.selected = 0;
@@ -147,20 +147,21 @@ TEST_F(ArrangeViewTests, TheHeaderHardlyLetsThroughWhatLiesBehindThePanel) {
         return image;
     };
     const QImage white = over(Qt::white), black = over(Qt::black);
-    const Rect h = L::header();
-    int worst = 0;
-    // Clear of the capsule's rounded ends.
-    for (int y = int(h.minY()) + 4; y < int(h.maxY()) - 4; ++y)
-        for (int x = int(h.minX() + h.height()); x < int(h.maxX() - h.height()); ++x) {
-            const QColor a = white.pixelColor(x, y), b = black.pixelColor(x, y);
-            worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                              std::abs(a.blue() - b.blue())});
-        }
-    EXPECT_LE(worst, 40);
-    // Beyond the header the glass still lets the desktop through.
-    const auto card = L::cards(1).back();
-    const int x = int(card.frame.midX()), y = int(card.frame.maxY() - 4);
-    EXPECT_GT(white.pixelColor(x, y).lightness() - black.pixelColor(x, y).lightness(), 40);
+    // Differences inside a rectangle, clear of its rounded corners.
+    auto worst = [&](const Rect& r, double corner) {
+        int most = 0;
+        for (int y = int(r.minY()) + 2; y < int(r.maxY()) - 2; ++y)
+            for (int x = int(r.minX() + corner); x < int(r.maxX() - corner); ++x) {
+                const QColor a = white.pixelColor(x, y), b = black.pixelColor(x, y);
+                most = std::max({most, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                 std::abs(a.blue() - b.blue())});
+            }
+        return most;
+    };
+    EXPECT_EQ(worst(L::header(), L::header().height() / 2), 0);
+    for (const auto& card : L::cards(1)) EXPECT_EQ(worst(card.frame, 20), 0) << card.index;
+    // Beside them the desktop still shows.
+    EXPECT_NE(white.pixelColor(1, 1), black.pixelColor(1, 1));
 }
 
 // A new selection springs over (0.25 s, damping 0.7) on the run loop's clock, redrawing on

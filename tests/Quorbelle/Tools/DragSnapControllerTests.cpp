@@ -193,6 +193,30 @@ TEST_F(DragSnapTests, ResizingByAnEdgeShowsNothingWithOrWithoutTheKey) {
     }
 }
 
+// On an X session the hint names the span key as the keyboard labels it.
+class DragSnapX11Tests : public DragSnapTests {
+protected:
+    void SetUp() override {
+        AppServices s = services();
+        s.x11Session = true;
+        model = AppModel::make(s);
+        model->start();
+        loop->runPending();
+        useCustomGrid(equalGrid(3, 1), "custom-thirds", laptop().monitorID);
+    }
+};
+
+TEST_F(DragSnapX11Tests, TheHintNamesTheSpanKeyAsTheKeyboardDoes) {
+    grabNotes();
+    dragTo(inColumn(1));
+    setFlags(kLeftShiftKey, kShift);
+    EXPECT_EQ(hint(laptop()), "Hold Super too to span zones");
+    setFlags(kLeftCommandKey, kShift | kCommand);
+    dragTo(inColumn(2), kShift | kCommand);
+    EXPECT_EQ(hint(laptop()), "Spanning — release Super for one zone");
+    release(inColumn(2), kShift | kCommand);
+}
+
 TEST_F(DragSnapTests, TheSpanKeyStretchesTheTargetFromWhereSpanningBegan) {
     struct Case {
         DragKey dragKey;

@@ -83,6 +83,19 @@ TEST_F(SetupPromptPainterTests, TheCapsuleTheSymbolAndTheProminentButtonInTheAcc
 
 // A long setup name and the question are drawn whole, up to their last letter, with no
 // ellipsis: the prompt is as wide as they need.
+// Nothing behind the prompt shows through its capsule: window edges never cross its texts.
+TEST_F(SetupPromptPainterTests, TheCapsuleLetsNothingThroughBehindItsTexts) {
+    for (bool hasLayout : {true, false}) {
+        const QImage image = render(hasLayout, "Built-in Retina Display + Studio 27 connected");
+        const auto layout = SetupPromptView(state).layout();
+        int seeThrough = 0;
+        for (const Rect& r : {layout.title, layout.subtitle})
+            for (int y = int(r.minY()); y < int(r.maxY()); ++y)
+                for (int x = int(r.minX()); x < int(r.maxX()); ++x) seeThrough += qAlpha(image.pixel(x, y)) < 255;
+        EXPECT_EQ(seeThrough, 0) << hasLayout;
+    }
+}
+
 TEST_F(SetupPromptPainterTests, LongTitlesAndTheQuestionAreDrawnWhole) {
     const std::string title = "Built-in Retina Display + Studio 27 + Studio 27 (2) connected";
     const QImage image = render(true, title);

@@ -3,6 +3,7 @@
 #include "Platform/Qt/QtPanelHost.h"
 #include "Platform/Sim/SimDesktopPreset.h"
 #include "Quorbelle/Feedback/OverlayScene.h"
+#include "Quorbelle/UI/Feedback/GlassPainter.h"
 #include "Quorbelle/UI/Feedback/ToastPainter.h"
 #include "Quorbelle/UI/MenuBarExtra.h"
 #include "Quorbelle/UI/PanelPainters.h"
@@ -15,6 +16,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTemporaryDir>
+
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +108,40 @@ TEST_F(FeedbackRenderingTests, ALongResultIsTruncatedOnOneLine) {
     const ToastLayout layout = toastLayout(toasts().state(), QSizeF(640, 64));
     EXPECT_TRUE(layout.line.endsWith(QChar(0x2026)));
     EXPECT_LE(layout.capsule.width(), 640);
+}
+
+// A long name in a result is shortened, and the facts after it stay whole.
+TEST_F(FeedbackRenderingTests, ALongNameIsShortenedAndTheCountAfterItKept) {
+    startModel();
+    const std::string name(120, 'N');
+    for (const std::string& tail : {std::string(" · 1 placed"), std::string(" · 0 placed · couldn’t open XTerm")}) {
+        result("Opened " + name + tail);
+        const ToastLayout layout = toastLayout(toasts().state(), QSizeF(Toasts::kWidth, Toasts::kHeight));
+        EXPECT_TRUE(layout.line.endsWith(QString::fromStdString(tail))) << layout.line.toStdString();
+        EXPECT_TRUE(layout.line.contains(QChar(0x2026)));
+        EXPECT_LE(layout.capsule.width(), Toasts::kWidth);
+        EXPECT_LE(QFontMetricsF(glass::font(ToastState::kTextPoints, QFont::Medium)).horizontalAdvance(layout.line),
+                  layout.text.width() + 0.5);
+    }
+}
+
+// A notice about the user's files wraps inside its panel and is never cut.
+TEST_F(FeedbackRenderingTests, ANoticeWrapsWholeInsideItsPanel) {
+    startModel();
+    const std::string notice = "grids.json and projects.json were damaged · kept as .corrupt copies · rules.json "
+                               "couldn’t be read · changes to it are not saved";
+    toasts().showNotice(notice);
+    const QSizeF panel(Toasts::kWidth, Toasts::kNoticeHeight);
+    const ToastLayout layout = toastLayout(toasts().state(), panel);
+    EXPECT_TRUE(layout.wraps);
+    EXPECT_EQ(layout.line.toStdString(), notice);
+    const QFontMetricsF metrics(glass::font(ToastState::kTextPoints, QFont::Medium));
+    const QRectF needed =
+        metrics.boundingRect(QRectF(0, 0, layout.text.width(), 1000), Qt::TextWordWrap, layout.line);
+    EXPECT_GE(layout.text.height() + 0.5, needed.height()) << "every line has room";
+    EXPECT_GT(needed.height(), 1.5 * metrics.height()) << "on more than one line";
+    EXPECT_TRUE(QRectF(QPointF(0, 0), panel).contains(layout.capsule));
+    EXPECT_TRUE(layout.capsule.contains(layout.text));
 }
 
 // The overlay's picture at the panel's size with the lit zone where the scene puts it.

@@ -1,6 +1,7 @@
 // The menu-bar menu as a QMenu: filled from the model when it opens, refilled while open only
 // when the computed items change, and shown from the simulated desktop's menu-bar icon.
 #include "Quorbelle/UI/Menus/MenuBarMenu.h"
+#include "Quorbelle/UI/Menus/QtMenus.h"
 #include "Quorbelle/UI/SimDesktopView.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
 #include "Support/AppModelFixture.h"
@@ -10,6 +11,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -49,14 +52,16 @@ TEST_F(MenuBarMenuTests, SectionsChecksAndKeysAsTheModelSays) {
     QString arrangeKey = QString::fromStdString(model->shortcuts().effectiveCombo(ShortcutAction::arrange)->displayText());
     QAction* arrange = action("Arrange Windows on This Screen…\t" + arrangeKey);
     ASSERT_NE(arrange, nullptr);
-    QAction* header = action("App Rules");
-    ASSERT_NE(header, nullptr);
-    EXPECT_FALSE(header->isEnabled());
-    int headerAt = texts().indexOf("App Rules");
-    EXPECT_TRUE(menu->actions()[headerAt - 1]->isSeparator());
+    // A group that opens as a submenu: its header is the submenu's title.
+    QAction* rules = action("App Rules");
+    ASSERT_NE(rules, nullptr);
+    ASSERT_NE(rules->menu(), nullptr);
+    EXPECT_TRUE(rules->isEnabled());
     // "&" is shown, not taken as a mnemonic.
     QAction* restore = nullptr;
-    for (QAction* a : menu->actions())
+    ASSERT_NE(action("Restore"), nullptr);
+    ASSERT_NE(action("Restore")->menu(), nullptr);
+    for (QAction* a : action("Restore")->menu()->actions())
         if (a->text() == "Restore After Sleep && Replug") restore = a;
     ASSERT_NE(restore, nullptr);
     EXPECT_TRUE(restore->isCheckable());
@@ -68,6 +73,29 @@ TEST_F(MenuBarMenuTests, SectionsChecksAndKeysAsTheModelSays) {
     EXPECT_FALSE(model->autoRestore.get());
     action("Quit Quorbelle\t⌘Q")->trigger();
     EXPECT_EQ(quits, 1);
+}
+
+// A long name in the last result does not widen the menu: the line is shortened in the
+// middle, keeping its end, and shows whole on hover; the menu scrolls rather than break into
+// columns where the screen is short.
+TEST_F(MenuBarMenuTests, ALongResultDoesNotWidenTheMenuAndTheMenuStaysInOneColumn) {
+    model->lastResult = "Saved project “Desk” · 4 windows";
+    adapter->rebuild();
+    const int width = menu->sizeHint().width();
+    const std::string whole = "Saved project “" + std::string(150, 'L') + "” · 4 windows";
+    model->lastResult = whole;
+    adapter->rebuild();
+    EXPECT_LE(menu->sizeHint().width(), std::max(width, kElidedWidth + 120));
+    QAction* line = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->toolTip().toStdString() == whole) line = a;
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->text().contains(QChar(0x2026)));
+    EXPECT_TRUE(line->text().endsWith(QStringLiteral("· 4 windows")));
+    EXPECT_TRUE(menu->toolTipsVisible());
+    EXPECT_EQ(menu->style()->styleHint(QStyle::SH_Menu_Scrollable, nullptr, menu.get()), 1);
+    for (QAction* a : menu->actions())
+        if (a->menu()) EXPECT_EQ(a->menu()->style()->styleHint(QStyle::SH_Menu_Scrollable, nullptr, a->menu()), 1);
 }
 
 TEST_F(MenuBarMenuTests, RebuiltOnOpeningAndOnlyChangedWhileOpen) {
