@@ -106,12 +106,14 @@ std::optional<json::Json> loadJson(FileSystem& fs, const std::filesystem::path& 
 bool saveJson(FileSystem& fs, const std::filesystem::path& url, const json::Json& value, FileState& state);
 
 // Encodes with the given function, then saves; a value that cannot be encoded (a
-// non-finite number) is logged and nothing is written.
+// non-finite number) is logged and nothing is written, and so is one whose file would be
+// larger than a start reads (said once until a save is written again).
 bool saveEncoded(FileSystem& fs, const std::filesystem::path& url,
                  const std::function<void(json::Json&)>& encode, FileState& state);
 
 // The checks of a save before anything is encoded (a file that could not be read, a
-// damaged one not yet set aside, the folder); false, logged, when the file must not be written.
+// damaged one not yet set aside, the folder, something there a save must not replace);
+// false, logged, when the file must not be written.
 bool readyToWrite(FileSystem& fs, const std::filesystem::path& url, FileState& state);
 // The file's text, from the given encoding.
 Result<std::string> encodeText(const std::function<void(json::Json&)>& encode);

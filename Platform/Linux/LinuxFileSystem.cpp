@@ -53,7 +53,6 @@ std::string writeFailed(const fs::path& path, int err) {
     switch (err) {
     case EISDIR: return "The file " + quoted(path) + " couldn’t be saved because what is there isn’t a regular file.";
     case ELOOP: return "The file " + quoted(path) + " couldn’t be saved because its links lead in a circle.";
-    case EXDEV: return "The file " + quoted(path) + " couldn’t be saved because its link leads to another user’s file.";
     case ENOENT: return "The folder " + folderOf(path) + " doesn’t exist.";
     case EACCES:
     case EPERM:
@@ -201,7 +200,9 @@ Result<Replaced> replacedBySave(const fs::path& path) {
     if (!S_ISREG(st.st_mode)) return Error{fserror::writeFailed(path, EISDIR)};
     // Renaming over another user's file (in a shared folder a link leads to) would take it
     // over, its owner and its access lists lost.
-    if (r.target != path && st.st_uid != ::geteuid()) return Error{fserror::writeFailed(path, EXDEV)};
+    if (r.target != path && st.st_uid != ::geteuid())
+        return Error{"The file “" + path.filename().string() +
+                     "” couldn’t be saved because its link leads to another user’s file."};
     r.now = st;
     return r;
 }
