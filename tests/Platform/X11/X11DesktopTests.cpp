@@ -124,7 +124,8 @@ TEST_F(X11DesktopTests, AHugeTitleIsReadOnlyInPart) {
     ASSERT_EQ(big.windows.size(), 1u);
     auto title = desktop->clients->title(big.windows[0]);
     ASSERT_TRUE(title);
-    EXPECT_EQ(*title, std::string(4096, 'x'));
+    EXPECT_EQ(title->size(), 4096u);
+    EXPECT_EQ(title->find_first_not_of('x'), std::string::npos);
     auto windows = WindowInventory::windows(desktop->accessibility, WindowInventory::regularApps(*desktop->workspace));
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(windows[0].descriptor.title, std::string(WindowInventory::kMaxTitleBytes, 'x'));
