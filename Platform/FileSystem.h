@@ -33,15 +33,23 @@ public:
     virtual Status createDirectories(const std::filesystem::path& path) = 0;
     // Writes to a temporary file beside the target, then renames it over the target. A link
     // stays a link: its final target is replaced. What replaces it is always readable and
-    // writable by its owner. Refuses to replace anything but a regular file.
+    // writable by its owner. Refuses what `replaceable` refuses.
     virtual Status writeAtomically(const std::filesystem::path& path, const std::string& bytes) = 0;
+    // Whether a save may replace what is at the path: nothing, a regular file, or through
+    // links a regular file of this user (never another user's file, nor links in a circle).
+    virtual Status replaceable(const std::filesystem::path&) { return Status::success(); }
+    // The file that the link at the path finally names; none when it is no link or its
+    // links cannot be followed.
+    virtual std::optional<std::filesystem::path> linkTarget(const std::filesystem::path&) { return std::nullopt; }
+    // Removes a file or a link (never what it points to); a folder or anything else stays.
     virtual Status removeItem(const std::filesystem::path& path) = 0;
     // Fails when something already exists at the destination.
     virtual Status moveItem(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
-    // Something is at the path, after following links.
+    // Something is at the path: after following links, or behind links that cannot be
+    // followed (in a circle). A link to nothing is nothing.
     virtual bool fileExists(const std::filesystem::path& path) = 0;
-    // The names of the regular files (not links) directly in the folder; none when it
-    // cannot be listed.
+    // The names of this user's regular files (not links) directly in the folder; none when
+    // it cannot be listed.
     virtual std::vector<std::string> regularFilesIn(const std::filesystem::path& folder) = 0;
 
     // What the settings files went through while they were read, kept until the
@@ -50,6 +58,9 @@ public:
         enum class Kind { setAside, unreadable };
         Kind kind;
         std::string name;  // e.g. "grids.json"
+        // Where a damaged file was kept when "<name>.corrupt" was taken by something that
+        // is not a file (a folder); empty when it was kept there.
+        std::string keptAs = {};
         bool operator==(const FileNote&) const = default;
     };
     void note(FileNote note) {

@@ -75,6 +75,9 @@ struct GridSpec {
     double margin = 0;
     std::vector<Zone> explicitZones;
 
+    // The most gap and margin the grid editor offers, in points.
+    static constexpr double kMaxGap = 40, kMaxMargin = 60;
+
     bool operator==(const GridSpec&) const = default;
 
     int64_t columnCount() const { return static_cast<int64_t>(columns.size()); }

@@ -23,6 +23,12 @@ GridStore::GridStore(std::shared_ptr<FileSystem> fs) : GridStore(JSONFile<Data>(
 
 GridStore::GridStore(JSONFile<Data> file) : file_(std::move(file)) {
     if (auto loaded = file_.load()) data_ = std::move(*loaded);
+    // A gap or margin beyond what the editor offers would put windows off every display.
+    auto within = [](double x, double most) { return x >= 0 ? std::min(x, most) : 0.0; };  // NaN too
+    for (auto& g : data_.custom) {
+        g.gap = within(g.gap, GridSpec::kMaxGap);
+        g.margin = within(g.margin, GridSpec::kMaxMargin);
+    }
 }
 
 GridSpec GridStore::grid(const Display& display) const {

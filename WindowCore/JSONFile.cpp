@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 
 namespace qb::jsonfile {
 
@@ -30,38 +32,91 @@ const std::vector<std::string>& storeFileNames() {
 }
 
 namespace {
-std::string writeFailure(const std::filesystem::path& url, const Error& error) {
-    return "Could not write " + url.filename().string() + ": " + error.description;
+std::string writeFailure(const std::filesystem::path& url, const std::string& description) {
+    return "Could not write " + url.filename().string() + ": " + description;
 }
 
-// Makes the bytes and writes them; the log line when either fails.
-std::optional<std::string> writeContent(FileSystem& fs, const std::filesystem::path& url,
-                                        const SaveQueue::Content& content) {
+// The cause of a failure, to go on with what it means for the saves that follow.
+std::string withoutFinalStop(std::string text) {
+    while (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
+}
+
+struct WriteOutcome {
+    bool written = false;
+    std::optional<std::string> line;  // what to log; none when said before
+};
+
+// The one way a store's bytes reach the disk, directly or on the save queue: makes the
+// bytes and writes them, unless they are more than the next start would read.
+WriteOutcome writeContent(FileSystem& fs, const std::filesystem::path& url, const SaveQueue::Content& content,
+                          std::atomic<bool>& oversizeReported) {
     auto text = content();
-    if (!text) return writeFailure(url, text.error());
-    if (auto written = fs.writeAtomically(url, *text); !written) return writeFailure(url, written.error());
-    return std::nullopt;
+    if (!text) return {false, writeFailure(url, text.error().description)};
+    if (text->size() > FileSystem::kMaxReadBytes) {
+        // Writing it would lose everything at the next start: the file saved before stays.
+        if (oversizeReported.exchange(true)) return {};
+        char sizes[96];
+        // Rounded up, so that a file just over the limit does not read as the limit itself.
+        std::snprintf(sizes, sizeof sizes, "%.1f MB, more than the %llu MB",
+                      std::ceil(double(text->size()) * 10 / (1 << 20)) / 10,
+                      static_cast<unsigned long long>(FileSystem::kMaxReadBytes >> 20));
+        return {false, writeFailure(url, std::string("The file would be ") + sizes +
+                                             " a start reads; the file saved before is kept, and changes are "
+                                             "not saved while it would be so large")};
+    }
+    if (auto written = fs.writeAtomically(url, *text); !written) return {false, writeFailure(url, written.error().description)};
+    oversizeReported = false;
+    return {true, std::nullopt};
 }
 
-// ".<name>.XXXXXX": the temporary file an atomic save of the store file <name> makes.
-bool isTemporaryOfStore(const std::string& file) {
+// ".<name>.XXXXXX": the temporary file an atomic save of the file <name> makes.
+bool isTemporaryOf(const std::string& file, const std::string& name) {
     constexpr size_t kSuffix = 7;  // "." and six random characters
-    if (file.size() < 1 + kSuffix || file[0] != '.' || file[file.size() - kSuffix] != '.') return false;
+    if (file.size() != 1 + name.size() + kSuffix || file[0] != '.' || file.compare(1, name.size(), name) != 0 ||
+        file[1 + name.size()] != '.')
+        return false;
     for (size_t i = file.size() - kSuffix + 1; i < file.size(); ++i)
         if (!std::isalnum(static_cast<unsigned char>(file[i]))) return false;
-    const std::string store = file.substr(1, file.size() - 1 - kSuffix);
-    const auto& names = storeFileNames();
-    return std::find(names.begin(), names.end(), store) != names.end();
+    return true;
+}
+
+size_t removeTemporariesOf(FileSystem& fs, const std::filesystem::path& dir, const std::vector<std::string>& names) {
+    size_t removed = 0;
+    for (const auto& file : fs.regularFilesIn(dir))
+        for (const auto& name : names)
+            if (isTemporaryOf(file, name) && fs.removeItem(dir / file)) {
+                ++removed;
+                break;
+            }
+    return removed;
 }
 } // namespace
 
 size_t removeStaleTemporaries(FileSystem& fs) {
     const auto dir = folder(fs);
-    size_t removed = 0;
-    for (const auto& name : fs.regularFilesIn(dir))
-        if (isTemporaryOfStore(name) && fs.removeItem(dir / name)) ++removed;
+    size_t removed = removeTemporariesOf(fs, dir, storeFileNames());
+    // A store file kept elsewhere through a link is saved beside the file the link names.
+    for (const auto& name : storeFileNames())
+        if (auto target = fs.linkTarget(dir / name); target && target->has_filename())
+            removed += removeTemporariesOf(fs, target->parent_path(), {target->filename().string()});
     if (removed) log::info("Removed " + std::to_string(removed) + " temporary files of interrupted saves");
     return removed;
+}
+
+Result<std::filesystem::path> setAside(FileSystem& fs, const std::filesystem::path& url) {
+    auto aside = url;
+    aside += ".corrupt";
+    fs.removeItem(aside);  // an older set-aside copy gives way; errors ignored
+    auto moved = fs.moveItem(url, aside);
+    // Something that is not a file keeps the name: the next free one takes the damaged file.
+    for (int n = 2; !moved && n <= 99 && fs.fileExists(aside); ++n) {
+        aside = url;
+        aside += ".corrupt-" + std::to_string(n);
+        moved = fs.moveItem(url, aside);
+    }
+    if (!moved) return moved.error();
+    return aside;
 }
 
 std::optional<json::Json> loadJson(FileSystem& fs, const std::filesystem::path& url,
@@ -92,45 +147,30 @@ std::optional<json::Json> loadJson(FileSystem& fs, const std::filesystem::path& 
         }
     }
 
-    auto aside = url;
-    aside += ".corrupt";
-    fs.removeItem(aside);  // an older set-aside copy gives way; errors ignored
-    auto moved = fs.moveItem(url, aside);
-    log::error("Could not read " + url.filename().string() + ": " + problem);
-    if (!moved) {
+    const std::string name = url.filename().string();
+    auto keptAs = setAside(fs, url);
+    log::error("Could not read " + name + ": " + problem);
+    if (!keptAs) {
         // Keep the damaged content: later saves skip this file until it can be set aside.
         state.setAsideFailed = true;
-        log::error("Could not set aside " + url.filename().string() + ": " + moved.error().description);
+        log::error("Could not set aside " + name + ": " + keptAs.error().description);
     } else {
-        fs.note({FileSystem::FileNote::Kind::setAside, url.filename().string()});
+        const std::string keptName = keptAs->filename().string();
+        fs.note({FileSystem::FileNote::Kind::setAside, name, keptName == name + ".corrupt" ? "" : keptName});
     }
     return std::nullopt;
 }
 
 bool saveEncoded(FileSystem& fs, const std::filesystem::path& url,
                  const std::function<void(json::Json&)>& encode, FileState& state) {
-    json::Json doc;
-    try {
-        encode(doc);
-    } catch (const std::exception& e) {
-        log::error("Could not write " + url.filename().string() + ": " + e.what());
-        return false;
-    }
-    return saveJson(fs, url, doc, state);
+    if (!readyToWrite(fs, url, state)) return false;
+    auto outcome = writeContent(fs, url, [&] { return encodeText(encode); }, *state.oversizeReported);
+    if (outcome.line) log::error(*outcome.line);
+    return outcome.written;
 }
 
 bool saveJson(FileSystem& fs, const std::filesystem::path& url, const json::Json& value, FileState& state) {
-    if (!readyToWrite(fs, url, state)) return false;
-    auto text = json::encode(value);
-    if (!text) {
-        log::error(writeFailure(url, text.error()));
-        return false;
-    }
-    if (auto written = fs.writeAtomically(url, *text); !written) {
-        log::error(writeFailure(url, written.error()));
-        return false;
-    }
-    return true;
+    return saveEncoded(fs, url, [&](json::Json& doc) { doc = value; }, state);
 }
 
 Result<std::string> encodeText(const std::function<void(json::Json&)>& encode) {
@@ -150,9 +190,8 @@ bool readyToWrite(FileSystem& fs, const std::filesystem::path& url, FileState& s
         // Its bytes were never read, so writing would destroy them: once per run, say why
         // nothing is saved.
         if (!state.unreadableReported) {
-            std::string why = *state.unreadable;
-            while (!why.empty() && why.back() == '.') why.pop_back();
-            log::error("Could not read " + name + ": " + why + "; changes are not saved until it can be read");
+            log::error("Could not read " + name + ": " + withoutFinalStop(*state.unreadable) +
+                       "; changes are not saved until it can be read");
             state.unreadableReported = true;
         }
         return false;
@@ -160,21 +199,27 @@ bool readyToWrite(FileSystem& fs, const std::filesystem::path& url, FileState& s
     bool& setAsideFailed = state.setAsideFailed;
     if (setAsideFailed && !fs.fileExists(url)) setAsideFailed = false;  // gone by other means
     if (setAsideFailed) {
-        auto aside = url;
-        aside += ".corrupt";
-        fs.removeItem(aside);
-        auto moved = fs.moveItem(url, aside);
-        if (!moved) {
-            log::error("Could not write " + name + ": the damaged file could not be set aside (" +
-                       moved.error().description + ")");
+        auto keptAs = setAside(fs, url);
+        if (!keptAs) {
+            log::error(writeFailure(url, "the damaged file could not be set aside (" + keptAs.error().description + ")"));
             return false;
         }
         setAsideFailed = false;
     }
     if (auto made = fs.createDirectories(url.parent_path()); !made) {
-        log::error("Could not write " + name + ": " + made.error().description);
+        log::error(writeFailure(url, made.error().description));
         return false;
     }
+    if (auto replaceable = fs.replaceable(url); !replaceable) {
+        // What is there is not this program's to replace: like a file that cannot be read,
+        // it stays, and the reason is said once.
+        if (!state.refusalReported)
+            log::error(writeFailure(url, withoutFinalStop(replaceable.error().description) +
+                                             "; changes are not saved while it stays so"));
+        state.refusalReported = true;
+        return false;
+    }
+    state.refusalReported = false;
     return true;
 }
 
@@ -185,11 +230,11 @@ SaveQueue::SaveQueue(std::shared_ptr<FileSystem> fs, const std::shared_ptr<RunLo
 
 SaveQueue::~SaveQueue() { flush(); }
 
-void SaveQueue::write(const std::filesystem::path& url, Content content) {
+void SaveQueue::write(const std::filesystem::path& url, Content content, const FileState& state) {
     bool queued;
     {
         std::lock_guard lock(pending_->mutex);
-        auto [it, added] = pending_->contents.insert_or_assign(url, std::move(content));
+        auto [it, added] = pending_->contents.insert_or_assign(url, Job{std::move(content), state.oversizeReported});
         queued = !added;  // a run for this file waits already and will take the newest content
     }
     if (queued) return;
@@ -198,17 +243,17 @@ void SaveQueue::write(const std::filesystem::path& url, Content content) {
         auto pending = weakPending.lock();
         if (!pending) return;  // flushed when the save queue went away
         std::lock_guard writing(pending->writing);
-        Content content;
+        Job job;
         {
             std::lock_guard lock(pending->mutex);
             auto it = pending->contents.find(url);
             if (it == pending->contents.end()) return;  // a flush wrote it
-            content = std::move(it->second);
+            job = std::move(it->second);
             pending->contents.erase(it);
         }
-        auto failure = writeContent(*pending->fs, url, content);
-        if (!failure) return;
-        const auto& line = *failure;
+        auto outcome = writeContent(*pending->fs, url, job.content, *job.oversizeReported);
+        if (!outcome.line) return;
+        const auto& line = *outcome.line;
         if (auto main = loop.lock()) main->async([line] { log::error(line); });
         else log::error(line);
     });
@@ -216,13 +261,14 @@ void SaveQueue::write(const std::filesystem::path& url, Content content) {
 
 void SaveQueue::flush() {
     std::lock_guard writing(pending_->writing);
-    std::map<std::filesystem::path, Content> waiting;
+    std::map<std::filesystem::path, Job> waiting;
     {
         std::lock_guard lock(pending_->mutex);
         waiting.swap(pending_->contents);
     }
-    for (const auto& [url, content] : waiting)
-        if (auto failure = writeContent(*pending_->fs, url, content)) log::error(*failure);
+    for (const auto& [url, job] : waiting)
+        if (auto outcome = writeContent(*pending_->fs, url, job.content, *job.oversizeReported); outcome.line)
+            log::error(*outcome.line);
 }
 
 } // namespace qb::jsonfile

@@ -7,6 +7,8 @@
 #include "Platform/RunLoop.h"
 #include "WindowCore/JsonFwd.h"
 
+#include <atomic>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -35,14 +37,28 @@ const std::vector<std::string>& storeFileNames();
 // ".<store file>.XXXXXX" of the program's own files, and nothing else. Returns how many.
 size_t removeStaleTemporaries(FileSystem& fs);
 
+// What a store that grows with use keeps its file within: half of what a start reads, so
+// that no file the program writes is one it cannot read back.
+inline constexpr uint64_t kStoreBudgetBytes = FileSystem::kMaxReadBytes / 2;
+
+// Moves a damaged file out of the way, to "<name>.corrupt": an older set-aside file (or
+// link) there gives way, anything else there (a folder) stays, and the file goes to the
+// first free "<name>.corrupt-2", "-3", … instead. Returns where it went.
+Result<std::filesystem::path> setAside(FileSystem& fs, const std::filesystem::path& url);
+
 // What a file's last load found, for the saves that follow.
 struct FileState {
     // A damaged file could not be moved out of the way: saves leave it alone.
     bool setAsideFailed = false;
-    // The file is there but could not be read (no permission, not a plain file, over the
-    // size limit): saves leave it alone, so that its bytes are never lost.
+    // The file is there but could not be read (no permission, not a plain file, links in
+    // a circle, over the size limit): saves leave it alone, so that its bytes are never lost.
     std::optional<std::string> unreadable;
     bool unreadableReported = false;
+    // A save must not replace what is there (another user's file behind a link): said once.
+    bool refusalReported = false;
+    // A save came out larger than a start reads and was not written: said once until a
+    // save is written again. Shared with the save queue, which writes off this thread.
+    std::shared_ptr<std::atomic<bool>> oversizeReported = std::make_shared<std::atomic<bool>>(false);
 };
 
 // Encodes and writes files on a serial queue, so that a save never holds the main thread
@@ -61,14 +77,18 @@ public:
     SaveQueue& operator=(const SaveQueue&) = delete;
 
     // Replaces whatever still waits for the file.
-    void write(const std::filesystem::path& url, Content content);
+    void write(const std::filesystem::path& url, Content content, const FileState& state);
     // Writes everything waiting on the calling thread, after a write in progress ends.
     void flush();
 
 private:
+    struct Job {
+        Content content;
+        std::shared_ptr<std::atomic<bool>> oversizeReported;
+    };
     struct Pending {
         std::mutex mutex;
-        std::map<std::filesystem::path, Content> contents;
+        std::map<std::filesystem::path, Job> contents;
         // Held for each write, so that a flush never overtakes an older write of a file.
         std::mutex writing;
         std::shared_ptr<FileSystem> fs;
@@ -86,12 +106,14 @@ std::optional<json::Json> loadJson(FileSystem& fs, const std::filesystem::path& 
 bool saveJson(FileSystem& fs, const std::filesystem::path& url, const json::Json& value, FileState& state);
 
 // Encodes with the given function, then saves; a value that cannot be encoded (a
-// non-finite number) is logged and nothing is written.
+// non-finite number) is logged and nothing is written, and so is one whose file would be
+// larger than a start reads (said once until a save is written again).
 bool saveEncoded(FileSystem& fs, const std::filesystem::path& url,
                  const std::function<void(json::Json&)>& encode, FileState& state);
 
 // The checks of a save before anything is encoded (a file that could not be read, a
-// damaged one not yet set aside, the folder); false, logged, when the file must not be written.
+// damaged one not yet set aside, the folder, something there a save must not replace);
+// false, logged, when the file must not be written.
 bool readyToWrite(FileSystem& fs, const std::filesystem::path& url, FileState& state);
 // The file's text, from the given encoding.
 Result<std::string> encodeText(const std::function<void(json::Json&)>& encode);
@@ -128,9 +150,10 @@ public:
         if (!saves_)
             return jsonfile::saveEncoded(*fs_, url_, [&](json::Json& doc) { doc = json::encodeValue(value); }, state_);
         if (!jsonfile::readyToWrite(*fs_, url_, state_)) return false;
-        saves_->write(url_, [copy = value] {
-            return jsonfile::encodeText([&](json::Json& doc) { doc = json::encodeValue(copy); });
-        });
+        saves_->write(
+            url_,
+            [copy = value] { return jsonfile::encodeText([&](json::Json& doc) { doc = json::encodeValue(copy); }); },
+            state_);
         return true;
     }
     // Returns once every save so far is on disk.

@@ -4,7 +4,9 @@
 #include "WindowCore/Json.h"
 #include "WindowCore/RestorePlanner.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace qb {
@@ -22,7 +24,9 @@ bool SizeMemory::record(const WindowSnapshot& snapshot) {
     }
 
     bool changed = false;
+    ++recordings_;
     for (const auto& [key, rec] : picked) {
+        lastRecorded_[key] = recordings_;
         auto& inner = data_[key.first];
         auto stored = inner.find(key.second);
         // A frame that stayed the same on a monitor whose size changed is a change too: the
@@ -33,8 +37,51 @@ bool SizeMemory::record(const WindowSnapshot& snapshot) {
         inner[key.second] = *rec;
         changed = true;
     }
-    if (changed) file_.save(data_);
+    if (changed) {
+        keepWithinBudget();
+        file_.save(data_);
+    }
     return changed;
+}
+
+void SizeMemory::keepWithinBudget() {
+    constexpr size_t kKeyLineBytes = 16;  // indentation, quotes' neighbours, ": {" and "},"
+    struct Entry {
+        uint64_t recorded;
+        const std::string* monitorID;
+        const std::string* bundleID;
+        size_t bytes;
+    };
+    size_t total = 0;
+    std::vector<Entry> forgettable;
+    for (const auto& [bundleID, inner] : data_) {
+        total += storedBytesBound(bundleID) + kKeyLineBytes;
+        for (const auto& [monitorID, rec] : inner) {
+            const size_t bytes = storedBytesBound(monitorID) + kKeyLineBytes + rec.storedBytesBound();
+            total += bytes;
+            auto seen = lastRecorded_.find({bundleID, monitorID});
+            const uint64_t recorded = seen == lastRecorded_.end() ? 0 : seen->second;
+            if (recorded != recordings_) forgettable.push_back({recorded, &monitorID, &bundleID, bytes});
+        }
+    }
+    if (total <= jsonfile::kStoreBudgetBytes) return;
+    // Least recently recorded first; among equals (all that was only read from the file)
+    // monitor by monitor, so that a desk's entries go together.
+    std::sort(forgettable.begin(), forgettable.end(), [](const Entry& a, const Entry& b) {
+        return std::tie(a.recorded, *a.monitorID, *a.bundleID) < std::tie(b.recorded, *b.monitorID, *b.bundleID);
+    });
+    std::vector<std::pair<std::string, std::string>> forgotten;
+    for (const auto& e : forgettable) {
+        if (total <= jsonfile::kStoreBudgetBytes) break;
+        total -= e.bytes;
+        forgotten.emplace_back(*e.bundleID, *e.monitorID);
+    }
+    for (const auto& [bundleID, monitorID] : forgotten) {
+        auto app = data_.find(bundleID);
+        app->second.erase(monitorID);
+        if (app->second.empty()) data_.erase(app);
+        lastRecorded_.erase({bundleID, monitorID});
+    }
 }
 
 const WindowRecord* SizeMemory::find(const std::string& bundleID, const std::string& monitorID) const {
@@ -69,6 +116,7 @@ long SizeMemory::count() const {
 
 void SizeMemory::clear() {
     data_.clear();
+    lastRecorded_.clear();
     file_.save(data_);
 }
 

@@ -6,6 +6,7 @@
 #include "WindowCore/JSONFile.h"
 #include "WindowCore/WindowSnapshot.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,7 +22,10 @@ public:
     explicit SizeMemory(JSONFile<Table> file);
 
     // Takes the largest window of each application on each monitor; writes "sizes.json"
-    // only when a remembered frame or monitor size changed. True when something changed.
+    // only when a remembered frame or monitor size changed. While the file would be larger
+    // than a store may write, the least recently recorded applications and monitors are
+    // forgotten first (what was only read from the file before what this run recorded),
+    // never those of this snapshot. True when something changed.
     bool record(const WindowSnapshot& snapshot);
     // Where the application last was on the monitor, mapped onto that monitor as it is now,
     // in screen coordinates; none when nothing is remembered or the monitor is not connected.
@@ -37,9 +41,13 @@ public:
 
 private:
     const WindowRecord* find(const std::string& bundleID, const std::string& monitorID) const;
+    void keepWithinBudget();
 
     JSONFile<Table> file_;
     Table data_;
+    // (bundle identifier, monitor identifier) → the recording that last showed it.
+    std::map<std::pair<std::string, std::string>, uint64_t> lastRecorded_;
+    uint64_t recordings_ = 0;
 };
 
 } // namespace qb

@@ -1,6 +1,27 @@
 #include "WindowCore/WindowInventory.h"
 
+#include "Platform/Utf8.h"
+
 namespace qb::WindowInventory {
+
+std::string keptTitle(const std::string& title) {
+    std::string out;
+    for (size_t i = 0; i < title.size();) {
+        char32_t code = 0;
+        size_t n = utf8::decode(title, i, code);
+        // A stray byte (or a character cut off where the title was read) cannot be
+        // written to a store file.
+        if (n == 0) code = 0xFFFD, n = 1;
+        const size_t before = out.size();
+        utf8::append(out, code);
+        if (out.size() > kMaxTitleBytes) {
+            out.resize(before);
+            break;
+        }
+        i += n;
+    }
+    return out;
+}
 
 std::vector<AppEntry> regularApps(Workspace& workspace) {
     int self = workspace.currentProcessIdentifier();
@@ -31,7 +52,7 @@ std::vector<LiveWindow> windows(const std::shared_ptr<Accessibility>& ax, const 
             WindowDescriptor d;
             d.bundleID = entry.bundleID;
             d.appName = entry.name;
-            d.title = window->title().value_or("");
+            d.title = keptTitle(window->title().value_or(""));
             d.windowNumber = window->windowNumber();
             d.frame = *frame;
             d.isMinimized = AXWindow::booleanAttribute(*ax, element, ax::kMinimized).value_or(false);

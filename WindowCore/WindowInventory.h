@@ -6,6 +6,7 @@
 #include "Platform/Workspace.h"
 #include "WindowCore/AXWindow.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -40,6 +41,13 @@ struct AppEntry {
     std::string name;      // empty when it has none
     bool operator==(const AppEntry&) const = default;
 };
+
+// Titles are kept to this many bytes: enough to tell windows apart, and snapshots of many
+// windows stay small.
+inline constexpr size_t kMaxTitleBytes = 256;
+// The title as the program keeps it: valid UTF-8 (a byte that is not becomes U+FFFD), cut
+// after the last whole character within kMaxTitleBytes.
+std::string keptTitle(const std::string& title);
 
 // Regular, running applications other than this program, in the workspace's order.
 std::vector<AppEntry> regularApps(Workspace& workspace);

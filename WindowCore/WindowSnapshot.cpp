@@ -4,6 +4,8 @@
 #include "WindowCore/Json.h"
 #include "WindowCore/MonitorRegistry.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace qb {
@@ -31,6 +33,48 @@ size_t WindowRecord::hash() const {
     combine(h, hashDouble(monitorSize.width));
     combine(h, hashDouble(monitorSize.height));
     return h;
+}
+
+size_t storedBytesBound(const std::string& text) {
+    size_t n = 2;  // the quotes
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\' || c == '/' || c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t') n += 2;
+        else if (c < 0x20) n += 6;  // \u00XX
+        else n += 1;
+    }
+    return n;
+}
+
+namespace {
+// Everything of a record but its texts and numbers, as deep as records lie in any store
+// file ("snapshots.json"): 21 lines with their indentation, commas, brackets and keys.
+constexpr size_t kRecordFixedBytes = 390;
+// A snapshot without its records and texts: its lines, keys and the date.
+constexpr size_t kSnapshotFixedBytes = 160;
+
+// A whole number is written with ".0"; anything else in at most 24 characters
+// ("-1.7976931348623157e+308").
+size_t numberBytesBound(double x) {
+    if (!(std::abs(x) < 1e15) || x != std::floor(x)) return 24;
+    size_t digits = 1;
+    for (double rest = std::abs(x); rest >= 10; rest /= 10) ++digits;
+    return digits + 2 + (std::signbit(x) ? 1 : 0);
+}
+} // namespace
+
+size_t WindowRecord::storedBytesBound() const {
+    const Rect& r = relativeFrame;
+    return kRecordFixedBytes + qb::storedBytesBound(bundleID) + qb::storedBytesBound(appName) +
+           qb::storedBytesBound(title) + qb::storedBytesBound(monitorID) + numberBytesBound(r.x()) +
+           numberBytesBound(r.y()) + numberBytesBound(r.size.width) + numberBytesBound(r.size.height) +
+           numberBytesBound(monitorSize.width) + numberBytesBound(monitorSize.height) +
+           (windowNumber ? std::to_string(*windowNumber).size() : 0);
+}
+
+size_t WindowSnapshot::storedBytesBound() const {
+    size_t n = kSnapshotFixedBytes + qb::storedBytesBound(configurationKey) + qb::storedBytesBound(reason);
+    for (const auto& r : records) n += r.storedBytesBound();
+    return n;
 }
 
 WindowSnapshot WindowSnapshot::make(const std::vector<WindowDescriptor>& windows, const std::vector<Display>& displays,
@@ -100,7 +144,42 @@ void SnapshotStore::add(const WindowSnapshot& snapshot) {
     list.push_back(snapshot);
     if (list.size() > keepPerConfiguration)
         list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - keepPerConfiguration));
+    keepWithinBudget(snapshot.configurationKey);
     file_.save(byConfiguration_);
+}
+
+void SnapshotStore::keepWithinBudget(const std::string& configurationKey) {
+    auto bytesOf = [](const std::string& key, const std::vector<WindowSnapshot>& list) {
+        size_t n = storedBytesBound(key) + 16;
+        for (const auto& s : list) n += s.storedBytesBound();
+        return n;
+    };
+    // When a combination was last in use: its newest snapshot's date, refreshed while
+    // nothing moves.
+    auto lastUsed = [](const std::vector<WindowSnapshot>& list) {
+        std::optional<Date> newest;
+        for (const auto& s : list) newest = newest ? std::max(*newest, s.takenAt) : s.takenAt;
+        return newest;
+    };
+    size_t total = 0;
+    for (const auto& [key, list] : byConfiguration_) total += bytesOf(key, list);
+    while (total > jsonfile::kStoreBudgetBytes) {
+        // A desk not visited for longest gives way first; the combination in use never.
+        auto oldest = byConfiguration_.end();
+        for (auto it = byConfiguration_.begin(); it != byConfiguration_.end(); ++it)
+            if (it->first != configurationKey && (oldest == byConfiguration_.end() || lastUsed(it->second) < lastUsed(oldest->second)))
+                oldest = it;
+        if (oldest != byConfiguration_.end()) {
+            total -= bytesOf(oldest->first, oldest->second);
+            byConfiguration_.erase(oldest);
+            continue;
+        }
+        // Only the combination in use is left: its older snapshots go, the newest stays.
+        auto& list = byConfiguration_[configurationKey];
+        if (list.size() <= 1) break;
+        total -= list.front().storedBytesBound();
+        list.erase(list.begin());
+    }
 }
 
 std::optional<WindowSnapshot> SnapshotStore::latest(const std::string& configurationKey,

@@ -33,7 +33,13 @@ struct WindowRecord {
                monitorID == o.monitorID && sameRect(relativeFrame, o.relativeFrame) && monitorSize == o.monitorSize;
     }
     size_t hash() const;
+    // At least the bytes the record takes in a store file, nesting included; cheap enough
+    // to count every record at every save.
+    size_t storedBytesBound() const;
 };
+
+// At least the bytes a text takes in a store file: quoted, with its escapes.
+size_t storedBytesBound(const std::string& text);
 
 void to_json(json::Json& j, const WindowRecord& r);
 void from_json(const json::Json& j, WindowRecord& r);
@@ -45,6 +51,7 @@ struct WindowSnapshot {
     std::vector<WindowRecord> records;
 
     bool operator==(const WindowSnapshot&) const = default;
+    size_t storedBytesBound() const;
 
     // Every window that is neither minimised nor full screen, relative to the display it
     // mostly lies on, in the given order, under the displays' configuration key.
@@ -64,7 +71,8 @@ public:
 
     // Keeps the snapshot: when its records equal the newest of its combination only that
     // one's date is refreshed (in memory); otherwise it is appended, the oldest beyond five
-    // dropped, and the file written.
+    // dropped, the least recently used other combinations dropped while the file would be
+    // larger than a store may write, and the file written.
     void add(const WindowSnapshot& snapshot);
     // The newest snapshot of the key in order of adding; with a date, the newest taken
     // strictly before it.
@@ -77,6 +85,8 @@ public:
     const Map& byConfiguration() const { return byConfiguration_; }
 
 private:
+    void keepWithinBudget(const std::string& configurationKey);
+
     JSONFile<Map> file_;
     Map byConfiguration_;
 };

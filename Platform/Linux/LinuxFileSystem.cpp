@@ -28,6 +28,7 @@ std::string readFailed(const fs::path& path, int err) {
     case EISDIR: return base + " because it is a folder.";
     case ENODEV: return base + " because it isn’t a regular file.";
     case EFBIG: return base + " because it is too large.";
+    case ELOOP: return base + " because its links lead in a circle.";
     default: return base + ". (" + std::strerror(err) + ")";
     }
 }
@@ -70,6 +71,7 @@ std::string removeFailed(const fs::path& path, int err) {
     case EACCES:
     case EPERM:
     case EROFS: return quoted(path) + " couldn’t be removed because you don’t have permission to access it.";
+    case EISDIR: return quoted(path) + " couldn’t be removed because it isn’t a file.";
     default: return quoted(path) + " couldn’t be removed. (" + std::strerror(err) + ")";
     }
 }
@@ -180,31 +182,74 @@ Result<fs::path> finalTarget(const fs::path& path) {
     }
     return Result<fs::path>::failure(fserror::writeFailed(path, ELOOP));
 }
+
+// The file a save of the path replaces, with what is there now (none when nothing is), or
+// why it must stay as it is.
+struct Replaced {
+    fs::path target;
+    std::optional<struct stat> now;
+};
+
+Result<Replaced> replacedBySave(const fs::path& path) {
+    auto resolved = finalTarget(path);
+    if (!resolved) return resolved.error();
+    Replaced r{*resolved, std::nullopt};
+    struct stat st {};
+    if (::stat(r.target.c_str(), &st) != 0) return r;
+    // Only a regular file gives way: a folder, a pipe or a device at the name is the user's.
+    if (!S_ISREG(st.st_mode)) return Error{fserror::writeFailed(path, EISDIR)};
+    // Renaming over another user's file (in a shared folder a link leads to) would take it
+    // over, its owner and its access lists lost.
+    if (r.target != path && st.st_uid != ::geteuid())
+        return Error{"The file “" + path.filename().string() +
+                     "” couldn’t be saved because its link leads to another user’s file."};
+    r.now = st;
+    return r;
+}
+
+fs::path folderOfFile(const fs::path& file) {
+    fs::path dir = file.parent_path();
+    return dir.empty() ? fs::path(".") : dir;
+}
 } // namespace
 
-Status LinuxFileSystem::writeAtomically(const fs::path& path, const std::string& bytes) {
-    auto resolved = finalTarget(path);
-    if (!resolved) return Status::failure(resolved.error().description);
-    const fs::path& target = *resolved;
-    // Only a regular file gives way: a folder, a pipe or a device at the name is the user's.
+bool LinuxFileSystem::sync(int fd) { return ::fsync(fd) == 0; }
+
+Status LinuxFileSystem::replaceable(const fs::path& path) {
+    auto replaced = replacedBySave(path);
+    return replaced ? Status::success() : Status(replaced.error());
+}
+
+std::optional<fs::path> LinuxFileSystem::linkTarget(const fs::path& path) {
     struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) return Status::failure(fserror::writeFailed(path, EISDIR));
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::nullopt;
+    auto resolved = finalTarget(path);
+    if (!resolved) return std::nullopt;
+    return *resolved;
+}
+
+Status LinuxFileSystem::writeAtomically(const fs::path& path, const std::string& bytes) {
+    auto replaced = replacedBySave(path);
+    if (!replaced) return Status(replaced.error());
+    const fs::path& target = replaced->target;
+    const bool exists = replaced->now.has_value();
     // A temporary file in the target's folder, renamed over the target, so a reader sees
     // either the old file or the whole new one.
-    fs::path dir = target.parent_path();
-    if (dir.empty()) dir = ".";
+    const fs::path dir = folderOfFile(target);
+    // Failures name the folder where the file is written, which for a link is not the
+    // folder of its name.
+    auto failure = [&](int err) { return Status::failure(fserror::writeFailed(dir / path.filename(), err)); };
     std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return Status::failure(fserror::writeFailed(path, errno));
+    if (fd < 0) return failure(errno);
     auto fail = [&](int err) {
         ::close(fd);
         ::unlink(tmpl.c_str());
-        return Status::failure(fserror::writeFailed(path, err));
+        return failure(err);
     };
     // Keep the permissions of the file being replaced, but never lock its owner out: a file
     // saved over a mode-000 file must read at the next start. A new file is private.
-    const mode_t mode = exists ? ((st.st_mode & 0777) | S_IRUSR | S_IWUSR) : 0600;
+    const mode_t mode = exists ? ((replaced->now->st_mode & 0777) | S_IRUSR | S_IWUSR) : 0600;
     if (::fchmod(fd, mode) != 0) return fail(errno);
     size_t off = 0;
     while (off < bytes.size()) {
@@ -215,25 +260,38 @@ Status LinuxFileSystem::writeAtomically(const fs::path& path, const std::string&
         }
         off += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0) return fail(errno);
+    if (!sync(fd)) return fail(errno);
     if (::close(fd) != 0) {
         int err = errno;
         ::unlink(tmpl.c_str());
-        return Status::failure(fserror::writeFailed(path, err));
+        return failure(err);
     }
     if (::rename(tmpl.c_str(), target.c_str()) != 0) {
         int err = errno;
         ::unlink(tmpl.c_str());
-        return Status::failure(fserror::writeFailed(path, err));
+        struct stat st {};
+        if (err == ENOENT && ::stat(dir.c_str(), &st) == 0)
+            // Another copy of the program, starting, took it for the leftover of an
+            // interrupted save.
+            return Status::failure("The file “" + path.filename().string() +
+                                   "” couldn’t be saved because its temporary file was removed while it was written.");
+        return failure(err);
+    }
+    // The rename lives in the folder: without this a power cut after the save may bring
+    // back the old file. Best effort: some file systems cannot sync a folder.
+    if (int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
+        sync(folder);
+        ::close(folder);
     }
     return Status::success();
 }
 
 Status LinuxFileSystem::removeItem(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(path, ec))) return Status::failure(fserror::removeFailed(path, ENOENT));
-    fs::remove_all(path, ec);
-    if (ec) return Status::failure(fserror::removeFailed(path, ec.value()));
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return Status::failure(fserror::removeFailed(path, errno));
+    // A folder, a pipe or a device of that name is the user's, whatever its name says.
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return Status::failure(fserror::removeFailed(path, EISDIR));
+    if (::unlink(path.c_str()) != 0) return Status::failure(fserror::removeFailed(path, errno));
     return Status::success();
 }
 
@@ -253,16 +311,20 @@ Status LinuxFileSystem::moveItem(const fs::path& from, const fs::path& to) {
 }
 
 bool LinuxFileSystem::fileExists(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(path, ec);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return true;
+    // Links in a circle (or a folder on the way that cannot be searched) hide something
+    // that is there; only a name that leads to nothing is nothing.
+    return errno != ENOENT && errno != ENOTDIR;
 }
 
 std::vector<std::string> LinuxFileSystem::regularFilesIn(const fs::path& folder) {
     std::vector<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (it->is_regular_file(typeError) && !it->is_symlink(typeError)) names.push_back(it->path().filename().string());
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            names.push_back(it->path().filename().string());
     }
     return names;
 }

@@ -22,6 +22,8 @@ public:
     Result<std::string> readFile(const std::filesystem::path& path) override;
     Status createDirectories(const std::filesystem::path& path) override;
     Status writeAtomically(const std::filesystem::path& path, const std::string& bytes) override;
+    Status replaceable(const std::filesystem::path& path) override;
+    std::optional<std::filesystem::path> linkTarget(const std::filesystem::path& path) override;
     Status removeItem(const std::filesystem::path& path) override;
     Status moveItem(const std::filesystem::path& from, const std::filesystem::path& to) override;
     bool fileExists(const std::filesystem::path& path) override;
@@ -30,6 +32,10 @@ public:
     // The folders the environment gives: $XDG_DATA_HOME (absolute) or <home>/.local/share.
     static std::filesystem::path environmentHome();
     static std::optional<std::filesystem::path> environmentDataHome();
+
+protected:
+    // Puts what was written to the file or folder on the disk (fsync); false with errno set.
+    virtual bool sync(int fd);
 
 private:
     std::optional<std::filesystem::path> applicationSupport_;

@@ -118,6 +118,10 @@ Status SimFileSystem::writeAtomically(const fs::path& p, const std::string& byte
     return status;
 }
 
+Status SimFileSystem::replaceable(const fs::path& p) { return real_->replaceable(p); }
+
+std::optional<fs::path> SimFileSystem::linkTarget(const fs::path& p) { return real_->linkTarget(p); }
+
 Status SimFileSystem::removeItem(const fs::path& p) {
     {
         std::lock_guard lock(mutex_);

@@ -58,6 +58,8 @@ public:
     Result<std::string> readFile(const std::filesystem::path& path) override;
     Status createDirectories(const std::filesystem::path& path) override;
     Status writeAtomically(const std::filesystem::path& path, const std::string& bytes) override;
+    Status replaceable(const std::filesystem::path& path) override;
+    std::optional<std::filesystem::path> linkTarget(const std::filesystem::path& path) override;
     Status removeItem(const std::filesystem::path& path) override;
     Status moveItem(const std::filesystem::path& from, const std::filesystem::path& to) override;
     bool fileExists(const std::filesystem::path& path) override;

@@ -112,7 +112,7 @@ void X11Clients::prefetch(const std::vector<xcb_window_t>& windows) {
         }
 }
 
-std::optional<X11Clients::Property> X11Clients::property(xcb_window_t window, xcb_atom_t atom) {
+std::optional<X11Clients::Property> X11Clients::property(xcb_window_t window, xcb_atom_t atom, uint32_t longs) {
     // Changes already read off the socket drop what they change before it is answered.
     conn_->pump();
     bool cacheableWindow;
@@ -134,7 +134,7 @@ std::optional<X11Clients::Property> X11Clients::property(xcb_window_t window, xc
         }
     }
     xcb_connection_t* c = conn_->xcb();
-    auto r = owned(xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom, XCB_ATOM_ANY, 0, 1 << 20), nullptr));
+    auto r = owned(xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom, XCB_ATOM_ANY, 0, longs), nullptr));
     ++serverReads_;
     auto value = toProperty(r.get());
     if (cacheableWindow) {
@@ -311,8 +311,11 @@ std::optional<std::string> X11Clients::windowInstance(xcb_window_t window) {
 }
 
 std::optional<std::string> X11Clients::title(xcb_window_t window) {
-    if (auto name = property(window, conn_->ewmh()->_NET_WM_NAME); name && name->format == 8) return name->data;
-    auto name = property(window, XCB_ATOM_WM_NAME);
+    // 4 KiB of a title: the program keeps far less, and a client's huge title is not copied.
+    constexpr uint32_t kTitleLongs = 1024;
+    if (auto name = property(window, conn_->ewmh()->_NET_WM_NAME, kTitleLongs); name && name->format == 8)
+        return name->data;
+    auto name = property(window, XCB_ATOM_WM_NAME, kTitleLongs);
     if (!name || name->format != 8) return std::nullopt;
     return name->type == XCB_ATOM_STRING ? latin1ToUtf8(name->data) : name->data;
 }

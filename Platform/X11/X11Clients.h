@@ -119,7 +119,8 @@ public:
         uint8_t format = 0;
         std::string data;
     };
-    std::optional<Property> property(xcb_window_t window, xcb_atom_t atom);
+    // At most `longs` 32-bit units of the value are read.
+    std::optional<Property> property(xcb_window_t window, xcb_atom_t atom, uint32_t longs = 1 << 20);
     std::optional<std::vector<uint32_t>> cardinals(xcb_window_t window, xcb_atom_t atom);
     // How many property and place reads went to the server (for the tests of the cache).
     uint64_t serverReads() const { return serverReads_; }

@@ -108,7 +108,7 @@ public:
     void makeRowsEqual();
     std::string widthsText() const;
     std::string heightsText() const;
-    static constexpr double kMaxGap = 40, kMaxMargin = 60;
+    static constexpr double kMaxGap = GridSpec::kMaxGap, kMaxMargin = GridSpec::kMaxMargin;
     std::string gapText() const;
     std::string marginText() const;
     void setGap(double gap);

@@ -84,18 +84,21 @@ std::optional<HighlightSettings::Values> HighlightSettings::decode(const std::st
 
 namespace {
 
-// A stored look is outside input: every number is brought within what the highlight
-// section offers (burn 0.3 … 1.6, depth 0.4 … 2, fringe and colour 0 … 1) and the line
-// within 1 … 8 pixels.
+// A stored look is outside input, but every number the drawing handles stays as stored,
+// beyond the section's sliders too (a burn of 0 draws no glow). Only what cannot be drawn
+// is brought into range: below 0, not a number, or so large that it changes nothing more
+// (burn past 6.25 and fringe past 4/3 leave every glow and fringe opaque) or swamps the
+// screen (depth past 10, five times the section's most); colours stay within 0 … 1 and the
+// line within 1 … 8 pixels.
 HighlightSettings::Values bounded(HighlightSettings::Values v) {
     // A value that is no number at all takes the default's place.
     const HighlightSettings::Values d;
     auto within = [](double x, double low, double high, double fallback) {
         return std::isnan(x) ? fallback : std::clamp(x, low, high);
     };
-    v.burn = within(v.burn, 0.3, 1.6, d.burn);
-    v.depth = within(v.depth, 0.4, 2.0, d.depth);
-    v.fringe = within(v.fringe, 0.0, 1.0, d.fringe);
+    v.burn = within(v.burn, 0.0, 1 / 0.16, d.burn);
+    v.depth = within(v.depth, 0.0, 10.0, d.depth);
+    v.fringe = within(v.fringe, 0.0, 1 / 0.75, d.fringe);
     v.red = within(v.red, 0.0, 1.0, d.red);
     v.green = within(v.green, 0.0, 1.0, d.green);
     v.blue = within(v.blue, 0.0, 1.0, d.blue);

@@ -18,12 +18,15 @@ std::string listed(const std::vector<std::string>& names) {
 
 std::optional<std::string> settingsFileNotice(const std::vector<FileSystem::FileNote>& notes) {
     std::vector<std::string> damaged, unreadable;
+    std::string keptAs;  // of the last damaged file
     for (const auto& note : notes) {
-        auto& list = note.kind == FileSystem::FileNote::Kind::setAside ? damaged : unreadable;
+        const bool setAside = note.kind == FileSystem::FileNote::Kind::setAside;
+        auto& list = setAside ? damaged : unreadable;
         if (std::find(list.begin(), list.end(), note.name) == list.end()) list.push_back(note.name);
+        if (setAside) keptAs = note.keptAs.empty() ? note.name + ".corrupt" : note.keptAs;
     }
     std::vector<std::string> parts;
-    if (damaged.size() == 1) parts.push_back(damaged[0] + " was damaged · kept as " + damaged[0] + ".corrupt");
+    if (damaged.size() == 1) parts.push_back(damaged[0] + " was damaged · kept as " + keptAs);
     else if (!damaged.empty()) parts.push_back(listed(damaged) + " were damaged · kept as .corrupt copies");
     if (!unreadable.empty())
         parts.push_back(listed(unreadable) + " couldn’t be read · changes to " +

@@ -72,8 +72,25 @@ TEST_F(LinuxFileSystemTest, FailuresCarryReadableDescriptions) {
     auto made = files.createDirectories(file / "inside");
     ASSERT_FALSE(made.ok());
     EXPECT_FALSE(files.removeItem(dir / "missing").ok());
-    EXPECT_TRUE(files.removeItem(dir).ok());  // folders go with their contents
-    EXPECT_FALSE(fs::exists(dir));
+}
+
+// Removing takes a file or a link and nothing else: a folder (with whatever it holds) and a
+// pipe stay, and a link goes without what it points to.
+TEST_F(LinuxFileSystemTest, RemovesOnlyAFileOrALink) {
+    ASSERT_TRUE(files.createDirectories(dir / "folder").ok());
+    scratch.put(dir / "folder" / "mine.txt", "keep");
+    scratch.put(dir / "plain", "x");
+    ASSERT_TRUE(test::makeFifo(dir / "pipe"));
+    fs::create_symlink(dir / "folder", dir / "link");
+
+    const auto kept = files.removeItem(dir / "folder");
+    ASSERT_FALSE(kept.ok());
+    EXPECT_EQ(kept.error().description, "“folder” couldn’t be removed because it isn’t a file.");
+    EXPECT_FALSE(files.removeItem(dir / "pipe").ok());
+    EXPECT_TRUE(files.removeItem(dir / "plain").ok());
+    EXPECT_TRUE(files.removeItem(dir / "link").ok());
+    EXPECT_EQ(entries(), (std::vector<std::string>{"folder", "pipe"}));
+    EXPECT_EQ(scratch.contents(dir / "folder" / "mine.txt"), "keep");
 }
 
 // A save goes through links to the file they name; only a regular file (or nothing) is
@@ -103,6 +120,134 @@ TEST_F(LinuxFileSystemTest, AtomicWriteReplacesOnlyARegularFileAtTheEndOfTheLink
     EXPECT_TRUE(fs::is_symlink(dir / "later.json"));
     EXPECT_EQ(scratch.contents(dir / "elsewhere" / "later.json"), "new");
     EXPECT_EQ(entries(), (std::vector<std::string>{"elsewhere", "folder.json", "later.json", "loop.json", "pipe.json"}));
+}
+
+// Links in a circle are something that is there and cannot be read or replaced, never a
+// missing file.
+TEST_F(LinuxFileSystemTest, LinksInACircleAreThereButCannotBeReadOrReplaced) {
+    ASSERT_TRUE(files.createDirectories(dir).ok());
+    fs::create_symlink("b.json", dir / "a.json");
+    fs::create_symlink("a.json", dir / "b.json");
+    EXPECT_TRUE(files.fileExists(dir / "a.json"));
+    EXPECT_EQ(files.readFile(dir / "a.json").error().description,
+              "The file “a.json” couldn’t be opened because its links lead in a circle.");
+    const auto refused = files.replaceable(dir / "a.json");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().description, "The file “a.json” couldn’t be saved because its links lead in a circle.");
+    EXPECT_EQ(files.linkTarget(dir / "a.json"), std::nullopt);
+    // A link to nothing is nothing; a plain file is no link.
+    fs::create_symlink("nowhere.json", dir / "dangling.json");
+    EXPECT_FALSE(files.fileExists(dir / "dangling.json"));
+    EXPECT_EQ(files.linkTarget(dir / "dangling.json"), dir / "nowhere.json");
+    scratch.put(dir / "plain.json", "{}");
+    EXPECT_EQ(files.linkTarget(dir / "plain.json"), std::nullopt);
+}
+
+// Through a link a save replaces only this user's regular file: another user's file in a
+// shared folder keeps its bytes and its owner.
+TEST_F(LinuxFileSystemTest, ThroughALinkOnlyThisUsersFileIsReplaced) {
+    const fs::path shared = scratch.root() / "shared";
+    ASSERT_TRUE(files.createDirectories(dir).ok());
+    ASSERT_TRUE(files.createDirectories(shared).ok());
+    scratch.put(shared / "theirs.json", "their bytes");
+    const uid_t other = ::geteuid() + 1;
+    ASSERT_EQ(::chown((shared / "theirs.json").c_str(), other, ::getegid()), 0);
+    scratch.put(shared / "mine.json", "old");
+    fs::create_symlink(shared / "theirs.json", dir / "theirs.json");
+    fs::create_symlink(shared / "mine.json", dir / "mine.json");
+
+    const std::string refusal = "The file “theirs.json” couldn’t be saved because its link leads to another user’s file.";
+    EXPECT_EQ(files.replaceable(dir / "theirs.json").error().description, refusal);
+    auto written = files.writeAtomically(dir / "theirs.json", "mine now");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().description, refusal);
+    EXPECT_EQ(scratch.contents(shared / "theirs.json"), "their bytes");
+    struct stat st {};
+    ASSERT_EQ(::stat((shared / "theirs.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, other);
+
+    EXPECT_TRUE(files.replaceable(dir / "mine.json").ok());
+    ASSERT_TRUE(files.writeAtomically(dir / "mine.json", "new").ok());
+    EXPECT_EQ(scratch.contents(shared / "mine.json"), "new");
+    EXPECT_TRUE(fs::is_symlink(dir / "mine.json"));
+    // A file of another user at the name itself, in the user's own folder, is replaced as
+    // before: the folder is the user's.
+    scratch.put(dir / "plain.json", "old");
+    ASSERT_EQ(::chown((dir / "plain.json").c_str(), other, ::getegid()), 0);
+    EXPECT_TRUE(files.writeAtomically(dir / "plain.json", "new").ok());
+}
+
+// A failure names what went wrong where it went wrong: the folder the link leads to, or a
+// temporary file that vanished while the folder is there.
+TEST_F(LinuxFileSystemTest, AFailedWriteNamesTheRightCause) {
+    ASSERT_TRUE(files.createDirectories(dir).ok());
+    fs::create_symlink(scratch.root() / "gone" / "later.json", dir / "later.json");
+    auto written = files.writeAtomically(dir / "later.json", "x");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().description, "The folder “gone” doesn’t exist.");
+
+    // Another copy of the program, starting, removes the temporary file before the rename.
+    class Interrupted : public LinuxFileSystem {
+    public:
+        using LinuxFileSystem::LinuxFileSystem;
+        fs::path folder;
+        bool sync(int fd) override {
+            for (const auto& e : fs::directory_iterator(folder))
+                if (e.path().filename().string().rfind(".grids.json.", 0) == 0) fs::remove(e.path());
+            return LinuxFileSystem::sync(fd);
+        }
+    } interrupted{scratch.root() / "data", scratch.root() / "home"};
+    interrupted.folder = dir;
+    written = interrupted.writeAtomically(dir / "grids.json", "x");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().description,
+              "The file “grids.json” couldn’t be saved because its temporary file was removed while it was written.");
+    EXPECT_FALSE(fs::exists(dir / "grids.json"));
+}
+
+// After the rename the folder that holds the file is synced too, so that a power cut after
+// a save keeps the new file; through a link that is the target's folder.
+TEST_F(LinuxFileSystemTest, TheFolderIsSyncedAfterTheRename) {
+    struct Synced {
+        bool folder;
+        ino_t inode;
+        std::optional<std::string> target;  // the target's bytes at that moment
+    };
+    class Watching : public LinuxFileSystem {
+    public:
+        using LinuxFileSystem::LinuxFileSystem;
+        fs::path target;
+        SimFileSystem* scratch = nullptr;
+        std::vector<Synced> synced;
+        bool sync(int fd) override {
+            struct stat st {};
+            ::fstat(fd, &st);
+            synced.push_back({S_ISDIR(st.st_mode), st.st_ino, scratch->contents(target)});
+            return LinuxFileSystem::sync(fd);
+        }
+    } watching{scratch.root() / "data", scratch.root() / "home"};
+    const fs::path elsewhere = scratch.root() / "dotfiles";
+    ASSERT_TRUE(files.createDirectories(dir).ok());
+    ASSERT_TRUE(files.createDirectories(elsewhere).ok());
+    fs::create_symlink(elsewhere / "rules.json", dir / "rules.json");
+    struct Case {
+        fs::path name, target;
+    };
+    for (const auto& c : {Case{dir / "grids.json", dir / "grids.json"}, Case{dir / "rules.json", elsewhere / "rules.json"}}) {
+        SCOPED_TRACE(c.name);
+        watching.target = c.target;
+        watching.scratch = &scratch;
+        watching.synced.clear();
+        ASSERT_TRUE(watching.writeAtomically(c.name, "new").ok());
+        ASSERT_EQ(watching.synced.size(), 2u);
+        EXPECT_FALSE(watching.synced[0].folder);  // the file's bytes, before the rename
+        EXPECT_EQ(watching.synced[0].target, std::nullopt);
+        EXPECT_TRUE(watching.synced[1].folder);
+        struct stat folder {};
+        ASSERT_EQ(::stat(c.target.parent_path().c_str(), &folder), 0);
+        EXPECT_EQ(watching.synced[1].inode, folder.st_ino);
+        EXPECT_EQ(watching.synced[1].target, "new");
+    }
 }
 
 // Only regular files are read, after following links, and only up to the limit: a pipe or a

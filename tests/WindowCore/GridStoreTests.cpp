@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -251,6 +252,38 @@ TEST_F(GridStoreTest, AFailedWriteKeepsTheChangeInMemoryAndReportsIt) {
     EXPECT_EQ(errors[0].rfind("Could not write grids.json: ", 0), 0u) << errors[0];
     fs->clearFailures();
     EXPECT_TRUE(store->assign("thirds", "M"));
+}
+
+// A hand-edited gap or margin beyond what the editor offers would put windows off every
+// display: each is brought into the editor's range (gap 0 … 40, margin 0 … 60) when read, and
+// one within it stays as it was, fractions included.
+TEST_F(GridStoreTest, GapAndMarginFromTheFileAreBroughtIntoTheEditorsRange) {
+    struct Case {
+        const char* gap;
+        const char* margin;
+        double keptGap, keptMargin;
+    };
+    const Case cases[] = {
+        {"7.5", "12", 7.5, 12},  {"0", "0", 0, 0},          {"40", "60", 40, 60},
+        {"41", "5000", 40, 60},  {"1e308", "-1e308", 40, 0}, {"-3", "70.2", 0, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.gap) + ", " + c.margin);
+        fs->put(file(), std::string(R"({"assignments": {"M": "custom-notes"}, "custom": [{"id": "custom-notes",)") +
+                            R"("name": "Notes", "family": "Custom", "columns": [1], "rows": [1], "gap": )" + c.gap +
+                            R"(, "margin": )" + c.margin + R"(, "explicitZones": [{"name": "Notes", "cells": )" +
+                            R"({"col": 0, "row": 0, "colSpan": 1, "rowSpan": 1}}]}]})");
+        auto store = open();
+        const Display m = monitor("M", Rect(0, 0, 1440, 900));
+        const GridSpec g = store->grid(m);
+        EXPECT_EQ(g.gap, c.keptGap);
+        EXPECT_EQ(g.margin, c.keptMargin);
+        // The one zone lies on the display, the margin inside each edge.
+        auto lookup = [&](const Display& d) { return store->grid(d); };
+        const Rect zone = GridEngine::apply(GridAction::zone(1), Rect(10, 10, 100, 100), {m}, lookup).value();
+        EXPECT_EQ(zone, Rect(std::round(c.keptMargin), std::round(c.keptMargin), 1440 - 2 * std::round(c.keptMargin),
+                             875 - 2 * std::round(c.keptMargin)));
+    }
 }
 
 TEST_F(GridStoreTest, HandEditedZonesWithBadRangesLoadAndStayAsTheyAre) {

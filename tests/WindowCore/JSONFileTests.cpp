@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -244,6 +245,135 @@ TEST_F(JSONFileTest, SecondDamagedFileReplacesTheFirstSetAsideCopy) {
     EXPECT_EQ(logs.errors().size(), 2u);
 }
 
+// Only a file or a link gives way at "<name>.corrupt": a folder there keeps everything in
+// it (and so does a pipe), and the damaged file is kept under the next free name.
+TEST_F(JSONFileTest, SettingAsideReplacesOnlyAFileOrALinkOfTheCorruptName) {
+    const fs::path elsewhere = files->home() / "elsewhere.txt";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        fs::path keptAs;
+        std::string noted;  // the name the notice gives, when not "<name>.corrupt"
+        std::function<void()> check;  // what was at the name is as it should be
+    };
+    const fs::path second = files->settingsFolder() / "sample.json.corrupt-2";
+    const std::vector<Case> cases = {
+        {"folder with the user's files",
+         [&] { files->put(aside / "mine.txt", "precious"); }, second, "sample.json.corrupt-2",
+         [&] { EXPECT_EQ(files->contents(aside / "mine.txt"), "precious"); }},
+        {"folder and a taken second name",
+         [&] {
+             files->put(aside / "mine.txt", "precious");
+             files->put(second, "an earlier damaged copy");
+         },
+         files->settingsFolder() / "sample.json.corrupt-3", "sample.json.corrupt-3",
+         [&] {
+             EXPECT_EQ(files->contents(aside / "mine.txt"), "precious");
+             EXPECT_EQ(files->contents(second), "an earlier damaged copy");
+         }},
+        {"named pipe", [&] { ASSERT_TRUE(test::makeFifo(aside)); }, second, "sample.json.corrupt-2",
+         [&] { EXPECT_TRUE(fs::is_fifo(fs::symlink_status(aside))); }},
+        {"older damaged copy", [&] { files->put(aside, "older"); }, aside, "", [] {}},
+        {"link", [&] { fs::create_symlink(elsewhere, aside); }, aside, "",
+         [&] { EXPECT_EQ(files->contents(elsewhere), "not a settings file"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(files->settingsFolder());
+        fs::create_directories(files->settingsFolder());
+        files->put(elsewhere, "not a settings file");
+        c.make();
+        files->put(url, "{");
+        logs.clear();
+
+        EXPECT_EQ(file().load(), std::nullopt);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(url)));
+        EXPECT_EQ(files->contents(c.keptAs), "{");
+        c.check();
+        EXPECT_EQ(logs.errors(), std::vector<std::string>{std::string("Could not read sample.json: ") + kFormat});
+        EXPECT_EQ(files->takeNotes(),
+                  (std::vector<FileSystem::FileNote>{{FileSystem::FileNote::Kind::setAside, "sample.json", c.noted}}));
+        EXPECT_TRUE(file().save(makeSample()));
+    }
+}
+
+// Through a link a save replaces only a file of this user: another user's file is read but
+// never written over, and the one line that says so comes once, whichever way the saves go.
+TEST_F(JSONFileTest, AFileOfAnotherUserBehindALinkIsNeverReplaced) {
+    const fs::path shared = files->root() / "shared" / "sample.json";
+    files->put(shared, goodText());
+    ASSERT_EQ(::chown(shared.c_str(), ::geteuid() + 1, ::getegid()), 0);
+    fs::create_directories(files->settingsFolder());
+    fs::create_symlink(shared, url);
+    auto loop = std::make_shared<SimRunLoop>();
+    auto saves = std::make_shared<jsonfile::SaveQueue>(files, loop);
+    auto changed = makeSample();
+    changed.count = 12;
+
+    for (bool queued : {false, true}) {
+        SCOPED_TRACE(queued ? "on the save queue" : "direct");
+        logs.clear();
+        auto f = queued ? JSONFile<Sample>(files, "sample.json", saves) : file();
+        EXPECT_EQ(f.load(), makeSample());
+        EXPECT_FALSE(f.save(changed));
+        EXPECT_FALSE(f.save(changed));
+        saves->flush();
+        loop->runPending();
+        EXPECT_EQ(logs.errors(), std::vector<std::string>{"Could not write sample.json: The file “sample.json” "
+                                                          "couldn’t be saved because its link leads to another "
+                                                          "user’s file; changes are not saved while it stays so"});
+        EXPECT_EQ(files->contents(shared), goodText());
+        EXPECT_TRUE(files->takeNotes().empty());
+    }
+    // Once the file is the user's, saving works again.
+    ASSERT_EQ(::chown(shared.c_str(), ::geteuid(), ::getegid()), 0);
+    auto f = file();
+    EXPECT_TRUE(f.save(changed));
+    EXPECT_EQ(files->contents(shared), *json::encode(json::encodeValue(changed)));
+}
+
+// A save that would be larger than a start reads is not written: the file saved before
+// stays readable, and the reason is said once until a save fits again.
+TEST_F(JSONFileTest, ASaveLargerThanAStartReadsKeepsTheFileSavedBefore) {
+    auto loop = std::make_shared<SimRunLoop>();
+    auto saves = std::make_shared<jsonfile::SaveQueue>(files, loop);
+    auto huge = makeSample();
+    huge.name = std::string(FileSystem::kMaxReadBytes, 'x');
+    auto small = makeSample();
+    small.count = 5;
+    const std::vector<std::string> once = {
+        "Could not write sample.json: The file would be 2.1 MB, more than the 2 MB a start reads; the file saved "
+        "before is kept, and changes are not saved while it would be so large"};
+    for (bool queued : {false, true}) {
+        SCOPED_TRACE(queued ? "on the save queue" : "direct");
+        auto f = queued ? JSONFile<Sample>(files, "sample.json", saves) : file();
+        auto settle = [&] {
+            saves->flush();
+            loop->runPending();
+        };
+        ASSERT_TRUE(file().save(makeSample()));
+        logs.clear();
+        const size_t writes = files->writeCount(url);
+        EXPECT_EQ(f.save(huge), queued);  // on the queue: handed over
+        settle();
+        huge.count = 2;
+        EXPECT_EQ(f.save(huge), queued);
+        settle();
+        EXPECT_EQ(logs.errors(), once);
+        EXPECT_EQ(files->writeCount(url), writes);
+        EXPECT_EQ(file().load(), makeSample());
+
+        EXPECT_TRUE(f.save(small));
+        settle();
+        EXPECT_EQ(file().load(), small);
+        logs.clear();
+        EXPECT_EQ(f.save(huge), queued);
+        settle();
+        EXPECT_EQ(logs.errors(), once);  // said again after a save that was written
+        EXPECT_EQ(file().load(), small);
+    }
+}
+
 TEST_F(JSONFileTest, UnreadableFileCountsAsMissingAndIsNotSetAside) {
     files->put(url, goodText());
     files->failRead(url);
@@ -392,6 +522,8 @@ TEST_F(JSONFileTest, AFileThatCouldNotBeReadIsNeverOverwritten) {
         {"one byte over the limit",
          [&] { return files->put(url, good + std::string(FileSystem::kMaxReadBytes + 1 - good.size(), ' ')), true; },
          "it is too large"},
+        {"links in a circle", [&] { return fs::create_symlink("sample.json", url), true; },
+         "its links lead in a circle"},
     };
     fs::create_directories(files->settingsFolder());
     auto loop = std::make_shared<SimRunLoop>();
@@ -544,6 +676,29 @@ TEST_F(JSONFileTest, StaleTemporaryFilesOfTheStoresAndOnlyThoseAreRemoved) {
     // Without a settings folder there is nothing to do.
     fs::remove_all(folder);
     EXPECT_EQ(jsonfile::removeStaleTemporaries(*files), 0u);
+}
+
+// A store file kept elsewhere through a link is saved beside the file it names, so the
+// leftovers of interrupted saves there go too: only this user's, of that file's name.
+TEST_F(JSONFileTest, StaleTemporaryFilesBesideALinkedFileAreRemoved) {
+    const fs::path folder = files->settingsFolder();
+    const fs::path dotfiles = files->home() / "dotfiles";
+    files->put(dotfiles / "my-rules.json", "{}");
+    fs::create_directories(folder);
+    fs::create_symlink(dotfiles / "my-rules.json", folder / "rules.json");
+    const std::vector<std::string> removed = {".my-rules.json.Ab12Cd", ".my-rules.json.000000"};
+    const std::vector<std::string> kept = {".my-rules.json.Ab12C", ".rules.json.Ab12Cd", ".other.json.Ab12Cd",
+                                           "my-rules.json", ".theirs"};
+    for (const auto& name : removed) files->put(dotfiles / name, "x");
+    for (const auto& name : kept) files->put(dotfiles / name, "x");
+    files->put(dotfiles / ".my-rules.json.Zz99Zz", "another user's");
+    ASSERT_EQ(::chown((dotfiles / ".my-rules.json.Zz99Zz").c_str(), ::geteuid() + 1, ::getegid()), 0);
+
+    EXPECT_EQ(jsonfile::removeStaleTemporaries(*files), removed.size());
+    for (const auto& name : removed) EXPECT_FALSE(fs::exists(dotfiles / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(dotfiles / name)) << name;
+    EXPECT_TRUE(fs::exists(dotfiles / ".my-rules.json.Zz99Zz"));
+    EXPECT_TRUE(fs::is_symlink(folder / "rules.json"));
 }
 
 // Saves through the save queue: the loop's queue is held, so a test decides when it runs.

@@ -1,10 +1,15 @@
 #include "WindowCore/RememberedSizes.h"
 
 #include "Platform/Sim/SimFileSystem.h"
+#include "Platform/Sim/SimRunLoop.h"
+#include "Support/DockingYear.h"
 #include "Support/LogCapture.h"
 #include "Support/MonitorDisplay.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
 
 namespace qb {
 namespace {
@@ -117,6 +122,63 @@ TEST_F(SizeMemoryTest, ClearEmptiesAndWritesAndTheTableRoundTrips) {
     EXPECT_EQ(*fs->contents(path), "{}");
     again.clear();
     EXPECT_EQ(fs->writeCount(path), 3u);
+}
+
+// A year of many desks and many applications never makes a file the next start cannot
+// read: what was recorded longest ago is forgotten first, never what the newest snapshot
+// showed, and what this run recorded outlives what was only read from the file.
+TEST_F(SizeMemoryTest, AYearAtManyDesksStaysReadableAndForgetsTheLeastRecentFirst) {
+    auto loop = std::make_shared<SimRunLoop>();
+    auto saves = std::make_shared<jsonfile::SaveQueue>(fs, loop);
+    loop->queue(jsonfile::SaveQueue::kQueueLabel)->hold();  // only the last content is written
+    SizeMemory sizes(JSONFile<SizeMemory::Table>(fs, "sizes.json", saves));
+    std::map<std::pair<std::string, std::string>, size_t> lastSeen;
+    size_t taken = 0;
+    WindowSnapshot last;
+    test::DockingYear::forEachSnapshot(
+        [&](const WindowSnapshot& s) {
+            sizes.record(s);
+            ++taken;
+            for (const auto& r : s.records) lastSeen[{r.bundleID, r.monitorID}] = taken;
+            last = s;
+        },
+        90);
+    saves->flush();
+    EXPECT_LE(std::filesystem::file_size(path), jsonfile::kStoreBudgetBytes);
+    EXPECT_TRUE(logs.errors().empty());
+
+    auto reread = make();
+    EXPECT_EQ(reread.data(), sizes.data());
+    EXPECT_LT(size_t(reread.count()), lastSeen.size());
+    EXPECT_GT(reread.count(), 1000);
+    // What is kept is newer than anything forgotten.
+    size_t oldestKept = SIZE_MAX, newestForgotten = 0;
+    for (const auto& [pair, seen] : lastSeen) {
+        auto app = reread.data().find(pair.first);
+        const bool kept = app != reread.data().end() && app->second.count(pair.second);
+        if (kept) oldestKept = std::min(oldestKept, seen);
+        else newestForgotten = std::max(newestForgotten, seen);
+    }
+    EXPECT_GE(oldestKept, newestForgotten);
+    // The newest snapshot's windows are all there, each as its largest was.
+    SizeMemory expected(JSONFile<SizeMemory::Table>(std::make_shared<SimFileSystem>(), "sizes.json"));
+    expected.record(last);
+    for (const auto& [bundleID, inner] : expected.data())
+        for (const auto& [monitorID, record] : inner) EXPECT_EQ(reread.data().at(bundleID).at(monitorID), record);
+
+    // After a restart, what this run records outlives what was only read from the file.
+    WindowSnapshot elsewhere = last;
+    elsewhere.configurationKey = "hotel";
+    for (auto& r : elsewhere.records) {
+        r.monitorID = "hotel-screen";
+        r.bundleID = "com.example.travel." + r.bundleID;
+    }
+    ASSERT_TRUE(reread.record(elsewhere));
+    WindowSnapshot moved = last;
+    for (auto& r : moved.records) r.relativeFrame.origin.x += 1;
+    ASSERT_TRUE(reread.record(moved));
+    EXPECT_LE(std::filesystem::file_size(path), jsonfile::kStoreBudgetBytes);
+    for (const auto& r : elsewhere.records) EXPECT_TRUE(reread.data().at(r.bundleID).count("hotel-screen"));
 }
 
 TEST_F(SizeMemoryTest, UndecodableFileStartsEmpty) {

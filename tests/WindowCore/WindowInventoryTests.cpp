@@ -161,6 +161,32 @@ TEST_F(WindowInventoryTest, AppsInGivenOrderWindowsInTheirApplicationsOrder) {
     EXPECT_EQ(titles(), (std::vector<std::string>{"b1", "a1", "a2"}));
 }
 
+// A title is kept short and as text a store file can hold: long ones are cut after the last
+// whole character within the limit, and bytes that are no UTF-8 become U+FFFD.
+TEST_F(WindowInventoryTest, TitlesAreKeptShortAndValid) {
+    const std::string euro = "\xe2\x82\xac";  // three bytes
+    const std::string replacement = "\xef\xbf\xbd";
+    struct Case {
+        std::string title, kept;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"Notes — “Plan”", "Notes — “Plan”"},
+        {std::string(256, 'a'), std::string(256, 'a')},
+        {std::string(5000, 'a'), std::string(256, 'a')},
+        // A character that would cross the limit is left out whole.
+        {std::string(254, 'a') + euro + "tail", std::string(254, 'a')},
+        {std::string(253, 'a') + euro + "tail", std::string(253, 'a') + euro},
+        {"cut \xe2\x82", "cut " + replacement + replacement},
+        {"stray \xff byte \xc0\xaf", "stray " + replacement + " byte " + replacement + replacement},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WindowInventory::keptTitle(c.title), c.kept) << c.title.substr(0, 40);
+
+    desk.addApp(10, "com.example.browser", "Browser");
+    desk.addWindow(10, Rect(0, 0, 800, 600), std::string(3000, 'x') + "\xff");
+    EXPECT_EQ(titles(), std::vector<std::string>{std::string(256, 'x')});
+}
+
 TEST_F(WindowInventoryTest, UnresponsiveApplicationContributesNothingWithinItsTimeOut) {
     desk.addApp(10, "com.example.hung", "Hung");
     desk.addApp(20, "com.example.fine", "Fine");

@@ -1,10 +1,15 @@
 #include "WindowCore/WindowSnapshot.h"
 
 #include "Platform/Sim/SimFileSystem.h"
+#include "Platform/Sim/SimRunLoop.h"
+#include "Support/DockingYear.h"
 #include "Support/LogCapture.h"
 #include "WindowCore/Json.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <set>
 
 namespace qb {
 namespace {
@@ -182,6 +187,74 @@ TEST(WindowSnapshotMake, FramesRelativeToTheirMonitor) {
     EXPECT_EQ(s.records[0], (WindowRecord{"a", "a app", "a title", 4u, "P", Rect(100, 50, 800, 600), {1920, 1080}}));
     EXPECT_EQ(s.records[1],
               (WindowRecord{"b", "b app", "b title", std::nullopt, "S", Rect(80, 60, 1000, 700), {2560, 1440}}));
+}
+
+// Snapshots of many desks over a year never make a file the next start cannot read: the
+// desks not visited for longest give way, and every combination kept still has its five
+// newest snapshots, the newest as it was added.
+TEST_F(SnapshotStoreTest, AYearAtManyDesksStaysReadableAndKeepsTheNewestCombinations) {
+    auto loop = std::make_shared<SimRunLoop>();
+    auto saves = std::make_shared<jsonfile::SaveQueue>(fs, loop);
+    loop->queue(jsonfile::SaveQueue::kQueueLabel)->hold();  // only the last content is written
+    SnapshotStore store(JSONFile<SnapshotStore::Map>(fs, "snapshots.json", saves));
+    std::map<std::string, WindowSnapshot> newest;
+    std::map<std::string, size_t> lastVisit, added;
+    size_t taken = 0;
+    test::DockingYear::forEachSnapshot([&](const WindowSnapshot& s) {
+        store.add(s);
+        newest[s.configurationKey] = s;
+        lastVisit[s.configurationKey] = ++taken;
+        ++added[s.configurationKey];
+        // A combination that gave way starts again from its next snapshot.
+        for (auto& [key, count] : added)
+            if (!store.byConfiguration().count(key)) count = 0;
+    });
+    saves->flush();
+    ASSERT_EQ(lastVisit.size(), size_t(test::DockingYear::kDesks + test::DockingYear::kProjectors));
+
+    const auto size = std::filesystem::file_size(path);
+    EXPECT_LE(size, jsonfile::kStoreBudgetBytes);
+    EXPECT_GT(size, jsonfile::kStoreBudgetBytes * 3 / 4);  // the room is used, not wasted
+    auto reread = make();
+    const auto& kept = reread.byConfiguration();
+    EXPECT_GE(kept.size(), 6u);
+    EXPECT_LT(kept.size(), lastVisit.size());
+    std::vector<std::pair<size_t, std::string>> byRecency;
+    for (const auto& [key, at] : lastVisit) byRecency.emplace_back(at, key);
+    std::sort(byRecency.rbegin(), byRecency.rend());
+    for (size_t i = 0; i < byRecency.size(); ++i) {
+        const std::string& key = byRecency[i].second;
+        SCOPED_TRACE(key);
+        EXPECT_EQ(kept.count(key), i < kept.size() ? 1u : 0u);  // exactly the newest combinations
+        if (!kept.count(key)) continue;
+        EXPECT_EQ(kept.at(key).size(), std::min(added[key], SnapshotStore::keepPerConfiguration));
+        EXPECT_EQ(reread.latest(key), newest[key]);
+    }
+    EXPECT_TRUE(logs.errors().empty());
+}
+
+// The count behind the bound is never less than what the file holds, whatever the numbers
+// and texts are.
+TEST(WindowSnapshotBytes, TheBoundIsNeverBelowTheWrittenSize) {
+    const double huge = -std::numeric_limits<double>::max();
+    const std::vector<WindowRecord> records = {
+        WindowRecord{"b", "a", "", std::nullopt, "M", Rect(0, 0, 0, 0), {0, 0}},
+        WindowRecord{"com.example/x", "Ünïcode \"App\"", std::string("\x01\x1f\n\t/\\", 6), 4294967295u,
+                     "display-1", Rect(-0.0, -25, -800, 1e14), {2560, 1440}},
+        WindowRecord{std::string(300, '/'), std::string(200, '\x02'), std::string(256, '"'), 1u, "x",
+                     Rect(huge, 1.0 / 3, 5e-324, -1e15), {0.1, 123456789.123}},
+    };
+    for (const auto& r : records) {
+        WindowSnapshot s{Date{1714555800}, "M+display-1", "before sleep", {r, r}};
+        const SnapshotStore::Map map{{s.configurationKey, {s}}};
+        const auto text = *json::encode(json::encodeValue(map));
+        // "{\n", the key's line with "[", its closing "]" and "\n}".
+        EXPECT_LE(text.size(), 4 + storedBytesBound(s.configurationKey) + 16 + s.storedBytesBound()) << text;
+        // Within a fifth of the written size for the usual whole numbers.
+        if (&r != &records.back()) {
+            EXPECT_GE(text.size() * 5 / 4, 4 + storedBytesBound(s.configurationKey) + 16 + s.storedBytesBound());
+        }
+    }
 }
 
 TEST(WindowSnapshotMake, SkipsMinimisedAndFullScreenAndKeepsOrder) {

@@ -98,6 +98,19 @@ TEST_F(X11DesktopTests, TheInventoryListsTheClientsWindowsWithTitlesApplications
         << "a dialog is found, but never as a standard window";
 }
 
+// A client's huge title is read only in part, and kept shorter still.
+TEST_F(X11DesktopTests, AHugeTitleIsReadOnlyInPart) {
+    ClientWindows big = session->openClient({"--class", "Big", "--title", std::string(100000, 'x')});
+    ASSERT_EQ(big.windows.size(), 1u);
+    auto title = desktop->clients->title(big.windows[0]);
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->size(), 4096u);
+    EXPECT_EQ(title->find_first_not_of('x'), std::string::npos);
+    auto windows = WindowInventory::windows(desktop->accessibility, WindowInventory::regularApps(*desktop->workspace));
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0].descriptor.title, std::string(WindowInventory::kMaxTitleBytes, 'x'));
+}
+
 TEST_F(X11DesktopTests, TheOnScreenListFollowsTheStackingOrderFrontToBack) {
     ClientWindows a = session->openClient({"--class", "Alpha", "--title", "A"});
     ClientWindows b = session->openClient({"--class", "Beta", "--title", "B"});

@@ -43,14 +43,26 @@ TEST_F(HighlightSettingsTests, AStoredLookLoadsOnlyWhenEveryKeyHasItsTypeAndTheS
     auto replace = [](std::string text, const std::string& from, const std::string& to) {
         return text.replace(text.find(from), from.size(), to);
     };
-    // Numbers out of every range are brought to its nearest end.
+    // Numbers the drawing cannot use are brought to the nearest end of what it can.
     Values bounded = custom;
-    bounded.burn = 1.6, bounded.depth = 0.4, bounded.fringe = 1, bounded.linePixels = 8;
+    bounded.burn = 6.25, bounded.depth = 0, bounded.fringe = 4.0 / 3, bounded.linePixels = 8;
     bounded.red = 0, bounded.green = 1, bounded.blue = 1;
+    // Values beyond the sliders that the drawing handles stay as stored: no glow, a faint
+    // one, a strong one, a thin and a deep glow, strong fringes.
+    auto withNumbers = [&](const char* burn, const char* depth, const char* fringe) {
+        return replace(replace(replace(kCustom, "\"burn\":0.5", std::string("\"burn\":") + burn), "\"depth\":2",
+                               std::string("\"depth\":") + depth),
+                       "\"fringe\":0.1", std::string("\"fringe\":") + fringe);
+    };
+    auto numbers = [&](double burn, double depth, double fringe) {
+        Values v = custom;
+        v.burn = burn, v.depth = depth, v.fringe = fringe;
+        return v;
+    };
     const std::string wild = R"({"style":"soft","burn":1e308,"depth":-3,"fringe":9,"bloom":false,)"
                              R"("linePixels":9223372036854775807,"useAccent":false,"red":-2,"green":7,"blue":1e300})";
     Values low = custom;
-    low.burn = 0.3, low.linePixels = 1;
+    low.burn = 0, low.linePixels = 1;
     struct Case {
         const char* name;
         std::optional<DefaultsValue> stored;
@@ -69,6 +81,11 @@ TEST_F(HighlightSettingsTests, AStoredLookLoadsOnlyWhenEveryKeyHasItsTypeAndTheS
         {"text instead of data", DefaultsValue(kCustom), Values{}},
         {"extra key", DefaultsData{replace(kCustom, "{", "{\"extra\":1,")}, custom},
         {"every number out of range", DefaultsData{wild}, bounded},
+        {"no glow, thin", DefaultsData{withNumbers("0", "0.2", "0")}, numbers(0, 0.2, 0)},
+        {"faint glow", DefaultsData{withNumbers("0.25", "0.3", "1.2")}, numbers(0.25, 0.3, 1.2)},
+        {"past the sliders", DefaultsData{withNumbers("2.5", "3", "1")}, numbers(2.5, 3, 1)},
+        {"at the drawing's ends", DefaultsData{withNumbers("6.25", "10", "1.3")}, numbers(6.25, 10, 1.3)},
+        {"just past them", DefaultsData{withNumbers("6.5", "10.5", "1.5")}, numbers(6.25, 10, 4.0 / 3)},
         {"below the ranges",
          DefaultsData{replace(replace(kCustom, "\"burn\":0.5", "\"burn\":-1e308"), "\"linePixels\":3",
                               "\"linePixels\":-9223372036854775808")},

@@ -27,6 +27,8 @@ TEST(SettingsFileNotice, NamesEveryFileOnceInOneLine) {
     const Case cases[] = {
         {{}, std::nullopt},
         {{{kAside, "grids.json"}}, "grids.json was damaged · kept as grids.json.corrupt"},
+        // A folder of the user's held the usual name.
+        {{{kAside, "grids.json", "grids.json.corrupt-2"}}, "grids.json was damaged · kept as grids.json.corrupt-2"},
         {{{kAside, "grids.json"}, {kAside, "projects.json"}},
          "grids.json and projects.json were damaged · kept as .corrupt copies"},
         {{{kAside, "defaults.json"}, {kAside, "grids.json"}, {kAside, "grids.json"}, {kAside, "shortcuts.json"}},
