@@ -25,6 +25,14 @@ Status NoticingFileSystem::writeAtomically(const std::filesystem::path& path, co
     return written;
 }
 
+// A file the program may not replace (another user's behind a link) refuses the save as surely
+// as a full disk does.
+Status NoticingFileSystem::replaceable(const std::filesystem::path& path) {
+    Status allowed = inner_->replaceable(path);
+    if (!allowed) tell({Refusal::Kind::file, path.filename().string(), allowed.error().description});
+    return allowed;
+}
+
 void NoticingFileSystem::tell(const Refusal& refusal) {
     Handler handler;
     {

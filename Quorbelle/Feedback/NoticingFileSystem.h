@@ -36,6 +36,10 @@ public:
     Result<std::string> readFile(const std::filesystem::path& path) override { return inner_->readFile(path); }
     Status createDirectories(const std::filesystem::path& path) override;
     Status writeAtomically(const std::filesystem::path& path, const std::string& bytes) override;
+    Status replaceable(const std::filesystem::path& path) override;
+    std::optional<std::filesystem::path> linkTarget(const std::filesystem::path& path) override {
+        return inner_->linkTarget(path);
+    }
     Status removeItem(const std::filesystem::path& path) override { return inner_->removeItem(path); }
     Status moveItem(const std::filesystem::path& from, const std::filesystem::path& to) override {
         return inner_->moveItem(from, to);

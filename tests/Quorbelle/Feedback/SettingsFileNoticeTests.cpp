@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -153,6 +156,38 @@ TEST_F(SettingsFileStartTests, TheModelClearsLeftoversOfInterruptedSavesBeforeRe
     makeModel();
     EXPECT_FALSE(fs::exists(folder / ".rules.json.a1B2c3"));
     EXPECT_EQ(fs->contents(folder / ".notes.txt.a1B2c3"), "mine");
+}
+
+// The program's file system passes links through: leftovers beside a linked file's target go
+// at start, and a file that may not be replaced is refused before any write, told once.
+TEST_F(SettingsFileStartTests, LinkedFilesAreSeenThroughTheProgramsOwnFileSystem) {
+    const fs::path folder = fs->settingsFolder();
+    const fs::path elsewhere = folder.parent_path() / "elsewhere";
+    // Another user's file in a shared folder, reached through a link, with a leftover of an
+    // interrupted save beside it.
+    fs->put(elsewhere / "rules.json", "[]");
+    fs->put(elsewhere / ".rules.json.a1B2c3", "[");
+    ASSERT_EQ(::chown((elsewhere / "rules.json").c_str(), ::geteuid() + 1, ::getegid()), 0);
+    fs::create_directories(folder);
+    fs::create_symlink(elsewhere / "rules.json", folder / "rules.json");
+    startModel();
+    EXPECT_FALSE(fs::exists(elsewhere / ".rules.json.a1B2c3"));
+
+    for (const char* app : {"com.example.one", "com.example.two"}) {
+        AppRule rule;
+        rule.id = *UUID::parse(std::string(app) == "com.example.one" ? "E621E1F8-C36C-495A-93FC-0C247A3E6E5F"
+                                                                     : "E621E1F8-C36C-495A-93FC-0C247A3E6E60");
+        rule.bundleID = app;
+        rule.appName = app;
+        model->rules().upsert(rule);
+        loop->runPending();
+    }
+    EXPECT_EQ(fs->contents(elsewhere / "rules.json"), "[]");
+    const auto notices = model->fileNotices.get();
+    EXPECT_EQ(std::count_if(notices.begin(), notices.end(),
+                            [](const std::string& n) { return n.rfind("rules.json couldn’t be saved · ", 0) == 0; }),
+              1)
+        << ::testing::PrintToString(notices);
 }
 
 } // namespace
