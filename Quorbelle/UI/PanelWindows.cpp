@@ -5,10 +5,13 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QWindow>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+
+#include <xcb/xcb.h>
 
 #include <cmath>
 
@@ -24,18 +27,42 @@ QRect primaryRect() {
     return screen ? screen->geometry() : QRect();
 }
 
+Qt::WindowFlags panelFlags(const PanelSpec& spec) {
+    Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    // A panel that never takes the keyboard is no window the window manager should
+    // manage, focus or place: it lies over everything, where it is put.
+    if (!spec.canBecomeKey) flags |= Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus;
+    if (spec.ignoresMouse) flags |= Qt::WindowTransparentForInput;
+    return flags;
+}
+
+} // namespace
+
+// What shows one panel on the desktop: a window painted from its picture, or a plain window
+// of one colour.
+class PanelSurface {
+public:
+    virtual ~PanelSurface() = default;
+    // Brings the window to the panel: its frame and opacity, and its look when the content
+    // changed.
+    virtual void update(bool contentChanged) = 0;
+    // Shows the window from now on, whenever it has something to show.
+    virtual void present() = 0;
+    virtual QWindow* surface() = 0;
+    virtual QWidget* widget() { return nullptr; }
+    virtual void raise() = 0;
+    virtual void activate() {}
+};
+
+namespace {
+
 // One panel's window: paints the host's picture of the panel and hands the mouse to it.
-class PanelWindow : public QWidget {
+class PanelWindow : public QWidget, public PanelSurface {
 public:
     PanelWindow(std::shared_ptr<QtPanelHost> host, std::shared_ptr<BasicPanel> panel, bool composited)
         : host_(std::move(host)), panel_(std::move(panel)), composited_(composited) {
         const PanelSpec& spec = panel_->spec();
-        Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
-        // A panel that never takes the keyboard is no window the window manager should
-        // manage, focus or place: it lies over everything, where it is put.
-        if (!spec.canBecomeKey) flags |= Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus;
-        if (spec.ignoresMouse) flags |= Qt::WindowTransparentForInput;
-        setWindowFlags(flags);
+        setWindowFlags(panelFlags(spec));
         setAttribute(Qt::WA_ShowWithoutActivating, !spec.canBecomeKey);
         setAttribute(Qt::WA_TranslucentBackground, composited_);
         setAttribute(Qt::WA_NoSystemBackground, true);
@@ -43,7 +70,7 @@ public:
         setWindowTitle(QStringLiteral("Quorbelle"));
     }
 
-    void update(bool pictureChanged) {
+    void update(bool pictureChanged) override {
         const QRect rect = desktopRect(panel_->frame(), primaryRect());
         if (geometry() != rect) {
             setGeometry(rect);
@@ -61,33 +88,47 @@ public:
             QWidget::update(logical);
             return;
         } else if (pictureChanged) {
-            picture_ = host_->renderSolid(*panel_);
+            // The picture is kept while the window shows, and drawn again in place.
+            if (!host_->renderInto(picture_, *panel_)) picture_ = QImage();
             const QRegion shape = picture_.isNull() ? QRegion() : QRegion(opaqueMask(picture_));
             // An empty mask is no mask at all, the whole window painted: with nothing
             // opaque to keep, the window stays hidden instead.
             blank_ = shape.isEmpty();
             if (!blank_) setMask(shape);
         }
-        if (presented_) setVisible(!blank_);
+        if (presented_) setVisible(showing());
         QWidget::update();
     }
     // The picture kept for the panel, taken to keep while the window is gone, or given back.
     RetainedCanvas takeCanvas() { return std::move(canvas_); }
     void giveCanvas(RetainedCanvas canvas) { canvas_ = std::move(canvas); }
-    // Shows the window from now on, whenever it has something to show.
-    void present() {
+    void present() override {
         presented_ = true;
-        setVisible(!blank_);
+        setVisible(showing());
+    }
+    QWindow* surface() override { return windowHandle(); }
+    QWidget* widget() override { return this; }
+    void raise() override { QWidget::raise(); }
+    void activate() override {
+        if (!isActiveWindow()) activateWindow();
     }
 
 protected:
+    bool showing() const { return !blank_ && (composited_ || panel_->alpha() > 0); }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         const double ratio = devicePixelRatioF();
         const QImage& kept = canvas_.image();
-        const bool keptCovers = composited_ && !kept.isNull() &&
-                                QRect(QPoint(0, 0), kept.size()).contains(QRectF(QPointF(0, 0), QSizeF(size()) * ratio).toAlignedRect());
+        const QRect device = QRectF(QPointF(0, 0), QSizeF(size()) * ratio).toAlignedRect();
+        const bool keptCovers = composited_ && !kept.isNull() && QRect(QPoint(0, 0), kept.size()).contains(device);
+        const bool pictureCovers = !composited_ && !picture_.isNull() &&
+                                   QRect(QPoint(0, 0), picture_.size()).contains(rect());
+        if (pictureCovers) {
+            // Without blending the picture is laid as it is: only its opaque parts show.
+            p.drawImage(QPointF(0, 0), picture_);
+            return;
+        }
         // The kept picture replaces every pixel it covers: only what it leaves is cleared.
         if (!keptCovers) p.fillRect(rect(), Qt::transparent);
         if (composited_ && !kept.isNull()) {
@@ -118,6 +159,65 @@ private:
     bool presented_ = false;
 };
 
+// A panel of one colour: a plain window whose background the X server paints in that
+// colour, cut to the panel's region; no picture of it is drawn or kept. With blending the
+// colour's opacity is the window's.
+class SolidWindow : public QWindow, public PanelSurface {
+public:
+    SolidWindow(std::shared_ptr<QtPanelHost> host, std::shared_ptr<BasicPanel> panel, bool composited)
+        : host_(std::move(host)), panel_(std::move(panel)), composited_(composited) {
+        setFlags(panelFlags(panel_->spec()));
+        setSurfaceType(QSurface::RasterSurface);
+        setTitle(QStringLiteral("Quorbelle"));
+        create();
+    }
+
+    void update(bool lookChanged) override {
+        const QRect rect = desktopRect(panel_->frame(), primaryRect());
+        if (geometry() != rect) {
+            setGeometry(rect);
+            lookChanged = true;
+        }
+        if (lookChanged) {
+            auto look = host_->solidLook(*panel_, composited_);
+            const QRegion region = look ? look->region : QRegion();
+            // An empty mask is no mask at all, the whole window shown: with nothing to show,
+            // the window stays hidden instead.
+            blank_ = region.isEmpty();
+            if (!blank_ && mask() != region) setMask(region);
+            if (look && (!color_.isValid() || look->color.rgb() != color_.rgb())) paintBackground(look->color);
+            if (look) color_ = look->color;
+        }
+        if (composited_) setOpacity(color_.alphaF() * panel_->alpha());
+        if (presented_) setVisible(showing());
+    }
+    void present() override {
+        presented_ = true;
+        setVisible(showing());
+    }
+    QWindow* surface() override { return this; }
+    void raise() override { QWindow::raise(); }
+
+private:
+    bool showing() const { return !blank_ && (composited_ || panel_->alpha() > 0); }
+    void paintBackground(const QColor& color) {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (!x11 || !x11->connection()) return;
+        xcb_connection_t* c = x11->connection();
+        const uint32_t pixel = uint32_t(color.red()) << 16 | uint32_t(color.green()) << 8 | uint32_t(color.blue());
+        xcb_change_window_attributes(c, xcb_window_t(winId()), XCB_CW_BACK_PIXEL, &pixel);
+        xcb_clear_area(c, 0, xcb_window_t(winId()), 0, 0, 0, 0);
+        xcb_flush(c);
+    }
+
+    std::shared_ptr<QtPanelHost> host_;
+    std::shared_ptr<BasicPanel> panel_;
+    bool composited_;
+    QColor color_;
+    bool blank_ = false;
+    bool presented_ = false;
+};
+
 } // namespace
 
 QRect desktopRect(const Rect& screenFrame, const QRect& primary) {
@@ -131,7 +231,10 @@ Point screenPointOf(QPointF desktop, const QRect& primary) {
 }
 
 QBitmap opaqueMask(const QImage& picture) {
-    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    // Premultiplying keeps the alpha as it is: either form is read as it stands.
+    const bool readable =
+        picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage argb = readable ? picture : picture.convertToFormat(QImage::Format_ARGB32);
     QImage mono(argb.size(), QImage::Format_MonoLSB);
     mono.setColor(0, qRgb(255, 255, 255));  // 0: cut away
     mono.setColor(1, qRgb(0, 0, 0));        // 1: kept
@@ -148,33 +251,73 @@ QBitmap opaqueMask(const QImage& picture) {
 struct PanelWindows::Kept {
     std::weak_ptr<BasicPanel> panel;
     RetainedCanvas canvas;
+    double hiddenAt = 0;  // on the run loop's monotonic clock
 };
 
 struct PanelWindows::Shown {
     std::weak_ptr<BasicPanel> panel;
-    std::unique_ptr<PanelWindow> window;
+    std::unique_ptr<PanelSurface> window;
     std::shared_ptr<PanelContent> content;  // the content the window last drew
     bool contentChanged = true;
     SubscriptionToken contentChanges;
 };
 
-PanelWindows::PanelWindows(std::shared_ptr<QtPanelHost> host, bool composited)
-    : host_(std::move(host)), composited_(composited) {
+PanelWindows::PanelWindows(std::shared_ptr<QtPanelHost> host, bool composited, std::shared_ptr<RunLoop> runLoop)
+    : host_(std::move(host)), runLoop_(std::move(runLoop)), composited_(composited) {
     changes_ = host_->observeChanges([this] { sync(); });
     sync();
 }
 
-PanelWindows::~PanelWindows() = default;
+PanelWindows::~PanelWindows() {
+    if (dropTimer_) dropTimer_->cancel();
+}
 
 QWidget* PanelWindows::windowOf(const BasicPanel& panel) const {
     auto it = shown_.find(&panel);
-    return it == shown_.end() ? nullptr : it->second->window.get();
+    return it == shown_.end() ? nullptr : it->second->window->widget();
+}
+
+QWindow* PanelWindows::surfaceOf(const BasicPanel& panel) const {
+    auto it = shown_.find(&panel);
+    return it == shown_.end() ? nullptr : it->second->window->surface();
+}
+
+bool PanelWindows::keepsPictureOf(const BasicPanel& panel) const { return kept_.count(&panel) > 0; }
+
+void PanelWindows::setComposited(bool composited) {
+    if (composited == composited_) return;
+    composited_ = composited;
+    // Every window is made again for the new desktop: with or without an alpha channel, whole
+    // or cut to its opaque parts. Kept pictures serve only windows that blend.
+    shown_.clear();
+    kept_.clear();
+    order_.clear();
+    sync();
+}
+
+void PanelWindows::scheduleDrop() {
+    if (dropTimer_ || kept_.empty() || !runLoop_) return;
+    double earliest = kept_.begin()->second->hiddenAt;
+    for (const auto& [panel, kept] : kept_) earliest = std::min(earliest, kept->hiddenAt);
+    const double wait = std::max(0.0, earliest + kKeepHidden - runLoop_->monotonic());
+    dropTimer_ = runLoop_->asyncAfter(wait, [this] {
+        dropTimer_.reset();
+        const double now = runLoop_->monotonic();
+        for (auto it = kept_.begin(); it != kept_.end();) {
+            if (now - it->second->hiddenAt >= kKeepHidden - 1e-9) it = kept_.erase(it);
+            else ++it;
+        }
+        scheduleDrop();
+    });
 }
 
 void PanelWindows::sync() {
     std::map<const BasicPanel*, std::shared_ptr<BasicPanel>> wanted;
+    // Without blending a panel shows only while its opacity is above nothing; its window is
+    // made once it first does, and then stays (hidden meanwhile) until the panel goes.
     for (const auto& panel : host_->visiblePanelsBackToFront())
-        if (!panel->frame().isEmpty() && (composited_ || panel->alpha() > 0)) wanted[panel.get()] = panel;
+        if (!panel->frame().isEmpty() && (composited_ || panel->alpha() > 0 || shown_.count(panel.get())))
+            wanted[panel.get()] = panel;
     for (auto it = shown_.begin(); it != shown_.end();) {
         auto panel = it->second->panel.lock();
         if (panel && wanted.count(it->first)) {
@@ -182,8 +325,9 @@ void PanelWindows::sync() {
             continue;
         }
         if (panel && composited_) {
-            auto* window = static_cast<PanelWindow*>(it->second->window.get());
-            kept_[it->first] = std::make_unique<Kept>(Kept{panel, window->takeCanvas()});
+            if (auto* window = dynamic_cast<PanelWindow*>(it->second->window.get()))
+                kept_[it->first] = std::make_unique<Kept>(
+                    Kept{panel, window->takeCanvas(), runLoop_ ? runLoop_->monotonic() : 0});
         }
         it = shown_.erase(it);
     }
@@ -191,6 +335,7 @@ void PanelWindows::sync() {
         if (it->second->panel.expired()) it = kept_.erase(it);
         else ++it;
     }
+    scheduleDrop();
     auto key = host_->keyPanel();
     std::vector<const BasicPanel*> order;
     for (const auto& panel : host_->visiblePanelsBackToFront())
@@ -200,15 +345,23 @@ void PanelWindows::sync() {
     for (const auto& panel : host_->visiblePanelsBackToFront()) {
         if (!wanted.count(panel.get())) continue;
         auto& shown = shown_[panel.get()];
+        // A content of another kind may want the other sort of window.
+        if (shown && shown->content != panel->content() && panel->content() &&
+            host_->hasSolid(*panel->content()) != !shown->window->widget())
+            shown.reset();
         bool fresh = false;
         if (!shown) {
             shown = std::make_unique<Shown>();
             shown->panel = panel;
-            auto* window = new PanelWindow(host_, panel, composited_);
-            shown->window.reset(window);
-            if (auto kept = kept_.find(panel.get()); kept != kept_.end()) {
-                if (kept->second->panel.lock() == panel) window->giveCanvas(std::move(kept->second->canvas));
-                kept_.erase(kept);
+            if (panel->content() && host_->hasSolid(*panel->content())) {
+                shown->window = std::make_unique<SolidWindow>(host_, panel, composited_);
+            } else {
+                auto window = std::make_unique<PanelWindow>(host_, panel, composited_);
+                if (auto kept = kept_.find(panel.get()); kept != kept_.end()) {
+                    if (kept->second->panel.lock() == panel) window->giveCanvas(std::move(kept->second->canvas));
+                    kept_.erase(kept);
+                }
+                shown->window = std::move(window);
             }
             fresh = true;
         }
@@ -223,13 +376,13 @@ void PanelWindows::sync() {
                   })
                                 : nullptr;
         }
-        auto* window = static_cast<PanelWindow*>(shown->window.get());
-        window->update(shown->contentChanged);
+        PanelSurface& window = *shown->window;
+        window.update(shown->contentChanged);
         shown->contentChanged = false;
-        if (fresh) window->present();
+        if (fresh) window.present();
         // Back to front: each window raised in turn ends in the panels' order.
-        if (restack) window->raise();
-        if (key == panel && !window->isActiveWindow()) window->activateWindow();
+        if (restack) window.raise();
+        if (key == panel) window.activate();
     }
 }
 

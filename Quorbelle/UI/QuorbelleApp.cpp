@@ -233,7 +233,8 @@ int runQuorbelle(int argc, char** argv) {
                 gridButton = std::make_unique<StatusGridButton>(env.services.displays, delegate.menuBarExtra().menu());
                 gridButton->show();
             }
-            panelWindows = std::make_unique<PanelWindows>(env.panels, env.x11->connection->hasCompositingManager());
+            panelWindows = std::make_unique<PanelWindows>(env.panels, env.x11->connection->hasCompositingManager(),
+                                                          env.services.runLoop);
         }
         if (env.desktop) {
             // The simulated desktop, shown beside the tray icon; its menu bar holds the

@@ -482,6 +482,8 @@ public:
             while (auto* e = xcb_poll_for_event(c)) {
                 const uint8_t type = e->response_type & 0x7f;
                 std::optional<Mapped> found;
+                if (type == XCB_UNMAP_NOTIFY && std::getenv("QB_BENCH_DEBUG"))
+                    std::fprintf(stderr, "unmap %x\n", reinterpret_cast<xcb_unmap_notify_event_t*>(e)->window);
                 if (type == XCB_CREATE_NOTIFY) {
                     follow(reinterpret_cast<xcb_create_notify_event_t*>(e)->window);
                 } else if (type == XCB_MAP_NOTIFY) {
@@ -489,6 +491,7 @@ public:
                     auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, me->window), nullptr);
                     Mapped m{me->window, bool(me->override_redirect), g ? g->width : 0, g ? g->height : 0};
                     std::free(g);
+                    if (std::getenv("QB_BENCH_DEBUG")) std::fprintf(stderr, "map %x %d %dx%d\n", m.window, m.overrideRedirect, m.width, m.height);
                     if (wanted(m)) found = m;
                 }
                 std::free(e);
@@ -568,6 +571,10 @@ void BM_PanelsOpen(benchmark::State& state) {
                 return std::chrono::duration<double>(Clock::now() - start).count();
             std::this_thread::sleep_for(1ms);
         }
+        if (std::getenv("QB_BENCH_DEBUG"))
+            std::system(("xwininfo -display " + setup.session->display() + " -id " + std::to_string(mapped->window) + " >&2; xwininfo -display " + setup.session->display() + " -root -children | head -20 >&2").c_str());
+        if (std::getenv("QB_BENCH_DEBUG"))
+            std::system(("import -display " + setup.session->display() + " -window root /tmp/panels/shot.png").c_str());
         return std::nullopt;
     };
     std::vector<double> ring, dim, arrange;

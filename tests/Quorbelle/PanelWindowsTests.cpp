@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ protected:
 };
 
 TEST_F(PanelWindowsHostTests, EachVisiblePanelIsAnOnTopWindowAtItsFrameCutToItsOpaquePartsWithoutCompositing) {
-    PanelWindows windows(host, false);
+    PanelWindows windows(host, false, loop);
     const QRect primary = QGuiApplication::primaryScreen()->geometry();
     auto content = std::make_shared<WashAndBlock>();
     auto overlay = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40), content);
@@ -114,9 +115,10 @@ TEST_F(PanelWindowsHostTests, EachVisiblePanelIsAnOnTopWindowAtItsFrameCutToItsO
     overlay->setFrame(Rect(0, 0, 60, 40));
     EXPECT_EQ(w->geometry(), desktopRect(Rect(0, 0, 60, 40), primary));
     overlay->setAlpha(0);
-    EXPECT_FALSE(windows.windowOf(basic(overlay))) << "no fade without compositing: out at nothing";
+    EXPECT_EQ(windows.windowOf(basic(overlay)), w) << "kept while the panel shows";
+    EXPECT_FALSE(w->isVisible()) << "no fade without compositing: out at nothing";
     overlay->setAlpha(1);
-    ASSERT_TRUE(windows.windowOf(basic(overlay)));
+    EXPECT_TRUE(w->isVisible());
     overlay->orderOut();
     EXPECT_FALSE(windows.windowOf(basic(overlay)));
     keyable.reset();
@@ -125,7 +127,7 @@ TEST_F(PanelWindowsHostTests, EachVisiblePanelIsAnOnTopWindowAtItsFrameCutToItsO
 
 TEST_F(PanelWindowsHostTests, WithoutCompositingTheFocusDimIsALineScreenAtItsLevelWithTheHoleCutOut) {
     installPanelPainters(*host);
-    PanelWindows windows(host, false);
+    PanelWindows windows(host, false, loop);
     auto dim = std::make_shared<FocusDim>();
     auto panel = host->makePanel(FocusMode::panelSpec());
     panel->setContent(dim);
@@ -140,9 +142,11 @@ TEST_F(PanelWindowsHostTests, WithoutCompositingTheFocusDimIsALineScreenAtItsLev
         SCOPED_TRACE(c.alpha);
         dim->draw(Size{200, 96}, hole, c.alpha);
         panel->orderFrontRegardless();
-        QWidget* w = windows.windowOf(basic(panel));
+        QWindow* w = windows.surfaceOf(basic(panel));
         ASSERT_TRUE(w);
+        EXPECT_FALSE(windows.windowOf(basic(panel))) << "a plain window: nothing is painted";
         EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->flags() & Qt::WindowTransparentForInput);
         const QRegion mask = w->mask();
         ASSERT_FALSE(mask.isEmpty()) << "an empty mask would paint the whole screen black";
         // Far from the hole each row is black across or not at all, at the dim's density.
@@ -161,11 +165,66 @@ TEST_F(PanelWindowsHostTests, WithoutCompositingTheFocusDimIsALineScreenAtItsLev
     }
     // Nothing opaque to keep: no window rather than a black one.
     dim->draw(Size{200, 96}, hole, 0.01);
-    EXPECT_FALSE(windows.windowOf(basic(panel)) && windows.windowOf(basic(panel))->isVisible());
+    EXPECT_FALSE(windows.surfaceOf(basic(panel)) && windows.surfaceOf(basic(panel))->isVisible());
+}
+
+// With blending the dim is the display in black at the dim's opacity times the fade's, the
+// hole cut out; a compositing manager coming or going switches the shown dim between that
+// and the line screen at once.
+TEST_F(PanelWindowsHostTests, WithCompositingTheFocusDimIsATranslucentBlackWindowAndFollowsTheCompositorComingAndGoing) {
+    installPanelPainters(*host);
+    PanelWindows windows(host, true, loop);
+    auto dim = std::make_shared<FocusDim>();
+    auto panel = host->makePanel(FocusMode::panelSpec());
+    panel->setContent(dim);
+    panel->setFrame(Rect(0, 0, 200, 96));
+    dim->draw(Size{200, 96}, Rect(40, 36, 100, 40), 0.55);
+    panel->setAlpha(0.5);
+    panel->orderFrontRegardless();
+    QWindow* w = windows.surfaceOf(basic(panel));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_NEAR(w->opacity(), 0.55 * 0.5, 0.01);
+    EXPECT_TRUE(w->mask().contains(QPoint(5, 5)) && w->mask().contains(QPoint(5, 6))) << "every row is dimmed";
+    EXPECT_FALSE(w->mask().contains(QPoint(90, 40))) << "the hole is clear";
+
+    windows.setComposited(false);
+    w = windows.surfaceOf(basic(panel));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_NE(w->mask().contains(QPoint(5, 5)), w->mask().contains(QPoint(5, 6))) << "a line screen";
+    EXPECT_FALSE(w->mask().contains(QPoint(90, 40)));
+
+    windows.setComposited(true);
+    w = windows.surfaceOf(basic(panel));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->mask().contains(QPoint(5, 5)) && w->mask().contains(QPoint(5, 6)));
+    EXPECT_NEAR(w->opacity(), 0.55 * 0.5, 0.01);
+}
+
+// A painted panel shown while the compositing manager goes is cut to its opaque parts, and
+// made whole and translucent again when one comes.
+TEST_F(PanelWindowsHostTests, APaintedPanelIsCutToItsOpaquePartsWhileNoCompositorRuns) {
+    PanelWindows windows(host, true, loop);
+    auto overlay = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40),
+                        std::make_shared<WashAndBlock>());
+    ASSERT_TRUE(windows.windowOf(basic(overlay)));
+    EXPECT_TRUE(windows.windowOf(basic(overlay))->mask().isEmpty());
+    windows.setComposited(false);
+    QWidget* w = windows.windowOf(basic(overlay));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_EQ(w->mask(), QRegion(10, 5, 20, 10));
+    windows.setComposited(true);
+    w = windows.windowOf(basic(overlay));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_TRUE(w->mask().isEmpty());
 }
 
 TEST_F(PanelWindowsHostTests, WithCompositingTheWholePictureShowsAndTheOpacityIsTheWindows) {
-    PanelWindows windows(host, true);
+    PanelWindows windows(host, true, loop);
     auto overlay = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40),
                         std::make_shared<WashAndBlock>());
     QWidget* w = windows.windowOf(basic(overlay));
@@ -207,7 +266,7 @@ TEST_F(PanelWindowsHostTests, WithCompositingAPanelShownAgainDrawsOnlyWhatChange
             return items;
         },
         [](const TwoSquares&, const PanelEnvironment&, QSizeF) { return std::string(); });
-    PanelWindows windows(host, true);
+    PanelWindows windows(host, true, loop);
     auto content = std::make_shared<TwoSquares>();
     auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40), content);
     ASSERT_TRUE(windows.windowOf(basic(panel)));
@@ -228,6 +287,26 @@ TEST_F(PanelWindowsHostTests, WithCompositingAPanelShownAgainDrawsOnlyWhatChange
     EXPECT_EQ(at(10, 10), QColor(255, 0, 0)) << "the kept square shows";
     EXPECT_EQ(at(46, 10), QColor(255, 0, 0)) << "the moved square shows where it went";
     EXPECT_EQ(at(46, 26).alpha(), 0) << "and not where it was";
+}
+
+// A hidden panel's picture is let go of a while after it hid, not for the program's life;
+// showing it again before then keeps it.
+TEST_F(PanelWindowsHostTests, WithCompositingAHiddenPanelLetsGoOfItsPictureAfterAWhile) {
+    PanelWindows windows(host, true, loop);
+    auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40),
+                      std::make_shared<WashAndBlock>());
+    panel->orderOut();
+    EXPECT_TRUE(windows.keepsPictureOf(basic(panel)));
+    loop->advance(PanelWindows::kKeepHidden - 1);
+    EXPECT_TRUE(windows.keepsPictureOf(basic(panel)));
+    panel->orderFrontRegardless();
+    EXPECT_FALSE(windows.keepsPictureOf(basic(panel))) << "shown again, its window has it";
+    loop->advance(5);
+    panel->orderOut();
+    loop->advance(PanelWindows::kKeepHidden - 1);
+    EXPECT_TRUE(windows.keepsPictureOf(basic(panel))) << "a while counts from the latest hiding";
+    loop->advance(1);
+    EXPECT_FALSE(windows.keepsPictureOf(basic(panel)));
 }
 
 TEST(StatusGridButtonTests, TheGridStandsAtTheTopRightOfThePrimarysWorkAreaFollowsItAndOpensTheMenu) {
