@@ -46,8 +46,10 @@ public:
     // Brings the window to the panel: its frame and opacity, and its look when the content
     // changed.
     virtual void update(bool contentChanged) = 0;
-    // Shows the window from now on, whenever it has something to show.
+    // Shows the window from now on, whenever it has something to show; or hides it until
+    // presented again.
     virtual void present() = 0;
+    virtual void park() = 0;
     virtual QWindow* surface() = 0;
     virtual QWidget* widget() { return nullptr; }
     virtual void raise() = 0;
@@ -90,21 +92,23 @@ public:
         } else if (pictureChanged) {
             // The picture is kept while the window shows, and drawn again in place.
             if (!host_->renderInto(picture_, *panel_)) picture_ = QImage();
-            const QRegion shape = picture_.isNull() ? QRegion() : QRegion(opaqueMask(picture_));
+            const QRegion shape = picture_.isNull() ? QRegion() : opaqueRegion(picture_);
             // An empty mask is no mask at all, the whole window painted: with nothing
             // opaque to keep, the window stays hidden instead.
             blank_ = shape.isEmpty();
             if (!blank_) setMask(shape);
+            // Only what shows is drawn and sent.
+            QWidget::update(shape);
         }
         if (presented_) setVisible(showing());
-        QWidget::update();
     }
-    // The picture kept for the panel, taken to keep while the window is gone, or given back.
-    RetainedCanvas takeCanvas() { return std::move(canvas_); }
-    void giveCanvas(RetainedCanvas canvas) { canvas_ = std::move(canvas); }
     void present() override {
         presented_ = true;
         setVisible(showing());
+    }
+    void park() override {
+        presented_ = false;
+        hide();
     }
     QWindow* surface() override { return windowHandle(); }
     QWidget* widget() override { return this; }
@@ -195,6 +199,10 @@ public:
         presented_ = true;
         setVisible(showing());
     }
+    void park() override {
+        presented_ = false;
+        hide();
+    }
     QWindow* surface() override { return this; }
     void raise() override { QWindow::raise(); }
 
@@ -230,29 +238,41 @@ Point screenPointOf(QPointF desktop, const QRect& primary) {
     return {desktop.x() - primary.x(), primary.y() + primary.height() - desktop.y()};
 }
 
-QBitmap opaqueMask(const QImage& picture) {
+QRegion opaqueRegion(const QImage& picture) {
     // Premultiplying keeps the alpha as it is: either form is read as it stands.
     const bool readable =
         picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied;
     const QImage argb = readable ? picture : picture.convertToFormat(QImage::Format_ARGB32);
-    QImage mono(argb.size(), QImage::Format_MonoLSB);
-    mono.setColor(0, qRgb(255, 255, 255));  // 0: cut away
-    mono.setColor(1, qRgb(0, 0, 0));        // 1: kept
-    mono.fill(0);
-    for (int y = 0; y < argb.height(); ++y) {
+    const int width = argb.width(), height = argb.height();
+    // Each row's runs of opaque pixels; rows alike one after another make one band, so an
+    // outline's long sides are one rectangle each rather than one a row.
+    std::vector<QRect> rects;
+    std::vector<std::pair<int, int>> runs, band;
+    int bandTop = 0;
+    auto closeBand = [&](int bottom) {
+        for (const auto& [from, to] : band) rects.emplace_back(from, bandTop, to - from, bottom - bandTop);
+    };
+    for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        uchar* out = mono.scanLine(y);
-        for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(line[x]) >= kOpaqueAlpha) out[x >> 3] |= uchar(1 << (x & 7));
+        runs.clear();
+        for (int x = 0; x < width;) {
+            while (x < width && qAlpha(line[x]) < kOpaqueAlpha) ++x;
+            const int from = x;
+            while (x < width && qAlpha(line[x]) >= kOpaqueAlpha) ++x;
+            if (x > from) runs.emplace_back(from, x);
+        }
+        if (runs == band) continue;
+        closeBand(y);
+        band.swap(runs);
+        bandTop = y;
     }
-    return QBitmap::fromImage(mono);
+    closeBand(height);
+    // Sorted by top, then left, each band's rectangles apart and of one height: the region's
+    // own order.
+    QRegion region;
+    region.setRects(rects.data(), int(rects.size()));
+    return region;
 }
-
-struct PanelWindows::Kept {
-    std::weak_ptr<BasicPanel> panel;
-    RetainedCanvas canvas;
-    double hiddenAt = 0;  // on the run loop's monotonic clock
-};
 
 struct PanelWindows::Shown {
     std::weak_ptr<BasicPanel> panel;
@@ -260,6 +280,8 @@ struct PanelWindows::Shown {
     std::shared_ptr<PanelContent> content;  // the content the window last drew
     bool contentChanged = true;
     SubscriptionToken contentChanges;
+    // Hidden with its picture since then (the run loop's monotonic clock); none: showing.
+    std::optional<double> hiddenAt;
 };
 
 PanelWindows::PanelWindows(std::shared_ptr<QtPanelHost> host, bool composited, std::shared_ptr<RunLoop> runLoop)
@@ -272,39 +294,48 @@ PanelWindows::~PanelWindows() {
     if (dropTimer_) dropTimer_->cancel();
 }
 
-QWidget* PanelWindows::windowOf(const BasicPanel& panel) const {
+PanelSurface* PanelWindows::showing(const BasicPanel& panel) const {
     auto it = shown_.find(&panel);
-    return it == shown_.end() ? nullptr : it->second->window->widget();
+    return it == shown_.end() || it->second->hiddenAt ? nullptr : it->second->window.get();
+}
+
+QWidget* PanelWindows::windowOf(const BasicPanel& panel) const {
+    auto* window = showing(panel);
+    return window ? window->widget() : nullptr;
 }
 
 QWindow* PanelWindows::surfaceOf(const BasicPanel& panel) const {
-    auto it = shown_.find(&panel);
-    return it == shown_.end() ? nullptr : it->second->window->surface();
+    auto* window = showing(panel);
+    return window ? window->surface() : nullptr;
 }
 
-bool PanelWindows::keepsPictureOf(const BasicPanel& panel) const { return kept_.count(&panel) > 0; }
+bool PanelWindows::keepsPictureOf(const BasicPanel& panel) const {
+    auto it = shown_.find(&panel);
+    return it != shown_.end() && it->second->hiddenAt;
+}
 
 void PanelWindows::setComposited(bool composited) {
     if (composited == composited_) return;
     composited_ = composited;
     // Every window is made again for the new desktop: with or without an alpha channel, whole
-    // or cut to its opaque parts. Kept pictures serve only windows that blend.
+    // or cut to its opaque parts.
     shown_.clear();
-    kept_.clear();
     order_.clear();
     sync();
 }
 
 void PanelWindows::scheduleDrop() {
-    if (dropTimer_ || kept_.empty() || !runLoop_) return;
-    double earliest = kept_.begin()->second->hiddenAt;
-    for (const auto& [panel, kept] : kept_) earliest = std::min(earliest, kept->hiddenAt);
-    const double wait = std::max(0.0, earliest + kKeepHidden - runLoop_->monotonic());
+    if (dropTimer_ || !runLoop_) return;
+    std::optional<double> earliest;
+    for (const auto& [panel, shown] : shown_)
+        if (shown->hiddenAt) earliest = std::min(earliest.value_or(*shown->hiddenAt), *shown->hiddenAt);
+    if (!earliest) return;
+    const double wait = std::max(0.0, *earliest + kKeepHidden - runLoop_->monotonic());
     dropTimer_ = runLoop_->asyncAfter(wait, [this] {
         dropTimer_.reset();
         const double now = runLoop_->monotonic();
-        for (auto it = kept_.begin(); it != kept_.end();) {
-            if (now - it->second->hiddenAt >= kKeepHidden - 1e-9) it = kept_.erase(it);
+        for (auto it = shown_.begin(); it != shown_.end();) {
+            if (it->second->hiddenAt && now - *it->second->hiddenAt >= kKeepHidden - 1e-9) it = shown_.erase(it);
             else ++it;
         }
         scheduleDrop();
@@ -316,24 +347,22 @@ void PanelWindows::sync() {
     // Without blending a panel shows only while its opacity is above nothing; its window is
     // made once it first does, and then stays (hidden meanwhile) until the panel goes.
     for (const auto& panel : host_->visiblePanelsBackToFront())
-        if (!panel->frame().isEmpty() && (composited_ || panel->alpha() > 0 || shown_.count(panel.get())))
+        if (!panel->frame().isEmpty() &&
+            (composited_ || panel->alpha() > 0 || (shown_.count(panel.get()) && !shown_[panel.get()]->hiddenAt)))
             wanted[panel.get()] = panel;
     for (auto it = shown_.begin(); it != shown_.end();) {
         auto panel = it->second->panel.lock();
-        if (panel && wanted.count(it->first)) {
-            ++it;
+        if (!panel) {
+            it = shown_.erase(it);
             continue;
         }
-        if (panel && composited_) {
-            if (auto* window = dynamic_cast<PanelWindow*>(it->second->window.get()))
-                kept_[it->first] = std::make_unique<Kept>(
-                    Kept{panel, window->takeCanvas(), runLoop_ ? runLoop_->monotonic() : 0});
+        // A hidden panel's window is kept hidden for a while, with its picture: shown again
+        // soon, it need not be made nor drawn whole again.
+        if (!wanted.count(it->first) && !it->second->hiddenAt) {
+            it->second->window->park();
+            it->second->hiddenAt = runLoop_ ? runLoop_->monotonic() : 0;
         }
-        it = shown_.erase(it);
-    }
-    for (auto it = kept_.begin(); it != kept_.end();) {
-        if (it->second->panel.expired()) it = kept_.erase(it);
-        else ++it;
+        ++it;
     }
     scheduleDrop();
     auto key = host_->keyPanel();
@@ -353,16 +382,13 @@ void PanelWindows::sync() {
         if (!shown) {
             shown = std::make_unique<Shown>();
             shown->panel = panel;
-            if (panel->content() && host_->hasSolid(*panel->content())) {
+            if (panel->content() && host_->hasSolid(*panel->content()))
                 shown->window = std::make_unique<SolidWindow>(host_, panel, composited_);
-            } else {
-                auto window = std::make_unique<PanelWindow>(host_, panel, composited_);
-                if (auto kept = kept_.find(panel.get()); kept != kept_.end()) {
-                    if (kept->second->panel.lock() == panel) window->giveCanvas(std::move(kept->second->canvas));
-                    kept_.erase(kept);
-                }
-                shown->window = std::move(window);
-            }
+            else
+                shown->window = std::make_unique<PanelWindow>(host_, panel, composited_);
+            fresh = true;
+        } else if (shown->hiddenAt) {
+            shown->hiddenAt.reset();
             fresh = true;
         }
         if (shown->content != panel->content()) {
@@ -372,7 +398,7 @@ void PanelWindows::sync() {
             shown->contentChanges =
                 shown->content ? shown->content->observeChanges([this, raw] {
                       raw->contentChanged = true;
-                      sync();
+                      if (!raw->hiddenAt) sync();
                   })
                                 : nullptr;
         }
@@ -381,7 +407,7 @@ void PanelWindows::sync() {
         shown->contentChanged = false;
         if (fresh) window.present();
         // Back to front: each window raised in turn ends in the panels' order.
-        if (restack) window.raise();
+        if (restack || fresh) window.raise();
         if (key == panel) window.activate();
     }
 }

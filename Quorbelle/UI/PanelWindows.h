@@ -12,11 +12,12 @@
 #include "Platform/Subscription.h"
 #include "Platform/Types.h"
 
-#include <QBitmap>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -35,13 +36,14 @@ QRect desktopRect(const Rect& screenFrame, const QRect& primary);
 // A screen point of a desktop point (the inverse mapping).
 Point screenPointOf(QPointF desktop, const QRect& primary);
 // The pixels of the picture opaque enough to keep when nothing is see-through.
-QBitmap opaqueMask(const QImage& picture);
+QRegion opaqueRegion(const QImage& picture);
 
 class PanelSurface;
 
 class PanelWindows {
 public:
-    // A hidden panel's picture is kept this long (seconds) for its next showing, then let go.
+    // A hidden panel's window and picture are kept this long (seconds) for its next showing,
+    // then let go.
     static constexpr double kKeepHidden = 30;
 
     // Follows the host's panels from now on; `composited` tells whether the desktop blends
@@ -54,7 +56,7 @@ public:
     QWidget* windowOf(const BasicPanel& panel) const;
     // The native window showing a panel now, of either sort; none while the panel is hidden.
     QWindow* surfaceOf(const BasicPanel& panel) const;
-    // Whether a hidden panel's picture is kept for its next showing.
+    // Whether a hidden panel's window and picture are kept for its next showing.
     bool keepsPictureOf(const BasicPanel& panel) const;
     // Brings the windows in line with the panels (called on every change of the host).
     void sync();
@@ -65,16 +67,16 @@ public:
 
 private:
     struct Shown;
-    struct Kept;
+    PanelSurface* showing(const BasicPanel& panel) const;
     void scheduleDrop();
 
     std::shared_ptr<QtPanelHost> host_;
     std::shared_ptr<RunLoop> runLoop_;
     bool composited_;
+    // The windows of the panels, those of hidden panels kept hidden for a while with their
+    // pictures, for when they show again: what did not change between two showings is not
+    // drawn again, and no window is made.
     std::map<const BasicPanel*, std::unique_ptr<Shown>> shown_;
-    // The pictures of hidden panels, kept for a while for when they show again: what did not
-    // change between two showings is not drawn again.
-    std::map<const BasicPanel*, std::unique_ptr<Kept>> kept_;
     CancellableHandle dropTimer_;
     std::vector<const BasicPanel*> order_;  // the windows' stacking as last made, back to front
     SubscriptionToken changes_;

@@ -608,6 +608,10 @@ void BM_PanelsOpen(benchmark::State& state) {
         state.SetIterationTime(*d);
         if (!afterOnce) afterOnce = residentMB(setup.program->pid());
     }
+    if (const char* keep = std::getenv("QB_BENCH_KEEP_LOG")) {
+        std::ofstream out(keep);
+        out << setup.log();
+    }
     auto [longest, count] = longStretches(setup.log().substr(logFrom));
     state.counters["ring_ms"] = median(ring) * 1000;
     state.counters["dim_ms"] = median(dim) * 1000;

@@ -59,8 +59,27 @@ TEST(PanelWindowsTests, TheMaskKeepsOnlyTheOpaqueParts) {
     const int alphas[] = {255, 200, 100, 30, 0};
     for (int x = 0; x < 5; ++x) picture.setPixel(x, 0, qRgba(0, 0, 0, alphas[x]));
     std::vector<bool> kept;
-    for (int x = 0; x < 5; ++x) kept.push_back(QRegion(opaqueMask(picture)).contains(QPoint(x, 0)));
+    for (int x = 0; x < 5; ++x) kept.push_back(opaqueRegion(picture).contains(QPoint(x, 0)));
     EXPECT_EQ(kept, (std::vector<bool>{true, true, false, false, false}));
+
+    // An outline over a translucent wash, with a mark inside: exactly its opaque pixels, in
+    // premultiplied pixels as a panel's picture has them.
+    QImage outline(40, 30, QImage::Format_ARGB32_Premultiplied);
+    outline.fill(QColor(0, 0, 255, 60));
+    {
+        QPainter p(&outline);
+        p.setPen(QPen(QColor(255, 255, 255), 1));
+        p.drawRect(QRect(5, 5, 20, 10));
+        p.fillRect(QRect(10, 20, 3, 2), Qt::red);
+        p.fillRect(QRect(30, 20, 4, 2), Qt::red);
+    }
+    QRegion expected = QRegion(5, 5, 21, 11) - QRegion(6, 6, 19, 9);
+    expected += QRegion(10, 20, 3, 2);
+    expected += QRegion(30, 20, 4, 2);
+    EXPECT_EQ(opaqueRegion(outline), expected);
+    QImage clear(8, 8, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    EXPECT_TRUE(opaqueRegion(clear).isEmpty());
 }
 
 class PanelWindowsHostTests : public ::testing::Test {
