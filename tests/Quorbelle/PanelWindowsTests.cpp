@@ -341,6 +341,22 @@ TEST(StatusGridButtonTests, TheGridStandsAtTheTopRightOfThePrimarysWorkAreaFollo
     auto displays = std::make_shared<SimDisplays>(std::vector<SimDisplay>{primary, other});
     EXPECT_EQ(StatusGridButton::frameIn(displays->screens()), Rect(1920 - 32, 1050 - 32, 28, 28));
     EXPECT_EQ(StatusGridButton::frameIn({}), std::nullopt);
+    // With the button's own strip reserved the work area starts below it: the button stays
+    // where it was, in its strip, unless another dock reaches deeper still.
+    using Placement = StatusGridButton::Placement;
+    const Placement before{Rect(1920 - 32, 1050 - 32, 28, 28), 30};
+    struct Case {
+        double visibleTop;  // how far down the work area starts
+        Placement expected;
+    };
+    for (const Case& c : {Case{30 + StatusGridButton::kReserve, before}, Case{30, before},
+                          Case{100, Placement{Rect(1920 - 32, 980 - 32, 28, 28), 100}},
+                          Case{0, Placement{Rect(1920 - 32, 1080 - 32, 28, 28), 0}}}) {
+        SCOPED_TRACE(c.visibleTop);
+        std::vector<ScreenInfo> screens = displays->screens();
+        screens.front().visibleFrame = Rect(0, 40, 1920, 1040 - c.visibleTop);
+        EXPECT_EQ(StatusGridButton::placementIn(screens, 30 + StatusGridButton::kReserve, before), c.expected);
+    }
 
     QMenu menu;
     menu.addAction(QStringLiteral("Quit Quorbelle"));

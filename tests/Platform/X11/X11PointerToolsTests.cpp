@@ -272,9 +272,10 @@ struct ProgramWindow {
     bool shaped;
 };
 
-// The program's mapped windows over the width of the screen (the dims, the toast, the ring),
-// its tray stand-in aside, found by their class under the root and the window manager's frames.
-std::vector<ProgramWindow> programWindows(RawX& raw) {
+// The program's mapped windows wider than given (by default the dims, the toast, the ring,
+// and not its tray stand-in), found by their class under the root and the window manager's
+// frames.
+std::vector<ProgramWindow> programWindows(RawX& raw, int widerThan = 40) {
     std::vector<ProgramWindow> found;
     std::vector<xcb_window_t> todo{raw.root()};
     xcb_connection_t* c = raw.c();
@@ -300,7 +301,7 @@ std::vector<ProgramWindow> programWindows(RawX& raw) {
             auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
             auto* shape = xcb_shape_query_extents_reply(c, xcb_shape_query_extents(c, w), nullptr);
             auto rect = raw.clientRect(w);
-            if (geometry && rect && geometry->width > 40)
+            if (geometry && rect && geometry->width > widerThan)
                 found.push_back({w, *rect, geometry->depth, shape && shape->bounding_shaped});
             std::free(geometry);
             std::free(shape);
@@ -422,6 +423,45 @@ INSTANTIATE_TEST_SUITE_P(Compositors, X11CompositorChangeTests,
                          ::testing::Values(DimCase{"Xcompmgr", {"xcompmgr"}},
                                            DimCase{"Picom", {"picom", "--config", "/dev/null", "--backend", "xrender"}}),
                          [](const ::testing::TestParamInfo<DimCase>& info) { return std::string(info.param.name); });
+
+// ---- The grid button where there is no tray ------------------------------------------------
+
+// The button stands at the top right of the first monitor, where a window's close button
+// would lie: it reserves its strip, so a maximised window and the zones start below it.
+TEST_F(X11PointerToolsTests, TheGridButtonReservesItsStripSoWindowsAndZonesKeepOutOfIt) {
+    ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "600,400"});
+    startProgram();
+    std::optional<Rect> button;
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (const auto& w : programWindows(*raw, 20))
+            if (w.rect.width() == 28 && w.rect.height() == 28) button = w.rect;
+        return button.has_value();
+    }, 5s)) << log();
+    EXPECT_NEAR(button->maxX(), 1920 - 4, 1);
+    // The window manager heeds the strip: its work area starts below the button.
+    EXPECT_TRUE(test::waitUntil([&] {
+        auto area = raw->cardinals(raw->root(), "_NET_WORKAREA");
+        return area.size() >= 4 && area[1] >= button->maxY();
+    }, 5s)) << "the work area does not keep out of the button";
+    // Maximised, the window's frame (its close button) stays clear of it.
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = editor.windows[0];
+    m.type = raw->atom("_NET_WM_STATE");
+    m.data.data32[0] = 1;
+    m.data.data32[1] = raw->atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    m.data.data32[2] = raw->atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    xcb_send_event(raw->c(), 0, raw->root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+    raw->sync();
+    EXPECT_TRUE(test::waitUntil([&] {
+        auto outer = raw->outerRect(editor.windows[0]);
+        return outer && outer->width() > 1800 && outer->minY() >= button->maxY();
+    }, 5s)) << ::testing::PrintToString(*raw->outerRect(editor.windows[0]));
+    // And so do the zones: the first monitor's top zone starts below it.
+    EXPECT_GE(zoneOnDisplay(1, 0).minY(), button->maxY());
+}
 
 // ---- The menu at the pointer ---------------------------------------------------------------
 
