@@ -74,24 +74,18 @@ QRegion QtPanelHost::updateCanvas(RetainedCanvas& canvas, const BasicPanel& pane
 }
 
 QImage QtPanelHost::render(const BasicPanel& panel) const {
-    QImage image;
-    return renderInto(image, panel) ? image : QImage();
-}
-
-bool QtPanelHost::renderInto(QImage& picture, const BasicPanel& panel) const {
     auto content = panel.content();
-    if (!content) return false;
+    if (!content) return {};
     auto it = painters_.find(std::type_index(typeid(*content)));
     const Rect frame = panel.frame();
-    const QSize size(int(std::lround(frame.width())), int(std::lround(frame.height())));
-    if (it == painters_.end() || size.isEmpty()) return false;
-    if (picture.size() != size || picture.format() != QImage::Format_ARGB32_Premultiplied)
-        picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
+    const int w = int(std::lround(frame.width())), h = int(std::lround(frame.height()));
+    if (it == painters_.end() || w <= 0 || h <= 0) return {};
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
     it->second(painter, *content, environment(frame), QSizeF(frame.width(), frame.height()));
     painter.end();
-    return true;
+    return image;
 }
 
 bool QtPanelHost::hasSolid(const PanelContent& content) const {

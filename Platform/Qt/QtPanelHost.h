@@ -99,9 +99,6 @@ public:
     // The content drawn at the panel's size in points, with its transparency; a null image
     // when there is nothing to draw.
     QImage render(const BasicPanel& panel) const;
-    // The same into a picture kept by the caller: made anew only when the size changed, else
-    // cleared and drawn again. False when there is nothing to draw.
-    bool renderInto(QImage& picture, const BasicPanel& panel) const;
 
 protected:
     bool renderPNG(const BasicPanel& panel, const std::string& path) override;

@@ -27,6 +27,15 @@ QRect primaryRect() {
     return screen ? screen->geometry() : QRect();
 }
 
+// A region of device pixels in the window's own (logical) pixels, grown to whole ones.
+QRegion logicalRegion(const QRegion& device, double ratio) {
+    if (ratio == 1) return device;
+    QRegion logical;
+    for (const QRect& r : device)
+        logical += QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio).toAlignedRect();
+    return logical;
+}
+
 Qt::WindowFlags panelFlags(const PanelSpec& spec) {
     Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
     // A panel that never takes the keyboard is no window the window manager should
@@ -78,27 +87,31 @@ public:
             setGeometry(rect);
             pictureChanged = true;
         }
-        if (composited_) {
-            setWindowOpacity(panel_->alpha());
-            if (!pictureChanged) return;
+        if (composited_) setWindowOpacity(panel_->alpha());
+        if (pictureChanged) {
             // Only the rectangles whose look changed are drawn and shown again.
             const double ratio = devicePixelRatioF();
             const QRegion changed = host_->updateCanvas(canvas_, *panel_, ratio);
-            QRegion logical;
-            for (const QRect& r : changed)
-                logical += QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio).toAlignedRect();
-            QWidget::update(logical);
-            return;
-        } else if (pictureChanged) {
-            // The picture is kept while the window shows, and drawn again in place.
-            if (!host_->renderInto(picture_, *panel_)) picture_ = QImage();
-            const QRegion shape = picture_.isNull() ? QRegion() : opaqueRegion(picture_);
-            // An empty mask is no mask at all, the whole window painted: with nothing
-            // opaque to keep, the window stays hidden instead.
-            blank_ = shape.isEmpty();
-            if (!blank_) setMask(shape);
-            // Only what shows is drawn and sent.
-            QWidget::update(shape);
+            const QImage& image = canvas_.image();
+            QRegion shown = changed;
+            if (!composited_) {
+                // Cut to the opaque parts: read again only where the picture changed, or
+                // all of it when it was made anew.
+                if (image.size() != shapeSize_) {
+                    deviceShape_ = image.isNull() ? QRegion() : opaqueRegion(image, image.rect());
+                    shapeSize_ = image.size();
+                } else {
+                    deviceShape_ -= changed;
+                    for (const QRect& r : changed) deviceShape_ += opaqueRegion(image, r);
+                }
+                const QRegion shape = logicalRegion(deviceShape_, ratio);
+                // An empty mask is no mask at all, the whole window painted: with nothing
+                // opaque to keep, the window stays hidden instead.
+                blank_ = shape.isEmpty();
+                if (!blank_ && shape != mask()) setMask(shape);
+                shown &= deviceShape_;
+            }
+            QWidget::update(logicalRegion(shown, ratio));
         }
         if (presented_) setVisible(showing());
     }
@@ -125,17 +138,10 @@ protected:
         const double ratio = devicePixelRatioF();
         const QImage& kept = canvas_.image();
         const QRect device = QRectF(QPointF(0, 0), QSizeF(size()) * ratio).toAlignedRect();
-        const bool keptCovers = composited_ && !kept.isNull() && QRect(QPoint(0, 0), kept.size()).contains(device);
-        const bool pictureCovers = !composited_ && !picture_.isNull() &&
-                                   QRect(QPoint(0, 0), picture_.size()).contains(rect());
-        if (pictureCovers) {
-            // Without blending the picture is laid as it is: only its opaque parts show.
-            p.drawImage(QPointF(0, 0), picture_);
-            return;
-        }
+        const bool keptCovers = !kept.isNull() && QRect(QPoint(0, 0), kept.size()).contains(device);
         // The kept picture replaces every pixel it covers: only what it leaves is cleared.
         if (!keptCovers) p.fillRect(rect(), Qt::transparent);
-        if (composited_ && !kept.isNull()) {
+        if (!kept.isNull()) {
             // The kept picture, pixel for pixel, where the window is repainted.
             p.scale(1 / ratio, 1 / ratio);
             p.drawImage(QPointF(0, 0), kept);
@@ -143,11 +149,7 @@ protected:
         }
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         p.setRenderHint(QPainter::Antialiasing, true);
-        if (!composited_ && !picture_.isNull()) {
-            p.drawImage(QPointF(0, 0), picture_);
-        } else {
-            host_->paintContent(p, *panel_);
-        }
+        host_->paintContent(p, *panel_);
     }
     void mousePressEvent(QMouseEvent* e) override { host_->mouseDown(screenPointOf(e->globalPosition(), primaryRect())); }
     void mouseReleaseEvent(QMouseEvent* e) override { host_->mouseUp(screenPointOf(e->globalPosition(), primaryRect())); }
@@ -157,8 +159,9 @@ private:
     std::shared_ptr<QtPanelHost> host_;
     std::shared_ptr<BasicPanel> panel_;
     bool composited_;
-    QImage picture_;
-    RetainedCanvas canvas_;  // composited: the content kept at the window's device pixels
+    RetainedCanvas canvas_;  // the content kept at the window's device pixels
+    QRegion deviceShape_;    // without blending: the canvas's opaque pixels
+    QSize shapeSize_;
     bool blank_ = false;
     bool presented_ = false;
 };
@@ -238,27 +241,31 @@ Point screenPointOf(QPointF desktop, const QRect& primary) {
     return {desktop.x() - primary.x(), primary.y() + primary.height() - desktop.y()};
 }
 
-QRegion opaqueRegion(const QImage& picture) {
+QRegion opaqueRegion(const QImage& picture) { return opaqueRegion(picture, picture.rect()); }
+
+QRegion opaqueRegion(const QImage& picture, const QRect& area) {
     // Premultiplying keeps the alpha as it is: either form is read as it stands.
     const bool readable =
         picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied;
     const QImage argb = readable ? picture : picture.convertToFormat(QImage::Format_ARGB32);
-    const int width = argb.width(), height = argb.height();
+    const QRect within = area & argb.rect();
+    const int left = within.left(), right = within.left() + within.width(), top = within.top(),
+              bottom = within.top() + within.height();
     // Each row's runs of opaque pixels; rows alike one after another make one band, so an
     // outline's long sides are one rectangle each rather than one a row.
     std::vector<QRect> rects;
     std::vector<std::pair<int, int>> runs, band;
-    int bandTop = 0;
+    int bandTop = top;
     auto closeBand = [&](int bottom) {
         for (const auto& [from, to] : band) rects.emplace_back(from, bandTop, to - from, bottom - bandTop);
     };
-    for (int y = 0; y < height; ++y) {
+    for (int y = top; y < bottom; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         runs.clear();
-        for (int x = 0; x < width;) {
-            while (x < width && qAlpha(line[x]) < kOpaqueAlpha) ++x;
+        for (int x = left; x < right;) {
+            while (x < right && qAlpha(line[x]) < kOpaqueAlpha) ++x;
             const int from = x;
-            while (x < width && qAlpha(line[x]) >= kOpaqueAlpha) ++x;
+            while (x < right && qAlpha(line[x]) >= kOpaqueAlpha) ++x;
             if (x > from) runs.emplace_back(from, x);
         }
         if (runs == band) continue;
@@ -266,7 +273,7 @@ QRegion opaqueRegion(const QImage& picture) {
         band.swap(runs);
         bandTop = y;
     }
-    closeBand(height);
+    closeBand(bottom);
     // Sorted by top, then left, each band's rectangles apart and of one height: the region's
     // own order.
     QRegion region;

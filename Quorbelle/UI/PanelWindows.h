@@ -37,6 +37,8 @@ QRect desktopRect(const Rect& screenFrame, const QRect& primary);
 Point screenPointOf(QPointF desktop, const QRect& primary);
 // The pixels of the picture opaque enough to keep when nothing is see-through.
 QRegion opaqueRegion(const QImage& picture);
+// The same within an area of the picture.
+QRegion opaqueRegion(const QImage& picture, const QRect& area);
 
 class PanelSurface;
 

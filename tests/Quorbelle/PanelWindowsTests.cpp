@@ -265,10 +265,8 @@ public:
     std::shared_ptr<int> firstDrawn = std::make_shared<int>(0), secondDrawn = std::make_shared<int>(0);
 };
 
-// A hidden panel's window goes, its picture stays: shown again, only what changed meanwhile
-// is drawn, and the window shows the rest as it was.
-TEST_F(PanelWindowsHostTests, WithCompositingAPanelShownAgainDrawsOnlyWhatChangedWhileHidden) {
-    host->setItems<TwoSquares>(
+void installTwoSquares(QtPanelHost& host) {
+    host.setItems<TwoSquares>(
         [](const TwoSquares& c, const PanelEnvironment&, QSizeF) {
             std::vector<PaintItem> items(2);
             const QRectF rects[] = {c.first, c.second};
@@ -285,6 +283,12 @@ TEST_F(PanelWindowsHostTests, WithCompositingAPanelShownAgainDrawsOnlyWhatChange
             return items;
         },
         [](const TwoSquares&, const PanelEnvironment&, QSizeF) { return std::string(); });
+}
+
+// A hidden panel's window goes, its picture stays: shown again, only what changed meanwhile
+// is drawn, and the window shows the rest as it was.
+TEST_F(PanelWindowsHostTests, WithCompositingAPanelShownAgainDrawsOnlyWhatChangedWhileHidden) {
+    installTwoSquares(*host);
     PanelWindows windows(host, true, loop);
     auto content = std::make_shared<TwoSquares>();
     auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40), content);
@@ -306,6 +310,22 @@ TEST_F(PanelWindowsHostTests, WithCompositingAPanelShownAgainDrawsOnlyWhatChange
     EXPECT_EQ(at(10, 10), QColor(255, 0, 0)) << "the kept square shows";
     EXPECT_EQ(at(46, 10), QColor(255, 0, 0)) << "the moved square shows where it went";
     EXPECT_EQ(at(46, 26).alpha(), 0) << "and not where it was";
+}
+
+// Without blending too, a change draws only what changed and cuts the window anew from the
+// changed parts: the square that moved leaves the shape where it was and joins it where it went.
+TEST_F(PanelWindowsHostTests, WithoutCompositingAChangeRedrawsAndRecutsOnlyWhatChanged) {
+    installTwoSquares(*host);
+    PanelWindows windows(host, false, loop);
+    auto content = std::make_shared<TwoSquares>();
+    auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40), content);
+    QWidget* w = windows.windowOf(basic(panel));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->mask(), QRegion(4, 4, 12, 12) + QRegion(40, 20, 12, 12));
+    content->moveSecond(QRectF(40, 4, 12, 12));
+    EXPECT_EQ(w->mask(), QRegion(4, 4, 12, 12) + QRegion(40, 4, 12, 12));
+    EXPECT_EQ(*content->firstDrawn, 1) << "the square that stayed is not drawn again";
+    EXPECT_EQ(*content->secondDrawn, 2);
 }
 
 // A hidden panel's picture is let go of a while after it hid, not for the program's life;
