@@ -63,6 +63,12 @@ public:
     virtual QWidget* widget() { return nullptr; }
     virtual void raise() = 0;
     virtual void activate() {}
+    // Takes on a desktop that blends windows or one that does not, in place; false when the
+    // window must be made anew for it.
+    virtual bool followCompositing(bool composited) {
+        (void)composited;
+        return false;
+    }
 };
 
 namespace {
@@ -208,6 +214,13 @@ public:
     }
     QWindow* surface() override { return this; }
     void raise() override { QWindow::raise(); }
+    // The same plain window serves either desktop: only its shape and opacity change.
+    bool followCompositing(bool composited) override {
+        composited_ = composited;
+        if (!composited_) setOpacity(1);
+        update(true);
+        return true;
+    }
 
 private:
     bool showing() const { return !blank_ && (composited_ || panel_->alpha() > 0); }
@@ -324,12 +337,14 @@ bool PanelWindows::keepsPictureOf(const BasicPanel& panel) const {
 void PanelWindows::setComposited(bool composited) {
     if (composited == composited_) return;
     composited_ = composited;
-    // Every window is made again for the new desktop: with or without an alpha channel, whole
-    // or cut to its opaque parts.
-    shown_.clear();
+    // Painted windows are made again for the new desktop, with or without an alpha channel,
+    // whole or cut to their opaque parts; plain ones change in place.
+    for (auto it = shown_.begin(); it != shown_.end();) {
+        if (!it->second->hiddenAt && it->second->window->followCompositing(composited)) ++it;
+        else it = shown_.erase(it);
+    }
     order_.clear();
-    sync();
-}
+    sync();}
 
 void PanelWindows::scheduleDrop() {
     if (dropTimer_ || !runLoop_) return;

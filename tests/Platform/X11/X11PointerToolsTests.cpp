@@ -347,21 +347,23 @@ TEST_P(X11CompositorChangeTests, ThePanelsFollowACompositorKilledAndStartedAgain
     ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "600,400"});
     ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor.windows[0]; }, 5s));
     startProgram();
-    const Rect hole = *raw->clientRect(editor.windows[0]), sheetArea = *raw->clientRect(sheet.windows[0]);
-    // A column of the sheet left of the editor: 0 translucent (45 % of white in every row),
-    // 1 a line screen (whole rows black or white, 4 of every 8 black), -1 anything else.
+    const Rect hole = *raw->clientRect(editor.windows[0]);
+    // A column of the grey desktop on the second monitor: 0 translucent (45 % of the grey in
+    // every row), 1 a line screen (whole rows black or grey, 4 of every 8 black), -1 anything
+    // else (no dim at all among others).
+    const Rect column(2500, 100, 1, 64);
     auto dimLook = [&] {
-        Screen screen(*raw, Rect(sheetArea.minX() + 20, sheetArea.minY() + 40, 1, 64));
+        Screen screen(*raw, column);
         if (!screen.ok()) return -1;
-        int translucent = 0, black = 0, white = 0;
+        int translucent = 0, black = 0, grey = 0;
         for (int y = 0; y < 64; ++y) {
-            const uint32_t p = screen.at(sheetArea.minX() + 20, sheetArea.minY() + 40 + y);
-            translucent += std::abs(int(p & 0xff) - 115) <= 3 && (p & 0xff) == ((p >> 8) & 0xff);
+            const uint32_t p = screen.at(column.minX(), column.minY() + y);
+            translucent += std::abs(int(p & 0xff) - 0x80 * 45 / 100) <= 3 && (p & 0xff) == ((p >> 8) & 0xff);
             black += p == 0;
-            white += p == 0xffffff;
+            grey += p == 0x808080;
         }
         if (translucent == 64) return 0;
-        if (black == 32 && white == 32) return 1;
+        if (black == 32 && grey == 32) return 1;
         return -1;
     };
     auto editorClear = [&] {
@@ -401,20 +403,39 @@ TEST_P(X11CompositorChangeTests, ThePanelsFollowACompositorKilledAndStartedAgain
         for (int y = 0; y < int(w.rect.height()); ++y) black += screen.at(w.rect.midX(), w.rect.minY() + y) == 0;
         EXPECT_LT(black, int(w.rect.height() * 0.6)) << ::testing::PrintToString(w.rect);
     }
-    raw->pressChord(0xff1b, {});  // Escape closes the ring without a move
+    // Escape closes the ring without a move, once its window (made anew) has the keys.
+    EXPECT_TRUE(test::waitUntil([&] {
+        auto active = raw->activeWindow();
+        for (const auto& w : programWindows(*raw))
+            if (active && w.window == *active) return true;
+        return false;
+    }, 5s)) << "the ring's new window takes the keys";
+    raw->pressChord(0xff1b, {});
     hands->key(kAltR, false);
 
     // A compositor started again is used: the dim is translucent again.
     startCompositor();
     EXPECT_TRUE(test::waitUntil([&] { return dimLook() == 0 && editorClear(); }, 5s))
-        << "dim " << dimLook() << ", editor clear " << editorClear() << "\n" << log();
+        << "dim " << dimLook() << ", editor clear " << editorClear() << ", column " << std::hex
+        << Screen(*raw, column).at(column.minX(), column.minY()) << " "
+        << Screen(*raw, column).at(column.minX(), column.minY() + 1) << std::dec << "\n" << [&] {
+               std::ostringstream out;
+               for (const auto& w : programWindows(*raw))
+                   out << std::hex << w.window << std::dec << " " << ::testing::PrintToString(w.rect) << " depth "
+                       << w.depth << " shaped " << w.shaped << " opacity "
+                       << (raw->cardinals(w.window, "_NET_WM_WINDOW_OPACITY").empty()
+                               ? -1.0
+                               : raw->cardinals(w.window, "_NET_WM_WINDOW_OPACITY")[0] / 4294967295.0)
+                       << "\n";
+               return out.str();
+           }() << log();
     if (std::getenv("QB_TEST_SHOT"))
         session->run({"import", "-window", "root", std::string(std::getenv("QB_TEST_SHOT")) + ".again.png"});
     raw->pressChord('z', {test::kControlL, test::kAltL});
     EXPECT_TRUE(test::waitUntil([&] {
-        Screen s(*raw, Rect(sheetArea.minX() + 20, sheetArea.minY() + 40, 1, 8));
-        for (int y = 0; y < 8; ++y)
-            if (!s.ok() || s.at(sheetArea.minX() + 20, sheetArea.minY() + 40 + y) != 0xffffff) return false;
+        Screen s(*raw, column);
+        for (int y = 0; y < 64; ++y)
+            if (!s.ok() || s.at(column.minX(), column.minY() + y) != 0x808080) return false;
         return true;
     }, 5s)) << "off again";
 }
