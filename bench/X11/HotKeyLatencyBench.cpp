@@ -482,8 +482,6 @@ public:
             while (auto* e = xcb_poll_for_event(c)) {
                 const uint8_t type = e->response_type & 0x7f;
                 std::optional<Mapped> found;
-                if (type == XCB_UNMAP_NOTIFY && std::getenv("QB_BENCH_DEBUG"))
-                    std::fprintf(stderr, "unmap %x\n", reinterpret_cast<xcb_unmap_notify_event_t*>(e)->window);
                 if (type == XCB_CREATE_NOTIFY) {
                     follow(reinterpret_cast<xcb_create_notify_event_t*>(e)->window);
                 } else if (type == XCB_MAP_NOTIFY) {
@@ -491,7 +489,6 @@ public:
                     auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, me->window), nullptr);
                     Mapped m{me->window, bool(me->override_redirect), g ? g->width : 0, g ? g->height : 0};
                     std::free(g);
-                    if (std::getenv("QB_BENCH_DEBUG")) std::fprintf(stderr, "map %x %d %dx%d\n", m.window, m.overrideRedirect, m.width, m.height);
                     if (wanted(m)) found = m;
                 }
                 std::free(e);
@@ -523,10 +520,12 @@ private:
 
 // The program's panels opening, as a user has them (windows on the session, toasts on), with
 // 50 windows: from the key to the panel's window mapped and its pixels on the screen; the
-// ring from its key's press less its hold. Each round opens the ring (closed with Escape), turns focus mode on and off, and opens
-// and closes the arrange panel. Memory: the program's resident set after the first round,
-// and after all of them once hidden panels have let go of their pictures; against the same
-// program on the simulated desktop of this session, started and left to settle.
+// ring from its key's press less its hold. Each round opens the ring (closed with Escape),
+// turns focus mode on and off, and opens and closes the arrange panel. Memory: the program's
+// resident set after the first round, and after all of them once hidden panels have let go
+// of their windows and pictures; against the same program on the simulated desktop of this
+// session, started and left to settle. QB_BENCH_KEEP_LOG names a file to keep the program's
+// log in, to see which stretch was long.
 void BM_PanelsOpen(benchmark::State& state) {
     Setup setup(int(state.range(0)), Program::asAUser);
     if (!setup.failure.empty()) {
@@ -571,10 +570,6 @@ void BM_PanelsOpen(benchmark::State& state) {
                 return std::chrono::duration<double>(Clock::now() - start).count();
             std::this_thread::sleep_for(1ms);
         }
-        if (std::getenv("QB_BENCH_DEBUG"))
-            std::system(("xwininfo -display " + setup.session->display() + " -id " + std::to_string(mapped->window) + " >&2; xwininfo -display " + setup.session->display() + " -root -children | head -20 >&2").c_str());
-        if (std::getenv("QB_BENCH_DEBUG"))
-            std::system(("import -display " + setup.session->display() + " -window root /tmp/panels/shot.png").c_str());
         return std::nullopt;
     };
     std::vector<double> ring, dim, arrange;

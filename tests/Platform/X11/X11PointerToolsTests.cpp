@@ -394,8 +394,6 @@ TEST_P(X11CompositorChangeTests, ThePanelsFollowACompositorKilledAndStartedAgain
     }, 5s)) << "every panel cut to its opaque parts, none with an alpha channel the server would show black";
     // Nowhere a black screen: down the middle of each of the program's windows (the dims, the
     // ring, the toast) most of the grey desktop and the windows beneath still show.
-    if (std::getenv("QB_TEST_SHOT"))
-        session->run({"import", "-window", "root", std::getenv("QB_TEST_SHOT")});
     for (const auto& w : windows) {
         Screen screen(*raw, Rect(w.rect.midX(), w.rect.minY(), 1, w.rect.height()));
         ASSERT_TRUE(screen.ok());
@@ -429,8 +427,6 @@ TEST_P(X11CompositorChangeTests, ThePanelsFollowACompositorKilledAndStartedAgain
                        << "\n";
                return out.str();
            }() << log();
-    if (std::getenv("QB_TEST_SHOT"))
-        session->run({"import", "-window", "root", std::string(std::getenv("QB_TEST_SHOT")) + ".again.png"});
     raw->pressChord('z', {test::kControlL, test::kAltL});
     EXPECT_TRUE(test::waitUntil([&] {
         Screen s(*raw, column);
