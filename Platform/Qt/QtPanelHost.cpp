@@ -77,27 +77,28 @@ QImage QtPanelHost::render(const BasicPanel& panel) const {
     auto content = panel.content();
     if (!content) return {};
     auto it = painters_.find(std::type_index(typeid(*content)));
-    return it == painters_.end() ? QImage() : renderWith(panel, it->second);
-}
-
-QImage QtPanelHost::renderSolid(const BasicPanel& panel) const {
-    auto content = panel.content();
-    if (!content) return {};
-    auto it = solidPainters_.find(std::type_index(typeid(*content)));
-    return it == solidPainters_.end() ? render(panel) : renderWith(panel, it->second);
-}
-
-QImage QtPanelHost::renderWith(const BasicPanel& panel, const Painter& paint) const {
     const Rect frame = panel.frame();
     const int w = int(std::lround(frame.width())), h = int(std::lround(frame.height()));
-    auto content = panel.content();
-    if (w <= 0 || h <= 0 || !content) return {};
+    if (it == painters_.end() || w <= 0 || h <= 0) return {};
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    paint(painter, *content, environment(frame), QSizeF(frame.width(), frame.height()));
+    it->second(painter, *content, environment(frame), QSizeF(frame.width(), frame.height()));
     painter.end();
     return image;
+}
+
+bool QtPanelHost::hasSolid(const PanelContent& content) const {
+    return solids_.count(std::type_index(typeid(content))) > 0;
+}
+
+std::optional<SolidLook> QtPanelHost::solidLook(const BasicPanel& panel, bool composited) const {
+    auto content = panel.content();
+    if (!content) return std::nullopt;
+    auto it = solids_.find(std::type_index(typeid(*content)));
+    if (it == solids_.end()) return std::nullopt;
+    const Rect frame = panel.frame();
+    return it->second(*content, environment(frame), QSizeF(frame.width(), frame.height()), composited);
 }
 
 bool QtPanelHost::renderPNG(const BasicPanel& panel, const std::string& path) {

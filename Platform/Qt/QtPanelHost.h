@@ -8,12 +8,15 @@
 #include "Platform/Support/BasicPanelHost.h"
 #include "Platform/UIPreferences.h"
 
+#include <QColor>
 #include <QImage>
+#include <QRegion>
 #include <QSizeF>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -21,6 +24,13 @@
 class QPainter;
 
 namespace qb {
+
+// What a solid panel shows: the region it covers, in panel points (whole points from the
+// top left), and its colour with the colour's opacity.
+struct SolidLook {
+    QRegion region;
+    QColor color;
+};
 
 class QtPanelHost : public BasicPanelHost {
 public:
@@ -65,16 +75,19 @@ public:
     // per point; returns the device rectangles that changed. A kind without items is drawn
     // whole each time.
     QRegion updateCanvas(RetainedCanvas& canvas, const BasicPanel& panel, double pixelsPerPoint) const;
-    // What a kind of content shows where windows cannot blend (no compositing manager): its
-    // stand-in, whose opaque pixels alone are kept. Kinds without one show their picture,
-    // cut the same way.
+    // A kind that shows one colour over a region: its window is a plain window of that colour
+    // cut to the region, and no picture of it is drawn or kept. `composited` tells whether
+    // the desktop blends windows (a translucent colour can be had only then).
     template <class Content>
-    void setSolidPainter(std::function<void(QPainter&, const Content&, const PanelEnvironment&, QSizeF)> painter) {
-        solidPainters_[std::type_index(typeid(Content))] = [painter](QPainter& p, const PanelContent& c,
-                                                                     const PanelEnvironment& env, QSizeF size) {
-            painter(p, static_cast<const Content&>(c), env, size);
+    void setSolid(std::function<SolidLook(const Content&, const PanelEnvironment&, QSizeF, bool composited)> look) {
+        solids_[std::type_index(typeid(Content))] = [look](const PanelContent& c, const PanelEnvironment& env,
+                                                           QSizeF size, bool composited) {
+            return look(static_cast<const Content&>(c), env, size, composited);
         };
     }
+    bool hasSolid(const PanelContent& content) const;
+    // The look of a panel whose kind is solid; none for other kinds or without content.
+    std::optional<SolidLook> solidLook(const BasicPanel& panel, bool composited) const;
 
     // The environment a panel at this frame draws in: the backing scale of the display under
     // the frame's centre (else the one it overlaps most; 1 off every display), and the
@@ -86,9 +99,6 @@ public:
     // The content drawn at the panel's size in points, with its transparency; a null image
     // when there is nothing to draw.
     QImage render(const BasicPanel& panel) const;
-    // The picture for a desktop that cannot blend: the stand-in when the kind has one, else
-    // the picture itself.
-    QImage renderSolid(const BasicPanel& panel) const;
 
 protected:
     bool renderPNG(const BasicPanel& panel, const std::string& path) override;
@@ -96,7 +106,6 @@ protected:
 private:
     std::shared_ptr<DisplayServices> displays_;
     std::shared_ptr<UIPreferences> preferences_;
-    QImage renderWith(const BasicPanel& panel, const Painter& painter) const;
 
     std::map<std::type_index, Painter> painters_;
     struct ItemMaker {
@@ -105,7 +114,8 @@ private:
     };
     std::map<std::type_index, ItemMaker> itemMakers_;
     mutable uint64_t wholeDrawings_ = 0;
-    std::map<std::type_index, Painter> solidPainters_;
+    std::map<std::type_index, std::function<SolidLook(const PanelContent&, const PanelEnvironment&, QSizeF, bool)>>
+        solids_;
 };
 
 } // namespace qb

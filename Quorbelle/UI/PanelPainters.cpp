@@ -26,7 +26,7 @@ void installPanelPainters(QtPanelHost& host) {
     SetupPromptView::setTextWidth(setupPromptTextWidth);
     host.setItems<RadialState>(radialRingItems, radialRingEnvironment);
     host.setPainter<FocusDim>(paintFocusDim);
-    host.setSolidPainter<FocusDim>(paintFocusDimScreen);
+    host.setSolid<FocusDim>(focusDimSolid);
 }
 
 } // namespace qb

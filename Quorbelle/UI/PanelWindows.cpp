@@ -5,10 +5,13 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QWindow>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+
+#include <xcb/xcb.h>
 
 #include <cmath>
 
@@ -24,18 +27,59 @@ QRect primaryRect() {
     return screen ? screen->geometry() : QRect();
 }
 
+// A region of device pixels in the window's own (logical) pixels, grown to whole ones.
+QRegion logicalRegion(const QRegion& device, double ratio) {
+    if (ratio == 1) return device;
+    QRegion logical;
+    for (const QRect& r : device)
+        logical += QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio).toAlignedRect();
+    return logical;
+}
+
+Qt::WindowFlags panelFlags(const PanelSpec& spec) {
+    Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    // A panel that never takes the keyboard is no window the window manager should
+    // manage, focus or place: it lies over everything, where it is put.
+    if (!spec.canBecomeKey) flags |= Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus;
+    if (spec.ignoresMouse) flags |= Qt::WindowTransparentForInput;
+    return flags;
+}
+
+} // namespace
+
+// What shows one panel on the desktop: a window painted from its picture, or a plain window
+// of one colour.
+class PanelSurface {
+public:
+    virtual ~PanelSurface() = default;
+    // Brings the window to the panel: its frame and opacity, and its look when the content
+    // changed.
+    virtual void update(bool contentChanged) = 0;
+    // Shows the window from now on, whenever it has something to show; or hides it until
+    // presented again.
+    virtual void present() = 0;
+    virtual void park() = 0;
+    virtual QWindow* surface() = 0;
+    virtual QWidget* widget() { return nullptr; }
+    virtual void raise() = 0;
+    virtual void activate() {}
+    // Takes on a desktop that blends windows or one that does not, in place; false when the
+    // window must be made anew for it.
+    virtual bool followCompositing(bool composited) {
+        (void)composited;
+        return false;
+    }
+};
+
+namespace {
+
 // One panel's window: paints the host's picture of the panel and hands the mouse to it.
-class PanelWindow : public QWidget {
+class PanelWindow : public QWidget, public PanelSurface {
 public:
     PanelWindow(std::shared_ptr<QtPanelHost> host, std::shared_ptr<BasicPanel> panel, bool composited)
         : host_(std::move(host)), panel_(std::move(panel)), composited_(composited) {
         const PanelSpec& spec = panel_->spec();
-        Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
-        // A panel that never takes the keyboard is no window the window manager should
-        // manage, focus or place: it lies over everything, where it is put.
-        if (!spec.canBecomeKey) flags |= Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus;
-        if (spec.ignoresMouse) flags |= Qt::WindowTransparentForInput;
-        setWindowFlags(flags);
+        setWindowFlags(panelFlags(spec));
         setAttribute(Qt::WA_ShowWithoutActivating, !spec.canBecomeKey);
         setAttribute(Qt::WA_TranslucentBackground, composited_);
         setAttribute(Qt::WA_NoSystemBackground, true);
@@ -43,54 +87,67 @@ public:
         setWindowTitle(QStringLiteral("Quorbelle"));
     }
 
-    void update(bool pictureChanged) {
+    void update(bool pictureChanged) override {
         const QRect rect = desktopRect(panel_->frame(), primaryRect());
         if (geometry() != rect) {
             setGeometry(rect);
             pictureChanged = true;
         }
-        if (composited_) {
-            setWindowOpacity(panel_->alpha());
-            if (!pictureChanged) return;
+        if (composited_) setWindowOpacity(panel_->alpha());
+        if (pictureChanged) {
             // Only the rectangles whose look changed are drawn and shown again.
             const double ratio = devicePixelRatioF();
             const QRegion changed = host_->updateCanvas(canvas_, *panel_, ratio);
-            QRegion logical;
-            for (const QRect& r : changed)
-                logical += QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio).toAlignedRect();
-            QWidget::update(logical);
-            return;
-        } else if (pictureChanged) {
-            picture_ = host_->renderSolid(*panel_);
-            const QRegion shape = picture_.isNull() ? QRegion() : QRegion(opaqueMask(picture_));
-            // An empty mask is no mask at all, the whole window painted: with nothing
-            // opaque to keep, the window stays hidden instead.
-            blank_ = shape.isEmpty();
-            if (!blank_) setMask(shape);
+            const QImage& image = canvas_.image();
+            QRegion shown = changed;
+            if (!composited_) {
+                // Cut to the opaque parts: read again only where the picture changed, or
+                // all of it when it was made anew.
+                if (image.size() != shapeSize_) {
+                    deviceShape_ = image.isNull() ? QRegion() : opaqueRegion(image, image.rect());
+                    shapeSize_ = image.size();
+                } else {
+                    deviceShape_ -= changed;
+                    for (const QRect& r : changed) deviceShape_ += opaqueRegion(image, r);
+                }
+                const QRegion shape = logicalRegion(deviceShape_, ratio);
+                // An empty mask is no mask at all, the whole window painted: with nothing
+                // opaque to keep, the window stays hidden instead.
+                blank_ = shape.isEmpty();
+                if (!blank_ && shape != mask()) setMask(shape);
+                shown &= deviceShape_;
+            }
+            QWidget::update(logicalRegion(shown, ratio));
         }
-        if (presented_) setVisible(!blank_);
-        QWidget::update();
+        if (presented_) setVisible(showing());
     }
-    // The picture kept for the panel, taken to keep while the window is gone, or given back.
-    RetainedCanvas takeCanvas() { return std::move(canvas_); }
-    void giveCanvas(RetainedCanvas canvas) { canvas_ = std::move(canvas); }
-    // Shows the window from now on, whenever it has something to show.
-    void present() {
+    void present() override {
         presented_ = true;
-        setVisible(!blank_);
+        setVisible(showing());
+    }
+    void park() override {
+        presented_ = false;
+        hide();
+    }
+    QWindow* surface() override { return windowHandle(); }
+    QWidget* widget() override { return this; }
+    void raise() override { QWidget::raise(); }
+    void activate() override {
+        if (!isActiveWindow()) activateWindow();
     }
 
 protected:
+    bool showing() const { return !blank_ && (composited_ || panel_->alpha() > 0); }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         const double ratio = devicePixelRatioF();
         const QImage& kept = canvas_.image();
-        const bool keptCovers = composited_ && !kept.isNull() &&
-                                QRect(QPoint(0, 0), kept.size()).contains(QRectF(QPointF(0, 0), QSizeF(size()) * ratio).toAlignedRect());
+        const QRect device = QRectF(QPointF(0, 0), QSizeF(size()) * ratio).toAlignedRect();
+        const bool keptCovers = !kept.isNull() && QRect(QPoint(0, 0), kept.size()).contains(device);
         // The kept picture replaces every pixel it covers: only what it leaves is cleared.
         if (!keptCovers) p.fillRect(rect(), Qt::transparent);
-        if (composited_ && !kept.isNull()) {
+        if (!kept.isNull()) {
             // The kept picture, pixel for pixel, where the window is repainted.
             p.scale(1 / ratio, 1 / ratio);
             p.drawImage(QPointF(0, 0), kept);
@@ -98,11 +155,7 @@ protected:
         }
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         p.setRenderHint(QPainter::Antialiasing, true);
-        if (!composited_ && !picture_.isNull()) {
-            p.drawImage(QPointF(0, 0), picture_);
-        } else {
-            host_->paintContent(p, *panel_);
-        }
+        host_->paintContent(p, *panel_);
     }
     void mousePressEvent(QMouseEvent* e) override { host_->mouseDown(screenPointOf(e->globalPosition(), primaryRect())); }
     void mouseReleaseEvent(QMouseEvent* e) override { host_->mouseUp(screenPointOf(e->globalPosition(), primaryRect())); }
@@ -112,8 +165,79 @@ private:
     std::shared_ptr<QtPanelHost> host_;
     std::shared_ptr<BasicPanel> panel_;
     bool composited_;
-    QImage picture_;
-    RetainedCanvas canvas_;  // composited: the content kept at the window's device pixels
+    RetainedCanvas canvas_;  // the content kept at the window's device pixels
+    QRegion deviceShape_;    // without blending: the canvas's opaque pixels
+    QSize shapeSize_;
+    bool blank_ = false;
+    bool presented_ = false;
+};
+
+// A panel of one colour: a plain window whose background the X server paints in that
+// colour, cut to the panel's region; no picture of it is drawn or kept. With blending the
+// colour's opacity is the window's.
+class SolidWindow : public QWindow, public PanelSurface {
+public:
+    SolidWindow(std::shared_ptr<QtPanelHost> host, std::shared_ptr<BasicPanel> panel, bool composited)
+        : host_(std::move(host)), panel_(std::move(panel)), composited_(composited) {
+        setFlags(panelFlags(panel_->spec()));
+        setSurfaceType(QSurface::RasterSurface);
+        setTitle(QStringLiteral("Quorbelle"));
+        create();
+    }
+
+    void update(bool lookChanged) override {
+        const QRect rect = desktopRect(panel_->frame(), primaryRect());
+        if (geometry() != rect) {
+            setGeometry(rect);
+            lookChanged = true;
+        }
+        if (lookChanged) {
+            auto look = host_->solidLook(*panel_, composited_);
+            const QRegion region = look ? look->region : QRegion();
+            // An empty mask is no mask at all, the whole window shown: with nothing to show,
+            // the window stays hidden instead.
+            blank_ = region.isEmpty();
+            if (!blank_ && mask() != region) setMask(region);
+            if (look && (!color_.isValid() || look->color.rgb() != color_.rgb())) paintBackground(look->color);
+            if (look) color_ = look->color;
+        }
+        if (composited_) setOpacity(color_.alphaF() * panel_->alpha());
+        if (presented_) setVisible(showing());
+    }
+    void present() override {
+        presented_ = true;
+        setVisible(showing());
+    }
+    void park() override {
+        presented_ = false;
+        hide();
+    }
+    QWindow* surface() override { return this; }
+    void raise() override { QWindow::raise(); }
+    // The same plain window serves either desktop: only its shape and opacity change.
+    bool followCompositing(bool composited) override {
+        composited_ = composited;
+        if (!composited_) setOpacity(1);
+        update(true);
+        return true;
+    }
+
+private:
+    bool showing() const { return !blank_ && (composited_ || panel_->alpha() > 0); }
+    void paintBackground(const QColor& color) {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (!x11 || !x11->connection()) return;
+        xcb_connection_t* c = x11->connection();
+        const uint32_t pixel = uint32_t(color.red()) << 16 | uint32_t(color.green()) << 8 | uint32_t(color.blue());
+        xcb_change_window_attributes(c, xcb_window_t(winId()), XCB_CW_BACK_PIXEL, &pixel);
+        xcb_clear_area(c, 0, xcb_window_t(winId()), 0, 0, 0, 0);
+        xcb_flush(c);
+    }
+
+    std::shared_ptr<QtPanelHost> host_;
+    std::shared_ptr<BasicPanel> panel_;
+    bool composited_;
+    QColor color_;
     bool blank_ = false;
     bool presented_ = false;
 };
@@ -130,67 +254,139 @@ Point screenPointOf(QPointF desktop, const QRect& primary) {
     return {desktop.x() - primary.x(), primary.y() + primary.height() - desktop.y()};
 }
 
-QBitmap opaqueMask(const QImage& picture) {
-    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
-    QImage mono(argb.size(), QImage::Format_MonoLSB);
-    mono.setColor(0, qRgb(255, 255, 255));  // 0: cut away
-    mono.setColor(1, qRgb(0, 0, 0));        // 1: kept
-    mono.fill(0);
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        uchar* out = mono.scanLine(y);
-        for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(line[x]) >= kOpaqueAlpha) out[x >> 3] |= uchar(1 << (x & 7));
-    }
-    return QBitmap::fromImage(mono);
-}
+QRegion opaqueRegion(const QImage& picture) { return opaqueRegion(picture, picture.rect()); }
 
-struct PanelWindows::Kept {
-    std::weak_ptr<BasicPanel> panel;
-    RetainedCanvas canvas;
-};
+QRegion opaqueRegion(const QImage& picture, const QRect& area) {
+    // Premultiplying keeps the alpha as it is: either form is read as it stands.
+    const bool readable =
+        picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage argb = readable ? picture : picture.convertToFormat(QImage::Format_ARGB32);
+    const QRect within = area & argb.rect();
+    const int left = within.left(), right = within.left() + within.width(), top = within.top(),
+              bottom = within.top() + within.height();
+    // Each row's runs of opaque pixels; rows alike one after another make one band, so an
+    // outline's long sides are one rectangle each rather than one a row.
+    std::vector<QRect> rects;
+    std::vector<std::pair<int, int>> runs, band;
+    int bandTop = top;
+    auto closeBand = [&](int bottom) {
+        for (const auto& [from, to] : band) rects.emplace_back(from, bandTop, to - from, bottom - bandTop);
+    };
+    for (int y = top; y < bottom; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        runs.clear();
+        for (int x = left; x < right;) {
+            while (x < right && qAlpha(line[x]) < kOpaqueAlpha) ++x;
+            const int from = x;
+            while (x < right && qAlpha(line[x]) >= kOpaqueAlpha) ++x;
+            if (x > from) runs.emplace_back(from, x);
+        }
+        if (runs == band) continue;
+        closeBand(y);
+        band.swap(runs);
+        bandTop = y;
+    }
+    closeBand(bottom);
+    // Sorted by top, then left, each band's rectangles apart and of one height: the region's
+    // own order.
+    QRegion region;
+    region.setRects(rects.data(), int(rects.size()));
+    return region;
+}
 
 struct PanelWindows::Shown {
     std::weak_ptr<BasicPanel> panel;
-    std::unique_ptr<PanelWindow> window;
+    std::unique_ptr<PanelSurface> window;
     std::shared_ptr<PanelContent> content;  // the content the window last drew
     bool contentChanged = true;
     SubscriptionToken contentChanges;
+    // Hidden with its picture since then (the run loop's monotonic clock); none: showing.
+    std::optional<double> hiddenAt;
 };
 
-PanelWindows::PanelWindows(std::shared_ptr<QtPanelHost> host, bool composited)
-    : host_(std::move(host)), composited_(composited) {
+PanelWindows::PanelWindows(std::shared_ptr<QtPanelHost> host, bool composited, std::shared_ptr<RunLoop> runLoop)
+    : host_(std::move(host)), runLoop_(std::move(runLoop)), composited_(composited) {
     changes_ = host_->observeChanges([this] { sync(); });
     sync();
 }
 
-PanelWindows::~PanelWindows() = default;
+PanelWindows::~PanelWindows() {
+    if (dropTimer_) dropTimer_->cancel();
+}
+
+PanelSurface* PanelWindows::showing(const BasicPanel& panel) const {
+    auto it = shown_.find(&panel);
+    return it == shown_.end() || it->second->hiddenAt ? nullptr : it->second->window.get();
+}
 
 QWidget* PanelWindows::windowOf(const BasicPanel& panel) const {
+    auto* window = showing(panel);
+    return window ? window->widget() : nullptr;
+}
+
+QWindow* PanelWindows::surfaceOf(const BasicPanel& panel) const {
+    auto* window = showing(panel);
+    return window ? window->surface() : nullptr;
+}
+
+bool PanelWindows::keepsPictureOf(const BasicPanel& panel) const {
     auto it = shown_.find(&panel);
-    return it == shown_.end() ? nullptr : it->second->window.get();
+    return it != shown_.end() && it->second->hiddenAt;
+}
+
+void PanelWindows::setComposited(bool composited) {
+    if (composited == composited_) return;
+    composited_ = composited;
+    // Painted windows are made again for the new desktop, with or without an alpha channel,
+    // whole or cut to their opaque parts; plain ones change in place.
+    for (auto it = shown_.begin(); it != shown_.end();) {
+        if (!it->second->hiddenAt && it->second->window->followCompositing(composited)) ++it;
+        else it = shown_.erase(it);
+    }
+    order_.clear();
+    sync();}
+
+void PanelWindows::scheduleDrop() {
+    if (dropTimer_ || !runLoop_) return;
+    std::optional<double> earliest;
+    for (const auto& [panel, shown] : shown_)
+        if (shown->hiddenAt) earliest = std::min(earliest.value_or(*shown->hiddenAt), *shown->hiddenAt);
+    if (!earliest) return;
+    const double wait = std::max(0.0, *earliest + kKeepHidden - runLoop_->monotonic());
+    dropTimer_ = runLoop_->asyncAfter(wait, [this] {
+        dropTimer_.reset();
+        const double now = runLoop_->monotonic();
+        for (auto it = shown_.begin(); it != shown_.end();) {
+            if (it->second->hiddenAt && now - *it->second->hiddenAt >= kKeepHidden - 1e-9) it = shown_.erase(it);
+            else ++it;
+        }
+        scheduleDrop();
+    });
 }
 
 void PanelWindows::sync() {
     std::map<const BasicPanel*, std::shared_ptr<BasicPanel>> wanted;
+    // Without blending a panel shows only while its opacity is above nothing; its window is
+    // made once it first does, and then stays (hidden meanwhile) until the panel goes.
     for (const auto& panel : host_->visiblePanelsBackToFront())
-        if (!panel->frame().isEmpty() && (composited_ || panel->alpha() > 0)) wanted[panel.get()] = panel;
+        if (!panel->frame().isEmpty() &&
+            (composited_ || panel->alpha() > 0 || (shown_.count(panel.get()) && !shown_[panel.get()]->hiddenAt)))
+            wanted[panel.get()] = panel;
     for (auto it = shown_.begin(); it != shown_.end();) {
         auto panel = it->second->panel.lock();
-        if (panel && wanted.count(it->first)) {
-            ++it;
+        if (!panel) {
+            it = shown_.erase(it);
             continue;
         }
-        if (panel && composited_) {
-            auto* window = static_cast<PanelWindow*>(it->second->window.get());
-            kept_[it->first] = std::make_unique<Kept>(Kept{panel, window->takeCanvas()});
+        // A hidden panel's window is kept hidden for a while, with its picture: shown again
+        // soon, it need not be made nor drawn whole again.
+        if (!wanted.count(it->first) && !it->second->hiddenAt) {
+            it->second->window->park();
+            it->second->hiddenAt = runLoop_ ? runLoop_->monotonic() : 0;
         }
-        it = shown_.erase(it);
+        ++it;
     }
-    for (auto it = kept_.begin(); it != kept_.end();) {
-        if (it->second->panel.expired()) it = kept_.erase(it);
-        else ++it;
-    }
+    scheduleDrop();
     auto key = host_->keyPanel();
     std::vector<const BasicPanel*> order;
     for (const auto& panel : host_->visiblePanelsBackToFront())
@@ -200,16 +396,21 @@ void PanelWindows::sync() {
     for (const auto& panel : host_->visiblePanelsBackToFront()) {
         if (!wanted.count(panel.get())) continue;
         auto& shown = shown_[panel.get()];
+        // A content of another kind may want the other sort of window.
+        if (shown && shown->content != panel->content() && panel->content() &&
+            host_->hasSolid(*panel->content()) != !shown->window->widget())
+            shown.reset();
         bool fresh = false;
         if (!shown) {
             shown = std::make_unique<Shown>();
             shown->panel = panel;
-            auto* window = new PanelWindow(host_, panel, composited_);
-            shown->window.reset(window);
-            if (auto kept = kept_.find(panel.get()); kept != kept_.end()) {
-                if (kept->second->panel.lock() == panel) window->giveCanvas(std::move(kept->second->canvas));
-                kept_.erase(kept);
-            }
+            if (panel->content() && host_->hasSolid(*panel->content()))
+                shown->window = std::make_unique<SolidWindow>(host_, panel, composited_);
+            else
+                shown->window = std::make_unique<PanelWindow>(host_, panel, composited_);
+            fresh = true;
+        } else if (shown->hiddenAt) {
+            shown->hiddenAt.reset();
             fresh = true;
         }
         if (shown->content != panel->content()) {
@@ -219,17 +420,17 @@ void PanelWindows::sync() {
             shown->contentChanges =
                 shown->content ? shown->content->observeChanges([this, raw] {
                       raw->contentChanged = true;
-                      sync();
+                      if (!raw->hiddenAt) sync();
                   })
                                 : nullptr;
         }
-        auto* window = static_cast<PanelWindow*>(shown->window.get());
-        window->update(shown->contentChanged);
+        PanelSurface& window = *shown->window;
+        window.update(shown->contentChanged);
         shown->contentChanged = false;
-        if (fresh) window->present();
+        if (fresh) window.present();
         // Back to front: each window raised in turn ends in the panels' order.
-        if (restack) window->raise();
-        if (key == panel && !window->isActiveWindow()) window->activateWindow();
+        if (restack || fresh) window.raise();
+        if (key == panel) window.activate();
     }
 }
 

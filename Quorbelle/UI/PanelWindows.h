@@ -4,21 +4,25 @@
 // the content the panel host draws. It takes no focus unless the panel can become key, and
 // lets the mouse through when the panel ignores it. Without a compositing manager nothing
 // is see-through: each window is then cut to the opaque parts of its picture (outlines,
-// text, solid fills), or of the stand-in its kind draws for such a desktop, and translucent
-// fills are left out, so no overlay hides a screen; a window with nothing opaque is not
-// shown. Nor can a window fade, so it shows while its opacity is above nothing.
+// text, solid fills), and translucent fills are left out, so no overlay hides a screen; a
+// window with nothing opaque is not shown. Nor can a window fade, so it shows while its
+// opacity is above nothing. A kind that is one colour over a region (the focus dim) is a
+// plain window of that colour cut to the region, with no picture at all.
+#include "Platform/RunLoop.h"
 #include "Platform/Subscription.h"
 #include "Platform/Types.h"
 
-#include <QBitmap>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <vector>
 
 class QWidget;
+class QWindow;
 
 namespace qb {
 
@@ -32,29 +36,50 @@ QRect desktopRect(const Rect& screenFrame, const QRect& primary);
 // A screen point of a desktop point (the inverse mapping).
 Point screenPointOf(QPointF desktop, const QRect& primary);
 // The pixels of the picture opaque enough to keep when nothing is see-through.
-QBitmap opaqueMask(const QImage& picture);
+QRegion opaqueRegion(const QImage& picture);
+// The same within an area of the picture.
+QRegion opaqueRegion(const QImage& picture, const QRect& area);
+
+class PanelSurface;
 
 class PanelWindows {
 public:
+    // A hidden panel's window and picture are kept this long (seconds) for its next showing,
+    // then let go.
+    static constexpr double kKeepHidden = 30;
+
     // Follows the host's panels from now on; `composited` tells whether the desktop blends
-    // windows.
-    PanelWindows(std::shared_ptr<QtPanelHost> host, bool composited);
+    // windows. The run loop times how long hidden panels keep their pictures.
+    PanelWindows(std::shared_ptr<QtPanelHost> host, bool composited, std::shared_ptr<RunLoop> runLoop);
     ~PanelWindows();
 
-    // The window showing a panel now; none while the panel is hidden.
+    // The window showing a panel now, when it is a painted one; none while the panel is
+    // hidden, or for a solid kind.
     QWidget* windowOf(const BasicPanel& panel) const;
+    // The native window showing a panel now, of either sort; none while the panel is hidden.
+    QWindow* surfaceOf(const BasicPanel& panel) const;
+    // Whether a hidden panel's window and picture are kept for its next showing.
+    bool keepsPictureOf(const BasicPanel& panel) const;
     // Brings the windows in line with the panels (called on every change of the host).
     void sync();
+    // The desktop started or stopped blending windows (a compositing manager came or went):
+    // every panel is shown anew for it.
+    void setComposited(bool composited);
+    bool composited() const { return composited_; }
 
 private:
     struct Shown;
-    struct Kept;
+    PanelSurface* showing(const BasicPanel& panel) const;
+    void scheduleDrop();
+
     std::shared_ptr<QtPanelHost> host_;
+    std::shared_ptr<RunLoop> runLoop_;
     bool composited_;
+    // The windows of the panels, those of hidden panels kept hidden for a while with their
+    // pictures, for when they show again: what did not change between two showings is not
+    // drawn again, and no window is made.
     std::map<const BasicPanel*, std::unique_ptr<Shown>> shown_;
-    // The pictures of hidden panels, kept for when they show again: what did not change
-    // between two showings is not drawn again.
-    std::map<const BasicPanel*, std::unique_ptr<Kept>> kept_;
+    CancellableHandle dropTimer_;
     std::vector<const BasicPanel*> order_;  // the windows' stacking as last made, back to front
     SubscriptionToken changes_;
 };

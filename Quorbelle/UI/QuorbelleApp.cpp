@@ -17,6 +17,7 @@
 #include "Platform/Qt/QtPasteboard.h"
 #include "Platform/Qt/QtRunLoop.h"
 #include "Platform/Qt/QtUIPreferences.h"
+#include "Platform/X11/X11CompositingWatch.h"
 #include "Platform/X11/X11Desktop.h"
 #include "Quorbelle/KeyCombo.h"
 #include "Quorbelle/UI/Diagnostics/HighlightGallery.h"
@@ -227,13 +228,18 @@ int runQuorbelle(int argc, char** argv) {
         // On X11 the panels are windows of the desktop.
         std::unique_ptr<PanelWindows> panelWindows;
         std::unique_ptr<StatusGridButton> gridButton;
+        std::unique_ptr<X11CompositingWatch> compositing;
         if (env.x11) {
             // Without a tray the grid stands on the screen in the status item's place.
             if (!delegate.menuBarExtra().trayIcon()) {
                 gridButton = std::make_unique<StatusGridButton>(env.services.displays, delegate.menuBarExtra().menu());
                 gridButton->show();
             }
-            panelWindows = std::make_unique<PanelWindows>(env.panels, env.x11->connection->hasCompositingManager());
+            // A compositing manager may come and go while the program runs: the panels follow.
+            compositing = std::make_unique<X11CompositingWatch>(env.x11->connection, [&panelWindows](bool composited) {
+                if (panelWindows) panelWindows->setComposited(composited);
+            });
+            panelWindows = std::make_unique<PanelWindows>(env.panels, compositing->composited(), env.services.runLoop);
         }
         if (env.desktop) {
             // The simulated desktop, shown beside the tray icon; its menu bar holds the

@@ -8,12 +8,19 @@
 #include <QMenu>
 #include <QScreen>
 
+#include <xcb/xcb.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
 namespace qb {
 
 StatusGridButton::StatusGridButton(std::shared_ptr<DisplayServices> displays, QMenu* menu)
     : displays_(std::move(displays)), menu_(menu) {
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint |
-                   Qt::WindowDoesNotAcceptFocus);
+    // A dock the window manager manages: only then does it heed the strip the button reserves.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_X11NetWmWindowTypeDock, true);
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     setFocusPolicy(Qt::NoFocus);
     setIcon(MenuBarExtra::gridIcon());
@@ -26,18 +33,58 @@ StatusGridButton::StatusGridButton(std::shared_ptr<DisplayServices> displays, QM
     place();
 }
 
-std::optional<Rect> StatusGridButton::frameIn(const std::vector<ScreenInfo>& screens) {
+std::optional<StatusGridButton::Placement> StatusGridButton::placementIn(const std::vector<ScreenInfo>& screens,
+                                                                         std::optional<double> reservedTop,
+                                                                         std::optional<Placement> previous) {
     if (screens.empty()) return std::nullopt;
-    const Rect visible = screens.front().visibleFrame;
-    return Rect(visible.maxX() - kSize - kMargin, visible.maxY() - kSize - kMargin, kSize, kSize);
+    const Rect frame = screens.front().frame, visible = screens.front().visibleFrame;
+    double othersTop = frame.maxY() - visible.maxY();
+    // Struts do not add up: the deepest one sets the work area. One that reaches exactly as
+    // far as the button's own is the button's, and the others lie where they lay before.
+    if (reservedTop && previous && std::abs(othersTop - *reservedTop) <= 0.5) othersTop = previous->othersTop;
+    const double top = frame.maxY() - othersTop;
+    return Placement{Rect(visible.maxX() - kSize - kMargin, top - kSize - kMargin, kSize, kSize), othersTop};
 }
 
 void StatusGridButton::place() {
-    auto frame = displays_ ? frameIn(displays_->screens()) : std::nullopt;
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (!frame || !screen) return;
-    setGeometry(desktopRect(*frame, screen->geometry()));
+    if (!displays_ || !screen) return;
+    std::optional<double> reservedTop;
+    if (placement_) reservedTop = placement_->othersTop + kReserve;
+    auto placement = placementIn(displays_->screens(), reservedTop, placement_);
+    if (!placement) return;
+    setGeometry(desktopRect(placement->frame, screen->geometry()));
     raise();
+    if (placement != placement_) {
+        placement_ = placement;
+        reserve(*placement);
+    }
+}
+
+void StatusGridButton::reserve(const Placement& placement) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!x11 || !x11->connection() || !screen) return;
+    xcb_connection_t* c = x11->connection();
+    auto atom = [c](const char* name) {
+        auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    };
+    const xcb_window_t window = xcb_window_t(winId());
+    // The strip from the top of the screen down to below the button, over the button's width
+    // only: root pixels, as the window manager reads them.
+    const QRect button = geometry();
+    const double ratio = devicePixelRatioF();
+    const QRect primary = screen->geometry();
+    const uint32_t top = uint32_t(std::lround((primary.y() + placement.othersTop + kReserve) * ratio));
+    const uint32_t from = uint32_t(std::lround(button.x() * ratio)), to = uint32_t(std::lround((button.right() + 1) * ratio)) - 1;
+    const uint32_t partial[12] = {0, 0, top, 0, 0, 0, 0, 0, from, to, 0, 0};
+    const uint32_t strut[4] = {0, 0, top, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, partial);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, strut);
+    xcb_flush(c);
 }
 
 void StatusGridButton::openMenu() {

@@ -11,6 +11,11 @@
 // and toasts on) and times the whole animated move, from the key to the last change of the
 // target's frame, against the animation's own duration plus one frame; and the key to the
 // toast's window showing, with whether the program had reported this key's move by then.
+// A third runs the program as a user sees it with 50 windows and times its panels opening:
+// the ring after its hold, focus mode's dim and the arrange panel, from the key to the
+// panel's window mapped, with the longest main-loop stretch while they open and close; and
+// its memory (resident set) after every panel opened once and after many rounds, beside
+// the same program's on the simulated desktop.
 #include "Platform/X11/RawX.h"
 #include "Platform/X11/XSession.h"
 
@@ -25,6 +30,7 @@
 #include <fstream>
 #include <poll.h>
 #include <sstream>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -392,6 +398,246 @@ void BM_AnimatedMoveAndToast(benchmark::State& state) {
 }
 
 BENCHMARK(BM_AnimatedMoveAndToast)->Arg(1)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The resident set of a process in MB (its VmRSS); 0 when it cannot be read.
+double residentMB(pid_t pid) {
+    std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024;
+    return 0;
+}
+
+struct QRectLike {
+    int x, y, width, height;
+};
+
+// The whole screen's pixels at one moment, to tell later what changed.
+class RootPixels {
+public:
+    explicit RootPixels(test::RawX& raw) {
+        xcb_connection_t* c = raw.c();
+        auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, raw.root()), nullptr);
+        width_ = g ? g->width : 0;
+        height_ = g ? g->height : 0;
+        std::free(g);
+        pixels_ = read(raw, {0, 0, width_, height_});
+    }
+    // The share of the pixels on the middle row and column of the area that differ now.
+    double changedAcross(test::RawX& raw, const QRectLike& area) const {
+        const QRectLike a{std::max(0, area.x), std::max(0, area.y), std::min(area.width, width_ - std::max(0, area.x)),
+                          std::min(area.height, height_ - std::max(0, area.y))};
+        if (a.width <= 0 || a.height <= 0 || pixels_.empty()) return 0;
+        const int midY = a.y + a.height / 2, midX = a.x + a.width / 2;
+        const auto row = read(raw, {a.x, midY, a.width, 1}), column = read(raw, {midX, a.y, 1, a.height});
+        if (row.size() != size_t(a.width) || column.size() != size_t(a.height)) return 0;
+        int differ = 0;
+        for (int i = 0; i < a.width; ++i) differ += (row[i] & 0xffffff) != (at(a.x + i, midY) & 0xffffff);
+        for (int i = 0; i < a.height; ++i) differ += (column[i] & 0xffffff) != (at(midX, a.y + i) & 0xffffff);
+        return double(differ) / (a.width + a.height);
+    }
+
+private:
+    uint32_t at(int x, int y) const { return pixels_[size_t(y) * width_ + x]; }
+    static std::vector<uint32_t> read(test::RawX& raw, const QRectLike& r) {
+        std::vector<uint32_t> out;
+        auto* image = xcb_get_image_reply(raw.c(),
+                                          xcb_get_image(raw.c(), XCB_IMAGE_FORMAT_Z_PIXMAP, raw.root(), int16_t(r.x),
+                                                        int16_t(r.y), uint16_t(r.width), uint16_t(r.height), ~0u),
+                                          nullptr);
+        if (image && image->depth >= 24) {
+            auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(image));
+            out.assign(data, data + xcb_get_image_data_length(image) / 4);
+        }
+        std::free(image);
+        return out;
+    }
+    int width_ = 0, height_ = 0;
+    std::vector<uint32_t> pixels_;
+};
+
+// The windows of the session as they map: every top-level window made from now on is
+// followed, so that a window the window manager reparents is seen mapping too.
+class MapWatch {
+public:
+    explicit MapWatch(test::RawX& raw) : raw_(raw) {
+        xcb_connection_t* c = raw.c();
+        uint32_t rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c, raw.root(), XCB_CW_EVENT_MASK, &rootMask);
+        if (auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, raw.root()), nullptr)) {
+            const xcb_window_t* children = xcb_query_tree_children(tree);
+            for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) follow(children[i]);
+            std::free(tree);
+        }
+        raw.sync();
+    }
+    // A window mapped since the last call, with its size; none after the deadline.
+    struct Mapped {
+        xcb_window_t window;
+        bool overrideRedirect;
+        int width, height;
+    };
+    std::optional<Mapped> next(Clock::time_point deadline, const std::function<bool(const Mapped&)>& wanted) {
+        xcb_connection_t* c = raw_.c();
+        while (Clock::now() < deadline) {
+            while (auto* e = xcb_poll_for_event(c)) {
+                const uint8_t type = e->response_type & 0x7f;
+                std::optional<Mapped> found;
+                if (type == XCB_CREATE_NOTIFY) {
+                    follow(reinterpret_cast<xcb_create_notify_event_t*>(e)->window);
+                } else if (type == XCB_MAP_NOTIFY) {
+                    auto* me = reinterpret_cast<xcb_map_notify_event_t*>(e);
+                    auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, me->window), nullptr);
+                    Mapped m{me->window, bool(me->override_redirect), g ? g->width : 0, g ? g->height : 0};
+                    std::free(g);
+                    if (wanted(m)) found = m;
+                }
+                std::free(e);
+                if (found) return found;
+            }
+            pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+            ::poll(&p, 1, 1);
+        }
+        return std::nullopt;
+    }
+    void drain() {
+        while (auto* e = xcb_poll_for_event(raw_.c())) {
+            if ((e->response_type & 0x7f) == XCB_CREATE_NOTIFY)
+                follow(reinterpret_cast<xcb_create_notify_event_t*>(e)->window);
+            std::free(e);
+        }
+    }
+
+private:
+    void follow(xcb_window_t w) {
+        if (!followed_.insert(w).second) return;
+        uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(raw_.c(), w, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(raw_.c());
+    }
+    test::RawX& raw_;
+    std::set<xcb_window_t> followed_;
+};
+
+// The program's panels opening, as a user has them (windows on the session, toasts on), with
+// 50 windows: from the key to the panel's window mapped and its pixels on the screen; the
+// ring from its key's press less its hold. Each round opens the ring (closed with Escape),
+// turns focus mode on and off, and opens and closes the arrange panel. Memory: the program's
+// resident set after the first round, and after all of them once hidden panels have let go
+// of their windows and pictures; against the same program on the simulated desktop of this
+// session, started and left to settle. QB_BENCH_KEEP_LOG names a file to keep the program's
+// log in, to see which stretch was long.
+void BM_PanelsOpen(benchmark::State& state) {
+    Setup setup(int(state.range(0)), Program::asAUser);
+    if (!setup.failure.empty()) {
+        state.SkipWithError(setup.failure.c_str());
+        return;
+    }
+    constexpr double kRingHold = 0.22;
+    constexpr uint32_t kAltR = 0xffea, kEscape = 0xff1b;
+    MapWatch maps(*setup.raw);
+    // A grey desktop, so that a dim shows wherever no window lies.
+    {
+        xcb_connection_t* c = setup.raw->c();
+        const uint32_t grey = 0x808080;
+        xcb_change_window_attributes(c, setup.raw->root(), XCB_CW_BACK_PIXEL, &grey);
+        xcb_clear_area(c, 0, setup.raw->root(), 0, 0, 0, 0);
+        setup.raw->sync();
+    }
+    auto mods = std::vector<uint32_t>{test::kControlL, test::kAltL};
+    // The first key's toast goes first.
+    std::this_thread::sleep_for(2300ms);
+    auto keyable = [](const MapWatch::Mapped& m) { return !m.overrideRedirect; };
+    // The second monitor's dim (1440 × 900): the first one's is mostly the target's hole.
+    auto displaySized = [](const MapWatch::Mapped& m) { return m.overrideRedirect && m.width == 1440 && m.height == 900; };
+    // Visible: the window mapped, and the screen across its middle (a row and a column) no
+    // longer what it was before the key for a twentieth of its pixels or more.
+    auto opened = [&](const std::function<void()>& press, const std::function<bool(const MapWatch::Mapped&)>& wanted)
+        -> std::optional<double> {
+        maps.drain();
+        const RootPixels before(*setup.raw);
+        const auto start = Clock::now();
+        press();
+        auto mapped = maps.next(start + 3s, wanted);
+        if (!mapped) return std::nullopt;
+        xcb_connection_t* c = setup.raw->c();
+        auto* t = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, mapped->window, setup.raw->root(), 0, 0),
+                                                  nullptr);
+        const int x = t ? t->dst_x : 0, y = t ? t->dst_y : 0;
+        std::free(t);
+        const QRectLike area{x, y, mapped->width, mapped->height};
+        while (Clock::now() < start + 3s) {
+            if (before.changedAcross(*setup.raw, area) >= 0.05)
+                return std::chrono::duration<double>(Clock::now() - start).count();
+            std::this_thread::sleep_for(1ms);
+        }
+        return std::nullopt;
+    };
+    std::vector<double> ring, dim, arrange;
+    double afterOnce = 0;
+    const size_t logFrom = setup.log().size();
+    for (auto _ : state) {
+        auto r = opened([&] { setup.raw->holdKeys({kAltR}); }, keyable);
+        std::this_thread::sleep_for(150ms);
+        // Closed without applying a zone, so the target keeps its place.
+        setup.raw->pressChord(kEscape, {});
+        setup.raw->releaseKeys({kAltR});
+        std::this_thread::sleep_for(400ms);
+        auto d = opened([&] { setup.raw->pressChord('z', mods); }, displaySized);
+        std::this_thread::sleep_for(600ms);
+        setup.raw->pressChord('z', mods);
+        std::this_thread::sleep_for(600ms);
+        auto a = opened([&] { setup.raw->pressChord('g', mods); }, keyable);
+        std::this_thread::sleep_for(400ms);
+        setup.raw->pressChord(kEscape, {});
+        std::this_thread::sleep_for(600ms);
+        if (!r || !d || !a) {
+            const std::string log = setup.log();
+            const std::string why = std::string(!r ? "the ring" : !d ? "the dim" : "the arrange panel") +
+                                    " did not show; the log ends: " + log.substr(log.size() > 1500 ? log.size() - 1500 : 0);
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        ring.push_back(*r - kRingHold);
+        dim.push_back(*d);
+        arrange.push_back(*a);
+        state.SetIterationTime(*d);
+        if (!afterOnce) afterOnce = residentMB(setup.program->pid());
+    }
+    if (const char* keep = std::getenv("QB_BENCH_KEEP_LOG")) {
+        std::ofstream out(keep);
+        out << setup.log();
+    }
+    auto [longest, count] = longStretches(setup.log().substr(logFrom));
+    state.counters["ring_ms"] = median(ring) * 1000;
+    state.counters["dim_ms"] = median(dim) * 1000;
+    state.counters["arrange_ms"] = median(arrange) * 1000;
+    state.counters["longest_stretch_ms"] = longest;
+    state.counters["long_stretches"] = count;
+    state.counters["rss_once_mb"] = afterOnce;
+    // Hidden panels let go of their pictures a while after they close.
+    std::this_thread::sleep_for(std::chrono::seconds(int(state.range(1))));
+    const double afterAll = residentMB(setup.program->pid());
+    state.counters["rss_after_mb"] = afterAll;
+    // The same program on the simulated desktop, on this session's display.
+    {
+        auto home = setup.home / "sim";
+        std::filesystem::create_directories(home / "data");
+        auto errors = home / "stderr.txt";
+        test::ChildProcess sim({QB_APP_BINARY, "-didOnboardUseCase", "<true/>"},
+                               {"DISPLAY=" + setup.session->display(), "HOME=" + home.string(),
+                                "XDG_DATA_HOME=" + (home / "data").string()},
+                               errors.string());
+        if (test::waitUntil([&] { return readFile(errors).find("monitors start") != std::string::npos; }, 20s)) {
+            std::this_thread::sleep_for(5s);
+            const double simulated = residentMB(sim.pid());
+            state.counters["rss_sim_mb"] = simulated;
+            state.counters["rss_ratio"] = simulated > 0 ? std::max(afterOnce, afterAll) / simulated : 0;
+        }
+        sim.stop();
+    }
+}
+
+BENCHMARK(BM_PanelsOpen)->Args({50, 35})->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace qb

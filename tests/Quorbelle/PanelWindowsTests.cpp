@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -58,8 +59,27 @@ TEST(PanelWindowsTests, TheMaskKeepsOnlyTheOpaqueParts) {
     const int alphas[] = {255, 200, 100, 30, 0};
     for (int x = 0; x < 5; ++x) picture.setPixel(x, 0, qRgba(0, 0, 0, alphas[x]));
     std::vector<bool> kept;
-    for (int x = 0; x < 5; ++x) kept.push_back(QRegion(opaqueMask(picture)).contains(QPoint(x, 0)));
+    for (int x = 0; x < 5; ++x) kept.push_back(opaqueRegion(picture).contains(QPoint(x, 0)));
     EXPECT_EQ(kept, (std::vector<bool>{true, true, false, false, false}));
+
+    // An outline over a translucent wash, with a mark inside: exactly its opaque pixels, in
+    // premultiplied pixels as a panel's picture has them.
+    QImage outline(40, 30, QImage::Format_ARGB32_Premultiplied);
+    outline.fill(QColor(0, 0, 255, 60));
+    {
+        QPainter p(&outline);
+        p.setPen(QPen(QColor(255, 255, 255), 1));
+        p.drawRect(QRect(5, 5, 20, 10));
+        p.fillRect(QRect(10, 20, 3, 2), Qt::red);
+        p.fillRect(QRect(30, 20, 4, 2), Qt::red);
+    }
+    QRegion expected = QRegion(5, 5, 21, 11) - QRegion(6, 6, 19, 9);
+    expected += QRegion(10, 20, 3, 2);
+    expected += QRegion(30, 20, 4, 2);
+    EXPECT_EQ(opaqueRegion(outline), expected);
+    QImage clear(8, 8, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    EXPECT_TRUE(opaqueRegion(clear).isEmpty());
 }
 
 class PanelWindowsHostTests : public ::testing::Test {
@@ -85,7 +105,7 @@ protected:
 };
 
 TEST_F(PanelWindowsHostTests, EachVisiblePanelIsAnOnTopWindowAtItsFrameCutToItsOpaquePartsWithoutCompositing) {
-    PanelWindows windows(host, false);
+    PanelWindows windows(host, false, loop);
     const QRect primary = QGuiApplication::primaryScreen()->geometry();
     auto content = std::make_shared<WashAndBlock>();
     auto overlay = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40), content);
@@ -114,9 +134,10 @@ TEST_F(PanelWindowsHostTests, EachVisiblePanelIsAnOnTopWindowAtItsFrameCutToItsO
     overlay->setFrame(Rect(0, 0, 60, 40));
     EXPECT_EQ(w->geometry(), desktopRect(Rect(0, 0, 60, 40), primary));
     overlay->setAlpha(0);
-    EXPECT_FALSE(windows.windowOf(basic(overlay))) << "no fade without compositing: out at nothing";
+    EXPECT_EQ(windows.windowOf(basic(overlay)), w) << "kept while the panel shows";
+    EXPECT_FALSE(w->isVisible()) << "no fade without compositing: out at nothing";
     overlay->setAlpha(1);
-    ASSERT_TRUE(windows.windowOf(basic(overlay)));
+    EXPECT_TRUE(w->isVisible());
     overlay->orderOut();
     EXPECT_FALSE(windows.windowOf(basic(overlay)));
     keyable.reset();
@@ -125,7 +146,7 @@ TEST_F(PanelWindowsHostTests, EachVisiblePanelIsAnOnTopWindowAtItsFrameCutToItsO
 
 TEST_F(PanelWindowsHostTests, WithoutCompositingTheFocusDimIsALineScreenAtItsLevelWithTheHoleCutOut) {
     installPanelPainters(*host);
-    PanelWindows windows(host, false);
+    PanelWindows windows(host, false, loop);
     auto dim = std::make_shared<FocusDim>();
     auto panel = host->makePanel(FocusMode::panelSpec());
     panel->setContent(dim);
@@ -140,9 +161,11 @@ TEST_F(PanelWindowsHostTests, WithoutCompositingTheFocusDimIsALineScreenAtItsLev
         SCOPED_TRACE(c.alpha);
         dim->draw(Size{200, 96}, hole, c.alpha);
         panel->orderFrontRegardless();
-        QWidget* w = windows.windowOf(basic(panel));
+        QWindow* w = windows.surfaceOf(basic(panel));
         ASSERT_TRUE(w);
+        EXPECT_FALSE(windows.windowOf(basic(panel))) << "a plain window: nothing is painted";
         EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->flags() & Qt::WindowTransparentForInput);
         const QRegion mask = w->mask();
         ASSERT_FALSE(mask.isEmpty()) << "an empty mask would paint the whole screen black";
         // Far from the hole each row is black across or not at all, at the dim's density.
@@ -161,11 +184,66 @@ TEST_F(PanelWindowsHostTests, WithoutCompositingTheFocusDimIsALineScreenAtItsLev
     }
     // Nothing opaque to keep: no window rather than a black one.
     dim->draw(Size{200, 96}, hole, 0.01);
-    EXPECT_FALSE(windows.windowOf(basic(panel)) && windows.windowOf(basic(panel))->isVisible());
+    EXPECT_FALSE(windows.surfaceOf(basic(panel)) && windows.surfaceOf(basic(panel))->isVisible());
+}
+
+// With blending the dim is the display in black at the dim's opacity times the fade's, the
+// hole cut out; a compositing manager coming or going switches the shown dim between that
+// and the line screen at once.
+TEST_F(PanelWindowsHostTests, WithCompositingTheFocusDimIsATranslucentBlackWindowAndFollowsTheCompositorComingAndGoing) {
+    installPanelPainters(*host);
+    PanelWindows windows(host, true, loop);
+    auto dim = std::make_shared<FocusDim>();
+    auto panel = host->makePanel(FocusMode::panelSpec());
+    panel->setContent(dim);
+    panel->setFrame(Rect(0, 0, 200, 96));
+    dim->draw(Size{200, 96}, Rect(40, 36, 100, 40), 0.55);
+    panel->setAlpha(0.5);
+    panel->orderFrontRegardless();
+    QWindow* w = windows.surfaceOf(basic(panel));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_NEAR(w->opacity(), 0.55 * 0.5, 0.01);
+    EXPECT_TRUE(w->mask().contains(QPoint(5, 5)) && w->mask().contains(QPoint(5, 6))) << "every row is dimmed";
+    EXPECT_FALSE(w->mask().contains(QPoint(90, 40))) << "the hole is clear";
+
+    windows.setComposited(false);
+    w = windows.surfaceOf(basic(panel));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_NE(w->mask().contains(QPoint(5, 5)), w->mask().contains(QPoint(5, 6))) << "a line screen";
+    EXPECT_FALSE(w->mask().contains(QPoint(90, 40)));
+
+    windows.setComposited(true);
+    w = windows.surfaceOf(basic(panel));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->mask().contains(QPoint(5, 5)) && w->mask().contains(QPoint(5, 6)));
+    EXPECT_NEAR(w->opacity(), 0.55 * 0.5, 0.01);
+}
+
+// A painted panel shown while the compositing manager goes is cut to its opaque parts, and
+// made whole and translucent again when one comes.
+TEST_F(PanelWindowsHostTests, APaintedPanelIsCutToItsOpaquePartsWhileNoCompositorRuns) {
+    PanelWindows windows(host, true, loop);
+    auto overlay = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40),
+                        std::make_shared<WashAndBlock>());
+    ASSERT_TRUE(windows.windowOf(basic(overlay)));
+    EXPECT_TRUE(windows.windowOf(basic(overlay))->mask().isEmpty());
+    windows.setComposited(false);
+    QWidget* w = windows.windowOf(basic(overlay));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_EQ(w->mask(), QRegion(10, 5, 20, 10));
+    windows.setComposited(true);
+    w = windows.windowOf(basic(overlay));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_TRUE(w->mask().isEmpty());
 }
 
 TEST_F(PanelWindowsHostTests, WithCompositingTheWholePictureShowsAndTheOpacityIsTheWindows) {
-    PanelWindows windows(host, true);
+    PanelWindows windows(host, true, loop);
     auto overlay = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40),
                         std::make_shared<WashAndBlock>());
     QWidget* w = windows.windowOf(basic(overlay));
@@ -187,10 +265,8 @@ public:
     std::shared_ptr<int> firstDrawn = std::make_shared<int>(0), secondDrawn = std::make_shared<int>(0);
 };
 
-// A hidden panel's window goes, its picture stays: shown again, only what changed meanwhile
-// is drawn, and the window shows the rest as it was.
-TEST_F(PanelWindowsHostTests, WithCompositingAPanelShownAgainDrawsOnlyWhatChangedWhileHidden) {
-    host->setItems<TwoSquares>(
+void installTwoSquares(QtPanelHost& host) {
+    host.setItems<TwoSquares>(
         [](const TwoSquares& c, const PanelEnvironment&, QSizeF) {
             std::vector<PaintItem> items(2);
             const QRectF rects[] = {c.first, c.second};
@@ -207,7 +283,13 @@ TEST_F(PanelWindowsHostTests, WithCompositingAPanelShownAgainDrawsOnlyWhatChange
             return items;
         },
         [](const TwoSquares&, const PanelEnvironment&, QSizeF) { return std::string(); });
-    PanelWindows windows(host, true);
+}
+
+// A hidden panel's window goes, its picture stays: shown again, only what changed meanwhile
+// is drawn, and the window shows the rest as it was.
+TEST_F(PanelWindowsHostTests, WithCompositingAPanelShownAgainDrawsOnlyWhatChangedWhileHidden) {
+    installTwoSquares(*host);
+    PanelWindows windows(host, true, loop);
     auto content = std::make_shared<TwoSquares>();
     auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40), content);
     ASSERT_TRUE(windows.windowOf(basic(panel)));
@@ -230,6 +312,42 @@ TEST_F(PanelWindowsHostTests, WithCompositingAPanelShownAgainDrawsOnlyWhatChange
     EXPECT_EQ(at(46, 26).alpha(), 0) << "and not where it was";
 }
 
+// Without blending too, a change draws only what changed and cuts the window anew from the
+// changed parts: the square that moved leaves the shape where it was and joins it where it went.
+TEST_F(PanelWindowsHostTests, WithoutCompositingAChangeRedrawsAndRecutsOnlyWhatChanged) {
+    installTwoSquares(*host);
+    PanelWindows windows(host, false, loop);
+    auto content = std::make_shared<TwoSquares>();
+    auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40), content);
+    QWidget* w = windows.windowOf(basic(panel));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->mask(), QRegion(4, 4, 12, 12) + QRegion(40, 20, 12, 12));
+    content->moveSecond(QRectF(40, 4, 12, 12));
+    EXPECT_EQ(w->mask(), QRegion(4, 4, 12, 12) + QRegion(40, 4, 12, 12));
+    EXPECT_EQ(*content->firstDrawn, 1) << "the square that stayed is not drawn again";
+    EXPECT_EQ(*content->secondDrawn, 2);
+}
+
+// A hidden panel's picture is let go of a while after it hid, not for the program's life;
+// showing it again before then keeps it.
+TEST_F(PanelWindowsHostTests, WithCompositingAHiddenPanelLetsGoOfItsPictureAfterAWhile) {
+    PanelWindows windows(host, true, loop);
+    auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40),
+                      std::make_shared<WashAndBlock>());
+    panel->orderOut();
+    EXPECT_TRUE(windows.keepsPictureOf(basic(panel)));
+    loop->advance(PanelWindows::kKeepHidden - 1);
+    EXPECT_TRUE(windows.keepsPictureOf(basic(panel)));
+    panel->orderFrontRegardless();
+    EXPECT_FALSE(windows.keepsPictureOf(basic(panel))) << "shown again, its window has it";
+    loop->advance(5);
+    panel->orderOut();
+    loop->advance(PanelWindows::kKeepHidden - 1);
+    EXPECT_TRUE(windows.keepsPictureOf(basic(panel))) << "a while counts from the latest hiding";
+    loop->advance(1);
+    EXPECT_FALSE(windows.keepsPictureOf(basic(panel)));
+}
+
 TEST(StatusGridButtonTests, TheGridStandsAtTheTopRightOfThePrimarysWorkAreaFollowsItAndOpensTheMenu) {
     test::ensureQtApp();
     SimDisplay primary;
@@ -243,6 +361,22 @@ TEST(StatusGridButtonTests, TheGridStandsAtTheTopRightOfThePrimarysWorkAreaFollo
     auto displays = std::make_shared<SimDisplays>(std::vector<SimDisplay>{primary, other});
     EXPECT_EQ(StatusGridButton::frameIn(displays->screens()), Rect(1920 - 32, 1050 - 32, 28, 28));
     EXPECT_EQ(StatusGridButton::frameIn({}), std::nullopt);
+    // With the button's own strip reserved the work area starts below it: the button stays
+    // where it was, in its strip, unless another dock reaches deeper still.
+    using Placement = StatusGridButton::Placement;
+    const Placement before{Rect(1920 - 32, 1050 - 32, 28, 28), 30};
+    struct Case {
+        double visibleTop;  // how far down the work area starts
+        Placement expected;
+    };
+    for (const Case& c : {Case{30 + StatusGridButton::kReserve, before}, Case{30, before},
+                          Case{100, Placement{Rect(1920 - 32, 980 - 32, 28, 28), 100}},
+                          Case{0, Placement{Rect(1920 - 32, 1080 - 32, 28, 28), 0}}}) {
+        SCOPED_TRACE(c.visibleTop);
+        std::vector<ScreenInfo> screens = displays->screens();
+        screens.front().visibleFrame = Rect(0, 40, 1920, 1040 - c.visibleTop);
+        EXPECT_EQ(StatusGridButton::placementIn(screens, 30 + StatusGridButton::kReserve, before), c.expected);
+    }
 
     QMenu menu;
     menu.addAction(QStringLiteral("Quit Quorbelle"));

@@ -4,7 +4,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace qb {
 
@@ -32,22 +34,28 @@ bool isDimScreenRow(int y, double alpha) {
     return (kOrder[phase] + 0.5) / kDimScreenPeriod < alpha;
 }
 
-void paintFocusDimScreen(QPainter& painter, const FocusDim& dim, const PanelEnvironment& environment, QSizeF size) {
+SolidLook focusDimSolid(const FocusDim& dim, const PanelEnvironment& environment, QSizeF size, bool composited) {
     (void)environment;
-    painter.save();
-    // Crisp edges: the picture becomes the window's shape, pixel by pixel.
-    painter.setRenderHint(QPainter::Antialiasing, false);
     const int width = int(std::ceil(size.width())), height = int(std::ceil(size.height()));
-    for (int y = 0; y < height; ++y)
-        if (isDimScreenRow(y, dim.alpha())) painter.fillRect(QRect(0, y, width, 1), Qt::black);
+    SolidLook look;
+    if (composited) {
+        look.region = QRegion(0, 0, width, height);
+        look.color = QColor::fromRgbF(0, 0, 0, float(std::clamp(dim.alpha(), 0.0, 1.0)));
+    } else {
+        // Rows top to bottom, each a band of its own: already in the region's order.
+        std::vector<QRect> rows;
+        for (int y = 0; y < height; ++y)
+            if (isDimScreenRow(y, dim.alpha())) rows.emplace_back(0, y, width, 1);
+        look.region.setRects(rows.data(), int(rows.size()));
+        look.color = Qt::black;
+    }
     if (auto hole = dim.holeInPanel()) {
         QPainterPath path;
         path.addRoundedRect(QRectF(hole->x(), hole->y(), hole->width(), hole->height()), FocusDim::kCornerRadius,
                             FocusDim::kCornerRadius);
-        painter.setCompositionMode(QPainter::CompositionMode_Clear);
-        painter.fillPath(path, Qt::transparent);
+        look.region -= QRegion(path.toFillPolygon().toPolygon(), Qt::WindingFill);
     }
-    painter.restore();
+    return look;
 }
 
 } // namespace qb

@@ -2,6 +2,7 @@
 // Draws a focus-mode dim: the panel filled black at the dim's opacity, with the rounded hole
 // around the focused window left clear (even-odd fill).
 #include "Platform/PanelHost.h"
+#include "Platform/Qt/QtPanelHost.h"
 
 #include <QPainterPath>
 #include <QSizeF>
@@ -16,14 +17,16 @@ class FocusDim;
 QPainterPath focusDimPath(const FocusDim& dim, QSizeF size);
 void paintFocusDim(QPainter& painter, const FocusDim& dim, const PanelEnvironment& environment, QSizeF size);
 
-// Where windows cannot blend, a translucent black is not to be had: the dim becomes a line
-// screen instead, whole rows of opaque black at the dim's density, with the other windows
-// seen between them and the hole cut out clear. Rows keep the window's shape to a few
-// hundred rectangles, where a dot pattern would need one per pixel.
+// The dim as one colour over a region, for a window that holds no picture: with a desktop
+// that blends, the display in black at the dim's opacity; where windows cannot blend a
+// translucent black is not to be had, and the dim becomes a line screen instead, whole rows
+// of opaque black at the dim's density with the other windows seen between them. Rows keep
+// the window's shape to a few hundred rectangles, where a dot pattern would need one per
+// pixel. The hole is cut out of either.
 inline constexpr int kDimScreenPeriod = 8;
 // Whether the row at this y (from the panel's top) is black at this opacity: of every 8
 // rows, the round-down of 8 × opacity plus a half, spread evenly (bit-reversed order).
 bool isDimScreenRow(int y, double alpha);
-void paintFocusDimScreen(QPainter& painter, const FocusDim& dim, const PanelEnvironment& environment, QSizeF size);
+SolidLook focusDimSolid(const FocusDim& dim, const PanelEnvironment& environment, QSizeF size, bool composited);
 
 } // namespace qb

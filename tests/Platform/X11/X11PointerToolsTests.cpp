@@ -13,11 +13,13 @@
 #include "WindowCore/GridSpec.h"
 #include "WindowCore/GridStore.h"
 
+#include <xcb/shape.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -257,6 +259,226 @@ INSTANTIATE_TEST_SUITE_P(Desktops, X11FocusDimTests,
                                            // the nested server has no GL.
                                            DimCase{"UnderPicom", {"picom", "--config", "/dev/null", "--backend", "xrender"}}),
                          [](const ::testing::TestParamInfo<DimCase>& info) { return std::string(info.param.name); });
+
+// ---- A compositing manager coming and going --------------------------------------------------
+
+// A window of the program as the server has it: where it shows, its depth (32: one that
+// needs a compositing manager, black where it is clear without one) and whether it is cut
+// to a shape.
+struct ProgramWindow {
+    xcb_window_t window;
+    Rect rect;
+    int depth;
+    bool shaped;
+};
+
+// The program's mapped windows wider than given (by default the dims, the toast, the ring,
+// and not its tray stand-in), found by their class under the root and the window manager's
+// frames.
+std::vector<ProgramWindow> programWindows(RawX& raw, int widerThan = 40) {
+    std::vector<ProgramWindow> found;
+    std::vector<xcb_window_t> todo{raw.root()};
+    xcb_connection_t* c = raw.c();
+    while (!todo.empty()) {
+        const xcb_window_t parent = todo.back();
+        todo.pop_back();
+        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr);
+        if (!tree) continue;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            const xcb_window_t w = children[i];
+            todo.push_back(w);
+            auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            if (!viewable) continue;
+            auto* klass = xcb_get_property_reply(c, xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr);
+            const std::string name = klass ? std::string(static_cast<const char*>(xcb_get_property_value(klass)),
+                                                         size_t(xcb_get_property_value_length(klass)))
+                                           : std::string();
+            std::free(klass);
+            if (name.find("quorbelle") == std::string::npos) continue;
+            auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+            auto* shape = xcb_shape_query_extents_reply(c, xcb_shape_query_extents(c, w), nullptr);
+            auto rect = raw.clientRect(w);
+            if (geometry && rect && geometry->width > widerThan)
+                found.push_back({w, *rect, geometry->depth, shape && shape->bounding_shaped});
+            std::free(geometry);
+            std::free(shape);
+        }
+        std::free(tree);
+    }
+    return found;
+}
+
+class X11CompositorChangeTests : public X11PointerToolsTests, public ::testing::WithParamInterface<DimCase> {
+protected:
+    bool compositorOwns() {
+        auto* r = xcb_get_selection_owner_reply(raw->c(), xcb_get_selection_owner(raw->c(), raw->atom("_NET_WM_CM_S0")), nullptr);
+        const bool owned = r && r->owner != XCB_NONE;
+        std::free(r);
+        return owned;
+    }
+    void startCompositor() {
+        compositor = std::make_unique<test::ChildProcess>(GetParam().compositor, session->environment());
+        ASSERT_TRUE(test::waitUntil([&] { return compositorOwns(); }, 10s)) << GetParam().compositor[0] << " did not start";
+    }
+    void killCompositor() {
+        ::kill(compositor->pid(), SIGKILL);
+        compositor->wait(5s);
+        compositor.reset();
+        ASSERT_TRUE(test::waitUntil([&] { return !compositorOwns(); }, 10s));
+    }
+};
+
+// Focus mode, a toast and the ring shown under a compositor that is then killed: the dim
+// becomes the line screen and the other panels windows without an alpha channel cut to
+// their opaque parts, never a black screen; a compositor started again is used at once.
+TEST_P(X11CompositorChangeTests, ThePanelsFollowACompositorKilledAndStartedAgain) {
+    const DimCase& c = GetParam();
+    if (!XSession::installed(c.compositor[0])) GTEST_SKIP() << c.compositor[0] << " is not installed";
+    startCompositor();
+    // A grey desktop: a black one would hide a black box.
+    const uint32_t grey = 0x808080;
+    xcb_change_window_attributes(raw->c(), raw->root(), XCB_CW_BACK_PIXEL, &grey);
+    xcb_clear_area(raw->c(), 0, raw->root(), 0, 0, 0, 0);
+    raw->sync();
+    ClientWindows sheet = session->openClient({"--class", "Sheet", "--title", "Sheet", "--size", "1600x900", "--pos", "100,80"});
+    ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "600,400"});
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor.windows[0]; }, 5s));
+    startProgram();
+    const Rect hole = *raw->clientRect(editor.windows[0]);
+    // A column of the grey desktop on the second monitor: 0 translucent (45 % of the grey in
+    // every row), 1 a line screen (whole rows black or grey, 4 of every 8 black), -1 anything
+    // else (no dim at all among others).
+    const Rect column(2500, 100, 1, 64);
+    auto dimLook = [&] {
+        Screen screen(*raw, column);
+        if (!screen.ok()) return -1;
+        int translucent = 0, black = 0, grey = 0;
+        for (int y = 0; y < 64; ++y) {
+            const uint32_t p = screen.at(column.minX(), column.minY() + y);
+            translucent += std::abs(int(p & 0xff) - 0x80 * 45 / 100) <= 3 && (p & 0xff) == ((p >> 8) & 0xff);
+            black += p == 0;
+            grey += p == 0x808080;
+        }
+        if (translucent == 64) return 0;
+        if (black == 32 && grey == 32) return 1;
+        return -1;
+    };
+    auto editorClear = [&] {
+        Screen middle(*raw, Rect(hole.midX(), hole.midY(), 1, 1));
+        return middle.ok() && middle.at(hole.midX(), hole.midY()) == 0xffffff;
+    };
+
+    // On under the compositor, with its toast, and the ring held open over it all.
+    hands->pointTo(900, 300);
+    raw->pressChord('z', {test::kControlL, test::kAltL});
+    ASSERT_TRUE(test::waitUntil([&] { return dimLook() == 0 && editorClear(); }, 5s)) << log();
+    hands->key(kAltR, true);
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() != editor.windows[0]; }, 3s)) << "the ring opened";
+    // Dims, toast and ring: windows with an alpha channel.
+    auto windows = programWindows(*raw);
+    EXPECT_GE(windows.size(), 4u);
+    for (const auto& w : windows) EXPECT_EQ(w.depth == 32, !w.shaped) << ::testing::PrintToString(w.rect);
+
+    killCompositor();
+    EXPECT_TRUE(test::waitUntil([&] { return dimLook() == 1 && editorClear(); }, 5s))
+        << "a line screen, the focused window clear\n" << log();
+    EXPECT_TRUE(test::waitUntil([&] {
+        windows = programWindows(*raw);
+        if (windows.size() < 3) return false;
+        for (const auto& w : windows)
+            if (w.depth == 32 || !w.shaped) return false;
+        return true;
+    }, 5s)) << "every panel cut to its opaque parts, none with an alpha channel the server would show black";
+    // Nowhere a black screen: down the middle of each of the program's windows (the dims, the
+    // ring, the toast) most of the grey desktop and the windows beneath still show.
+    for (const auto& w : windows) {
+        Screen screen(*raw, Rect(w.rect.midX(), w.rect.minY(), 1, w.rect.height()));
+        ASSERT_TRUE(screen.ok());
+        int black = 0;
+        for (int y = 0; y < int(w.rect.height()); ++y) black += screen.at(w.rect.midX(), w.rect.minY() + y) == 0;
+        EXPECT_LT(black, int(w.rect.height() * 0.6)) << ::testing::PrintToString(w.rect);
+    }
+    // Escape closes the ring without a move, once its window (made anew) has the keys.
+    EXPECT_TRUE(test::waitUntil([&] {
+        auto active = raw->activeWindow();
+        for (const auto& w : programWindows(*raw))
+            if (active && w.window == *active) return true;
+        return false;
+    }, 5s)) << "the ring's new window takes the keys";
+    raw->pressChord(0xff1b, {});
+    hands->key(kAltR, false);
+
+    // A compositor started again is used: the dim is translucent again.
+    startCompositor();
+    EXPECT_TRUE(test::waitUntil([&] { return dimLook() == 0 && editorClear(); }, 5s))
+        << "dim " << dimLook() << ", editor clear " << editorClear() << ", column " << std::hex
+        << Screen(*raw, column).at(column.minX(), column.minY()) << " "
+        << Screen(*raw, column).at(column.minX(), column.minY() + 1) << std::dec << "\n" << [&] {
+               std::ostringstream out;
+               for (const auto& w : programWindows(*raw))
+                   out << std::hex << w.window << std::dec << " " << ::testing::PrintToString(w.rect) << " depth "
+                       << w.depth << " shaped " << w.shaped << " opacity "
+                       << (raw->cardinals(w.window, "_NET_WM_WINDOW_OPACITY").empty()
+                               ? -1.0
+                               : raw->cardinals(w.window, "_NET_WM_WINDOW_OPACITY")[0] / 4294967295.0)
+                       << "\n";
+               return out.str();
+           }() << log();
+    raw->pressChord('z', {test::kControlL, test::kAltL});
+    EXPECT_TRUE(test::waitUntil([&] {
+        Screen s(*raw, column);
+        for (int y = 0; y < 64; ++y)
+            if (!s.ok() || s.at(column.minX(), column.minY() + y) != 0x808080) return false;
+        return true;
+    }, 5s)) << "off again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, X11CompositorChangeTests,
+                         ::testing::Values(DimCase{"Xcompmgr", {"xcompmgr"}},
+                                           DimCase{"Picom", {"picom", "--config", "/dev/null", "--backend", "xrender"}}),
+                         [](const ::testing::TestParamInfo<DimCase>& info) { return std::string(info.param.name); });
+
+// ---- The grid button where there is no tray ------------------------------------------------
+
+// The button stands at the top right of the first monitor, where a window's close button
+// would lie: it reserves its strip, so a maximised window and the zones start below it.
+TEST_F(X11PointerToolsTests, TheGridButtonReservesItsStripSoWindowsAndZonesKeepOutOfIt) {
+    ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "600,400"});
+    startProgram();
+    std::optional<Rect> button;
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (const auto& w : programWindows(*raw, 20))
+            if (w.rect.width() == 28 && w.rect.height() == 28) button = w.rect;
+        return button.has_value();
+    }, 5s)) << log();
+    EXPECT_NEAR(button->maxX(), 1920 - 4, 1);
+    // The window manager heeds the strip: its work area starts below the button.
+    EXPECT_TRUE(test::waitUntil([&] {
+        auto area = raw->cardinals(raw->root(), "_NET_WORKAREA");
+        return area.size() >= 4 && area[1] >= button->maxY();
+    }, 5s)) << "the work area does not keep out of the button";
+    // Maximised, the window's frame (its close button) stays clear of it.
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = editor.windows[0];
+    m.type = raw->atom("_NET_WM_STATE");
+    m.data.data32[0] = 1;
+    m.data.data32[1] = raw->atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    m.data.data32[2] = raw->atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    xcb_send_event(raw->c(), 0, raw->root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+    raw->sync();
+    EXPECT_TRUE(test::waitUntil([&] {
+        auto outer = raw->outerRect(editor.windows[0]);
+        return outer && outer->width() > 1800 && outer->minY() >= button->maxY();
+    }, 5s)) << ::testing::PrintToString(*raw->outerRect(editor.windows[0]));
+    // And so do the zones: the first monitor's top zone starts below it.
+    EXPECT_GE(zoneOnDisplay(1, 0).minY(), button->maxY());
+}
 
 // ---- The menu at the pointer ---------------------------------------------------------------
 
