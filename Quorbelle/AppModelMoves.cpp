@@ -217,6 +217,11 @@ bool AppModel::moveOnce(const std::string& title, const FocusTracker::Entry& tar
         lastResult = isolatedName(appName) + " has no window to move";
         return false;
     }
+    if (outcome.wasInPlace()) {
+        // Already where this move puts it (a zone it fills, as far as its size allows).
+        lastResult = "Nothing to do for " + title;
+        return false;
+    }
     if (outcome.leftInPlace()) {
         // The application undid the move, or refused it: the window is where it was.
         lastResult = "Couldn’t move " + isolatedName(appName);
