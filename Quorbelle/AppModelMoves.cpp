@@ -217,8 +217,9 @@ bool AppModel::moveOnce(const std::string& title, const FocusTracker::Entry& tar
         lastResult = isolatedName(appName) + " has no window to move";
         return false;
     }
-    if (outcome.wasInPlace()) {
-        // Already where this move puts it (a zone it fills, as far as its size allows).
+    if (outcome.wasInPlace() && !outcome.isExact()) {
+        // Already where this move puts it, as near the target as its size steps or minimum
+        // let it come: nothing failed, there was nothing to do.
         lastResult = "Nothing to do for " + title;
         return false;
     }

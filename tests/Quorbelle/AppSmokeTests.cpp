@@ -229,6 +229,17 @@ std::string contents(const std::filesystem::path& file) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 bool logged(const Started& s, const std::string& text) { return contents(s.err).find(text) != std::string::npos; }
+// Ends the processes that are still running when the test ends, however it ends.
+struct Reaper {
+    std::vector<pid_t> pids;
+    ~Reaper() {
+        for (pid_t pid : pids)
+            if (::waitpid(pid, nullptr, WNOHANG) == 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+    }
+};
 
 // One copy per settings folder: a second start hands over to the first, which shows its
 // settings window, and ends at once; a copy with another folder runs beside it; and once the
@@ -242,13 +253,16 @@ TEST(AppSmokeTests, ASecondStartOnTheSameSettingsFolderHandsOverToTheFirstAndEnd
     const std::string started = "monitors start";
     const std::string asked = "Another start of Quorbelle: showing the settings window";
 
+    Reaper reaper;
     Started first = startProgram(home, "first");
+    reaper.pids.push_back(first.pid);
     int status = 0;
     ASSERT_TRUE(test::keepsRunning(first.pid, status, 20, [&] { return logged(first, started); }))
         << contents(first.err);
     ASSERT_TRUE(logged(first, started)) << contents(first.err);
 
     Started second = startProgram(home, "second");
+    reaper.pids.push_back(second.pid);
     EXPECT_FALSE(test::keepsRunning(second.pid, status, 20)) << "the second copy keeps running";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(contents(second.out), "Quorbelle is already running: it opened its settings window\n");
@@ -257,6 +271,7 @@ TEST(AppSmokeTests, ASecondStartOnTheSameSettingsFolderHandsOverToTheFirstAndEnd
     EXPECT_TRUE(logged(first, asked)) << contents(first.err);
 
     Started other = startProgram(otherHome, "other");
+    reaper.pids.push_back(other.pid);
     EXPECT_TRUE(test::keepsRunning(other.pid, status, 20, [&] { return logged(other, started); }))
         << contents(other.err);
     test::expectQuitsOnSIGTERM(other.pid);
@@ -265,6 +280,7 @@ TEST(AppSmokeTests, ASecondStartOnTheSameSettingsFolderHandsOverToTheFirstAndEnd
     ::kill(first.pid, SIGKILL);
     ::waitpid(first.pid, &status, 0);
     Started next = startProgram(home, "next");
+    reaper.pids.push_back(next.pid);
     EXPECT_TRUE(test::keepsRunning(next.pid, status, 20, [&] { return logged(next, started); })) << contents(next.err);
     EXPECT_TRUE(logged(next, started)) << contents(next.out) << contents(next.err);
     test::expectQuitsOnSIGTERM(next.pid);

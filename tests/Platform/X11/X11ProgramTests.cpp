@@ -298,7 +298,8 @@ TEST_F(X11ProgramTests, TheMenuOpenedByAHotKeyHeldDownTakesTheKeyboard) {
     // The menu has the keyboard: Escape closes it.
     raw->pressChord(kEscape, {});
     EXPECT_TRUE(test::waitUntil([&] { return overrideRedirectWindows(*raw).size() == before; }, 5s))
-        << "the menu stayed open\n" << readFile(errors);
+        << "the menu stayed open: " << ::testing::PrintToString(overrideRedirectWindows(*raw)) << ", grabs taken "
+        << grabs.taken() << ", given back " << grabs.givenBack() << "\n" << readFile(errors);
     program->stop();
 }
 
@@ -828,30 +829,30 @@ TEST_F(X11WiringTests, SleepAndWakeFromTheSystemBusSnapshotTheWindowsAndPutThemB
     ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == window; }, 5s));
     start();
     ASSERT_TRUE(env->sleep);
-    const Rect before = *raw->outerRect(window);
-    auto newestSnapshot = [&] {
-        try {
-            auto saved = json::Json::parse(readFile(home / "data" / "Quorbelle" / "snapshots.json"));
-            for (const auto& [key, list] : saved.items()) return list.back()["reason"].get<std::string>();
-        } catch (...) {
-        }
-        return std::string();
-    };
+    // Frozen while the displays settle after the start, the restorer takes no snapshot: the
+    // machine sleeps once they have.
+    ASSERT_TRUE(runUntil([&] { return !model->restorer().isFrozen(); }));
+    // Where the user put it last, after the snapshot of the start: only the snapshot before
+    // sleep knows this place.
+    const Rect atStart = *raw->outerRect(window);
+    editor.process->writeLine("move 0 300 250");
+    ASSERT_EQ(editor.process->readLine(), "moved");
+    ASSERT_TRUE(runUntil([&] { return *raw->outerRect(window) != atStart; }));
+    const Rect beforeSleep = *raw->outerRect(window);
 
     bus.prepareForSleep(true);
     ASSERT_TRUE(runUntil([&] { return model->restorer().isAsleep(); }));
-    // Recorded before the handler returned, and on its way to the file.
-    EXPECT_TRUE(runUntil([&] { return newestSnapshot() == "before sleep"; })) << newestSnapshot();
 
     // Something moves the window while the machine sleeps.
-    editor.process->writeLine("move 0 200 150");
+    editor.process->writeLine("move 0 40 30");
     ASSERT_EQ(editor.process->readLine(), "moved");
-    ASSERT_TRUE(runUntil([&] { return *raw->outerRect(window) != before; }));
+    ASSERT_TRUE(runUntil([&] { return *raw->outerRect(window) != beforeSleep; }));
 
     bus.prepareForSleep(false);
     EXPECT_TRUE(runUntil([&] { return !model->restorer().isAsleep(); }));
-    EXPECT_TRUE(runUntil([&] { return *raw->outerRect(window) == before; }, 15s))
-        << ::testing::PrintToString(*raw->outerRect(window)) << " not back at " << ::testing::PrintToString(before);
+    EXPECT_TRUE(runUntil([&] { return *raw->outerRect(window) == beforeSleep; }, 15s))
+        << ::testing::PrintToString(*raw->outerRect(window)) << " not back at "
+        << ::testing::PrintToString(beforeSleep);
 }
 
 TEST_F(X11WiringTests, WithoutASystemBusTheLogSaysOnceThatNothingTellsOfSleep) {

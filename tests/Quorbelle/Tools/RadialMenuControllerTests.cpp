@@ -169,13 +169,16 @@ TEST_F(RadialTests, ReleasingAtTheCentreTakesTheHubAndEscapeMovesNothing) {
     EXPECT_EQ(logs.infosStartingWith("radial: "), (std::vector<std::string>{"radial: right ⌥ down"}));
 }
 
-// Released over the zone the window already fills (as far as its minimum lets it), the ring
-// has nothing to do and says so: nothing failed.
-TEST_F(RadialTests, ReleasingOverTheZoneTheWindowAlreadyFillsSaysThereIsNothingToDo) {
+// Released over the zone the window already fills as far as its minimum lets it, the ring
+// has nothing to do and says so: nothing failed. Filling it exactly, the snap is reported
+// as any other.
+TEST_F(RadialTests, ReleasingOverTheZoneTheWindowAlreadyFillsReportsNoFailure) {
     struct Case {
         const char* name;
         Size minimum;
-    } cases[] = {{"fills it exactly", {0, 0}}, {"held wider than the zone by its minimum", {700, 0}}};
+        std::string result;
+    } cases[] = {{"fills it exactly", {0, 0}, "Snap → Notes"},
+                 {"held wider than the zone by its minimum", {700, 0}, "Nothing to do for Snap"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ax().updateWindow(windowTitled("Shopping List"), [&](SimWindow& w) { w.minSize = c.minimum; });
@@ -197,7 +200,7 @@ TEST_F(RadialTests, ReleasingOverTheZoneTheWindowAlreadyFillsSaysThereIsNothingT
         ASSERT_EQ(radial().state()->highlighted, std::optional<int>(lit));
         releaseTrigger();
         EXPECT_EQ(notesScreenFrame(), placed);
-        EXPECT_EQ(model->lastResult.get(), "Nothing to do for Snap");
+        EXPECT_EQ(model->lastResult.get(), c.result);
     }
 }
 
