@@ -404,6 +404,16 @@ protected:
         model = AppModel::make(env->services);
         model->start();
     }
+    // The editor of another program in front, and then the program started behind it.
+    ClientWindows startWithEditorInFront() {
+        ClientWindows editor = session->openClient({"--class", "Alpha", "--title", "Editor", "--size", "500x400"});
+        EXPECT_EQ(editor.windows.size(), 1u);
+        if (editor.windows.size() == 1) {
+            EXPECT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor.windows[0]; }, 5s));
+        }
+        start();
+        return editor;
+    }
     // Runs Qt's loop, which reads the X events, until the condition holds.
     bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
         return test::waitUntil(
@@ -709,10 +719,9 @@ TEST_F(X11WiringTests, AKeyPressedWhileAMoveIsReadBackIsServedAndFollowsIt) {
 TEST_F(X11WiringTests, AHotKeysMoveReachesTheWindowManagerBeforeTheFocusComesBackFromTheKeysGrab) {
     // The window manager handles its events in order: focus coming back from the key's grab
     // ahead of the move would have it redraw frames first, and the window move later.
-    ClientWindows editor = session->openClient({"--class", "Alpha", "--title", "Editor", "--size", "500x400"});
+    ClientWindows editor = startWithEditorInFront();
+    ASSERT_FALSE(HasFailure());
     const uint32_t window = editor.windows[0];
-    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == window; }, 5s));
-    start();
     model->animateMoves = false;
     // A connection of its own sees what is sent to the window manager and the window's focus.
     test::RawX watcher(session->display());
@@ -824,10 +833,9 @@ TEST_F(X11WiringTests, SleepAndWakeFromTheSystemBusSnapshotTheWindowsAndPutThemB
     test::PrivateBus bus;
     ASSERT_TRUE(bus.ok()) << "no dbus-daemon (scripts/deps.sh installs it)";
     ScopedEnv system("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
-    ClientWindows editor = session->openClient({"--class", "Alpha", "--title", "Editor", "--size", "500x400"});
+    ClientWindows editor = startWithEditorInFront();
+    ASSERT_FALSE(HasFailure());
     const uint32_t window = editor.windows[0];
-    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == window; }, 5s));
-    start();
     ASSERT_TRUE(env->sleep);
     // Frozen while the displays settle after the start, the restorer takes no snapshot: the
     // machine sleeps once they have.
@@ -876,10 +884,9 @@ namespace {
 // whatever the action came to (a move, a failure, nothing to do), while the key is still
 // down: the window in front has the keyboard back, and the keys typed next reach it.
 TEST_F(X11WiringTests, AHotKeysGrabIsLetGoOfAfterItsActionWhateverItCameToAndNoKeyIsLostToTheWindowInFront) {
-    ClientWindows editor = session->openClient({"--class", "Alpha", "--title", "Editor", "--size", "500x400"});
+    ClientWindows editor = startWithEditorInFront();
+    ASSERT_FALSE(HasFailure());
     const uint32_t window = editor.windows[0];
-    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == window; }, 5s));
-    start();
     model->animateMoves = false;
     // A connection of its own sees the keys and the focus the editor gets.
     test::RawX watcher(session->display());
