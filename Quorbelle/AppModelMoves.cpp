@@ -217,6 +217,12 @@ bool AppModel::moveOnce(const std::string& title, const FocusTracker::Entry& tar
         lastResult = isolatedName(appName) + " has no window to move";
         return false;
     }
+    if (outcome.wasInPlace() && !outcome.isExact()) {
+        // Already where this move puts it, as near the target as its size steps or minimum
+        // let it come: nothing failed, there was nothing to do.
+        lastResult = "Nothing to do for " + title;
+        return false;
+    }
     if (outcome.leftInPlace()) {
         // The application undid the move, or refused it: the window is where it was.
         lastResult = "Couldn’t move " + isolatedName(appName);

@@ -20,7 +20,13 @@ bool within(const Rect& a, const Rect& b, double tolerance) {
 bool MoveOutcome::isExact() const { return actual && within(*actual, requested, 0.5); }
 
 bool MoveOutcome::leftInPlace() const {
-    return actual && start && within(*actual, *start, 0.5) && !within(*start, requested, 0.5);
+    return actual && start && within(*actual, *start, 0.5) &&
+           !within(*start, WindowMover::placement(requested, start->size), 0.5);
+}
+
+bool MoveOutcome::wasInPlace() const {
+    return actual && start && within(*actual, *start, 0.5) &&
+           within(*start, WindowMover::placement(requested, start->size), 0.5);
 }
 
 double Easing::easeOutCubic(double t) {
@@ -37,15 +43,19 @@ bool WindowMover::setFrame(WindowElement& window, const Rect& target) {
     return window.setSize(target.size);
 }
 
+Rect WindowMover::placement(const Rect& target, Size size) {
+    // A window that cannot grow to the target sits in its middle.
+    if (size.width >= target.width() - 2 && size.height >= target.height() - 2) return Rect(target.origin, size);
+    double dx = r(std::max(0.0, (target.width() - size.width) / 2));
+    double dy = r(std::max(0.0, (target.height() - size.height) / 2));
+    return Rect(Point{target.minX() + dx, target.minY() + dy}, size);
+}
+
 MoveOutcome WindowMover::move(WindowElement& window, const Rect& target) {
     window.withEnhancedUserInterfaceOff([&] { setFrame(window, target); });
     if (auto actual = window.frame()) {
-        if (actual->width() < target.width() - 2 || actual->height() < target.height() - 2) {
-            // A window that cannot grow to the target sits in its middle.
-            double dx = r(std::max(0.0, (target.width() - actual->width()) / 2));
-            double dy = r(std::max(0.0, (target.height() - actual->height()) / 2));
-            window.setPosition({target.minX() + dx, target.minY() + dy});
-        }
+        Rect placed = placement(target, actual->size);
+        if (placed.origin != target.origin) window.setPosition(placed.origin);
     }
     return {target, window.frame()};
 }

@@ -27,8 +27,11 @@ struct MoveOutcome {
     // point of the request: a window a pixel off is not where it was asked to go.
     bool isExact() const;
     // The actual frame was read and is where the window started (within half a point), though
-    // the request was elsewhere: nothing moved.
+    // the window was not where the move puts it: nothing moved.
     bool leftInPlace() const;
+    // The window started where the move puts a window of its size, and stayed there: there
+    // was nothing to do (a window that keeps to its size steps or minimum counts as placed).
+    bool wasInPlace() const;
 };
 
 // One window and where it should go.
@@ -45,8 +48,11 @@ double easeOutCubic(double t);
 namespace WindowMover {
 // Size, position, size again; the result of the last size write.
 bool setFrame(WindowElement& window, const Rect& target);
-// setFrame with the enhanced mode off, centring a window that stayed more than 2 points
-// smaller than the target, then the frame read back.
+// Where a window of `size` ends for the target: at the target's origin, or in its middle when
+// it is more than 2 points smaller in either direction.
+Rect placement(const Rect& target, Size size);
+// setFrame with the enhanced mode off, placing a window that stayed smaller than the target
+// in its middle (as `placement` says), then the frame read back.
 MoveOutcome move(WindowElement& window, const Rect& target);
 } // namespace WindowMover
 

@@ -7,6 +7,4 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 cd build
-# The X tests drive a real X server and window manager; one of them has been seen to miss
-# an event under heavy load, so a failed test gets one more run.
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300

@@ -5,7 +5,8 @@
 // a class and its process), else its windows' "WM_CLASS" class. The frontmost one owns
 // the active window. Launches are processes whose first window joins the client list,
 // activations changes of the active window's owner (announced once the window manager
-// has made the change). X11 reports neither sleep nor wake.
+// has made the change). The X server reports neither sleep nor wake: whoever hears of them
+// (systemd-logind on the system bus) tells the workspace through `post`.
 #include "Platform/RunLoop.h"
 #include "Platform/Support/ObserverList.h"
 #include "Platform/Workspace.h"
@@ -31,6 +32,8 @@ public:
     bool activate(int pid) override;
     bool isCurrentApplicationActive() override;
     SubscriptionToken observe(WorkspaceEvent event, std::function<void()> handler) override;
+    // Hands the event to its observers now (on the main loop).
+    void post(WorkspaceEvent event) { events_[event].post(); }
     SubscriptionToken observeDidLaunchApplication(std::function<void(const RunningApplication&)> handler) override;
     SubscriptionToken observeDidActivateApplication(std::function<void(const RunningApplication&)> handler) override;
     std::optional<std::filesystem::path> applicationLocation(const std::string& bundleID) override;

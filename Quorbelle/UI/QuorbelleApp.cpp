@@ -8,6 +8,8 @@
 #include "Platform/Linux/LinuxLogSink.h"
 #include "Platform/Linux/LinuxTextServices.h"
 #include "Platform/Linux/LinuxUUIDSource.h"
+#include "Platform/Linux/LogindSleep.h"
+#include "Platform/Linux/SingleInstance.h"
 #include "Platform/Linux/ThreadSleeper.h"
 #include "Platform/Qt/QtAlerts.h"
 #include "Platform/Qt/QtAppWindows.h"
@@ -19,6 +21,7 @@
 #include "Platform/Qt/QtUIPreferences.h"
 #include "Platform/X11/X11CompositingWatch.h"
 #include "Platform/X11/X11Desktop.h"
+#include "Quorbelle/AppModel.h"
 #include "Quorbelle/KeyCombo.h"
 #include "Quorbelle/UI/Diagnostics/HighlightGallery.h"
 #include "Quorbelle/UI/AppDelegate.h"
@@ -92,6 +95,11 @@ bool wantsX11(const std::vector<std::string>& arguments) {
     return std::find(arguments.begin(), arguments.end(), kX11Option) != arguments.end();
 }
 
+LogLevel logLevel(const std::vector<std::string>& arguments) {
+    return std::find(arguments.begin(), arguments.end(), kVerboseOption) != arguments.end() ? LogLevel::debug
+                                                                                             : LogLevel::info;
+}
+
 AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std::shared_ptr<RunLoop> runLoop) {
     AppEnvironment env;
     auto& s = env.services;
@@ -152,6 +160,16 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
         // No program here answers scripts: pages open through the workspace.
         s.scripting = std::make_shared<LinuxScripting>();
         env.x11Events = std::make_shared<X11EventPump>(env.x11->connection);
+        // Sleep and wake come from systemd-logind: the restorer takes its snapshot before the
+        // machine sleeps and puts the windows back once it woke.
+        std::string noBus;
+        env.sleep = LogindSleep::connect(
+            [workspace = std::weak_ptr(env.x11->workspace)](bool sleeping) {
+                if (auto w = workspace.lock()) w->post(sleeping ? WorkspaceEvent::willSleep : WorkspaceEvent::didWake);
+            },
+            noBus);
+        if (!env.sleep)
+            log::info("x11: no system bus (" + noBus + "): windows are not put back after sleep, only after display changes");
         log::info("x11: managing the windows of " + env.x11->connection->displayName() + " (window manager " +
                   (env.x11->windowManager.empty() ? std::string("without a name") : env.x11->windowManager) + ")");
     } else {
@@ -199,6 +217,25 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
 
 int runQuorbelle(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    // One copy per settings folder: two would each overwrite what the other saved. Taken
+    // before anything is read from the folder; a later start hands over and ends.
+    LinuxFileSystem files;
+    const auto folder = jsonfile::folder(files);
+    auto single = SingleInstance::start(folder);
+    switch (single.outcome) {
+    case SingleInstance::Outcome::first: break;
+    case SingleInstance::Outcome::handedOver:
+        std::printf("Quorbelle is already running: it opened its settings window\n");
+        return 0;
+    case SingleInstance::Outcome::unanswered:
+        std::fprintf(stderr, "quorbelle: another copy runs with the settings in %s but did not answer\n",
+                     folder.c_str());
+        return 1;
+    case SingleInstance::Outcome::failed:
+        // Without the lock the program still runs, as it would have before.
+        std::fprintf(stderr, "quorbelle: %s\n", single.problem.c_str());
+        break;
+    }
     // Checked before Qt starts: without a display Qt itself would end the program.
     if (wantsX11(arguments)) {
         if (auto check = X11Desktop::open(); !check) {
@@ -212,7 +249,7 @@ int runQuorbelle(int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);  // a menu-bar program: windows come and go
     if (signalsCaught) quitOnSignals(app);
 
-    log::setSink(std::make_shared<LinuxLogSink>(LogLevel::info));
+    log::setSink(std::make_shared<LinuxLogSink>(logLevel(arguments)));
     auto env = makeAppEnvironment(arguments);
     if (env.startError) {
         std::fprintf(stderr, "quorbelle --x11: %s\n", env.startError->c_str());
@@ -251,6 +288,20 @@ int runQuorbelle(int argc, char** argv) {
             if (!delegate.menuBarExtra().trayIcon())
                 QObject::connect(view.get(), &SimDesktopView::closed, &app, &QCoreApplication::quit);
             view->show();
+        }
+        // A later start asks this copy to show itself: its settings window comes up.
+        std::unique_ptr<QSocketNotifier> handOvers;
+        if (single.instance && single.instance->listeningDescriptor() >= 0) {
+            handOvers = std::make_unique<QSocketNotifier>(single.instance->listeningDescriptor(),
+                                                          QSocketNotifier::Read);
+            QObject::connect(handOvers.get(), &QSocketNotifier::activated, &delegate, [&] {
+                single.instance->serve([&] {
+                    delegate.applicationDidFinishLaunching();  // once: it may not have run yet
+                    log::info("Another start of Quorbelle: showing the settings window");
+                    delegate.model()->requestedPane = std::nullopt;
+                    delegate.model()->settings().show();
+                });
+            });
         }
         delegate.scheduleLaunch();
         code = app.exec();

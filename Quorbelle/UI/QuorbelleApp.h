@@ -1,6 +1,7 @@
 #pragma once
 // The program the start command runs: the application on the simulated desktop, with this
 // machine's files, log and settings, on Qt's event loop.
+#include "Platform/LogSink.h"
 #include "Quorbelle/AppServices.h"
 
 #include <memory>
@@ -14,6 +15,7 @@ struct SimulatedDesktopParts;
 class QtAppWindowHost;
 struct X11Desktop;
 class X11EventPump;
+class LogindSleep;
 class QtPanelHost;
 class LocalKeyRouter;
 
@@ -21,6 +23,11 @@ class LocalKeyRouter;
 // $DISPLAY instead of the simulated desktop's.
 inline constexpr const char* kX11Option = "--x11";
 bool wantsX11(const std::vector<std::string>& arguments);
+// The start option that logs the debug lines too (the main loop's long stretches on X11,
+// which the benchmark reads).
+inline constexpr const char* kVerboseOption = "--verbose";
+// The least level the log shows: info, debug with --verbose.
+LogLevel logLevel(const std::vector<std::string>& arguments);
 
 // The services of the start command: Qt's run loop and menus, this machine's files, text
 // services, log and user defaults (with the launch arguments), and the displays,
@@ -32,6 +39,8 @@ struct AppEnvironment {
     std::shared_ptr<SimulatedDesktopParts> desktop;  // on the simulated desktop
     std::shared_ptr<X11Desktop> x11;                 // with --x11
     std::shared_ptr<X11EventPump> x11Events;
+    // Tells the X session's workspace of sleep and wake (none without a system bus).
+    std::shared_ptr<LogindSleep> sleep;
     // The program's own windows, placed over the Simulated Desktop window once it shows
     // (on the X screen with --x11).
     std::shared_ptr<QtAppWindowHost> windows;

@@ -25,8 +25,10 @@ Clock::time_point lastWait = Clock::now();
 gint timedPoll(GPollFD* fds, guint count, gint timeout) {
     if (timeout == 0) return loopPoll(fds, count, timeout);
     const auto stretch = Clock::now() - lastWait;
+    // At debug level: a busy stretch now and then is normal use (an overlay repainting during
+    // a drag), and only the benchmark and someone chasing a delay need every one.
     if (stretch > X11EventPump::kLongStretch)
-        log::info(format("x11: the main loop ran %.1f ms without waiting",
+        log::debug(format("x11: the main loop ran %.1f ms without waiting",
                          std::chrono::duration<double, std::milli>(stretch).count()));
     gint ready = loopPoll(fds, count, timeout);
     lastWait = Clock::now();

@@ -120,7 +120,8 @@ struct Setup {
             for (std::string w; words >> w;) argv.push_back(w);
         }
         const bool user = how == Program::asAUser;
-        for (const char* a : {QB_APP_BINARY, "--x11", "-didOnboardUseCase", "<true/>", "-animateMoves",
+        // --verbose: the main loop's long stretches are logged at debug level.
+        for (const char* a : {QB_APP_BINARY, "--x11", "--verbose", "-didOnboardUseCase", "<true/>", "-animateMoves",
                               user ? "<true/>" : "<false/>", "-showToasts", user ? "<true/>" : "<false/>"})
             argv.push_back(a);
         std::vector<std::string> environment{"DISPLAY=" + session->display(), "HOME=" + home.string(),

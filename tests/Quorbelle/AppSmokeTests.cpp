@@ -200,3 +200,92 @@ TEST(AppSmokeTests, TheMenuBarIconIsASmallGrid) {
 
 } // namespace
 } // namespace qb
+
+namespace qb {
+namespace {
+
+// The program's own process with a settings folder under `home`, its standard output and
+// error in files there.
+struct Started {
+    pid_t pid = -1;
+    std::filesystem::path out, err;
+};
+Started startProgram(const std::filesystem::path& home, const std::string& tag) {
+    Started s{-1, home / (tag + "-stdout.txt"), home / (tag + "-stderr.txt")};
+    s.pid = ::fork();
+    if (s.pid == 0) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        (void)std::freopen(s.out.c_str(), "w", stdout);
+        (void)std::freopen(s.err.c_str(), "w", stderr);
+        ::execl(QB_APP_BINARY, QB_APP_BINARY, "-didOnboardUseCase", "<true/>", static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    return s;
+}
+std::string contents(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+bool logged(const Started& s, const std::string& text) { return contents(s.err).find(text) != std::string::npos; }
+// Ends the processes that are still running when the test ends, however it ends.
+struct Reaper {
+    std::vector<pid_t> pids;
+    ~Reaper() {
+        for (pid_t pid : pids)
+            if (::waitpid(pid, nullptr, WNOHANG) == 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+    }
+};
+
+// One copy per settings folder: a second start hands over to the first, which shows its
+// settings window, and ends at once; a copy with another folder runs beside it; and once the
+// first has died, however abruptly, the next start runs normally.
+TEST(AppSmokeTests, ASecondStartOnTheSameSettingsFolderHandsOverToTheFirstAndEnds) {
+    auto root = std::filesystem::temp_directory_path() / ("quorbelle-twice-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    const auto home = root / "home", otherHome = root / "other";
+    std::filesystem::create_directories(home);
+    std::filesystem::create_directories(otherHome);
+    const std::string started = "monitors start";
+    const std::string asked = "Another start of Quorbelle: showing the settings window";
+
+    Reaper reaper;
+    Started first = startProgram(home, "first");
+    reaper.pids.push_back(first.pid);
+    int status = 0;
+    ASSERT_TRUE(test::keepsRunning(first.pid, status, 20, [&] { return logged(first, started); }))
+        << contents(first.err);
+    ASSERT_TRUE(logged(first, started)) << contents(first.err);
+
+    Started second = startProgram(home, "second");
+    reaper.pids.push_back(second.pid);
+    EXPECT_FALSE(test::keepsRunning(second.pid, status, 20)) << "the second copy keeps running";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(contents(second.out), "Quorbelle is already running: it opened its settings window\n");
+    EXPECT_EQ(contents(second.err), "");
+    EXPECT_TRUE(test::keepsRunning(first.pid, status, 5, [&] { return logged(first, asked); }));
+    EXPECT_TRUE(logged(first, asked)) << contents(first.err);
+
+    Started other = startProgram(otherHome, "other");
+    reaper.pids.push_back(other.pid);
+    EXPECT_TRUE(test::keepsRunning(other.pid, status, 20, [&] { return logged(other, started); }))
+        << contents(other.err);
+    test::expectQuitsOnSIGTERM(other.pid);
+
+    // Killed: nothing of it cleans up.
+    ::kill(first.pid, SIGKILL);
+    ::waitpid(first.pid, &status, 0);
+    Started next = startProgram(home, "next");
+    reaper.pids.push_back(next.pid);
+    EXPECT_TRUE(test::keepsRunning(next.pid, status, 20, [&] { return logged(next, started); })) << contents(next.err);
+    EXPECT_TRUE(logged(next, started)) << contents(next.out) << contents(next.err);
+    test::expectQuitsOnSIGTERM(next.pid);
+    std::filesystem::remove_all(root);
+}
+
+} // namespace
+} // namespace qb

@@ -2,6 +2,7 @@
 
 #include "WindowCore/AXWindow.h"
 
+#include "Support/GeometryPrinters.h"
 #include "Support/LogCapture.h"
 #include "Support/SimWindowDesktop.h"
 
@@ -148,21 +149,32 @@ TEST(MoveOutcomeTest, ExactWithinHalfAPointInEveryField) {
     for (const Case& c : cases) EXPECT_EQ((MoveOutcome{req, c.actual}.isExact()), c.exact);
 }
 
-TEST(MoveOutcomeTest, LeftInPlaceWhenTheWindowEndedWhereItStartedThoughAskedElsewhere) {
+TEST(MoveOutcomeTest, LeftInPlaceWhenTheWindowStayedAwayFromItsPlaceAndInPlaceWhenItWasThereAlready) {
     Rect req{100, 100, 400, 300}, start{500, 300, 400, 300};
+    // Where the mover puts a window of these sizes: held smaller, in the middle; within 2
+    // points, or held larger (its minimum), at the origin.
+    Rect middle{150, 150, 300, 200}, nearlyFull{100, 100, 398, 298}, larger{100, 100, 500, 400};
     struct Case {
         std::optional<Rect> actual, start;
-        bool inPlace;
+        bool leftInPlace, wasInPlace;
     } cases[] = {
-        {start, start, true},
-        {Rect{500.4, 300, 400, 300}, start, true},
-        {Rect{499, 300, 400, 300}, start, false},  // it moved, a little
-        {req, start, false},
-        {req, req, false},                 // already there: nothing to do is no failure
-        {std::nullopt, start, false},      // unreadable: another failure
-        {start, std::nullopt, false},      // start unknown
+        {start, start, true, false},
+        {Rect{500.4, 300, 400, 300}, start, true, false},
+        {Rect{499, 300, 400, 300}, start, false, false},  // it moved, a little
+        {req, start, false, false},
+        {req, req, false, true},                 // already there: nothing to do is no failure
+        {middle, middle, false, true},           // its size steps keep it smaller, in the middle
+        {nearlyFull, nearlyFull, false, true},
+        {larger, larger, false, true},
+        {Rect{100, 100, 300, 200}, Rect{100, 100, 300, 200}, true, false},  // smaller, not in the middle
+        {std::nullopt, start, false, false},     // unreadable: another failure
+        {start, std::nullopt, false, false},     // start unknown
     };
-    for (const Case& c : cases) EXPECT_EQ((MoveOutcome{req, c.actual, c.start}.leftInPlace()), c.inPlace);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.actual) + " from " + ::testing::PrintToString(c.start));
+        EXPECT_EQ((MoveOutcome{req, c.actual, c.start}.leftInPlace()), c.leftInPlace);
+        EXPECT_EQ((MoveOutcome{req, c.actual, c.start}.wasInPlace()), c.wasInPlace);
+    }
 }
 
 TEST_F(WindowMoverTest, ASupersededMoveStopsAfterTheFrameItWasSupersededInAndSkipsTheExactMove) {

@@ -143,4 +143,35 @@ xcb_keycode_t RawX::unusedKeycode() {
 
 void RawX::sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
 
+GrabWatch::GrabWatch(const std::string& display, xcb_window_t window) : c_(xcb_connect(display.c_str(), nullptr)) {
+    uint32_t mask = XCB_EVENT_MASK_FOCUS_CHANGE;
+    xcb_change_window_attributes(c_, window, XCB_CW_EVENT_MASK, &mask);
+    // Selected before anything the test does next.
+    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+}
+
+GrabWatch::~GrabWatch() { xcb_disconnect(c_); }
+
+void GrabWatch::read() {
+    while (auto* e = xcb_poll_for_event(c_)) {
+        const uint8_t type = e->response_type & 0x7f;
+        // A grab moves the focus away with mode Grab and back with mode Ungrab.
+        if (type == XCB_FOCUS_OUT && reinterpret_cast<xcb_focus_out_event_t*>(e)->mode == XCB_NOTIFY_MODE_GRAB)
+            ++taken_;
+        else if (type == XCB_FOCUS_IN && reinterpret_cast<xcb_focus_in_event_t*>(e)->mode == XCB_NOTIFY_MODE_UNGRAB)
+            ++givenBack_;
+        std::free(e);
+    }
+}
+
+int GrabWatch::taken() {
+    read();
+    return taken_;
+}
+
+int GrabWatch::givenBack() {
+    read();
+    return givenBack_;
+}
+
 } // namespace qb::test

@@ -58,6 +58,25 @@ private:
     xcb_window_t root_ = 0;
 };
 
+// The keyboard focus of one window as the server reports it to a connection of its own:
+// how often a keyboard grab (a hot key's, a menu's) took it away and gave it back. A grab
+// is known to be active once it took the focus more often than it gave it back.
+class GrabWatch {
+public:
+    GrabWatch(const std::string& display, xcb_window_t window);
+    ~GrabWatch();
+    GrabWatch(const GrabWatch&) = delete;
+    GrabWatch& operator=(const GrabWatch&) = delete;
+    // The counts so far (reading the events that came in).
+    int taken();
+    int givenBack();
+
+private:
+    void read();
+    xcb_connection_t* c_ = nullptr;
+    int taken_ = 0, givenBack_ = 0;
+};
+
 inline constexpr uint32_t kControlL = 0xffe3, kAltL = 0xffe9, kSuperL = 0xffeb, kShiftL = 0xffe1, kNumLockKey = 0xff7f;
 
 } // namespace qb::test

@@ -505,11 +505,16 @@ TEST_F(X11PointerToolsTests, TheMenuAtThePointerOpenedByItsHotKeyClosesOnEscape)
         return n;
     };
     const size_t before = shown();
+    test::GrabWatch grabs(session->display(), editor.windows[0]);
     hands->pointTo(900, 500);
     hands->key(test::kControlL, true);
     hands->key(test::kAltL, true);
     hands->key(' ', true);
     ASSERT_TRUE(test::waitUntil([&] { return shown() > before; }, 5s)) << "no menu opened\n" << log();
+    // Mapped is not yet listening: the menu has the keys once the hot key's grab is given
+    // back and the menu's own has taken the keyboard.
+    ASSERT_TRUE(test::waitUntil([&] { return grabs.givenBack() >= 1 && grabs.taken() > grabs.givenBack(); }, 5s))
+        << "the menu did not take the keyboard: taken " << grabs.taken() << ", given back " << grabs.givenBack();
     hands->key(' ', false);
     hands->key(test::kAltL, false);
     hands->key(test::kControlL, false);

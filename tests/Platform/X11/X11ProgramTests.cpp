@@ -10,6 +10,7 @@
 #include "Quorbelle/UI/X11EventPump.h"
 #include "Support/GeometryPrinters.h"
 #include "Support/LogCapture.h"
+#include "Support/PrivateBus.h"
 #include "Support/QtApp.h"
 #include "Support/ScopedEnv.h"
 #include "WindowCore/Display.h"
@@ -30,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -282,14 +284,22 @@ TEST_F(X11ProgramTests, TheMenuOpenedByAHotKeyHeldDownTakesTheKeyboard) {
 
     // Still held when the menu shows: the key's own grab must not keep the keyboard from it.
     const std::vector<uint32_t> chord{test::kControlL, test::kAltL, 'm'};
+    test::GrabWatch grabs(session->display(), editor);
     raw->holdKeys(chord);
     const bool opened = test::waitUntil([&] { return overrideRedirectWindows(*raw).size() > before; }, 5s);
+    // Mapped is not yet listening: the menu has the keys once the hot key's grab is given
+    // back and the menu's own has taken the keyboard.
+    const bool listening =
+        opened && test::waitUntil([&] { return grabs.givenBack() >= 1 && grabs.taken() > grabs.givenBack(); }, 5s);
     raw->releaseKeys(chord);
     ASSERT_TRUE(opened) << "no menu opened\n" << readFile(errors);
+    ASSERT_TRUE(listening) << "the menu did not take the keyboard: taken " << grabs.taken() << ", given back "
+                           << grabs.givenBack();
     // The menu has the keyboard: Escape closes it.
     raw->pressChord(kEscape, {});
     EXPECT_TRUE(test::waitUntil([&] { return overrideRedirectWindows(*raw).size() == before; }, 5s))
-        << "the menu stayed open\n" << readFile(errors);
+        << "the menu stayed open: " << ::testing::PrintToString(overrideRedirectWindows(*raw)) << ", grabs taken "
+        << grabs.taken() << ", given back " << grabs.givenBack() << "\n" << readFile(errors);
     program->stop();
 }
 
@@ -318,6 +328,46 @@ TEST_F(X11ProgramTests, WithoutADisplayOrWithoutAWindowManagerTheProgramSaysSoAn
         EXPECT_NE(text.find(c.says), std::string::npos) << text;
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << "one line:\n" << text;
     }
+}
+
+// The client windows whose name (_NET_WM_NAME) reads so.
+std::vector<xcb_window_t> clientsNamed(RawX& raw, const std::string& name) {
+    std::vector<xcb_window_t> out;
+    const xcb_atom_t utf8 = raw.atom("UTF8_STRING"), wmName = raw.atom("_NET_WM_NAME");
+    for (uint32_t w : raw.cardinals(raw.root(), "_NET_CLIENT_LIST")) {
+        auto* reply = xcb_get_property_reply(raw.c(), xcb_get_property(raw.c(), 0, w, wmName, utf8, 0, 256), nullptr);
+        if (reply && std::string(static_cast<const char*>(xcb_get_property_value(reply)),
+                                 size_t(xcb_get_property_value_length(reply))) == name)
+            out.push_back(w);
+        std::free(reply);
+    }
+    return out;
+}
+
+// Started again on the same settings folder, the program hands over to the copy that runs,
+// which opens its settings window on the session, and ends with one line and status 0.
+TEST_F(X11ProgramTests, ASecondStartHandsOverToTheRunningCopyWhichOpensItsSettingsWindow) {
+    auto errors = home / "stderr.txt";
+    const std::vector<std::string> argv{QB_APP_BINARY, "--x11", "-didOnboardUseCase", "<true/>"};
+    const std::vector<std::string> environment{"DISPLAY=" + session->display(), "HOME=" + home.string(),
+                                               "XDG_DATA_HOME=" + (home / "data").string(), "QT_QPA_PLATFORM=xcb"};
+    test::ChildProcess first(argv, environment, errors.string());
+    ASSERT_TRUE(test::waitUntil([&] { return readFile(errors).find("monitors start") != std::string::npos; }, 20s))
+        << readFile(errors);
+    ASSERT_TRUE(clientsNamed(*raw, "Quorbelle Settings").empty());
+
+    auto secondErrors = home / "second-stderr.txt";
+    test::ChildProcess second(argv, environment, secondErrors.string());
+    auto status = second.wait(20s);
+    ASSERT_TRUE(status) << "the second copy keeps running";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    EXPECT_EQ(second.readLine(1s), "Quorbelle is already running: it opened its settings window");
+    EXPECT_EQ(second.readLine(1s), std::nullopt) << "one line";
+    EXPECT_EQ(readFile(secondErrors), "");
+    EXPECT_TRUE(test::waitUntil([&] { return clientsNamed(*raw, "Quorbelle Settings").size() == 1; }, 10s))
+        << readFile(errors);
+    EXPECT_TRUE(first.running());
+    first.stop();
 }
 
 // In this process, through the wiring the start command uses.
@@ -353,6 +403,16 @@ protected:
         setKeyboardLayout(env->services.keyboardLayout);
         model = AppModel::make(env->services);
         model->start();
+    }
+    // The editor of another program in front, and then the program started behind it.
+    ClientWindows startWithEditorInFront() {
+        ClientWindows editor = session->openClient({"--class", "Alpha", "--title", "Editor", "--size", "500x400"});
+        EXPECT_EQ(editor.windows.size(), 1u);
+        if (editor.windows.size() == 1) {
+            EXPECT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor.windows[0]; }, 5s));
+        }
+        start();
+        return editor;
     }
     // Runs Qt's loop, which reads the X events, until the condition holds.
     bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
@@ -659,10 +719,9 @@ TEST_F(X11WiringTests, AKeyPressedWhileAMoveIsReadBackIsServedAndFollowsIt) {
 TEST_F(X11WiringTests, AHotKeysMoveReachesTheWindowManagerBeforeTheFocusComesBackFromTheKeysGrab) {
     // The window manager handles its events in order: focus coming back from the key's grab
     // ahead of the move would have it redraw frames first, and the window move later.
-    ClientWindows editor = session->openClient({"--class", "Alpha", "--title", "Editor", "--size", "500x400"});
+    ClientWindows editor = startWithEditorInFront();
+    ASSERT_FALSE(HasFailure());
     const uint32_t window = editor.windows[0];
-    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == window; }, 5s));
-    start();
     model->animateMoves = false;
     // A connection of its own sees what is sent to the window manager and the window's focus.
     test::RawX watcher(session->display());
@@ -713,6 +772,172 @@ TEST_F(X11WiringTests, AWindowWithResizeStepsGetsTheSizeItAcceptsAtOnce) {
     EXPECT_EQ(outer.minX(), zone1.minX() + (centred ? std::round((zone1.width() - outer.width()) / 2) : 0));
     EXPECT_EQ(outer.minY(), zone1.minY() + (centred ? std::round((zone1.height() - outer.height()) / 2) : 0));
     EXPECT_EQ(model->lastResult.get(), "Zone 1 → Term (app limited the size)");
+}
+
+} // namespace
+} // namespace qb
+
+namespace qb {
+namespace {
+
+// A busy stretch of the main loop is told at debug level only: in normal use an overlay
+// repainting during a drag runs that long again and again. --verbose shows it.
+TEST_F(X11WiringTests, ALongStretchOfTheMainLoopIsLoggedAtDebugLevelOnly) {
+    EXPECT_EQ(logLevel({kX11Option}), LogLevel::info);
+    EXPECT_EQ(logLevel({kX11Option, kVerboseOption}), LogLevel::debug);
+    start();
+    auto told = [&](const std::vector<std::string>& lines) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.find("the main loop ran ") != std::string::npos; });
+    };
+    // The stall itself is what is measured: the loop must really be held up.
+    QTimer::singleShot(0, [] { std::this_thread::sleep_for(30ms); });
+    EXPECT_TRUE(runUntil([&] { return told(logs.debugs()); }));
+    EXPECT_FALSE(told(logs.infos())) << ::testing::PrintToString(logs.infos());
+}
+
+// A terminal's size steps keep it a little smaller than its zone: a ring released over that
+// zone again, or its hot key pressed again, finds it already in place.
+TEST_F(X11WiringTests, AMoveToTheZoneAWindowWithSizeStepsAlreadyFillsHasNothingToDo) {
+    ClientWindows term = session->openClient({"--class", "Term", "--title", "Term", "--size", "508x368", "--inc",
+                                              "7x13", "--base", "4x4"});
+    const uint32_t window = term.windows[0];
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == window; }, 5s));
+    start();
+    model->animateMoves = false;
+    const Rect zone1 = zoneTarget(1, *raw->outerRect(window));
+    model->perform(ShortcutAction::zone1, AppModel::Source::hotkey());
+    ASSERT_EQ(model->lastResult.get(), "Zone 1 → Term (app limited the size)");
+    const Rect placed = *raw->outerRect(window);
+    ASSERT_NE(placed, zone1);
+
+    auto target = model->focus().current();
+    ASSERT_TRUE(target && target->window);
+    model->snap(target->window, Geometry::flipped(zone1, Geometry::primaryHeight(displays())));
+    EXPECT_EQ(model->lastResult.get(), "Nothing to do for Snap");
+    model->perform(ShortcutAction::zone1, AppModel::Source::hotkey());
+    EXPECT_EQ(model->lastResult.get(), "Nothing to do for Zone 1");
+    EXPECT_EQ(*raw->outerRect(window), placed);
+}
+
+} // namespace
+} // namespace qb
+
+namespace qb {
+namespace {
+
+// Sleep and wake as systemd-logind announces them on the system bus (here a bus of the
+// test's own): the snapshot before sleep is on file before the machine sleeps, and once it
+// woke the windows go back where it showed them.
+TEST_F(X11WiringTests, SleepAndWakeFromTheSystemBusSnapshotTheWindowsAndPutThemBack) {
+    test::PrivateBus bus;
+    ASSERT_TRUE(bus.ok()) << "no dbus-daemon (scripts/deps.sh installs it)";
+    ScopedEnv system("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
+    ClientWindows editor = startWithEditorInFront();
+    ASSERT_FALSE(HasFailure());
+    const uint32_t window = editor.windows[0];
+    ASSERT_TRUE(env->sleep);
+    // Frozen while the displays settle after the start, the restorer takes no snapshot: the
+    // machine sleeps once they have.
+    ASSERT_TRUE(runUntil([&] { return !model->restorer().isFrozen(); }));
+    // Where the user put it last, after the snapshot of the start: only the snapshot before
+    // sleep knows this place.
+    const Rect atStart = *raw->outerRect(window);
+    editor.process->writeLine("move 0 300 250");
+    ASSERT_EQ(editor.process->readLine(), "moved");
+    ASSERT_TRUE(runUntil([&] { return *raw->outerRect(window) != atStart; }));
+    const Rect beforeSleep = *raw->outerRect(window);
+
+    bus.prepareForSleep(true);
+    ASSERT_TRUE(runUntil([&] { return model->restorer().isAsleep(); }));
+
+    // Something moves the window while the machine sleeps.
+    editor.process->writeLine("move 0 40 30");
+    ASSERT_EQ(editor.process->readLine(), "moved");
+    ASSERT_TRUE(runUntil([&] { return *raw->outerRect(window) != beforeSleep; }));
+
+    bus.prepareForSleep(false);
+    EXPECT_TRUE(runUntil([&] { return !model->restorer().isAsleep(); }));
+    EXPECT_TRUE(runUntil([&] { return *raw->outerRect(window) == beforeSleep; }, 15s))
+        << ::testing::PrintToString(*raw->outerRect(window)) << " not back at "
+        << ::testing::PrintToString(beforeSleep);
+}
+
+TEST_F(X11WiringTests, WithoutASystemBusTheLogSaysOnceThatNothingTellsOfSleep) {
+    ScopedEnv system("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/qb-no-system-bus");
+    start();
+    EXPECT_FALSE(env->sleep);
+    std::vector<std::string> told;
+    for (const auto& line : logs.infos())
+        if (line.rfind("x11: no system bus (", 0) == 0) told.push_back(line);
+    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(logs.infos());
+    EXPECT_NE(told[0].find("windows are not put back after sleep"), std::string::npos) << told[0];
+}
+
+} // namespace
+} // namespace qb
+
+namespace qb {
+namespace {
+
+// The keyboard grab a hot key's press makes active is let go of once its action is done,
+// whatever the action came to (a move, a failure, nothing to do), while the key is still
+// down: the window in front has the keyboard back, and the keys typed next reach it.
+TEST_F(X11WiringTests, AHotKeysGrabIsLetGoOfAfterItsActionWhateverItCameToAndNoKeyIsLostToTheWindowInFront) {
+    ClientWindows editor = startWithEditorInFront();
+    ASSERT_FALSE(HasFailure());
+    const uint32_t window = editor.windows[0];
+    model->animateMoves = false;
+    // A connection of its own sees the keys and the focus the editor gets.
+    test::RawX watcher(session->display());
+    uint32_t mask = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_FOCUS_CHANGE;
+    xcb_change_window_attributes(watcher.c(), window, XCB_CW_EVENT_MASK, &mask);
+    watcher.sync();
+    std::vector<xcb_keycode_t> keys;
+    int focusBack = 0;
+    auto read = [&] {
+        while (auto* e = xcb_poll_for_event(watcher.c())) {
+            const uint8_t type = e->response_type & 0x7f;
+            if (type == XCB_KEY_PRESS) keys.push_back(reinterpret_cast<xcb_key_press_event_t*>(e)->detail);
+            else if (type == XCB_FOCUS_IN && reinterpret_cast<xcb_focus_in_event_t*>(e)->mode == XCB_NOTIFY_MODE_UNGRAB)
+                ++focusBack;
+            std::free(e);
+        }
+    };
+    struct Case {
+        const char* name;
+        uint32_t key;
+        std::string result;
+    } cases[] = {
+        {"a move", '1', "Zone 1 → Alpha"},
+        {"a failure", 'f', "Alpha has no shape yet — pick one under Shape in the menu"},
+        {"nothing to do", 'a', "No app rules to apply right now"},
+    };
+    const xcb_keycode_t x = raw->keycode('x');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->lastResult = std::string();
+        read();
+        keys.clear();
+        focusBack = 0;
+        const std::vector<uint32_t> chord{test::kControlL, test::kAltL, c.key};
+        raw->holdKeys(chord);
+        EXPECT_TRUE(runUntil([&] { return model->lastResult.get() == std::optional<std::string>(c.result); }))
+            << model->lastResult.get().value_or("(none)");
+        // The hot key is still down, the modifiers come up, and the user types on.
+        EXPECT_TRUE(runUntil([&] {
+            read();
+            return focusBack > 0;
+        })) << "the grab is held until the key comes up";
+        raw->releaseKeys({test::kControlL, test::kAltL});
+        raw->pressChord('x', {});
+        EXPECT_TRUE(runUntil([&] {
+            read();
+            return std::count(keys.begin(), keys.end(), x) == 1;
+        })) << "the key went to the grab";
+        raw->releaseKeys({c.key});
+        EXPECT_TRUE(std::find(keys.begin(), keys.end(), raw->keycode(c.key)) == keys.end()) << "the hot key is the program's";
+    }
 }
 
 } // namespace

@@ -169,6 +169,41 @@ TEST_F(RadialTests, ReleasingAtTheCentreTakesTheHubAndEscapeMovesNothing) {
     EXPECT_EQ(logs.infosStartingWith("radial: "), (std::vector<std::string>{"radial: right ⌥ down"}));
 }
 
+// Released over the zone the window already fills as far as its minimum lets it, the ring
+// has nothing to do and says so: nothing failed. Filling it exactly, the snap is reported
+// as any other.
+TEST_F(RadialTests, ReleasingOverTheZoneTheWindowAlreadyFillsReportsNoFailure) {
+    struct Case {
+        const char* name;
+        Size minimum;
+        std::string result;
+    } cases[] = {{"fills it exactly", {0, 0}, "Snap → Notes"},
+                 {"held wider than the zone by its minimum", {700, 0}, "Nothing to do for Snap"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ax().updateWindow(windowTitled("Shopping List"), [&](SimWindow& w) { w.minSize = c.minimum; });
+        pointerAt({700, 500});
+        openRing();
+        pointerAt({700 + 200, 500});
+        loop->advance(0.02);
+        ASSERT_TRUE(radial().state()->highlighted);
+        const int lit = *radial().state()->highlighted;
+        releaseTrigger();
+        const Rect placed = notesScreenFrame();
+        ASSERT_EQ(placed.origin, zoneFrame(lit).origin);
+        ASSERT_EQ(placed.size.width, std::max(c.minimum.width, zoneFrame(lit).width()));
+
+        pointerAt({700, 500});
+        openRing();
+        pointerAt({700 + 200, 500});
+        loop->advance(0.02);
+        ASSERT_EQ(radial().state()->highlighted, std::optional<int>(lit));
+        releaseTrigger();
+        EXPECT_EQ(notesScreenFrame(), placed);
+        EXPECT_EQ(model->lastResult.get(), c.result);
+    }
+}
+
 // A loop kept busy (the ring's first drawing) may not tick between the pointer's move and the
 // release: the release takes the zone the pointer points at, not the one lit at the last tick.
 TEST_F(RadialTests, ReleasingBeforeTheNextTickTakesTheZoneThePointerPointsAt) {
