@@ -5,7 +5,7 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev n
           libicu-dev libglib2.0-dev qt6-base-dev libgl-dev fonts-dejavu-core uuid-dev
           libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-randr0-dev libxcb-keysyms1-dev
           libxcb-xkb-dev libxcb-xtest0-dev libxcb-xinput-dev libxcb-res0-dev libxcb-xinerama0-dev
-          xvfb xserver-xephyr openbox x11-xserver-utils xcompmgr picom)
+          xvfb xserver-xephyr openbox x11-xserver-utils xcompmgr picom xterm jq)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

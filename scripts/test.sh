@@ -6,6 +6,8 @@ scripts/deps.sh
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
+# The build compiles sources in batches; each must also compile on its own.
+scripts/compile-alone.sh
 cd build
 # The X tests drive a real X server and window manager; one of them has been seen to miss
 # an event under heavy load, so a failed test gets one more run.

@@ -38,7 +38,7 @@ const bool kEntriesWritten = test::GioTestDesktop::add([](const test::GioTestDes
 class X11DesktopTests : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!XSession::available()) GTEST_SKIP() << "no X server programs on this machine (scripts/deps.sh installs them)";
+        ASSERT_TRUE(XSession::available()) << "no X server programs on this machine (scripts/deps.sh installs them)";
         test::GioTestDesktop::folders();  // before anything asks the desktop's entries
         session = std::make_unique<XSession>();
         ASSERT_TRUE(session->ok()) << session->failure();
@@ -698,7 +698,7 @@ TEST_F(X11DesktopTests, OpeningStartsTheEntrysProgramAndCompletesWithItsApplicat
 // An entry that asks for a terminal runs inside the user's terminal, and the request
 // completes with the terminal's window or the program's.
 TEST_F(X11DesktopTests, AnEntryThatAsksForATerminalRunsInOne) {
-    if (!std::filesystem::exists("/usr/bin/xterm")) GTEST_SKIP() << "no terminal on this machine";
+    ASSERT_TRUE(XSession::installed("xterm")) << "no terminal on this machine (scripts/deps.sh installs xterm)";
     auto folder = std::filesystem::temp_directory_path() / ("qb-x11-term-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     auto entry = folder / "InTerminal.desktop";
