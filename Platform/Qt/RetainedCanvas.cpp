@@ -1,5 +1,7 @@
 #include "Platform/Qt/RetainedCanvas.h"
 
+#include "Platform/Support/ThreadHandOff.h"
+
 #include <QPainter>
 #include <QSemaphore>
 #include <QThread>
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -42,6 +45,10 @@ constexpr size_t kKeptMappings = 2;
 // A panel's whole backing (over 100 MB on a wide display at scale 2) goes back to the system
 // when freed: only pictures up to this size are kept, so the memory held stays small.
 constexpr size_t kKeptLargest = 12 * kHugePage;
+
+// The token of a repaint's hand-off to the pool and back (the job is made before it is
+// handed over); the pool's thread knows it before it reads anything of the job's.
+constexpr char kPoolHandOff = 0;
 
 std::mutex& keptMutex() {
     static std::mutex m;
@@ -332,12 +339,17 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
         // A reserved thread starts at once even while the pool is busy, or still finishing
         // the last repaint.
         QSemaphore done;
-        pool->reserveThread();
-        pool->startOnReservedThread([&] {
+        std::function<void()> job = [&] {
+            takeOver(&kPoolHandOff);
             draw(items, dirty, everything, unchanged);
+            handOver(&kPoolHandOff);
             done.release();
-        });
+        };
+        pool->reserveThread();
+        handOver(&kPoolHandOff);
+        pool->startOnReservedThread(std::move(job));
         done.acquire();
+        takeOver(&kPoolHandOff);
         return dirty;
     }
     draw(items, dirty, everything, unchanged);
