@@ -3,7 +3,7 @@
 # them. Not part of the normal build or of CI (it is several times slower). Every pass runs
 # even when an earlier one failed; the script exits non-zero when any did.
 #   scripts/sanitize.sh          AddressSanitizer, UndefinedBehaviorSanitizer and leak checks
-#   scripts/sanitize.sh tsan     ThreadSanitizer over the tests that use real threads
+#   scripts/sanitize.sh tsan     ThreadSanitizer over every test
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -52,8 +52,12 @@ if [ "$mode" = asan ]; then
     run_pass "app_tests in one process" Quorbelle/app_tests --gtest_brief=1
 else
     export TSAN_OPTIONS="halt_on_error=1:suppressions=$root/scripts/tsan.supp"
-    run_pass "core_tests threads" ./core_tests --gtest_brief=1 --gtest_repeat=10 --gtest_filter='ThreadSerialQueue.*:LinuxRunLoop.*:SimRunLoopTest.*:SimAccessibilityTest.SafeToCallFromTwoThreads:WindowInventoryTest.RunsOnABackgroundThread*:WindowRestorer*'
-    run_pass "app_tests threads" Quorbelle/app_tests --gtest_brief=1 --gtest_repeat=3 --gtest_filter='QtRunLoopTests.*:AppSmokeTests.*:SimDesktopView*'
+    # Every test, the X tests and the program they start included: threads are started in
+    # more places than a list would keep up with.
+    run_pass "every test in its own process" ctest --output-on-failure -j "$jobs" --timeout 900
+    # The tests built around threads once more, many times over: a race shows only in some runs.
+    run_pass "core_tests threads, repeated" ./core_tests --gtest_brief=1 --gtest_repeat=10 --gtest_filter='ThreadSerialQueue.*:LinuxRunLoop.*:SimRunLoopTest.*:SimAccessibilityTest.SafeToCallFromTwoThreads:WindowInventoryTest.RunsOnABackgroundThread*:WindowRestorer*:JSONFileSaveQueue*'
+    run_pass "app_tests threads, repeated" Quorbelle/app_tests --gtest_brief=1 --gtest_repeat=3 --gtest_filter='QtRunLoopTests.*:AppSmokeTests.*:SimDesktopView*:PartialRepaintTests.*'
 fi
 
 if [ ${#failed[@]} -gt 0 ]; then

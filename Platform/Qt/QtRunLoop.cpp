@@ -1,5 +1,6 @@
 #include "Platform/Qt/QtRunLoop.h"
 
+#include "Platform/Support/ThreadHandOff.h"
 #include "Platform/Support/ThreadSerialQueue.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace qb {
@@ -82,7 +84,16 @@ void QtRunLoop::serve(double seconds) {
 }
 
 void QtRunLoop::async(Block block) {
-    QMetaObject::invokeMethod(context_.get(), std::move(block), Qt::QueuedConnection);
+    // The block crosses to the main thread in a box of its own, the token of the hand-off.
+    auto box = std::make_shared<Block>(std::move(block));
+    handOver(box.get());
+    QMetaObject::invokeMethod(
+        context_.get(),
+        [box] {
+            takeOver(box.get());
+            (*box)();
+        },
+        Qt::QueuedConnection);
 }
 
 CancellableHandle QtRunLoop::asyncAfter(double seconds, Block block) {

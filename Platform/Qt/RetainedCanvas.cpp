@@ -1,5 +1,7 @@
 #include "Platform/Qt/RetainedCanvas.h"
 
+#include "Platform/Support/ThreadHandOff.h"
+
 #include <QPainter>
 #include <QSemaphore>
 #include <QThread>
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -43,13 +46,27 @@ constexpr size_t kKeptMappings = 2;
 // when freed: only pictures up to this size are kept, so the memory held stays small.
 constexpr size_t kKeptLargest = 12 * kHugePage;
 
+// The token of a repaint's hand-off to the pool and back (the job is made before it is
+// handed over); the pool's thread knows it before it reads anything of the job's.
+constexpr char kPoolHandOff = 0;
+
 std::mutex& keptMutex() {
     static std::mutex m;
     return m;
 }
 
+// Freed with the program, as the leak checker expects of every block.
+struct KeptMappings : std::vector<Mapping*> {
+    ~KeptMappings() {
+        for (Mapping* m : *this) {
+            ::munmap(m->base, m->length);
+            delete m;
+        }
+    }
+};
+
 std::vector<Mapping*>& keptMappings() {
-    static std::vector<Mapping*> kept;
+    static KeptMappings kept;
     return kept;
 }
 
@@ -111,44 +128,69 @@ uchar* mapZeroed(size_t bytes, qsizetype line, QRect written, Mapping*& mapping)
     return data;
 }
 
-} // namespace
-
 // Source-over as the painter sums it: each channel becomes the source's plus the
 // destination's times (255 − the source's alpha), that product rounded as
 // (t + t / 256 + 128) / 256. A clear source leaves the destination as it is and an opaque one
 // replaces it, by the same sums.
-void blendOver(uint32_t* dst, const uint32_t* src, int n) {
-    int x = 0;
+inline uint32_t over(uint32_t dp, uint32_t sp) {
+    const uint32_t a = 255 - (sp >> 24);
+    uint32_t rb = (dp & 0x00FF00FF) * a;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FF) + 0x00800080) >> 8) & 0x00FF00FF;
+    uint32_t ag = ((dp >> 8) & 0x00FF00FF) * a;
+    ag = (ag + ((ag >> 8) & 0x00FF00FF) + 0x00800080) & 0xFF00FF00;
+    return sp + (rb | ag);
+}
+
 #if defined(__SSE2__)
+// The same for four pixels: every product fits 16 bits, and no channel's sum carries into
+// the next. A source the same for every call is worked out once, outside the caller's loop.
+inline __m128i over(__m128i d, __m128i s) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i half = _mm_set1_epi16(0x80);
     const __m128i full = _mm_set1_epi16(0xFF);
+    // 255 − alpha in every lane of its pixel.
+    const __m128i alphas = _mm_srli_epi32(s, 24);
+    __m128i lo = _mm_unpacklo_epi32(alphas, alphas), hi = _mm_unpackhi_epi32(alphas, alphas);
+    lo = _mm_or_si128(lo, _mm_slli_epi32(lo, 16));
+    hi = _mm_or_si128(hi, _mm_slli_epi32(hi, 16));
+    lo = _mm_sub_epi16(full, lo);
+    hi = _mm_sub_epi16(full, hi);
+    __m128i tl = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), lo);
+    __m128i th = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), hi);
+    tl = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(tl, _mm_srli_epi16(tl, 8)), half), 8);
+    th = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(th, _mm_srli_epi16(th, 8)), half), 8);
+    return _mm_add_epi32(_mm_packus_epi16(tl, th), s);
+}
+#endif
+
+} // namespace
+
+void blendOver(uint32_t* dst, const uint32_t* src, int n) {
+    int x = 0;
+#if defined(__SSE2__)
     for (; x + 4 <= n; x += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
-        // 255 − alpha in every lane of its pixel.
-        const __m128i alphas = _mm_srli_epi32(s, 24);
-        __m128i lo = _mm_unpacklo_epi32(alphas, alphas), hi = _mm_unpackhi_epi32(alphas, alphas);
-        lo = _mm_or_si128(lo, _mm_slli_epi32(lo, 16));
-        hi = _mm_or_si128(hi, _mm_slli_epi32(hi, 16));
-        lo = _mm_sub_epi16(full, lo);
-        hi = _mm_sub_epi16(full, hi);
-        __m128i tl = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), lo);
-        __m128i th = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), hi);
-        tl = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(tl, _mm_srli_epi16(tl, 8)), half), 8);
-        th = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(th, _mm_srli_epi16(th, 8)), half), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_add_epi32(_mm_packus_epi16(tl, th), s));
+        auto* d = reinterpret_cast<__m128i*>(dst + x);
+        _mm_storeu_si128(d, over(_mm_loadu_si128(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x))));
     }
 #endif
-    for (; x < n; ++x) {
-        const uint32_t sp = src[x];
-        const uint32_t a = 255 - (sp >> 24), dp = dst[x];
-        uint32_t rb = (dp & 0x00FF00FF) * a;
-        rb = ((rb + ((rb >> 8) & 0x00FF00FF) + 0x00800080) >> 8) & 0x00FF00FF;
-        uint32_t ag = ((dp >> 8) & 0x00FF00FF) * a;
-        ag = (ag + ((ag >> 8) & 0x00FF00FF) + 0x00800080) & 0xFF00FF00;
-        dst[x] = sp + (rb | ag);
+    for (; x < n; ++x) dst[x] = over(dst[x], src[x]);
+}
+
+void blendColourOver(uint32_t* dst, int n, uint32_t colour) {
+    if (n <= 0 || colour == 0) return;
+    if (colour >= 0xFF000000u) {
+        std::fill(dst, dst + n, colour);
+        return;
     }
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i source = _mm_set1_epi32(int(colour));
+    for (; x + 4 <= n; x += 4) {
+        auto* d = reinterpret_cast<__m128i*>(dst + x);
+        _mm_storeu_si128(d, over(_mm_loadu_si128(d), source));
+    }
+#endif
+    for (; x < n; ++x) dst[x] = over(dst[x], colour);
 }
 
 QImage blankImage(QSize pixels) { return blankImage(pixels, QRect()); }
@@ -297,12 +339,17 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
         // A reserved thread starts at once even while the pool is busy, or still finishing
         // the last repaint.
         QSemaphore done;
-        pool->reserveThread();
-        pool->startOnReservedThread([&] {
+        std::function<void()> job = [&] {
+            takeOver(&kPoolHandOff);
             draw(items, dirty, everything, unchanged);
+            handOver(&kPoolHandOff);
             done.release();
-        });
+        };
+        pool->reserveThread();
+        handOver(&kPoolHandOff);
+        pool->startOnReservedThread(std::move(job));
         done.acquire();
+        takeOver(&kPoolHandOff);
         return dirty;
     }
     draw(items, dirty, everything, unchanged);

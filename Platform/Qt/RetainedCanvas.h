@@ -37,6 +37,8 @@ QImage blankImage(QSize pixels, QRect written);
 // at a time and without a branch per pixel: where the run misses the cache, the next rows'
 // loads need not wait for this one's.
 void blendOver(uint32_t* dst, const uint32_t* src, int n);
+// One premultiplied colour laid over a run the same way.
+void blendColourOver(uint32_t* dst, int n, uint32_t colour);
 
 // The bytes of the values an item's pixels depend on, appended in a fixed order.
 class LookKey {

@@ -6,16 +6,6 @@
 
 namespace qb {
 
-namespace {
-template <class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <class T>
-Reply<T> reply(T* r) {
-    return Reply<T>(r, &std::free);
-}
-} // namespace
-
 Result<std::shared_ptr<X11Connection>> X11Connection::open(const std::string& displayName) {
     const char* env = std::getenv("DISPLAY");
     std::string name = displayName.empty() ? (env ? env : "") : displayName;
@@ -69,16 +59,8 @@ std::optional<std::string> X11Connection::windowManagerName() {
 
 bool X11Connection::hasCompositingManager() {
     xcb_atom_t selection = atom("_NET_WM_CM_S" + std::to_string(screenNumber_));
-    auto r = reply(xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection), nullptr));
+    auto r = owned(xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection), nullptr));
     return r && r->owner != XCB_WINDOW_NONE;
-}
-
-bool X11Connection::supports(xcb_atom_t atom) {
-    auto list = cardinals(root(), ewmh_._NET_SUPPORTED, XCB_ATOM_ATOM);
-    if (!list) return false;
-    for (uint32_t a : *list)
-        if (a == atom) return true;
-    return false;
 }
 
 xcb_atom_t X11Connection::atom(const std::string& name) {
@@ -86,7 +68,7 @@ xcb_atom_t X11Connection::atom(const std::string& name) {
         std::lock_guard lock(mutex_);
         if (auto it = atoms_.find(name); it != atoms_.end()) return it->second;
     }
-    auto r = reply(xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(name.size()), name.c_str()), nullptr));
+    auto r = owned(xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(name.size()), name.c_str()), nullptr));
     xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::lock_guard lock(mutex_);
     atoms_[name] = a;
@@ -194,25 +176,18 @@ void X11Connection::selectInput(xcb_window_t window, uint32_t mask) {
 
 std::optional<std::vector<uint32_t>> X11Connection::cardinals(xcb_window_t window, xcb_atom_t property,
                                                               xcb_atom_t type) {
-    auto r = reply(xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, property, type, 0, 1 << 20), nullptr));
+    auto r = owned(xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, property, type, 0, 1 << 20), nullptr));
     if (!r || r->type == XCB_ATOM_NONE || r->format != 32) return std::nullopt;
     auto* data = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
     int n = xcb_get_property_value_length(r.get()) / 4;
     return std::vector<uint32_t>(data, data + n);
 }
 
-std::optional<std::string> X11Connection::bytes(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
-    auto r = reply(xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, property, type, 0, 1 << 20), nullptr));
-    if (!r || r->type == XCB_ATOM_NONE) return std::nullopt;
-    auto* data = static_cast<const char*>(xcb_get_property_value(r.get()));
-    return std::string(data, size_t(xcb_get_property_value_length(r.get())));
-}
-
 std::optional<Rect> X11Connection::rootGeometry(xcb_window_t window) {
     auto g = xcb_get_geometry(c_, window);
     auto t = xcb_translate_coordinates(c_, window, root(), 0, 0);
-    auto geometry = reply(xcb_get_geometry_reply(c_, g, nullptr));
-    auto translated = reply(xcb_translate_coordinates_reply(c_, t, nullptr));
+    auto geometry = owned(xcb_get_geometry_reply(c_, g, nullptr));
+    auto translated = owned(xcb_translate_coordinates_reply(c_, t, nullptr));
     if (!geometry || !translated) return std::nullopt;
     return Rect(translated->dst_x, translated->dst_y, geometry->width, geometry->height);
 }
@@ -220,7 +195,7 @@ std::optional<Rect> X11Connection::rootGeometry(xcb_window_t window) {
 std::optional<xcb_window_t> X11Connection::topLevel(xcb_window_t window) {
     xcb_window_t w = window;
     for (int depth = 0; depth < 16; ++depth) {
-        auto tree = reply(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr));
+        auto tree = owned(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr));
         if (!tree) return std::nullopt;
         if (tree->parent == root() || tree->parent == XCB_WINDOW_NONE) return w;
         w = tree->parent;

@@ -58,8 +58,6 @@ public:
     // Whether a compositing manager blends the windows of this screen (someone owns
     // "_NET_WM_CM_Sn"): only then can a window be see-through.
     bool hasCompositingManager();
-    // Whether the window manager lists the atom in "_NET_SUPPORTED".
-    bool supports(xcb_atom_t atom);
     xcb_atom_t atom(const std::string& name);
 
     // Reads every event that has arrived, also those an earlier reply brought in, and
@@ -103,8 +101,6 @@ public:
     // another format.
     std::optional<std::vector<uint32_t>> cardinals(xcb_window_t window, xcb_atom_t property,
                                                    xcb_atom_t type = XCB_ATOM_ANY);
-    // The property's bytes; none when missing.
-    std::optional<std::string> bytes(xcb_window_t window, xcb_atom_t property, xcb_atom_t type = XCB_ATOM_ANY);
 
     // ---- Geometry ----
     // The window's own rectangle in root coordinates (without border or frame); none when

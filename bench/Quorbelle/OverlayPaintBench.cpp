@@ -123,7 +123,7 @@ void BM_ZonesFirstPaint(benchmark::State& s) { paint(s, zones(), true, 1, kept);
 void BM_ZonesRepaint(benchmark::State& s) { paint(s, zones(), false, 1, kept); }
 
 #define QB_PAINT_BENCH(name) \
-    BENCHMARK(name)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+    BENCHMARK(name)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)
 QB_PAINT_BENCH(BM_DraggingFirstPaint);
 QB_PAINT_BENCH(BM_DraggingFirstPaintDevice2x);
 QB_PAINT_BENCH(BM_DraggingFirstPaintLaterDrag);

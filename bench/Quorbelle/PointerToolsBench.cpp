@@ -146,7 +146,7 @@ void BM_DropTargetChangeWholeDevice2x(benchmark::State& s) { dropTargetChange(s,
 void BM_DropTargetChange27Device2x(benchmark::State& s) { dropTargetChange(s, 2560, 2, false); }
 
 #define QB_POINTER_BENCH(name) \
-    BENCHMARK(name)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+    BENCHMARK(name)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)
 QB_POINTER_BENCH(BM_RingRepaintAfterPointerMove);
 QB_POINTER_BENCH(BM_RingRepaintAfterPointerMoveDevice2x);
 QB_POINTER_BENCH(BM_RingRepaintAfterPointerMoveWhole);

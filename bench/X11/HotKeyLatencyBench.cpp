@@ -84,7 +84,6 @@ struct Setup {
     xcb_window_t frame = 0;
     std::string failure;
     std::optional<double> warmUp;  // seconds from the first key to its move
-    int lostKeys = 0;              // keys the program never answered
 
     explicit Setup(int windows, Program how = Program::bare) {
         if (!test::XSession::available()) {
@@ -145,12 +144,10 @@ struct Setup {
         if (how == Program::asAUser) xcb_change_window_attributes(c, raw->root(), XCB_CW_EVENT_MASK, &rootMask);
         raw->sync();
         // A first key, not timed: the program may still be settling in after its start (its
-        // first look at every window).
-        for (int attempt = 0; attempt < 3 && !warmUp; ++attempt) {
-            warmUp = timeChord('3', {test::kControlL, test::kAltL}, 5s);
-            if (!warmUp) ++lostKeys;
-        }
-        if (!warmUp) failure = "the program did not answer a first key";
+        // first look at every window), so it has longer. It is not pressed again: a user's
+        // first key after the start that goes unanswered is a fault to show.
+        warmUp = timeChord('3', {test::kControlL, test::kAltL}, 5s);
+        if (!warmUp) failure = "the program did not answer the first key after its start";
     }
     ~Setup() {
         if (program) program->stop();
@@ -305,12 +302,7 @@ void BM_HotKeyToFirstFrameChange(benchmark::State& state) {
         // Alternating between two places, so that every key changes the frame: zones 1 and 2
         // for the program, the two places of the window manager's bindings.
         bool odd = step++ % 2;
-        // A key the program never answers is counted and pressed again.
         auto ours = setup.timeChord(odd ? '2' : '1', {test::kControlL, test::kAltL});
-        for (int again = 0; again < 2 && !ours; ++again) {
-            ++setup.lostKeys;
-            ours = setup.timeChord(odd ? '2' : '1', {test::kControlL, test::kAltL});
-        }
         auto theirs = setup.timeChord(odd ? kF12 : kF11, {test::kSuperL});
         if (!ours || !theirs) {
             const std::string log = readFile(setup.home / "stderr.txt");
@@ -329,7 +321,6 @@ void BM_HotKeyToFirstFrameChange(benchmark::State& state) {
     state.counters["ratio"] = w > 0 ? p / w : 0;
     state.counters["windows"] = double(state.range(0));
     state.counters["first_key_ms"] = setup.warmUp.value_or(0) * 1000;
-    state.counters["lost_keys"] = setup.lostKeys;
     // While the keys came in and the moves were carried out and read back.
     auto [moveLongest, moveCount] = longStretches(setup.log().substr(logFrom));
     state.counters["keys_longest_stretch_ms"] = moveLongest;
@@ -643,4 +634,34 @@ BENCHMARK(BM_PanelsOpen)->Args({50, 35})->Iterations(20)->UseManualTime()->Unit(
 } // namespace
 } // namespace qb
 
-BENCHMARK_MAIN();
+namespace {
+
+// Passes what the benchmarks report on to the usual display and notes whether any of them
+// failed (a key that went unanswered, a server that did not start): the run then exits
+// non-zero rather than passing with figures missing.
+class FailureNoting : public benchmark::BenchmarkReporter {
+public:
+    explicit FailureNoting(benchmark::BenchmarkReporter* display) : display_(display) {}
+    bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) failed_ |= run.error_occurred;
+        display_->ReportRuns(runs);
+    }
+    void Finalize() override { display_->Finalize(); }
+    bool failed() const { return failed_; }
+
+private:
+    benchmark::BenchmarkReporter* display_;  // the library's own, which it keeps
+    bool failed_ = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    FailureNoting reporter(benchmark::CreateDefaultDisplayReporter());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.failed() ? 1 : 0;
+}

@@ -303,42 +303,6 @@ struct Part {
     QRectF to, from;  // points in the painter; pixels of the picture
 };
 
-// One premultiplied colour laid source-over along a run of pixels, with the painter's sums:
-// each channel becomes the colour's plus the pixel's times (255 − the colour's alpha), that
-// product rounded as (t + t / 256 + 128) / 256. Four pixels at a time: every product fits 16
-// bits, and no channel's sum carries into the next.
-void blendConstantOver(uint32_t* dst, int n, uint32_t colour) {
-    if (n <= 0 || colour == 0) return;
-    if (colour >= 0xFF000000u) {
-        std::fill(dst, dst + n, colour);
-        return;
-    }
-    const uint32_t a = 255 - (colour >> 24);
-    int x = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alpha = _mm_set1_epi16(short(a));
-    const __m128i half = _mm_set1_epi16(0x80);
-    const __m128i source = _mm_set1_epi32(int(colour));
-    for (; x + 4 <= n; x += 4) {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
-        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), alpha);
-        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), alpha);
-        lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), half), 8);
-        hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), half), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_add_epi32(_mm_packus_epi16(lo, hi), source));
-    }
-#endif
-    for (; x < n; ++x) {
-        const uint32_t dp = dst[x];
-        uint32_t rb = (dp & 0x00FF00FF) * a;
-        rb = ((rb + ((rb >> 8) & 0x00FF00FF) + 0x00800080) >> 8) & 0x00FF00FF;
-        uint32_t ag = ((dp >> 8) & 0x00FF00FF) * a;
-        ag = (ag + ((ag >> 8) & 0x00FF00FF) + 0x00800080) & 0xFF00FF00;
-        dst[x] = colour + (rb | ag);
-    }
-}
-
 constexpr int kRowsAhead = 16;
 
 // The nine-part pieces laid over an unclipped premultiplied image whose pixels they meet one
@@ -387,7 +351,7 @@ bool blendPartsDirectly(QPainter& p, const QImage& picture, const Part* parts, i
             // row: asking for rows well ahead keeps the loads from waiting one by one.
             if (y + kRowsAhead < y1) __builtin_prefetch(dst + x0 + kRowsAhead * line / 4, 1);
             if (stretchX) {
-                blendConstantOver(dst + x0, x1 - x0, src[fx]);
+                blendColourOver(dst + x0, x1 - x0, src[fx]);
                 continue;
             }
             if (x1 > x0) blendOver(dst + x0, src + fx + (x0 - d.left()), x1 - x0);

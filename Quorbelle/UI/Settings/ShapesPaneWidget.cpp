@@ -2,6 +2,7 @@
 
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/UI/Settings/AppIconView.h"
+#include "Quorbelle/UI/Settings/PaneCaption.h"
 #include "Quorbelle/UI/Settings/PaneDetail.h"
 #include "Quorbelle/UI/Settings/WheelGuard.h"
 #include "Quorbelle/UI/Styles.h"

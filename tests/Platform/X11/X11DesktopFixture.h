@@ -19,7 +19,7 @@ class X11DesktopFixture : public ::testing::Test {
 protected:
     // Starts the session under the window manager and opens the desktop on it.
     void startDesktop(XSession::WindowManager wm = XSession::WindowManager::openbox) {
-        if (!XSession::available()) GTEST_SKIP() << "no X server programs on this machine (scripts/deps.sh installs them)";
+        ASSERT_TRUE(XSession::available()) << "no X server programs on this machine (scripts/deps.sh installs them)";
         GioTestDesktop::folders();  // before anything asks the desktop's entries
         session = std::make_unique<XSession>(wm);
         ASSERT_TRUE(session->ok()) << session->failure();

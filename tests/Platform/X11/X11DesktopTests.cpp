@@ -764,7 +764,7 @@ TEST_F(X11DesktopTests, ARunningProgramIsItsDesktopEntryAndOneWithoutAnEntryStar
 // An entry that asks for a terminal runs inside the user's terminal, and the request
 // completes with the terminal's window or the program's.
 TEST_F(X11DesktopTests, AnEntryThatAsksForATerminalRunsInOne) {
-    if (!std::filesystem::exists("/usr/bin/xterm")) GTEST_SKIP() << "no terminal on this machine";
+    ASSERT_TRUE(XSession::installed("xterm")) << "no terminal on this machine (scripts/deps.sh installs xterm)";
     auto folder = std::filesystem::temp_directory_path() / ("qb-x11-term-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     auto entry = folder / "InTerminal.desktop";

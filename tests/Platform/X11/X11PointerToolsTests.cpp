@@ -102,7 +102,7 @@ private:
 class X11PointerToolsTests : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!XSession::available()) GTEST_SKIP() << "no X server programs on this machine (scripts/deps.sh installs them)";
+        ASSERT_TRUE(XSession::available()) << "no X server programs on this machine (scripts/deps.sh installs them)";
         session = std::make_unique<XSession>();
         ASSERT_TRUE(session->ok()) << session->failure();
         raw = std::make_unique<RawX>(session->display());
@@ -175,7 +175,7 @@ TEST_P(X11FocusDimTests, TheFocusedWindowStaysClearAndTheRestIsDimmedAtTheLevel)
     const DimCase& c = GetParam();
     const bool composited = !c.compositor.empty();
     if (composited) {
-        if (!XSession::installed(c.compositor[0])) GTEST_SKIP() << c.compositor[0] << " is not installed";
+        ASSERT_TRUE(XSession::installed(c.compositor[0])) << c.compositor[0] << " is not installed (scripts/deps.sh installs it)";
         compositor = std::make_unique<test::ChildProcess>(c.compositor, session->environment());
         // Up once the server names a compositing manager.
         ASSERT_TRUE(test::waitUntil(
@@ -336,7 +336,7 @@ protected:
 // their opaque parts, never a black screen; a compositor started again is used at once.
 TEST_P(X11CompositorChangeTests, ThePanelsFollowACompositorKilledAndStartedAgain) {
     const DimCase& c = GetParam();
-    if (!XSession::installed(c.compositor[0])) GTEST_SKIP() << c.compositor[0] << " is not installed";
+    ASSERT_TRUE(XSession::installed(c.compositor[0])) << c.compositor[0] << " is not installed (scripts/deps.sh installs it)";
     startCompositor();
     // A grey desktop: a black one would hide a black box.
     const uint32_t grey = 0x808080;

@@ -50,7 +50,7 @@ constexpr uint32_t kRight = 0xff53, kReturn = 0xff0d, kEscape = 0xff1b;
 class X11ProgramTests : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!XSession::available()) GTEST_SKIP() << "no X server programs on this machine (scripts/deps.sh installs them)";
+        ASSERT_TRUE(XSession::available()) << "no X server programs on this machine (scripts/deps.sh installs them)";
         session = std::make_unique<XSession>();
         ASSERT_TRUE(session->ok()) << session->failure();
         raw = std::make_unique<RawX>(session->display());

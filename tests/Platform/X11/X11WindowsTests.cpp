@@ -124,7 +124,7 @@ TEST_F(X11WindowsTests, TheVisibleFrameLandsExactlyForWindowsDecoratedByTheWindo
 // Under a window manager whose own panel reserves a strip (IceWM's taskbar, a window of its
 // own outside the client list), that strip is no part of the monitor's visible frame.
 TEST_F(X11WindowsTests, AWindowManagersOwnPanelIsLeftOutOfTheVisibleFrame) {
-    if (!XSession::installed("icewm")) GTEST_SKIP() << "no icewm on this machine (scripts/deps.sh installs it)";
+    ASSERT_TRUE(XSession::installed("icewm")) << "no icewm on this machine (scripts/deps.sh installs it)";
     start(XSession::WindowManager::icewm);
     if (!desktop) return;  // not started: skipped or failed
     // The taskbar reserves its strip once it is up: the work area tells.
@@ -150,7 +150,7 @@ TEST_F(X11WindowsTests, AWindowManagersOwnPanelIsLeftOutOfTheVisibleFrame) {
 // The window under a point is the one the server shows there, whatever order the window
 // manager's stacking list tells (IceWM leaves it behind when it raises a window).
 TEST_F(X11WindowsTests, TheWindowUnderAPointIsTheOneOnTopAsTheServerStacksThem) {
-    if (!XSession::installed("icewm")) GTEST_SKIP() << "no icewm on this machine (scripts/deps.sh installs it)";
+    ASSERT_TRUE(XSession::installed("icewm")) << "no icewm on this machine (scripts/deps.sh installs it)";
     start(XSession::WindowManager::icewm);
     if (!desktop) return;  // not started: skipped or failed
     ClientWindows lower = session->openClient({"--class", "Lower", "--title", "Lower", "--size", "400x300", "--pos", "100,100"});
@@ -352,7 +352,7 @@ TEST_F(X11WindowsTests, APositionCorrectionIsLearntForTheWindowThatNeedsItAndDro
 
 // A frame that holds several clients moves them all: the place kept of each is dropped.
 TEST_F(X11WindowsTests, AFrameThatHoldsSeveralClientsMovesThemAll) {
-    if (!XSession::available()) GTEST_SKIP() << "no X server programs on this machine (scripts/deps.sh installs them)";
+    ASSERT_TRUE(XSession::available()) << "no X server programs on this machine (scripts/deps.sh installs them)";
     session = std::make_unique<XSession>(XSession::WindowManager::none);
     ASSERT_TRUE(session->ok()) << session->failure();
     raw = std::make_unique<RawX>(session->display());

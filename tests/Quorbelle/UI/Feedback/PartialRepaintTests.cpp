@@ -265,7 +265,8 @@ TEST(PartialRepaintTests, ABlankPictureInMemoryFreedByAnEarlierOneHoldsNothingOf
 }
 
 // Runs of four clear, four opaque and four mixed source pixels, and a tail, over varied
-// destinations: laid source-over by hand they are what the painter makes of them.
+// destinations: laid source-over by hand they are what the painter makes of them, as a run of
+// pixels and as one colour along a run.
 TEST(PartialRepaintTests, PixelsBlendedByHandAreThePaintersSourceOver) {
     auto premultiplied = [](uint32_t a, uint32_t seed) {
         auto channel = [&](int shift) { return a == 0 ? 0u : ((seed >> shift) & 0xFF) % (a + 1); };
@@ -288,10 +289,32 @@ TEST(PartialRepaintTests, PixelsBlendedByHandAreThePaintersSourceOver) {
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
             p.drawImage(0, 0, source);
         }
+        const QImage under = byHand.copy();
         blendOver(reinterpret_cast<uint32_t*>(byHand.scanLine(0)), reinterpret_cast<const uint32_t*>(source.constScanLine(0)),
                   n);
         for (int x = 0; x < n; ++x)
             EXPECT_EQ(byHand.pixel(x, 0), byPainter.pixel(x, 0)) << "pixel " << x << " of round " << round;
+        // Each source pixel alone as one colour along the whole run, and along its shorter
+        // starts (no group of four, one, and a tail).
+        for (int x = 0; x < n; ++x) {
+            const uint32_t colour = reinterpret_cast<const uint32_t*>(source.constScanLine(0))[x];
+            QImage colourByPainter = under.copy();
+            {
+                QImage plain(n, 1, QImage::Format_ARGB32_Premultiplied);
+                plain.fill(colour);
+                QPainter p(&colourByPainter);
+                p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                p.drawImage(0, 0, plain);
+            }
+            for (int length : {3, 5, n}) {
+                QImage row = under.copy();
+                blendColourOver(reinterpret_cast<uint32_t*>(row.scanLine(0)), length, colour);
+                for (int at = 0; at < n; ++at)
+                    EXPECT_EQ(row.pixel(at, 0), at < length ? colourByPainter.pixel(at, 0) : under.pixel(at, 0))
+                        << "colour " << std::hex << colour << std::dec << " over " << length << " pixels, pixel " << at
+                        << " of round " << round;
+            }
+        }
     }
 }
 
