@@ -5,6 +5,7 @@
 #include "Quorbelle/Menus/MenuPopup.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <functional>
