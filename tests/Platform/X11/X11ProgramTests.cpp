@@ -215,10 +215,28 @@ TEST_F(X11ProgramTests, WithoutATrayTheGridStandsAtTheTopRightOfThePrimaryWorkAr
                                {"DISPLAY=" + session->display(), "HOME=" + home.string(),
                                 "XDG_DATA_HOME=" + (home / "data").string(), "QT_QPA_PLATFORM=xcb"},
                                errors.string());
+    // The button is a dock the window manager keeps, so it is looked for anywhere in the tree,
+    // at its place on the root.
     const Rect grid(1920 - 4 - 28, 4, 28, 28);
     auto has = [&](const Rect& r) {
-        auto all = overrideRedirectWindows(*raw);
-        return std::find(all.begin(), all.end(), r) != all.end();
+        std::vector<xcb_window_t> todo{raw->root()};
+        bool found = false;
+        while (!todo.empty() && !found) {
+            const xcb_window_t parent = todo.back();
+            todo.pop_back();
+            auto* tree = xcb_query_tree_reply(raw->c(), xcb_query_tree(raw->c(), parent), nullptr);
+            if (!tree) continue;
+            const xcb_window_t* children = xcb_query_tree_children(tree);
+            for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+                todo.push_back(children[i]);
+                auto* a = xcb_get_window_attributes_reply(raw->c(), xcb_get_window_attributes(raw->c(), children[i]), nullptr);
+                const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+                std::free(a);
+                found = viewable && raw->clientRect(children[i]) == r;
+            }
+            std::free(tree);
+        }
+        return found;
     };
     ASSERT_TRUE(test::waitUntil([&] { return has(grid); }, 20s)) << readFile(errors);
     const size_t before = overrideRedirectWindows(*raw).size();
