@@ -4,6 +4,8 @@
 
 namespace qb {
 
+std::string AppRulesPane::footer() const { return model_.words().keysIn(kFooter); }
+
 std::string RuleRow::destination() const { return model_->ruleDestination(rule_); }
 
 std::optional<std::string> RuleRow::notConnected() const {

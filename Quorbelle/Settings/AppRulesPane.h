@@ -72,6 +72,8 @@ public:
     static constexpr const char* kAddRule = "Add Rule…";
 
     explicit AppRulesPane(AppModel& model) : model_(model) {}
+    // The footer with its keys as this session names them.
+    std::string footer() const;
 
     AppModel& model() const { return model_; }
     // The explanation while the store holds no rule.

@@ -10,6 +10,8 @@
 
 namespace qb {
 
+std::string GridsPane::footnote() const { return model_.words().keysIn(kFootnote); }
+
 double GridPreview::heightFor(double aspect) { return aspect > kWideAspect ? kWideHeight : kHeight; }
 
 GridPreview::Layout GridPreview::layout(Size offered, const labelplacement::TextSize& numberSize,

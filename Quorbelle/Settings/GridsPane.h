@@ -88,6 +88,8 @@ public:
     };
 
     explicit GridsPane(AppModel& model) : model_(model) {}
+    // The footnote with its keys as this session names them.
+    std::string footnote() const;
 
     AppModel& model() const { return model_; }
     // One section per display, in the model's order.

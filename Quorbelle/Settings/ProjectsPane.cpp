@@ -7,14 +7,14 @@ namespace qb {
 
 std::vector<ProjectsPane::Row> ProjectsPane::rows() const {
     std::vector<Row> out;
-    for (const auto& p : model_.projects().projects()) out.push_back({p.id, shownName(p.name), caption(p)});
+    for (const auto& p : model_.projects().projects()) out.push_back({p.id, shownName(p.name), caption(p, model_.words())});
     return out;
 }
 
-std::string ProjectsPane::caption(const Project& project) {
+std::string ProjectsPane::caption(const Project& project, const PlatformWords& words) {
     const size_t count = project.items.size();
     std::string text = std::to_string(count) + (count == 1 ? " item" : " items");
-    if (project.hasHotKey()) text += " · " + KeyCombo{*project.keyCode, *project.modifiers}.displayText();
+    if (project.hasHotKey()) text += " · " + words.combo(KeyCombo{*project.keyCode, *project.modifiers});
     return text;
 }
 

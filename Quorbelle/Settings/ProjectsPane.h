@@ -4,6 +4,7 @@
 // (or a short explanation when none is selected). It keeps no copy of the projects: every
 // read goes to the store, and every change goes there at once.
 #include "Platform/Subscription.h"
+#include "Quorbelle/PlatformWords.h"
 #include "Quorbelle/Published.h"
 #include "Quorbelle/Settings/ProjectDetail.h"
 #include "WindowCore/Projects.h"
@@ -46,7 +47,7 @@ public:
     // One per project, in the store's order.
     std::vector<Row> rows() const;
     // The item count ("1 item", "3 items"), and " · " with the hot key when the project has one.
-    static std::string caption(const Project& project);
+    static std::string caption(const Project& project, const PlatformWords& words);
 
     const std::optional<UUID>& selection() const { return selection_; }
     // A click on a row.

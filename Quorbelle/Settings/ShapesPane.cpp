@@ -52,10 +52,13 @@ bool ShapesPane::rememberSizes() const { return model_.rememberSizes.get(); }
 bool ShapesPane::reopenWhereLast() const { return model_.reopenWhereLast.get(); }
 
 std::string ShapesPane::sizesText() const {
-    return "⌃⌥F and Arrange use the width you last gave an app on that monitor, instead of its shape’s width. "
-           "Learned from the 15-second snapshots; " +
+    return model_.words().keysIn("⌃⌥F and Arrange use the width you last gave an app on that monitor, instead of its "
+                                 "shape’s width. Learned from the 15-second snapshots; ") +
            std::to_string(model_.sizes().count()) + " remembered.";
 }
+
+std::string ShapesPane::placeFootnote() const { return model_.words().keysIn(kPlaceFootnote); }
+std::string ShapesPane::noCorrections() const { return model_.words().keysIn(kNoCorrections); }
 
 bool ShapesPane::canForgetSizes() const { return model_.sizes().count() != 0; }
 

@@ -89,6 +89,9 @@ public:
     bool reopenWhereLast() const;
     // "⌃⌥F and Arrange use … " with the number of remembered application-and-monitor pairs.
     std::string sizesText() const;
+    // Fixed texts with their keys as this session names them.
+    std::string placeFootnote() const;
+    std::string noCorrections() const;
     bool canForgetSizes() const;
     std::vector<WidthRow> widthRows() const;
     WidthRow widthRow(AppShape shape) const;

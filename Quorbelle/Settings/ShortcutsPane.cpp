@@ -10,6 +10,8 @@
 
 namespace qb {
 
+std::string ShortcutsPane::footer() const { return model_.words().keysIn(kFooter); }
+
 const std::vector<std::string>& ShortcutsPane::groupTitles() {
     static const std::vector<std::string> titles{"Zones", "Move", "Resize", "Other"};
     return titles;
@@ -50,7 +52,7 @@ std::optional<std::string> ShortcutsPane::conflictRow() const {
             elsewhere.push_back(shortcutaction::title(action));
             continue;
         }
-        own += shortcutaction::title(action) + " (" + combo->displayText() + "): Used by " + owner->name + ". ";
+        own += shortcutaction::title(action) + " (" + model_.words().combo(*combo) + "): Used by " + owner->name + ". ";
     }
     std::string text = own;
     if (!elsewhere.empty()) {

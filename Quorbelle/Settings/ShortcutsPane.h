@@ -22,6 +22,8 @@ public:
         "direction, keeping its size; from the edge cell, ← and → continue onto the next monitor.";
 
     explicit ShortcutsPane(AppModel& model) : model_(model) {}
+    // The footer with its keys as this session names them.
+    std::string footer() const;
 
     AppModel& model() const { return model_; }
     // "Zones", "Move", "Resize", "Other".

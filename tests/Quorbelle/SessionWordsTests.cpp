@@ -3,7 +3,9 @@
 #include "Quorbelle/Editor/GridEditorView.h"
 #include "Quorbelle/Menus/MenuContent.h"
 #include "Quorbelle/Onboarding/UseCaseView.h"
+#include "Quorbelle/Settings/AppRulesPane.h"
 #include "Quorbelle/Settings/GeneralPane.h"
+#include "Quorbelle/Settings/GridsPane.h"
 #include "Quorbelle/Settings/ShapesPane.h"
 #include "Quorbelle/Settings/ShortcutsPane.h"
 #include "Quorbelle/Tools/SpacesController.h"
@@ -151,6 +153,15 @@ TEST_P(SessionNamingTests, KeysSizesAndApplicationsAreNamedAsTheSessionNamesThem
     display.fingerprint.widthMM = 0;
     EXPECT_EQ(model->displaySummary(display).rfind(n.summary, 0), 0u) << model->displaySummary(display);
     EXPECT_EQ(model->pointsText(100).find(n.x11 ? " pt " : " px "), std::string::npos) << model->pointsText(100);
+
+    // The panes' fixed texts that name keys.
+    const ShapesPane shapes(*model);
+    for (const std::string& text : {GridsPane(*model).footnote(), AppRulesPane(*model).footer(),
+                                    ShortcutsPane(*model).footer(), shapes.placeFootnote(), shapes.noCorrections(),
+                                    shapes.sizesText()}) {
+        EXPECT_EQ(text.find("⌃⌥") == std::string::npos, n.x11) << text;
+        EXPECT_EQ(text.find("Ctrl+Alt+") != std::string::npos, n.x11) << text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -144,7 +144,7 @@ AppRulesPaneWidget::AppRulesPaneWidget(AppModel& model, QWidget* parent) : QWidg
     rowsLayout_->addWidget(empty_);
     form->addWidget(rulesBox_);
 
-    footer_ = new QLabel(QString::fromUtf8(AppRulesPane::kFooter), content);
+    footer_ = new QLabel(QString::fromStdString(pane_.footer()), content);
     footer_->setWordWrap(true);
     footer_->setFont(styles::font(styles::TextStyle::caption));
     styles::setTextColour(footer_, styles::secondary(footer_));

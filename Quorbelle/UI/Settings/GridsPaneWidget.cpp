@@ -168,7 +168,7 @@ void GridsPaneWidget::rebuild(const std::vector<GridsPane::Section>& sections) {
         auto* row = new QHBoxLayout;
         w.edit = new QPushButton(QString::fromUtf8(GridsPane::kEditGrid), w.box);
         w.show = new QPushButton(QString::fromUtf8(GridsPane::kShowOnScreen), w.box);
-        auto* note = new QLabel(QString::fromUtf8(GridsPane::kFootnote), w.box);
+        auto* note = new QLabel(QString::fromStdString(pane_.footnote()), w.box);
         note->setFont(styles::font(styles::TextStyle::caption));
         // Wraps under a narrow pane rather than pushing it sideways.
         note->setWordWrap(true);

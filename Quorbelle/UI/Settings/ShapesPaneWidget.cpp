@@ -107,7 +107,7 @@ ShapesPaneWidget::ShapesPaneWidget(AppModel& model, QWidget* parent) : QWidget(p
     QVBoxLayout* launch = addGroup(form, nullptr);
     placeOnLaunch_ = new QCheckBox(QString::fromUtf8(ShapesPane::kPlaceOnLaunch));
     launch->addWidget(placeOnLaunch_);
-    placeFootnote_ = new QLabel(styles::boldSpans(ShapesPane::kPlaceFootnote));
+    placeFootnote_ = new QLabel(styles::boldSpans(pane_.placeFootnote()));
     placeFootnote_->setTextFormat(Qt::RichText);
     makeSecondary(placeFootnote_, styles::TextStyle::caption);
     launch->addWidget(placeFootnote_);
@@ -164,7 +164,7 @@ ShapesPaneWidget::ShapesPaneWidget(AppModel& model, QWidget* parent) : QWidget(p
 
     // Corrections.
     correctionsLayout_ = addGroup(form, ShapesPane::kCorrectionsHeader);
-    noCorrections_ = plainLabel(nullptr, ShapesPane::kNoCorrections);
+    noCorrections_ = plainLabel(nullptr, pane_.noCorrections());
     makeSecondary(noCorrections_, styles::TextStyle::body);
     correctionsLayout_->addWidget(noCorrections_);
     resetCorrections_ = new QPushButton(QString::fromUtf8(ShapesPane::kResetCorrections));

@@ -96,7 +96,7 @@ ShortcutsPaneWidget::ShortcutsPaneWidget(AppModel& model, QWidget* parent) : QWi
     reset_ = new QPushButton(QString::fromUtf8(ShortcutsPane::kReset), resetBox);
     connect(reset_, &QPushButton::clicked, this, [this] { pane_.resetAll(); });
     resetLayout->addWidget(reset_, 0, Qt::AlignLeft);
-    auto* footer = new QLabel(QString::fromUtf8(ShortcutsPane::kFooter), content);
+    auto* footer = new QLabel(QString::fromStdString(pane_.footer()), content);
     footer->setWordWrap(true);
     footer->setFont(styles::font(styles::TextStyle::caption));
     form->addWidget(resetBox);

@@ -87,8 +87,14 @@ TEST_F(ProjectsPaneTests, TheCaptionCountsInNumberAndShowsTheHotKeyOnlyWithBothP
         p.items.resize(c.items);
         p.keyCode = c.keyCode;
         p.modifiers = c.modifiers;
-        EXPECT_EQ(ProjectsPane::caption(p), c.caption);
+        EXPECT_EQ(ProjectsPane::caption(p, PlatformWords(false)), c.caption);
     }
+    // On an X session the key reads as the keyboard labels it.
+    Project p = Project::make(*uuids, "P", {});
+    p.items.resize(2);
+    p.keyCode = kKeyP;
+    p.modifiers = kControlOption;
+    EXPECT_EQ(ProjectsPane::caption(p, PlatformWords(true)), "2 items · Ctrl+Alt+P");
 }
 
 TEST_F(ProjectsPaneTests, DeleteRemovesWithoutAskingAndShowsTheEmptyState) {
