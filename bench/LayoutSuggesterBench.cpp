@@ -70,15 +70,15 @@ void Reference_5120x1415(benchmark::State& s) { run<false>(s, case5120()); }
 void Fast_8x6ManyZones_5120x1415(benchmark::State& s) { run<true>(s, caseMany()); }
 void Reference_8x6ManyZones_5120x1415(benchmark::State& s) { run<false>(s, caseMany()); }
 
-// Medians over repetitions; the plain search over the 8 × 6 grid takes seconds per run.
-BENCHMARK(Fast_1920x1055)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(Reference_1920x1055)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(Fast_3440x1415)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(Reference_3440x1415)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(Fast_5120x1415)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(Reference_5120x1415)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(Fast_8x6ManyZones_5120x1415)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(Reference_8x6ManyZones_5120x1415)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+// The plain search over the 8 × 6 grid takes seconds per run: one iteration a run. How many runs,
+// and whether each run's figures or only their aggregates are shown, the command line decides.
+BENCHMARK(Fast_1920x1055)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Reference_1920x1055)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Fast_3440x1415)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Reference_3440x1415)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Fast_5120x1415)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Reference_5120x1415)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Fast_8x6ManyZones_5120x1415)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Reference_8x6ManyZones_5120x1415)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
