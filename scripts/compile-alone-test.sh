@@ -32,9 +32,10 @@ run "$project" || { cat "$work/out"; fail "a project that compiles failed"; }
 grep -q '2 compiled now' "$work/out" || fail "a project without a list did not compile both sources"
 [ "$(keys "$project")" = "greeting.cpp name.cpp " ] || fail "the list does not hold both sources"
 
-cp -a "$project" "$work/elsewhere"
-rm -rf "$work/elsewhere/build-alone"
-run "$work/elsewhere" || { cat "$work/out"; fail "the clone failed"; }
+# Brackets and dots in the path are matched as they stand.
+cp -a "$project" "$work/else[1].where"
+rm -rf "$work/else[1].where/build-alone"
+run "$work/else[1].where" || { cat "$work/out"; fail "the clone failed"; }
 grep -q '0 compiled now' "$work/out" || fail "a clone elsewhere did not reuse the keys"
 
 # greeting.cpp keeps its text; only the header it relies on for std::string changes.

@@ -47,9 +47,9 @@ new=
 trap 'rm -f "$passed" ${new:+"$new"}' EXIT
 export normalize listed root
 
-# Prints "= KEY PATH" for a source whose key is listed, "+ KEY PATH" for one that compiled now,
-# each in one write; prints nothing on standard output for a source that fails, whose key is
-# therefore never recorded.
+# Prints "= KEY PATH" for a source whose key is listed, "+ KEY PATH" for one that compiled now
+# ("+ PATH" where it could not be keyed), each in one write; prints nothing on standard output
+# for a source that fails, whose key is therefore never recorded.
 check_one() {
     set -o pipefail
     local directory=$1 file=$2 command=$3 key=
@@ -67,7 +67,7 @@ check_one() {
         printf 'does not compile on its own: %s\n%s\n' "$file" "$out" >&2
         return 1
     fi
-    [ -z "$key" ] || printf '+ %s\n' "$line"
+    if [ -n "$key" ]; then printf '+ %s\n' "$line"; else printf '+ %s\n' "$file"; fi
 }
 export -f check_one
 
@@ -80,7 +80,7 @@ printf '%s\n' "$sources" | xargs -d '\n' -n 3 -P "$jobs" bash -c 'check_one "$@"
 # One key per source that passed, sorted by path, so that a change to the list shows the
 # sources whose text changed.
 new=$(mktemp "$verified.XXXXXX")
-cut -d ' ' -f 2- "$passed" | LC_ALL=C sort -k 2,2 -k 1,1 >"$new"
+{ grep '^[=+] [0-9a-f]\{64\} ' "$passed" || true; } | cut -d ' ' -f 2- | LC_ALL=C sort -k 2,2 -k 1,1 >"$new"
 chmod 644 "$new"
 mv "$new" "$verified"
 
