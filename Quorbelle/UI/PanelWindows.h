@@ -44,8 +44,10 @@ class PanelSurface;
 
 class PanelWindows {
 public:
-    // A hidden panel's window and picture are kept this long (seconds) for its next showing,
-    // then let go.
+    // A hidden panel's picture (and its window's backing store) is kept this long (seconds),
+    // for a showing again at once, as the overlay's between two drags; a display-sized one is
+    // megabytes. Its window, a cheap thing without them, is kept for kKeepHidden, then let go.
+    static constexpr double kKeepPicture = 0.5;
     static constexpr double kKeepHidden = 30;
 
     // Follows the host's panels from now on; `composited` tells whether the desktop blends
@@ -58,8 +60,10 @@ public:
     QWidget* windowOf(const BasicPanel& panel) const;
     // The native window showing a panel now, of either sort; none while the panel is hidden.
     QWindow* surfaceOf(const BasicPanel& panel) const;
-    // Whether a hidden panel's window and picture are kept for its next showing.
+    // Whether a hidden panel's picture is kept for its next showing.
     bool keepsPictureOf(const BasicPanel& panel) const;
+    // Whether a hidden panel's window is kept for its next showing (with or without its picture).
+    bool keepsWindowOf(const BasicPanel& panel) const;
     // Brings the windows in line with the panels (called on every change of the host).
     void sync();
     // The desktop started or stopped blending windows (a compositing manager came or went):
@@ -80,6 +84,7 @@ private:
     // drawn again, and no window is made.
     std::map<const BasicPanel*, std::unique_ptr<Shown>> shown_;
     CancellableHandle dropTimer_;
+    double dropDue_ = 0;  // when the timer fires
     std::vector<const BasicPanel*> order_;  // the windows' stacking as last made, back to front
     SubscriptionToken changes_;
 };

@@ -55,9 +55,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace qb {
 
 namespace {
+
+// Blocks from this size up are mapped on their own (bytes).
+constexpr int kPictureMapThreshold = 1 << 20;
 int gSignalFds[2] = {-1, -1};
 
 void onSignal(int) {
@@ -267,6 +274,13 @@ int runQuorbelle(int argc, char** argv) {
         std::unique_ptr<StatusGridButton> gridButton;
         std::unique_ptr<X11CompositingWatch> compositing;
         if (env.x11) {
+            // Panels' pictures (megabytes each at a display's size) are made and freed over and
+            // over: with a fixed threshold every one is mapped on its own and goes back to the
+            // system when freed, where the heap's sliding one would keep it resident after the
+            // first was freed.
+#if defined(__GLIBC__)
+            ::mallopt(M_MMAP_THRESHOLD, kPictureMapThreshold);
+#endif
             // Without a tray the grid stands on the screen in the status item's place.
             if (!delegate.menuBarExtra().trayIcon()) {
                 gridButton = std::make_unique<StatusGridButton>(env.services.displays, delegate.menuBarExtra().menu());
