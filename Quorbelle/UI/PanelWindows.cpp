@@ -14,6 +14,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cmath>
 
 #if defined(__GLIBC__)
@@ -412,6 +413,9 @@ void PanelWindows::scheduleDrop() {
             }
             ++it;
         }
+        const bool noneShows = std::none_of(shown_.begin(), shown_.end(),
+                                            [](const auto& entry) { return !entry.second->hiddenAt; });
+        if (freed && noneShows && picturesLetGo_) picturesLetGo_();
         if (freed) {
             // The memory goes back to the system now, not when a later picture would reuse
             // it: the large blocks kept for the next picture of their size, and what the heap

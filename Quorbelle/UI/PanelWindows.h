@@ -16,6 +16,7 @@
 #include <QRect>
 #include <QRegion>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <memory>
@@ -45,9 +46,10 @@ class PanelSurface;
 class PanelWindows {
 public:
     // A hidden panel's picture (and its window's backing store) is kept this long (seconds),
-    // for a showing again at once, as the overlay's between two drags; a display-sized one is
-    // megabytes. Its window, a cheap thing without them, is kept for kKeepHidden, then let go.
-    static constexpr double kKeepPicture = 0.5;
+    // for a showing again soon: the overlay between two drags, or the ring's overlay for the
+    // arrange panel that follows; a display-sized one is megabytes. Its window, a cheap thing
+    // without them, is kept for kKeepHidden, then let go.
+    static constexpr double kKeepPicture = 2;
     static constexpr double kKeepHidden = 30;
 
     // Follows the host's panels from now on; `composited` tells whether the desktop blends
@@ -70,6 +72,9 @@ public:
     // every panel is shown anew for it.
     void setComposited(bool composited);
     bool composited() const { return composited_; }
+    // Called once hidden panels have let go of their pictures while none shows: the time to
+    // let go of what the painters keep for their next drawing too.
+    void setPicturesLetGo(std::function<void()> handler) { picturesLetGo_ = std::move(handler); }
 
 private:
     struct Shown;
@@ -87,6 +92,7 @@ private:
     double dropDue_ = 0;  // when the timer fires
     std::vector<const BasicPanel*> order_;  // the windows' stacking as last made, back to front
     SubscriptionToken changes_;
+    std::function<void()> picturesLetGo_;
 };
 
 } // namespace qb

@@ -35,6 +35,7 @@
 #include "Quorbelle/UI/SimDesktopView.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
 #include "Quorbelle/UI/LocalKeyRouter.h"
+#include "Quorbelle/UI/Feedback/GlassPainter.h"
 #include "Quorbelle/UI/PanelWindows.h"
 #include "Quorbelle/UI/StatusGridButton.h"
 #include "Quorbelle/UI/X11EventPump.h"
@@ -291,6 +292,9 @@ int runQuorbelle(int argc, char** argv) {
                 if (panelWindows) panelWindows->setComposited(composited);
             });
             panelWindows = std::make_unique<PanelWindows>(env.panels, compositing->composited(), env.services.runLoop);
+            // The edges' and labels' pictures the overlay keeps for its next drawing (a
+            // display-sized lit zone's among them) go with the panels' own.
+            panelWindows->setPicturesLetGo([] { glass::clearEdgeCache(); });
         }
         if (env.desktop) {
             // The simulated desktop, shown beside the tray icon; its menu bar holds the

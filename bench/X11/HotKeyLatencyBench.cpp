@@ -614,7 +614,11 @@ void BM_PanelsOpen(benchmark::State& state) {
         dim.push_back(*d);
         arrange.push_back(*a);
         state.SetIterationTime(*d);
-        if (!afterOnce) afterOnce = residentMB(setup.program->pid());
+        if (!afterOnce) {
+            // Once the hidden panels let go of their pictures (2 s after they hid).
+            std::this_thread::sleep_for(2s);
+            afterOnce = residentMB(setup.program->pid());
+        }
     }
     if (const char* keep = std::getenv("QB_BENCH_KEEP_LOG")) {
         std::ofstream out(keep);

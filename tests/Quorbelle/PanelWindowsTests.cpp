@@ -399,6 +399,24 @@ TEST_F(PanelWindowsHostTests, APanelHiddenLaterLetsGoOfItsPictureAsSoonAsTheFirs
     EXPECT_TRUE(windows.keepsWindowOf(basic(first)));
 }
 
+// What the painters keep for their next drawing is let go with the panels' pictures, only once
+// no panel shows: a panel still showing may draw again at any moment.
+TEST_F(PanelWindowsHostTests, ThePaintersLetGoOnceHiddenPanelsHaveAndNoneShows) {
+    PanelWindows windows(host, true, loop);
+    int letGo = 0;
+    windows.setPicturesLetGo([&] { ++letGo; });
+    auto first = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40),
+                      std::make_shared<WashAndBlock>());
+    auto second = show(PanelSpec::keyable(), Rect(300, 300, 50, 50), std::make_shared<WashAndBlock>());
+    first->orderOut();
+    loop->advance(PanelWindows::kKeepPicture);
+    ASSERT_FALSE(windows.keepsPictureOf(basic(first)));
+    EXPECT_EQ(letGo, 0) << "the second still shows";
+    second->orderOut();
+    loop->advance(PanelWindows::kKeepPicture);
+    EXPECT_EQ(letGo, 1);
+}
+
 // A display-sized picture comes from memory of its own, kept after it is freed for the next
 // of its size; once hidden panels let go of theirs, that memory goes back to the system too.
 TEST_F(PanelWindowsHostTests, HiddenPanelsLettingGoOfPicturesReturnTheKeptLargeMemory) {
