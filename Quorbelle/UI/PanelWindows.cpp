@@ -72,6 +72,8 @@ public:
     // Lets go of what the window keeps to show its picture again at once, while it is hidden;
     // the next update draws it whole.
     virtual void dropPicture() {}
+    // The bytes of what dropPicture lets go of: the picture and the backing store.
+    virtual size_t pictureBytes() const { return 0; }
     // Takes on a desktop that blends windows or one that does not, in place; false when the
     // window must be made anew for it.
     virtual bool followCompositing(bool composited) {
@@ -143,6 +145,10 @@ public:
     }
     QWindow* surface() override { return windowHandle(); }
     QWidget* widget() override { return this; }
+    size_t pictureBytes() const override {
+        const QImage& image = canvas_.image();
+        return image.isNull() ? 0 : 2 * size_t(image.sizeInBytes());
+    }
     void dropPicture() override {
         canvas_ = RetainedCanvas();
         deviceShape_ = QRegion();
@@ -379,13 +385,15 @@ void PanelWindows::setComposited(bool composited) {
     sync();
 }
 
+bool PanelWindows::large(const Shown& shown) { return shown.window->pictureBytes() >= kLargePicture; }
+
 void PanelWindows::scheduleDrop() {
     if (!runLoop_) return;
     // The next hidden panel due to let go of its picture, or of its window.
     std::optional<double> next;
     for (const auto& [panel, shown] : shown_) {
         if (!shown->hiddenAt) continue;
-        const double due = *shown->hiddenAt + (shown->pictureKept ? kKeepPicture : kKeepHidden);
+        const double due = *shown->hiddenAt + (shown->pictureKept && large(*shown) ? kKeepPicture : kKeepHidden);
         next = std::min(next.value_or(due), due);
     }
     // A timer set for a later time (a window's) would let a picture just hidden stay that long.
@@ -405,7 +413,7 @@ void PanelWindows::scheduleDrop() {
                 freed = true;
                 continue;
             }
-            if (shown.pictureKept && hidden >= kKeepPicture - 1e-9) {
+            if (shown.pictureKept && large(shown) && hidden >= kKeepPicture - 1e-9) {
                 shown.window->dropPicture();
                 shown.pictureKept = false;
                 shown.contentChanged = true;

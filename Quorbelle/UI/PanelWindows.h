@@ -45,12 +45,15 @@ class PanelSurface;
 
 class PanelWindows {
 public:
-    // A hidden panel's picture (and its window's backing store) is kept this long (seconds),
-    // for a showing again soon: the overlay between two drags, or the ring's overlay for the
-    // arrange panel that follows; a display-sized one is megabytes. Its window, a cheap thing
-    // without them, is kept for kKeepHidden, then let go.
+    // A hidden panel's large picture (and its window's backing store, as large), a
+    // display-sized overlay's, is kept this long (seconds) for a showing again soon: the
+    // overlay between two drags, or the ring's overlay for the arrange panel that follows. Its
+    // window, a cheap thing without them, is kept for kKeepHidden, then let go; a small
+    // panel's (the ring's, the arrange panel's) keeps its picture as long.
     static constexpr double kKeepPicture = 2;
     static constexpr double kKeepHidden = 30;
+    // Bytes of picture and backing store from which a picture counts as large.
+    static constexpr size_t kLargePicture = size_t(8) << 20;
 
     // Follows the host's panels from now on; `composited` tells whether the desktop blends
     // windows. The run loop times how long hidden panels keep their pictures.
@@ -80,6 +83,7 @@ private:
     struct Shown;
     PanelSurface* showing(const BasicPanel& panel) const;
     void scheduleDrop();
+    static bool large(const Shown& shown);
 
     std::shared_ptr<QtPanelHost> host_;
     std::shared_ptr<RunLoop> runLoop_;

@@ -15,7 +15,8 @@
 // the ring after its hold, focus mode's dim and the arrange panel, from the key to the
 // panel's window mapped, with the longest main-loop stretch while they open and close; and
 // its memory (resident set) after every panel opened once and after many rounds, beside
-// the same program's on the simulated desktop.
+// the same program's on the simulated desktop. A fourth does an hour of that use in a few
+// minutes and reports the memory after it, and how it grew round over round.
 #include "Platform/X11/RawX.h"
 #include "Platform/X11/XSession.h"
 
@@ -542,8 +543,8 @@ double simulatedRSS(Setup& setup) {
 // 50 windows: from the key to the panel's window mapped and its pixels on the screen; the
 // ring from its key's press less its hold. Each round opens the ring (closed with Escape),
 // turns focus mode on and off, and opens and closes the arrange panel. Memory: the program's
-// resident set after the first round, and after all of them once hidden panels have let go
-// of their windows and pictures; against the same program on the simulated desktop of this
+// resident set after the first round once its hidden panels have let go of their pictures,
+// and after all of them once they have let go of their windows too; against the same program on the simulated desktop of this
 // session, started and left to settle. QB_BENCH_KEEP_LOG names a file to keep the program's
 // log in, to see which stretch was long.
 void BM_PanelsOpen(benchmark::State& state) {

@@ -329,16 +329,19 @@ TEST_F(PanelWindowsHostTests, WithoutCompositingAChangeRedrawsAndRecutsOnlyWhatC
     EXPECT_EQ(*content->secondDrawn, 2);
 }
 
-// A hidden panel lets go of its picture soon after it hid, and of its window a while later,
-// not for the program's life; showing it again before then keeps them. Shown again after the
-// picture went, the same window shows it drawn whole, cut as before without blending.
-TEST_F(PanelWindowsHostTests, AHiddenPanelLetsGoOfItsPictureSoonAndOfItsWindowAfterAWhile) {
+// A panel as large as a display: its picture and backing store are megabytes each.
+const Rect kLargeFrame(0, 0, 1600, 1400);
+
+// A hidden panel lets go of its large picture soon after it hid, and of its window a while
+// later, not for the program's life; showing it again before then keeps them. Shown again
+// after the picture went, the same window shows it drawn whole, cut as before without blending.
+TEST_F(PanelWindowsHostTests, AHiddenPanelLetsGoOfItsLargePictureSoonAndOfItsWindowAfterAWhile) {
     installTwoSquares(*host);
     for (const bool composited : {true, false}) {
         SCOPED_TRACE(composited);
         PanelWindows windows(host, composited, loop);
         auto content = std::make_shared<TwoSquares>();
-        auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40), content);
+        auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), kLargeFrame, content);
         QWidget* w = windows.windowOf(basic(panel));
         ASSERT_TRUE(w);
         panel->orderOut();
@@ -380,13 +383,12 @@ TEST_F(PanelWindowsHostTests, AHiddenPanelLetsGoOfItsPictureSoonAndOfItsWindowAf
     }
 }
 
-// Each hidden panel lets go of its picture soon after its own hiding, also while another's
-// window waits for its later time.
+// Each hidden panel lets go of its large picture soon after its own hiding, also while
+// another's window waits for its later time.
 TEST_F(PanelWindowsHostTests, APanelHiddenLaterLetsGoOfItsPictureAsSoonAsTheFirst) {
     PanelWindows windows(host, true, loop);
-    auto first = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40),
-                      std::make_shared<WashAndBlock>());
-    auto second = show(PanelSpec::keyable(), Rect(300, 300, 50, 50), std::make_shared<WashAndBlock>());
+    auto first = show(PanelSpec::clickThrough(PanelLevel::status, 0), kLargeFrame, std::make_shared<WashAndBlock>());
+    auto second = show(PanelSpec::keyable(), kLargeFrame, std::make_shared<WashAndBlock>());
     first->orderOut();
     loop->advance(PanelWindows::kKeepPicture);
     ASSERT_FALSE(windows.keepsPictureOf(basic(first)));
@@ -399,15 +401,36 @@ TEST_F(PanelWindowsHostTests, APanelHiddenLaterLetsGoOfItsPictureAsSoonAsTheFirs
     EXPECT_TRUE(windows.keepsWindowOf(basic(first)));
 }
 
+// A small panel (the ring, the arrange panel) keeps its picture and backing store as long as
+// its window: showing it again draws nothing that did not change and makes no window.
+TEST_F(PanelWindowsHostTests, ASmallPanelKeepsItsPictureAsLongAsItsWindow) {
+    installTwoSquares(*host);
+    PanelWindows windows(host, true, loop);
+    auto content = std::make_shared<TwoSquares>();
+    auto panel = show(PanelSpec::keyable(), Rect(300, 300, 60, 40), content);
+    QWidget* w = windows.windowOf(basic(panel));
+    ASSERT_TRUE(w);
+    const QWindow* native = w->windowHandle();
+    panel->orderOut();
+    loop->advance(PanelWindows::kKeepHidden - 1);
+    EXPECT_TRUE(windows.keepsPictureOf(basic(panel)));
+    panel->orderFrontRegardless();
+    EXPECT_EQ(windows.windowOf(basic(panel)), w);
+    EXPECT_EQ(w->windowHandle(), native);
+    EXPECT_EQ(*content->firstDrawn, 1);
+    panel->orderOut();
+    loop->advance(PanelWindows::kKeepHidden);
+    EXPECT_FALSE(windows.keepsWindowOf(basic(panel)));
+}
+
 // What the painters keep for their next drawing is let go with the panels' pictures, only once
 // no panel shows: a panel still showing may draw again at any moment.
 TEST_F(PanelWindowsHostTests, ThePaintersLetGoOnceHiddenPanelsHaveAndNoneShows) {
     PanelWindows windows(host, true, loop);
     int letGo = 0;
     windows.setPicturesLetGo([&] { ++letGo; });
-    auto first = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40),
-                      std::make_shared<WashAndBlock>());
-    auto second = show(PanelSpec::keyable(), Rect(300, 300, 50, 50), std::make_shared<WashAndBlock>());
+    auto first = show(PanelSpec::clickThrough(PanelLevel::status, 0), kLargeFrame, std::make_shared<WashAndBlock>());
+    auto second = show(PanelSpec::keyable(), kLargeFrame, std::make_shared<WashAndBlock>());
     first->orderOut();
     loop->advance(PanelWindows::kKeepPicture);
     ASSERT_FALSE(windows.keepsPictureOf(basic(first)));
