@@ -193,6 +193,25 @@ void blendColourOver(uint32_t* dst, int n, uint32_t colour) {
     for (; x < n; ++x) dst[x] = over(dst[x], colour);
 }
 
+void releaseKeptPictures() {
+    std::vector<Mapping*> freed;
+    {
+        std::lock_guard lock(keptMutex());
+        freed.swap(keptMappings());
+    }
+    for (Mapping* m : freed) {
+        ::munmap(m->base, m->length);
+        delete m;
+    }
+}
+
+size_t keptPictureBytes() {
+    std::lock_guard lock(keptMutex());
+    size_t bytes = 0;
+    for (const Mapping* m : keptMappings()) bytes += m->length;
+    return bytes;
+}
+
 QImage blankImage(QSize pixels) { return blankImage(pixels, QRect()); }
 
 QImage blankImage(QSize pixels, QRect written) {

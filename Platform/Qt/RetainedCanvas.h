@@ -33,6 +33,12 @@ QImage blankImage(QSize pixels);
 // used before is cleared only outside it.
 QImage blankImage(QSize pixels, QRect written);
 
+// Frees the memory of large pictures kept for the next one of their size (see blankImage):
+// once no picture is drawn for a while, it need not stay with the program.
+void releaseKeptPictures();
+// The bytes kept so.
+size_t keptPictureBytes();
+
 // Premultiplied pixels laid source-over a run of others, with the painter's own sums, four
 // at a time and without a branch per pixel: where the run misses the cache, the next rows'
 // loads need not wait for this one's.

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QWindow>
 #include <QPainter>
 #include <QPointer>
@@ -13,7 +14,12 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cmath>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace qb {
 
@@ -63,6 +69,11 @@ public:
     virtual QWidget* widget() { return nullptr; }
     virtual void raise() = 0;
     virtual void activate() {}
+    // Lets go of what the window keeps to show its picture again at once, while it is hidden;
+    // the next update draws it whole.
+    virtual void dropPicture() {}
+    // The bytes of what dropPicture lets go of: the picture and the backing store.
+    virtual size_t pictureBytes() const { return 0; }
     // Takes on a desktop that blends windows or one that does not, in place; false when the
     // window must be made anew for it.
     virtual bool followCompositing(bool composited) {
@@ -104,7 +115,10 @@ public:
                 // Cut to the opaque parts: read again only where the picture changed, or
                 // all of it when it was made anew.
                 if (image.size() != shapeSize_) {
-                    deviceShape_ = image.isNull() ? QRegion() : opaqueRegion(image, image.rect());
+                    // Only where anything was drawn: the rest of a fresh picture is clear.
+                    deviceShape_ = QRegion();
+                    if (!image.isNull())
+                        for (const QRect& r : canvas_.inked()) deviceShape_ += opaqueRegion(image, r);
                     shapeSize_ = image.size();
                 } else {
                     deviceShape_ -= changed;
@@ -131,6 +145,20 @@ public:
     }
     QWindow* surface() override { return windowHandle(); }
     QWidget* widget() override { return this; }
+    size_t pictureBytes() const override {
+        const QImage& image = canvas_.image();
+        return image.isNull() ? 0 : 2 * size_t(image.sizeInBytes());
+    }
+    void dropPicture() override {
+        canvas_ = RetainedCanvas();
+        deviceShape_ = QRegion();
+        shapeSize_ = QSize();
+        // Cut anew at the next showing.
+        clearMask();
+        // The native window goes with the backing store Qt keeps for it (as large as the
+        // window); both are made again at the next showing, which costs a few milliseconds.
+        if (!isVisible() && testAttribute(Qt::WA_WState_Created)) destroy();
+    }
     void raise() override { QWidget::raise(); }
     void activate() override {
         if (!isActiveWindow()) activateWindow();
@@ -138,21 +166,25 @@ public:
 
 protected:
     bool showing() const { return !blank_ && (composited_ || panel_->alpha() > 0); }
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         const double ratio = devicePixelRatioF();
         const QImage& kept = canvas_.image();
-        const QRect device = QRectF(QPointF(0, 0), QSizeF(size()) * ratio).toAlignedRect();
-        const bool keptCovers = !kept.isNull() && QRect(QPoint(0, 0), kept.size()).contains(device);
-        // The kept picture replaces every pixel it covers: only what it leaves is cleared.
-        if (!keptCovers) p.fillRect(rect(), Qt::transparent);
         if (!kept.isNull()) {
-            // The kept picture, pixel for pixel, where the window is repainted.
+            // The kept picture, pixel for pixel, only where the window is repainted and can be
+            // seen (within its cut, without blending), and only where anything was drawn: a
+            // display-sized window's first showing then copies its outlines, not every pixel.
+            QRegion device;
+            for (const QRect& r : e->region() & (composited_ ? QRegion(rect()) : mask()))
+                device += QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio).toAlignedRect();
             p.scale(1 / ratio, 1 / ratio);
-            p.drawImage(QPointF(0, 0), kept);
+            const QRegion drawn = device & canvas_.inked() & QRect(QPoint(0, 0), kept.size());
+            for (const QRect& r : device - drawn) p.fillRect(r, Qt::transparent);
+            for (const QRect& r : drawn) p.drawImage(r.topLeft(), kept, r);
             return;
         }
+        p.fillRect(rect(), Qt::transparent);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         p.setRenderHint(QPainter::Antialiasing, true);
         host_->paintContent(p, *panel_);
@@ -300,8 +332,9 @@ struct PanelWindows::Shown {
     std::shared_ptr<PanelContent> content;  // the content the window last drew
     bool contentChanged = true;
     SubscriptionToken contentChanges;
-    // Hidden with its picture since then (the run loop's monotonic clock); none: showing.
+    // Hidden since then (the run loop's monotonic clock); none: showing.
     std::optional<double> hiddenAt;
+    bool pictureKept = true;  // while hidden: what it showed is still kept
 };
 
 PanelWindows::PanelWindows(std::shared_ptr<QtPanelHost> host, bool composited, std::shared_ptr<RunLoop> runLoop)
@@ -331,6 +364,11 @@ QWindow* PanelWindows::surfaceOf(const BasicPanel& panel) const {
 
 bool PanelWindows::keepsPictureOf(const BasicPanel& panel) const {
     auto it = shown_.find(&panel);
+    return it != shown_.end() && it->second->hiddenAt && it->second->pictureKept;
+}
+
+bool PanelWindows::keepsWindowOf(const BasicPanel& panel) const {
+    auto it = shown_.find(&panel);
     return it != shown_.end() && it->second->hiddenAt;
 }
 
@@ -344,21 +382,56 @@ void PanelWindows::setComposited(bool composited) {
         else it = shown_.erase(it);
     }
     order_.clear();
-    sync();}
+    sync();
+}
+
+bool PanelWindows::large(const Shown& shown) { return shown.window->pictureBytes() >= kLargePicture; }
 
 void PanelWindows::scheduleDrop() {
-    if (dropTimer_ || !runLoop_) return;
-    std::optional<double> earliest;
-    for (const auto& [panel, shown] : shown_)
-        if (shown->hiddenAt) earliest = std::min(earliest.value_or(*shown->hiddenAt), *shown->hiddenAt);
-    if (!earliest) return;
-    const double wait = std::max(0.0, *earliest + kKeepHidden - runLoop_->monotonic());
+    if (!runLoop_) return;
+    // The next hidden panel due to let go of its picture, or of its window.
+    std::optional<double> next;
+    for (const auto& [panel, shown] : shown_) {
+        if (!shown->hiddenAt) continue;
+        const double due = *shown->hiddenAt + (shown->pictureKept && large(*shown) ? kKeepPicture : kKeepHidden);
+        next = std::min(next.value_or(due), due);
+    }
+    // A timer set for a later time (a window's) would let a picture just hidden stay that long.
+    if (!next || (dropTimer_ && dropDue_ <= *next)) return;
+    if (dropTimer_) dropTimer_->cancel();
+    dropDue_ = *next;
+    const double wait = std::max(0.0, *next - runLoop_->monotonic());
     dropTimer_ = runLoop_->asyncAfter(wait, [this] {
         dropTimer_.reset();
         const double now = runLoop_->monotonic();
+        bool freed = false;
         for (auto it = shown_.begin(); it != shown_.end();) {
-            if (it->second->hiddenAt && now - *it->second->hiddenAt >= kKeepHidden - 1e-9) it = shown_.erase(it);
-            else ++it;
+            Shown& shown = *it->second;
+            const double hidden = shown.hiddenAt ? now - *shown.hiddenAt : -1;
+            if (hidden >= kKeepHidden - 1e-9) {
+                it = shown_.erase(it);
+                freed = true;
+                continue;
+            }
+            if (shown.pictureKept && large(shown) && hidden >= kKeepPicture - 1e-9) {
+                shown.window->dropPicture();
+                shown.pictureKept = false;
+                shown.contentChanged = true;
+                freed = true;
+            }
+            ++it;
+        }
+        const bool noneShows = std::none_of(shown_.begin(), shown_.end(),
+                                            [](const auto& entry) { return !entry.second->hiddenAt; });
+        if (freed && noneShows && picturesLetGo_) picturesLetGo_();
+        if (freed) {
+            // The memory goes back to the system now, not when a later picture would reuse
+            // it: the large blocks kept for the next picture of their size, and what the heap
+            // holds free at its top.
+            releaseKeptPictures();
+#if defined(__GLIBC__)
+            ::malloc_trim(0);
+#endif
         }
         scheduleDrop();
     });
@@ -411,6 +484,7 @@ void PanelWindows::sync() {
             fresh = true;
         } else if (shown->hiddenAt) {
             shown->hiddenAt.reset();
+            shown->pictureKept = true;
             fresh = true;
         }
         if (shown->content != panel->content()) {

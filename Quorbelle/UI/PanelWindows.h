@@ -16,6 +16,7 @@
 #include <QRect>
 #include <QRegion>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <memory>
@@ -44,9 +45,15 @@ class PanelSurface;
 
 class PanelWindows {
 public:
-    // A hidden panel's window and picture are kept this long (seconds) for its next showing,
-    // then let go.
+    // A hidden panel's large picture (and its window's backing store, as large), a
+    // display-sized overlay's, is kept this long (seconds) for a showing again soon: the
+    // overlay between two drags, or the ring's overlay for the arrange panel that follows. Its
+    // window, a cheap thing without them, is kept for kKeepHidden, then let go; a small
+    // panel's (the ring's, the arrange panel's) keeps its picture as long.
+    static constexpr double kKeepPicture = 2;
     static constexpr double kKeepHidden = 30;
+    // Bytes of picture and backing store from which a picture counts as large.
+    static constexpr size_t kLargePicture = size_t(8) << 20;
 
     // Follows the host's panels from now on; `composited` tells whether the desktop blends
     // windows. The run loop times how long hidden panels keep their pictures.
@@ -58,19 +65,25 @@ public:
     QWidget* windowOf(const BasicPanel& panel) const;
     // The native window showing a panel now, of either sort; none while the panel is hidden.
     QWindow* surfaceOf(const BasicPanel& panel) const;
-    // Whether a hidden panel's window and picture are kept for its next showing.
+    // Whether a hidden panel's picture is kept for its next showing.
     bool keepsPictureOf(const BasicPanel& panel) const;
+    // Whether a hidden panel's window is kept for its next showing (with or without its picture).
+    bool keepsWindowOf(const BasicPanel& panel) const;
     // Brings the windows in line with the panels (called on every change of the host).
     void sync();
     // The desktop started or stopped blending windows (a compositing manager came or went):
     // every panel is shown anew for it.
     void setComposited(bool composited);
     bool composited() const { return composited_; }
+    // Called once hidden panels have let go of their pictures while none shows: the time to
+    // let go of what the painters keep for their next drawing too.
+    void setPicturesLetGo(std::function<void()> handler) { picturesLetGo_ = std::move(handler); }
 
 private:
     struct Shown;
     PanelSurface* showing(const BasicPanel& panel) const;
     void scheduleDrop();
+    static bool large(const Shown& shown);
 
     std::shared_ptr<QtPanelHost> host_;
     std::shared_ptr<RunLoop> runLoop_;
@@ -80,8 +93,10 @@ private:
     // drawn again, and no window is made.
     std::map<const BasicPanel*, std::unique_ptr<Shown>> shown_;
     CancellableHandle dropTimer_;
+    double dropDue_ = 0;  // when the timer fires
     std::vector<const BasicPanel*> order_;  // the windows' stacking as last made, back to front
     SubscriptionToken changes_;
+    std::function<void()> picturesLetGo_;
 };
 
 } // namespace qb

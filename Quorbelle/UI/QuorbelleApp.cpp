@@ -35,6 +35,7 @@
 #include "Quorbelle/UI/SimDesktopView.h"
 #include "Quorbelle/UI/SimulatedDesktop.h"
 #include "Quorbelle/UI/LocalKeyRouter.h"
+#include "Quorbelle/UI/Feedback/GlassPainter.h"
 #include "Quorbelle/UI/PanelWindows.h"
 #include "Quorbelle/UI/StatusGridButton.h"
 #include "Quorbelle/UI/X11EventPump.h"
@@ -55,9 +56,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace qb {
 
 namespace {
+
+// Blocks from this size up are mapped on their own (bytes).
+constexpr int kPictureMapThreshold = 1 << 20;
 int gSignalFds[2] = {-1, -1};
 
 void onSignal(int) {
@@ -267,6 +275,13 @@ int runQuorbelle(int argc, char** argv) {
         std::unique_ptr<StatusGridButton> gridButton;
         std::unique_ptr<X11CompositingWatch> compositing;
         if (env.x11) {
+            // Panels' pictures (megabytes each at a display's size) are made and freed over and
+            // over: with a fixed threshold every one is mapped on its own and goes back to the
+            // system when freed, where the heap's sliding one would keep it resident after the
+            // first was freed.
+#if defined(__GLIBC__)
+            ::mallopt(M_MMAP_THRESHOLD, kPictureMapThreshold);
+#endif
             // Without a tray the grid stands on the screen in the status item's place.
             if (!delegate.menuBarExtra().trayIcon()) {
                 gridButton = std::make_unique<StatusGridButton>(env.services.displays, delegate.menuBarExtra().menu());
@@ -277,6 +292,9 @@ int runQuorbelle(int argc, char** argv) {
                 if (panelWindows) panelWindows->setComposited(composited);
             });
             panelWindows = std::make_unique<PanelWindows>(env.panels, compositing->composited(), env.services.runLoop);
+            // The edges' and labels' pictures the overlay keeps for its next drawing (a
+            // display-sized lit zone's among them) go with the panels' own.
+            panelWindows->setPicturesLetGo([] { glass::clearEdgeCache(); });
         }
         if (env.desktop) {
             // The simulated desktop, shown beside the tray icon; its menu bar holds the

@@ -15,7 +15,8 @@
 // the ring after its hold, focus mode's dim and the arrange panel, from the key to the
 // panel's window mapped, with the longest main-loop stretch while they open and close; and
 // its memory (resident set) after every panel opened once and after many rounds, beside
-// the same program's on the simulated desktop.
+// the same program's on the simulated desktop. A fourth does an hour of that use in a few
+// minutes and reports the memory after it, and how it grew round over round.
 #include "Platform/X11/RawX.h"
 #include "Platform/X11/XSession.h"
 
@@ -510,12 +511,40 @@ private:
     std::set<xcb_window_t> followed_;
 };
 
+// A grey desktop, so that a dim shows wherever no window lies.
+void greyDesktop(test::RawX& raw) {
+    xcb_connection_t* c = raw.c();
+    const uint32_t grey = 0x808080;
+    xcb_change_window_attributes(c, raw.root(), XCB_CW_BACK_PIXEL, &grey);
+    xcb_clear_area(c, 0, raw.root(), 0, 0, 0, 0);
+    raw.sync();
+}
+
+// The resident set (MB) of the same program on the simulated desktop of the session's display,
+// started and left to settle; 0 when it did not start.
+double simulatedRSS(Setup& setup) {
+    auto home = setup.home / "sim";
+    std::filesystem::create_directories(home / "data");
+    auto errors = home / "stderr.txt";
+    test::ChildProcess sim({QB_APP_BINARY, "-didOnboardUseCase", "<true/>"},
+                           {"DISPLAY=" + setup.session->display(), "HOME=" + home.string(),
+                            "XDG_DATA_HOME=" + (home / "data").string()},
+                           errors.string());
+    double simulated = 0;
+    if (test::waitUntil([&] { return readFile(errors).find("monitors start") != std::string::npos; }, 20s)) {
+        std::this_thread::sleep_for(5s);
+        simulated = residentMB(sim.pid());
+    }
+    sim.stop();
+    return simulated;
+}
+
 // The program's panels opening, as a user has them (windows on the session, toasts on), with
 // 50 windows: from the key to the panel's window mapped and its pixels on the screen; the
 // ring from its key's press less its hold. Each round opens the ring (closed with Escape),
 // turns focus mode on and off, and opens and closes the arrange panel. Memory: the program's
-// resident set after the first round, and after all of them once hidden panels have let go
-// of their windows and pictures; against the same program on the simulated desktop of this
+// resident set after the first round once its hidden panels have let go of their pictures,
+// and after all of them once they have let go of their windows too; against the same program on the simulated desktop of this
 // session, started and left to settle. QB_BENCH_KEEP_LOG names a file to keep the program's
 // log in, to see which stretch was long.
 void BM_PanelsOpen(benchmark::State& state) {
@@ -527,14 +556,7 @@ void BM_PanelsOpen(benchmark::State& state) {
     constexpr double kRingHold = 0.22;
     constexpr uint32_t kAltR = 0xffea, kEscape = 0xff1b;
     MapWatch maps(*setup.raw);
-    // A grey desktop, so that a dim shows wherever no window lies.
-    {
-        xcb_connection_t* c = setup.raw->c();
-        const uint32_t grey = 0x808080;
-        xcb_change_window_attributes(c, setup.raw->root(), XCB_CW_BACK_PIXEL, &grey);
-        xcb_clear_area(c, 0, setup.raw->root(), 0, 0, 0, 0);
-        setup.raw->sync();
-    }
+    greyDesktop(*setup.raw);
     auto mods = std::vector<uint32_t>{test::kControlL, test::kAltL};
     // The first key's toast goes first.
     std::this_thread::sleep_for(2300ms);
@@ -593,7 +615,11 @@ void BM_PanelsOpen(benchmark::State& state) {
         dim.push_back(*d);
         arrange.push_back(*a);
         state.SetIterationTime(*d);
-        if (!afterOnce) afterOnce = residentMB(setup.program->pid());
+        if (!afterOnce) {
+            // Once the hidden panels let go of their pictures (2 s after they hid).
+            std::this_thread::sleep_for(2s);
+            afterOnce = residentMB(setup.program->pid());
+        }
     }
     if (const char* keep = std::getenv("QB_BENCH_KEEP_LOG")) {
         std::ofstream out(keep);
@@ -611,25 +637,75 @@ void BM_PanelsOpen(benchmark::State& state) {
     const double afterAll = residentMB(setup.program->pid());
     state.counters["rss_after_mb"] = afterAll;
     // The same program on the simulated desktop, on this session's display.
-    {
-        auto home = setup.home / "sim";
-        std::filesystem::create_directories(home / "data");
-        auto errors = home / "stderr.txt";
-        test::ChildProcess sim({QB_APP_BINARY, "-didOnboardUseCase", "<true/>"},
-                               {"DISPLAY=" + setup.session->display(), "HOME=" + home.string(),
-                                "XDG_DATA_HOME=" + (home / "data").string()},
-                               errors.string());
-        if (test::waitUntil([&] { return readFile(errors).find("monitors start") != std::string::npos; }, 20s)) {
-            std::this_thread::sleep_for(5s);
-            const double simulated = residentMB(sim.pid());
-            state.counters["rss_sim_mb"] = simulated;
-            state.counters["rss_ratio"] = simulated > 0 ? std::max(afterOnce, afterAll) / simulated : 0;
-        }
-        sim.stop();
+    if (const double simulated = simulatedRSS(setup)) {
+        state.counters["rss_sim_mb"] = simulated;
+        state.counters["rss_ratio"] = std::max(afterOnce, afterAll) / simulated;
     }
 }
 
 BENCHMARK(BM_PanelsOpen)->Args({50, 35})->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// An hour of use in a few minutes, with 50 windows: each round opens the ring (held a moment,
+// closed with Escape), turns focus mode on and off, opens and closes the arrange panel and
+// moves the target with two zone hot keys (each with its toast), at a user's quick pace; no
+// time is taken. Reported: the program's resident set once it settled after the last round
+// (`rss_hour_mb`) against the simulated desktop's (`rss_ratio`), and how much it grew from the
+// tenth round to the last, read at the same point of a round (`rss_growth_mb`): a leak shows
+// there. Each iteration is one round.
+void BM_PanelsHour(benchmark::State& state) {
+    Setup setup(int(state.range(0)), Program::asAUser);
+    if (!setup.failure.empty()) {
+        state.SkipWithError(setup.failure.c_str());
+        return;
+    }
+    constexpr uint32_t kAltR = 0xffea, kEscape = 0xff1b;
+    greyDesktop(*setup.raw);
+    auto mods = std::vector<uint32_t>{test::kControlL, test::kAltL};
+    std::this_thread::sleep_for(2300ms);
+    int round = 0, openings = 0;
+    double atTenth = 0, atLast = 0, highest = 0;
+    for (auto _ : state) {
+        setup.raw->holdKeys({kAltR});
+        std::this_thread::sleep_for(350ms);
+        setup.raw->pressChord(kEscape, {});
+        setup.raw->releaseKeys({kAltR});
+        std::this_thread::sleep_for(200ms);
+        setup.raw->pressChord('z', mods);
+        std::this_thread::sleep_for(300ms);
+        setup.raw->pressChord('z', mods);
+        std::this_thread::sleep_for(200ms);
+        setup.raw->pressChord('g', mods);
+        std::this_thread::sleep_for(300ms);
+        setup.raw->pressChord(kEscape, {});
+        std::this_thread::sleep_for(200ms);
+        setup.raw->pressChord(round % 2 ? '2' : '1', mods);
+        std::this_thread::sleep_for(300ms);
+        setup.raw->pressChord(round % 2 ? '1' : '2', mods);
+        std::this_thread::sleep_for(300ms);
+        openings += 3;
+        ++round;
+        const double now = residentMB(setup.program->pid());
+        if (now == 0) {
+            state.SkipWithError(("the program ended; its log ends: " + setup.log().substr(setup.log().size() > 1500 ? setup.log().size() - 1500 : 0)).c_str());
+            return;
+        }
+        highest = std::max(highest, now);
+        if (round == 10) atTenth = now;
+        atLast = now;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(int(state.range(1))));
+    const double settled = residentMB(setup.program->pid());
+    state.counters["openings"] = openings;
+    state.counters["rss_highest_mb"] = highest;
+    state.counters["rss_growth_mb"] = atTenth ? atLast - atTenth : 0;
+    state.counters["rss_hour_mb"] = settled;
+    if (const double simulated = simulatedRSS(setup)) {
+        state.counters["rss_sim_mb"] = simulated;
+        state.counters["rss_ratio"] = settled / simulated;
+    }
+}
+
+BENCHMARK(BM_PanelsHour)->Args({50, 35})->Iterations(100)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace qb

@@ -1,4 +1,5 @@
 #include "Platform/Qt/QtPanelHost.h"
+#include "Platform/Qt/RetainedCanvas.h"
 #include "Platform/Sim/SimRunLoop.h"
 #include "Platform/Sim/SimDisplays.h"
 #include "Quorbelle/Tools/FocusMode.h"
@@ -328,24 +329,131 @@ TEST_F(PanelWindowsHostTests, WithoutCompositingAChangeRedrawsAndRecutsOnlyWhatC
     EXPECT_EQ(*content->secondDrawn, 2);
 }
 
-// A hidden panel's picture is let go of a while after it hid, not for the program's life;
-// showing it again before then keeps it.
-TEST_F(PanelWindowsHostTests, WithCompositingAHiddenPanelLetsGoOfItsPictureAfterAWhile) {
+// A panel as large as a display: its picture and backing store are megabytes each.
+const Rect kLargeFrame(0, 0, 1600, 1400);
+
+// A hidden panel lets go of its large picture soon after it hid, and of its window a while
+// later, not for the program's life; showing it again before then keeps them. Shown again
+// after the picture went, the same window shows it drawn whole, cut as before without blending.
+TEST_F(PanelWindowsHostTests, AHiddenPanelLetsGoOfItsLargePictureSoonAndOfItsWindowAfterAWhile) {
+    installTwoSquares(*host);
+    for (const bool composited : {true, false}) {
+        SCOPED_TRACE(composited);
+        PanelWindows windows(host, composited, loop);
+        auto content = std::make_shared<TwoSquares>();
+        auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), kLargeFrame, content);
+        QWidget* w = windows.windowOf(basic(panel));
+        ASSERT_TRUE(w);
+        panel->orderOut();
+        EXPECT_TRUE(windows.keepsPictureOf(basic(panel)));
+        loop->advance(PanelWindows::kKeepPicture / 2);
+        EXPECT_TRUE(windows.keepsPictureOf(basic(panel)));
+        panel->orderFrontRegardless();
+        EXPECT_FALSE(windows.keepsPictureOf(basic(panel))) << "shown again, its window has it";
+        EXPECT_EQ(*content->firstDrawn, 1) << "shown again at once: nothing drawn again";
+
+        panel->orderOut();
+        loop->advance(PanelWindows::kKeepPicture / 2);
+        EXPECT_TRUE(windows.keepsPictureOf(basic(panel))) << "a while counts from the latest hiding";
+        loop->advance(PanelWindows::kKeepPicture / 2);
+        EXPECT_FALSE(windows.keepsPictureOf(basic(panel)));
+        EXPECT_TRUE(windows.keepsWindowOf(basic(panel)));
+        EXPECT_FALSE(w->windowHandle()) << "the native window and its backing store went with the picture";
+
+        panel->orderFrontRegardless();
+        ASSERT_EQ(windows.windowOf(basic(panel)), w) << "the kept window shows it again";
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(*content->firstDrawn, 2) << "drawn whole again";
+        EXPECT_EQ(*content->secondDrawn, 2);
+        if (composited) {
+            const QImage shown = w->grab().toImage();
+            const double ratio = shown.devicePixelRatio();
+            EXPECT_EQ(shown.pixelColor(int(10 * ratio), int(10 * ratio)), QColor(255, 0, 0));
+            EXPECT_EQ(shown.pixelColor(int(46 * ratio), int(26 * ratio)), QColor(255, 0, 0));
+            EXPECT_EQ(shown.pixelColor(int(30 * ratio), int(10 * ratio)).alpha(), 0);
+        } else {
+            EXPECT_EQ(w->mask(), QRegion(4, 4, 12, 12) + QRegion(40, 20, 12, 12));
+        }
+
+        panel->orderOut();
+        loop->advance(PanelWindows::kKeepHidden - 1);
+        EXPECT_TRUE(windows.keepsWindowOf(basic(panel)));
+        loop->advance(1);
+        EXPECT_FALSE(windows.keepsWindowOf(basic(panel)));
+    }
+}
+
+// Each hidden panel lets go of its large picture soon after its own hiding, also while
+// another's window waits for its later time.
+TEST_F(PanelWindowsHostTests, APanelHiddenLaterLetsGoOfItsPictureAsSoonAsTheFirst) {
     PanelWindows windows(host, true, loop);
-    auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40),
-                      std::make_shared<WashAndBlock>());
+    auto first = show(PanelSpec::clickThrough(PanelLevel::status, 0), kLargeFrame, std::make_shared<WashAndBlock>());
+    auto second = show(PanelSpec::keyable(), kLargeFrame, std::make_shared<WashAndBlock>());
+    first->orderOut();
+    loop->advance(PanelWindows::kKeepPicture);
+    ASSERT_FALSE(windows.keepsPictureOf(basic(first)));
+    ASSERT_TRUE(windows.keepsWindowOf(basic(first)));
+    loop->advance(1);
+    second->orderOut();
+    EXPECT_TRUE(windows.keepsPictureOf(basic(second)));
+    loop->advance(PanelWindows::kKeepPicture);
+    EXPECT_FALSE(windows.keepsPictureOf(basic(second)));
+    EXPECT_TRUE(windows.keepsWindowOf(basic(first)));
+}
+
+// A small panel (the ring, the arrange panel) keeps its picture and backing store as long as
+// its window: showing it again draws nothing that did not change and makes no window.
+TEST_F(PanelWindowsHostTests, ASmallPanelKeepsItsPictureAsLongAsItsWindow) {
+    installTwoSquares(*host);
+    PanelWindows windows(host, true, loop);
+    auto content = std::make_shared<TwoSquares>();
+    auto panel = show(PanelSpec::keyable(), Rect(300, 300, 60, 40), content);
+    QWidget* w = windows.windowOf(basic(panel));
+    ASSERT_TRUE(w);
+    const QWindow* native = w->windowHandle();
     panel->orderOut();
-    EXPECT_TRUE(windows.keepsPictureOf(basic(panel)));
     loop->advance(PanelWindows::kKeepHidden - 1);
     EXPECT_TRUE(windows.keepsPictureOf(basic(panel)));
     panel->orderFrontRegardless();
-    EXPECT_FALSE(windows.keepsPictureOf(basic(panel))) << "shown again, its window has it";
-    loop->advance(5);
+    EXPECT_EQ(windows.windowOf(basic(panel)), w);
+    EXPECT_EQ(w->windowHandle(), native);
+    EXPECT_EQ(*content->firstDrawn, 1);
     panel->orderOut();
-    loop->advance(PanelWindows::kKeepHidden - 1);
-    EXPECT_TRUE(windows.keepsPictureOf(basic(panel))) << "a while counts from the latest hiding";
-    loop->advance(1);
-    EXPECT_FALSE(windows.keepsPictureOf(basic(panel)));
+    loop->advance(PanelWindows::kKeepHidden);
+    EXPECT_FALSE(windows.keepsWindowOf(basic(panel)));
+}
+
+// What the painters keep for their next drawing is let go with the panels' pictures, only once
+// no panel shows: a panel still showing may draw again at any moment.
+TEST_F(PanelWindowsHostTests, ThePaintersLetGoOnceHiddenPanelsHaveAndNoneShows) {
+    PanelWindows windows(host, true, loop);
+    int letGo = 0;
+    windows.setPicturesLetGo([&] { ++letGo; });
+    auto first = show(PanelSpec::clickThrough(PanelLevel::status, 0), kLargeFrame, std::make_shared<WashAndBlock>());
+    auto second = show(PanelSpec::keyable(), kLargeFrame, std::make_shared<WashAndBlock>());
+    first->orderOut();
+    loop->advance(PanelWindows::kKeepPicture);
+    ASSERT_FALSE(windows.keepsPictureOf(basic(first)));
+    EXPECT_EQ(letGo, 0) << "the second still shows";
+    second->orderOut();
+    loop->advance(PanelWindows::kKeepPicture);
+    EXPECT_EQ(letGo, 1);
+}
+
+// A display-sized picture comes from memory of its own, kept after it is freed for the next
+// of its size; once hidden panels let go of theirs, that memory goes back to the system too.
+TEST_F(PanelWindowsHostTests, HiddenPanelsLettingGoOfPicturesReturnTheKeptLargeMemory) {
+    PanelWindows windows(host, true, loop);
+    auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(0, 0, 2400, 1200),
+                      std::make_shared<WashAndBlock>());
+    ASSERT_TRUE(windows.windowOf(basic(panel)));
+    releaseKeptPictures();
+    // Another large picture freed meanwhile, as a drag's overlay frees one.
+    { const QImage other = blankImage(QSize(2400, 1200)); }
+    ASSERT_GT(keptPictureBytes(), size_t(2400 * 1200 * 4));
+    panel->orderOut();
+    loop->advance(PanelWindows::kKeepPicture);
+    EXPECT_EQ(keptPictureBytes(), size_t(0));
 }
 
 TEST(StatusGridButtonTests, TheGridStandsAtTheTopRightOfThePrimarysWorkAreaFollowsItAndOpensTheMenu) {
