@@ -659,8 +659,10 @@ TEST_P(X11DragSnapTests, ATitleBarDragWithTheKeyDropsTheWindowIntoTheLitZone) {
         if (auto area = litArea()) {
             if (area->minY() == top && area->maxY() == bottom) return true;
             // Lit before the program took the strip in: the key again shows the zones anew.
+            // It goes down again only once the program has seen it come up, so that no key
+            // of these waits in its queue when the zones show in place.
             hands->key(kShiftL, false);
-            hands->key(kShiftL, true);
+            if (test::waitUntil([&] { return !litArea(); }, kPatience)) hands->key(kShiftL, true);
             return false;
         }
         hands->pointTo(inZone2.x + 8 * (++nudges % 2), inZone2.y);
