@@ -122,7 +122,8 @@ TEST_F(MenuContentTests, TheTopLevelItemsInOrderWithDefaultShortcuts) {
     EXPECT_TRUE(item(body, {"Arrange Notes · " + laptopName}).elides);
     EXPECT_TRUE(item(body, {zones}).elides);
     model->lastResult = "Saved project " + std::string(200, 'x') + " · 4 windows";
-    const MenuItem& result = item(content().body(), {*model->lastResult.get()});
+    const Menu after = content().body();  // held while its item is read
+    const MenuItem& result = item(after, {*model->lastResult.get()});
     EXPECT_EQ(result.kind, Kind::text);
     EXPECT_TRUE(result.elides);
 }
