@@ -51,7 +51,8 @@ run_pass() {
 if [ "$mode" = asan ]; then
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
     export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:log_path=$reports/asan
-    export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp
+    # Without the count of suppressed leaks each process would print at exit into its file.
+    export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
     run_pass "every test in its own process" ctest --output-on-failure -j "$jobs" --timeout 900
     # Each test binary once more as one process: a leak that a single test's leftovers on
     # the stack hide from the leak checker shows when many tests ran before the check.
