@@ -31,6 +31,13 @@ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DQB_BUILD_BENCH=OFF \
 cmake --build "$dir" -j "$jobs"
 cd "$dir"
 
+# Every process writes its reports to a file of its own here, the programs the X tests start
+# included: their standard error goes to files the tests read and remove, and a report made
+# as one of them exits would otherwise pass unseen.
+reports=$(pwd)/sanitizer-reports
+rm -rf "$reports"
+mkdir -p "$reports"
+
 failed=()
 run_pass() {
     local name=$1
@@ -42,22 +49,31 @@ run_pass() {
 }
 
 if [ "$mode" = asan ]; then
-    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1
-    export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
+    export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:log_path=$reports/asan
+    # Without the count of suppressed leaks each process would print at exit into its file.
+    export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
     run_pass "every test in its own process" ctest --output-on-failure -j "$jobs" --timeout 900
     # Each test binary once more as one process: a leak that a single test's leftovers on
     # the stack hide from the leak checker shows when many tests ran before the check.
     run_pass "core_tests in one process" ./core_tests --gtest_brief=1
     run_pass "app_tests in one process" Quorbelle/app_tests --gtest_brief=1
 else
-    export TSAN_OPTIONS="halt_on_error=1:suppressions=$root/scripts/tsan.supp"
+    export TSAN_OPTIONS="halt_on_error=1:suppressions=$root/scripts/tsan.supp:log_path=$reports/tsan"
     # Every test, the X tests and the program they start included: threads are started in
     # more places than a list would keep up with.
     run_pass "every test in its own process" ctest --output-on-failure -j "$jobs" --timeout 900
     # The tests built around threads once more, many times over: a race shows only in some runs.
     run_pass "core_tests threads, repeated" ./core_tests --gtest_brief=1 --gtest_repeat=10 --gtest_filter='ThreadSerialQueue.*:LinuxRunLoop.*:SimRunLoopTest.*:SimAccessibilityTest.SafeToCallFromTwoThreads:WindowInventoryTest.RunsOnABackgroundThread*:WindowRestorer*:JSONFileSaveQueue*'
     run_pass "app_tests threads, repeated" Quorbelle/app_tests --gtest_brief=1 --gtest_repeat=3 --gtest_filter='QtRunLoopTests.*:AppSmokeTests.*:SimDesktopView*:PartialRepaintTests.*'
+fi
+
+if [ -n "$(ls -A "$reports")" ]; then
+    for report in "$reports"/*; do
+        echo "== $report"
+        cat "$report"
+    done
+    failed+=("reports from $(ls "$reports" | wc -l) processes (in $reports)")
 fi
 
 if [ ${#failed[@]} -gt 0 ]; then

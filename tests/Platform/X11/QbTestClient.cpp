@@ -108,6 +108,11 @@ int main(int argc, char** argv) {
     if (titles.empty() && grab.empty()) titles.push_back("Untitled");
 
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    // Closed on every way out: asked to quit, its input gone, or the server gone first.
+    struct Disconnect {
+        xcb_connection_t* c;
+        ~Disconnect() { xcb_disconnect(c); }
+    } disconnect{c};
     if (xcb_connection_has_error(c)) {
         std::printf("no display\n");
         return 2;
@@ -335,6 +340,5 @@ int main(int argc, char** argv) {
             }
         }
     }
-    xcb_disconnect(c);
     return 0;
 }

@@ -38,6 +38,10 @@ using test::near;
 using test::readFile;
 
 constexpr uint32_t kAltR = 0xffea, kShiftL = 0xffe1, kSuperL = 0xffeb;
+// How long a gesture's outcome may take to show before it counts as lost: long enough for
+// a program slowed many times over (a sanitizer build on a busy machine). A wait ends as
+// soon as what it waits for shows.
+constexpr auto kPatience = 60s;
 
 // The user's hands: keys, the pointer and its left button, through XTest.
 class Hands {
@@ -271,6 +275,11 @@ struct ProgramWindow {
     int depth;
     bool shaped;
 };
+
+void PrintTo(const ProgramWindow& w, std::ostream* os) {
+    *os << std::hex << w.window << std::dec << " " << ::testing::PrintToString(w.rect) << " depth " << w.depth
+        << (w.shaped ? " shaped" : "");
+}
 
 // The program's mapped windows wider than given (by default the dims, the toast, the ring,
 // and not its tray stand-in), found by their class under the root and the window manager's
@@ -550,11 +559,12 @@ TEST_F(X11PointerToolsTests, TheRingAppliesOnReleaseWhileItsPanelIsActiveAndHand
         const Point centre{900, 500};
         hands->pointTo(centre.x, centre.y);
         hands->key(kAltR, true);
-        ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() != window; }, 3s)) << "the ring's panel took the keys";
+        ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() != window; }, kPatience)) << "the ring's panel took the keys";
         // Right: zone of the first monitor whose direction is 0° on the default grid's ring.
+        // The key comes up as soon as the pointer is there, whether or not the ring has
+        // followed it yet.
         const Point to = round == 0 ? Point{centre.x + 120, centre.y} : Point{centre.x - 120, centre.y};
         hands->glideTo(centre, to);
-        std::this_thread::sleep_for(150ms);
         hands->key(kAltR, false);
         const std::string up = "radial: right ⌥ up (open=1, spoiled=0)";
         ASSERT_TRUE(test::waitUntil([&] {
@@ -562,10 +572,10 @@ TEST_F(X11PointerToolsTests, TheRingAppliesOnReleaseWhileItsPanelIsActiveAndHand
             size_t n = 0;
             for (size_t at = text.find(up); at != std::string::npos; at = text.find(up, at + 1)) ++n;
             return n == size_t(round + 1);
-        }, 3s)) << log();
-        EXPECT_TRUE(test::waitUntil([&] { return raw->activeWindow() == window; }, 3s)) << "the focus comes back";
+        }, kPatience)) << log();
+        EXPECT_TRUE(test::waitUntil([&] { return raw->activeWindow() == window; }, kPatience)) << "the focus comes back";
         // Each gesture moved the window: first into the right half, then out of it again.
-        EXPECT_TRUE(test::waitUntil([&] { return round == 0 ? raw->outerRect(window)->minX() >= 950 : raw->outerRect(window)->minX() < 950; }, 3s))
+        EXPECT_TRUE(test::waitUntil([&] { return round == 0 ? raw->outerRect(window)->minX() >= 950 : raw->outerRect(window)->minX() < 950; }, kPatience))
             << ::testing::PrintToString(*raw->outerRect(window)) << log();
     }
     const std::string text = log();
@@ -611,23 +621,74 @@ TEST_P(X11DragSnapTests, ATitleBarDragWithTheKeyDropsTheWindowIntoTheLitZone) {
     hands->button(true);
     const Point inZone2{zone2.midX(), zone2.midY()};
     hands->glideTo(grab, {grab.x + 60, grab.y + 40});
-    ASSERT_TRUE(test::waitUntil([&] { return shown().minX() > 700 + 30; }, 3s)) << "the window moves";
+    ASSERT_TRUE(test::waitUntil([&] { return shown().minX() > 700 + 30; }, kPatience)) << "the window moves";
     if (!c.keyBeforePress) hands->key(kShiftL, true);
     hands->glideTo({grab.x + 60, grab.y + 40}, inZone2);
+    // The zones show over the first monitor once the program has seen the window move with
+    // the key held. It tells a move from the window's place at the press, read as it comes to
+    // the press, and from drag events a few of them apart: one that comes late to them (a slow
+    // build on a busy machine) may see the window at rest already. The hand goes on moving a
+    // little to and fro in the zone until the program has seen it, as a hand never rests quite
+    // still.
+    // Where the program shows its zones: the bounds of its panel's shape over the first
+    // monitor, in root coordinates; none while no zone is lit.
+    auto litArea = [&]() -> std::optional<Rect> {
+        for (const auto& w : programWindows(*raw)) {
+            if (w.rect.width() < zone2.width() || !w.rect.contains(inZone2)) continue;
+            auto* e = xcb_shape_query_extents_reply(raw->c(), xcb_shape_query_extents(raw->c(), w.window), nullptr);
+            std::optional<Rect> area;
+            if (e)
+                area = Rect(w.rect.x() + e->bounding_shape_extents_x, w.rect.y() + e->bounding_shape_extents_y,
+                            e->bounding_shape_extents_width, e->bounding_shape_extents_height);
+            std::free(e);
+            return area;
+        }
+        return std::nullopt;
+    };
+    // The zones fill the monitor's visible frame as the test reads it, below the strip the
+    // program's own grid button reserves: zones drawn over the strip tell of a program that
+    // has not yet taken the strip in (it waits for a change of the monitors to settle), and a
+    // drop then would miss the zone as the test expects it.
+    const double top = std::min(zone1.minY(), zone2.minY()), bottom = std::max(zone1.maxY(), zone2.maxY());
+    auto litInPlace = [&] {
+        auto area = litArea();
+        return area && area->minY() == top && area->maxY() == bottom;
+    };
+    int nudges = 0;
+    ASSERT_TRUE(test::waitUntil([&] {
+        if (auto area = litArea()) {
+            if (area->minY() == top && area->maxY() == bottom) return true;
+            // Lit before the program took the strip in: the key again shows the zones anew.
+            // It goes down again only once the program has seen it come up, so that no key
+            // of these waits in its queue when the zones show in place.
+            hands->key(kShiftL, false);
+            if (test::waitUntil([&] { return !litArea(); }, kPatience)) hands->key(kShiftL, true);
+            return false;
+        }
+        hands->pointTo(inZone2.x + 8 * (++nudges % 2), inZone2.y);
+        return false;
+    }, kPatience)) << "no zone lit in place; the program's windows: " << ::testing::PrintToString(programWindows(*raw, 0))
+                   << "\n" << log();
     Rect expected = zone2;
     if (c.span) {
+        // The span reaches from the zone where the span key joined the drag key. Both go down
+        // again while the pointer rests in zone 2, the span key first: once the zones show
+        // again, the program has read the two together there.
+        hands->key(kShiftL, false);
+        ASSERT_TRUE(test::waitUntil([&] { return !litArea(); }, kPatience)) << "the zones stay without the key";
         hands->key(kSuperL, true);
+        hands->key(kShiftL, true);
+        ASSERT_TRUE(test::waitUntil(litInPlace, kPatience)) << "no zone lit again\n" << log();
         const Point inZone1{zone1.midX(), zone1.midY()};
         hands->glideTo(inZone2, inZone1);
         expected = Rect(zone1.minX(), std::min(zone1.minY(), zone2.minY()), zone2.maxX() - zone1.minX(),
                         std::max(zone1.maxY(), zone2.maxY()) - std::min(zone1.minY(), zone2.minY()));
     }
-    std::this_thread::sleep_for(100ms);
     hands->button(false);
     if (c.span) hands->key(kSuperL, false);
     hands->key(kShiftL, false);
     // The drop animates the window there: once the move is over, it fills the zone exactly.
-    ASSERT_TRUE(test::waitUntil([&] { return logged("Snap on Editor"); }, 5s)) << log();
+    ASSERT_TRUE(test::waitUntil([&] { return logged("Snap on Editor"); }, kPatience)) << log();
     EXPECT_EQ(shown(), expected) << log();
 }
 

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -432,8 +433,10 @@ protected:
         start();
         return editor;
     }
-    // Runs Qt's loop, which reads the X events, until the condition holds.
-    bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
+    // Runs Qt's loop, which reads the X events, until the condition holds. The bound is for
+    // a program slowed many times over (a sanitizer build on a busy machine): a wait ends as
+    // soon as what it waits for holds.
+    bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 60s) {
         return test::waitUntil(
             [&] {
                 QEventLoop loop;
@@ -442,6 +445,33 @@ protected:
                 return condition();
             },
             timeout);
+    }
+
+    // The window manager stopped, as a busy one holds requests back, until resumed (at the
+    // latest when the test ends): a move then cannot be read back before the test lets it.
+    struct HeldWindowManager {
+        pid_t pid = -1;
+        void resume() {
+            if (pid > 0) ::kill(pid, SIGCONT);
+            pid = -1;
+        }
+        ~HeldWindowManager() { resume(); }
+    };
+    void holdWindowManager(HeldWindowManager& held) {
+        held.pid = session->windowManagerPid();
+        ASSERT_GT(held.pid, 0);
+        ASSERT_EQ(::kill(held.pid, SIGSTOP), 0);
+        const std::string stat = "/proc/" + std::to_string(held.pid) + "/stat";
+        ASSERT_TRUE(test::waitUntil([&] {
+            const std::string text = test::readFile(stat);
+            const auto close = text.rfind(')');
+            return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T';
+        }, 60s));
+    }
+    // Whether a hot key now would move a window of the application of that name.
+    bool targetIs(const std::string& application) {
+        auto target = model->focus().current();
+        return target && target->app.localizedName == application;
     }
 
     std::unique_ptr<ScopedEnv> display, data;
@@ -621,7 +651,7 @@ TEST_F(X11WiringTests, AWindowThatNeverTakesTheKeyboardIsTheTargetOnceRaisedByAC
     ASSERT_TRUE(runUntil([&] { return topmost() == a; }));
     click(c);
     ASSERT_TRUE(runUntil([&] { return topmost() == c; })) << "the click raises the clock";
-    runUntil([] { return false; }, 200ms);
+    ASSERT_TRUE(runUntil([&] { return targetIs("Clock"); })) << "the program saw the click";
     EXPECT_EQ(raw->activeWindow(), a) << "the clock never takes the keyboard";
     Rect zone2 = zoneTarget(2, *raw->outerRect(c));
     model->perform(ShortcutAction::zone2, AppModel::Source::hotkey());
@@ -659,7 +689,7 @@ TEST_F(X11WiringTests, AClickOnAWindowThatNeverTakesTheKeyboardAndLiesOnTopAlrea
     xcb_test_fake_input(raw->c(), XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_test_fake_input(raw->c(), XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     raw->sync();
-    runUntil([] { return false; }, 300ms);
+    ASSERT_TRUE(runUntil([&] { return targetIs("Clock"); })) << "the program saw the click";
     ASSERT_EQ(raw->topmost(), c);
     ASSERT_EQ(raw->activeWindow(), a) << "the clock never takes the keyboard";
     const Rect zone2 = zoneTarget(2, *raw->outerRect(c));
@@ -699,7 +729,17 @@ TEST_F(X11WiringTests, AMoveThatCannotBeReadBackOrThatTheClientUndoesReportsAFai
             ASSERT_EQ(client.process->readLine(), "pinned");
         }
         model->animateMoves = true;
-        if (c.during) QTimer::singleShot(60, [&] { c.during(client); });
+        // What happens during the move happens at the loop's first turn in it, while the
+        // window manager holds the move back.
+        HeldWindowManager held;
+        if (c.during) {
+            holdWindowManager(held);
+            ASSERT_FALSE(HasFailure());
+            QTimer::singleShot(0, [&] {
+                c.during(client);
+                held.resume();
+            });
+        }
         model->perform(ShortcutAction::zone2, AppModel::Source::hotkey());
         EXPECT_EQ(model->lastResult.get(), c.result);
         client.process->stop();
@@ -721,9 +761,15 @@ TEST_F(X11WiringTests, AKeyPressedWhileAMoveIsReadBackIsServedAndFollowsIt) {
     });
     bool served = false;
     // Due at once: it runs as soon as the loop gets a turn, the key then reaches the program.
+    // The window manager holds the move back until then, however quick it is next to the
+    // program, so the move is still being read back when the loop turns.
+    HeldWindowManager held;
+    holdWindowManager(held);
+    ASSERT_FALSE(HasFailure());
     QTimer::singleShot(0, [&] {
         served = true;
         raw->pressChord('2', {test::kControlL, test::kAltL});
+        held.resume();
     });
     model->perform(ShortcutAction::zone1, AppModel::Source::hotkey());
     EXPECT_TRUE(served) << "the loop had no turn while the move was read back";

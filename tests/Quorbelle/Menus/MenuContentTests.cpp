@@ -48,9 +48,17 @@ protected:
     static const MenuItem* find(const Menu& menu, const Strings& path) {
         if (const MenuItem* found = findMenuItem(menu, path)) return found;
         if (path.size() != 1) return nullptr;
-        for (const MenuItem& i : flattenSections(menu))
-            if (i.kind == Kind::submenu)
-                if (const MenuItem* inner = findMenuItem(i.items, path)) return inner;
+        return inSubmenus(menu, path);
+    }
+    // Looked for in the menu's own items, sections opened where they stand, and never in a
+    // flattened copy: the item found lives as long as the menu the caller holds.
+    static const MenuItem* inSubmenus(const Menu& menu, const Strings& path) {
+        for (const MenuItem& i : menu) {
+            const MenuItem* inner = i.kind == Kind::submenu   ? findMenuItem(i.items, path)
+                                    : i.kind == Kind::section ? inSubmenus(i.items, path)
+                                                              : nullptr;
+            if (inner) return inner;
+        }
         return nullptr;
     }
     const MenuItem& item(const Menu& menu, const Strings& path) {
@@ -114,7 +122,8 @@ TEST_F(MenuContentTests, TheTopLevelItemsInOrderWithDefaultShortcuts) {
     EXPECT_TRUE(item(body, {"Arrange Notes · " + laptopName}).elides);
     EXPECT_TRUE(item(body, {zones}).elides);
     model->lastResult = "Saved project " + std::string(200, 'x') + " · 4 windows";
-    const MenuItem& result = item(content().body(), {*model->lastResult.get()});
+    const Menu after = content().body();  // held while its item is read
+    const MenuItem& result = item(after, {*model->lastResult.get()});
     EXPECT_EQ(result.kind, Kind::text);
     EXPECT_TRUE(result.elides);
 }
