@@ -200,6 +200,11 @@ WindowRestorer& AppModel::restorer() {
             [ax] { return AccessibilityPermission::isTrusted(*ax); }, WindowRestorer::kDefaultInterval,
             WindowRestorer::Services{services_.runLoop, services_.workspace, services_.accessibility,
                                      services_.displays, services_.text});
+        if (services_.x11Session) {
+            // systemd-logind's words: the machine suspends and resumes.
+            restorer_->sleepingReason = "system suspending";
+            restorer_->wokeReason = "system resumed";
+        }
     }
     return *restorer_;
 }

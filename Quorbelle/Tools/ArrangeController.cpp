@@ -36,7 +36,9 @@ ArrangeController::ArrangeController(AppModel& model)
     : model(model),
       state(std::make_shared<ArrangeState>(model.services().runLoop, model.services().uiPreferences, &model.highlight())),
       watchUntil{kDistantPast},
-      self_(std::make_shared<ArrangeController*>(this)) {}
+      self_(std::make_shared<ArrangeController*>(this)) {
+    state->hint = model.words().keysIn(ArrangeState::kHint);
+}
 
 ArrangeController::~ArrangeController() {
     if (watchTimer) watchTimer->cancel();
