@@ -3,6 +3,7 @@
 #include "Quorbelle/Feedback/SettingsFileNotice.h"
 #include "Quorbelle/Settings.h"
 #include "WindowCore/AccessibilityPermission.h"
+#include "WindowCore/StoredApplication.h"
 #include "WindowCore/Logger.h"
 
 #include <algorithm>
@@ -62,6 +63,10 @@ AppModel::AppModel(AppServices services) : services_(std::move(services)) {
     overlay_ = std::make_unique<ZoneOverlay>(s.panels, s.runLoop, s.uiPreferences, *highlight_);
     // 10. Each store reads its file once, here.
     rules_ = std::make_unique<AppRuleStore>(JSONFile<std::vector<AppRule>>(s.fileSystem, "rules.json"), s.text);
+    if (auto apps = s.applications)
+        rules_->formerKey = [apps](const std::string& stored, const std::string& bundleID) {
+            return storedapp::names(*apps, stored, bundleID);
+        };
     shapes_ = std::make_unique<ShapeStore>(JSONFile<ShapeStore::Data>(s.fileSystem, "shapes.json"));
     projects_ = std::make_unique<ProjectStore>(JSONFile<std::vector<Project>>(s.fileSystem, "projects.json"), s.text);
     setups_ = std::make_unique<SetupStore>(JSONFile<SetupStore::Map>(s.fileSystem, "setups.json"));
