@@ -57,7 +57,7 @@ AppModel::AppModel(AppServices services) : services_(std::move(services)) {
     // 6-8.
     grids_ = std::make_unique<GridStore>(s.fileSystem);
     shortcuts_ = std::make_unique<ShortcutStore>(s.fileSystem);
-    hotkeys_ = std::make_unique<HotKeyCenter>(s.hotKeys);
+    hotkeys_ = std::make_unique<HotKeyCenter>(s.hotKeys, PlatformWords(s.x11Session));
     // 9.
     highlight_ = std::make_unique<HighlightSettings>(s.defaults, s.uiPreferences);
     overlay_ = std::make_unique<ZoneOverlay>(s.panels, s.runLoop, s.uiPreferences, *highlight_);
