@@ -556,7 +556,7 @@ TEST_F(X11PointerToolsTests, TheRingAppliesOnReleaseWhileItsPanelIsActiveAndHand
         hands->glideTo(centre, to);
         std::this_thread::sleep_for(150ms);
         hands->key(kAltR, false);
-        const std::string up = "radial: right ⌥ up (open=1, spoiled=0)";
+        const std::string up = "radial: right Alt up (open=1, spoiled=0)";
         ASSERT_TRUE(test::waitUntil([&] {
             const std::string text = log();
             size_t n = 0;
