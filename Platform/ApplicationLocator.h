@@ -46,6 +46,12 @@ public:
     // one's is its window class) but its own launcher does not offer it: a helper that
     // stays out of menus, or one meant for another desktop. True otherwise.
     virtual bool isOfferedByLauncher(const std::string& bundleID) = 0;
+
+    // ---- Keys stored by earlier versions ----
+    // The bundle identifier of the application an earlier version stored under this key,
+    // when the key is no longer one (on an X session a window class, before applications
+    // were known by their desktop entry); none when it still is one, or names nothing.
+    virtual std::optional<std::string> formerKeyApplication(const std::string& /*key*/) { return std::nullopt; }
 };
 
 } // namespace qb

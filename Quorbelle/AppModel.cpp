@@ -3,6 +3,7 @@
 #include "Quorbelle/Feedback/SettingsFileNotice.h"
 #include "Quorbelle/Settings.h"
 #include "WindowCore/AccessibilityPermission.h"
+#include "WindowCore/StoredApplication.h"
 #include "WindowCore/Logger.h"
 
 #include <algorithm>
@@ -56,12 +57,16 @@ AppModel::AppModel(AppServices services) : services_(std::move(services)) {
     // 6-8.
     grids_ = std::make_unique<GridStore>(s.fileSystem);
     shortcuts_ = std::make_unique<ShortcutStore>(s.fileSystem);
-    hotkeys_ = std::make_unique<HotKeyCenter>(s.hotKeys);
+    hotkeys_ = std::make_unique<HotKeyCenter>(s.hotKeys, PlatformWords(s.x11Session));
     // 9.
     highlight_ = std::make_unique<HighlightSettings>(s.defaults, s.uiPreferences);
     overlay_ = std::make_unique<ZoneOverlay>(s.panels, s.runLoop, s.uiPreferences, *highlight_);
     // 10. Each store reads its file once, here.
     rules_ = std::make_unique<AppRuleStore>(JSONFile<std::vector<AppRule>>(s.fileSystem, "rules.json"), s.text);
+    if (auto apps = s.applications)
+        rules_->formerKey = [apps](const std::string& stored, const std::string& bundleID) {
+            return storedapp::names(*apps, stored, bundleID);
+        };
     shapes_ = std::make_unique<ShapeStore>(JSONFile<ShapeStore::Data>(s.fileSystem, "shapes.json"));
     projects_ = std::make_unique<ProjectStore>(JSONFile<std::vector<Project>>(s.fileSystem, "projects.json"), s.text);
     setups_ = std::make_unique<SetupStore>(JSONFile<SetupStore::Map>(s.fileSystem, "setups.json"));
@@ -200,6 +205,11 @@ WindowRestorer& AppModel::restorer() {
             [ax] { return AccessibilityPermission::isTrusted(*ax); }, WindowRestorer::kDefaultInterval,
             WindowRestorer::Services{services_.runLoop, services_.workspace, services_.accessibility,
                                      services_.displays, services_.text});
+        if (services_.x11Session) {
+            // systemd-logind's words: the machine suspends and resumes.
+            restorer_->sleepingReason = "system suspending";
+            restorer_->wokeReason = "system resumed";
+        }
     }
     return *restorer_;
 }

@@ -5,7 +5,8 @@
 
 namespace qb {
 
-HotKeyCenter::HotKeyCenter(std::shared_ptr<GlobalHotKeys> system) : system_(std::move(system)) {}
+HotKeyCenter::HotKeyCenter(std::shared_ptr<GlobalHotKeys> system, PlatformWords words)
+    : system_(std::move(system)), words_(words) {}
 
 void HotKeyCenter::installHandler() {
     if (handlerInstalled_) return;
@@ -35,7 +36,7 @@ void HotKeyCenter::registerAll(const ShortcutStore& store, const std::vector<Ext
             refs_[id] = *r.handle;
             extras_[id] = callback;
         } else {
-            log::error("hotkey " + combo.displayText() + " for a project refused");
+            log::error("hotkey " + words_.combo(combo) + " for a project refused");
         }
     }
 
@@ -49,7 +50,7 @@ void HotKeyCenter::registerAll(const ShortcutStore& store, const std::vector<Ext
             actions_[id] = action;
         } else {
             failed_.push_back(action);
-            log::error("hotkey " + combo->displayText() + " for " + shortcutaction::rawValue(action) + " refused (" +
+            log::error("hotkey " + words_.combo(*combo) + " for " + shortcutaction::rawValue(action) + " refused (" +
                        std::to_string(r.status) + ")");
         }
     }

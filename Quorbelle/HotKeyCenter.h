@@ -5,6 +5,7 @@
 // `onPress`; a project's runs its own callback. Refused combinations are listed in `failed`.
 #include "Platform/GlobalHotKeys.h"
 #include "Quorbelle/KeyCombo.h"
+#include "Quorbelle/PlatformWords.h"
 #include "Quorbelle/ShortcutAction.h"
 
 #include <functional>
@@ -24,7 +25,8 @@ class HotKeyCenter {
 public:
     using Extra = std::pair<KeyCombo, std::function<void()>>;
 
-    explicit HotKeyCenter(std::shared_ptr<GlobalHotKeys> system);
+    // `words` name the keys in the log as the session does.
+    explicit HotKeyCenter(std::shared_ptr<GlobalHotKeys> system, PlatformWords words = PlatformWords(false));
     HotKeyCenter(const HotKeyCenter&) = delete;
     HotKeyCenter& operator=(const HotKeyCenter&) = delete;
 
@@ -48,6 +50,7 @@ public:
 
 private:
     std::shared_ptr<GlobalHotKeys> system_;
+    PlatformWords words_;
     std::map<uint32_t, HotKeyHandle> refs_;
     std::map<uint32_t, ShortcutAction> actions_;
     bool handlerInstalled_ = false;

@@ -71,6 +71,9 @@ AppRuleStore::AppRuleStore(JSONFile<std::vector<AppRule>> file, std::shared_ptr<
 std::optional<AppRule> AppRuleStore::rule(const std::string& bundleID) const {
     for (const auto& r : rules_)
         if (r.bundleID == bundleID) return r;
+    if (formerKey)
+        for (const auto& r : rules_)
+            if (formerKey(r.bundleID, bundleID)) return r;
     return std::nullopt;
 }
 

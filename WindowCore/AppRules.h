@@ -49,8 +49,12 @@ public:
     AppRuleStore(JSONFile<std::vector<AppRule>> file, std::shared_ptr<TextServices> text);
 
     const std::vector<AppRule>& rules() const { return rules_; }
-    // The first rule of the application, enabled or not.
+    // The first rule of the application, enabled or not: one stored under its bundle
+    // identifier, else one stored under a key that `formerKey` says names it.
     std::optional<AppRule> rule(const std::string& bundleID) const;
+    // Whether a stored key that is not the bundle identifier still names the application
+    // (see storedapp::names); none matches only the identifier.
+    std::function<bool(const std::string& stored, const std::string& bundleID)> formerKey;
     // Replaces the rule with the same id (dropping any other rule of the same application),
     // else the application's rule, else appends; then sorts by application name and writes.
     void upsert(const AppRule& rule);

@@ -111,12 +111,12 @@ void WindowRestorer::macWillSleep() {
     if (!frozenAt_) takeSnapshot("before sleep", true);
     store_.save();
     asleep_ = true;
-    freeze("Mac sleeping");
+    freeze(sleepingReason);
 }
 
 void WindowRestorer::macDidWake() {
     asleep_ = false;
-    scheduleRestore("Mac woke");
+    scheduleRestore(wokeReason);
 }
 
 void WindowRestorer::displaysDidSleep() { freeze("displays slept"); }

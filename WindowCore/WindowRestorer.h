@@ -66,6 +66,9 @@ public:
     // ---- Hooks and settings, set by the application before start ----
     // Whether scheduled restores run (the application's automatic-restore setting).
     bool isEnabled = true;
+    // How the log names the machine going to sleep and waking, in its system's words.
+    std::string sleepingReason = "Mac sleeping";
+    std::string wokeReason = "Mac woke";
     // The connect policy of a monitor setup, by configuration key.
     std::function<ConnectPolicy(const std::string& key)> connectPolicy;
     // The saved layout of a monitor setup, by configuration key.

@@ -360,6 +360,23 @@ std::optional<size_t> entryForProgram(const std::vector<CatalogEntry>& entries, 
     return best;
 }
 
+std::optional<size_t> entryForWindowClass(const std::vector<CatalogEntry>& entries, const std::string& windowClass) {
+    if (windowClass.empty()) return std::nullopt;
+    ProgramFacts program;
+    program.instance = program.windowClass = windowClass;
+    if (auto i = entryForProgram(entries, program)) return i;
+    const std::string wanted = lower(windowClass);
+    std::optional<size_t> found;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const CatalogEntry& e = entries[i];
+        if (e.terminal || !e.program || !e.arguments.empty()) continue;
+        if (lower(std::filesystem::path(*e.program).filename().string()) != wanted) continue;
+        if (found) return std::nullopt;
+        found = i;
+    }
+    return found;
+}
+
 const CatalogEntry* Catalog::byID(const std::string& id) const {
     for (const auto& e : entries)
         if (e.facts.id == id) return &e;

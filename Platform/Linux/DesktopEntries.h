@@ -79,6 +79,12 @@ struct CatalogEntry {
 // command line are none. None when no rule finds one.
 std::optional<size_t> entryForProgram(const std::vector<CatalogEntry>& entries, const ProgramFacts& program);
 
+// The entry of the applications whose windows carry this window class (the "WM_CLASS"
+// instance or class, in any case): the one `entryForProgram` finds for such a window, else
+// the one entry that runs a program of that name with no arguments of its own (an X
+// client's instance is its program's name). None when no entry, or several, fit.
+std::optional<size_t> entryForWindowClass(const std::vector<CatalogEntry>& entries, const std::string& windowClass);
+
 // Every application entry the desktop knows, as it read them at once.
 struct Catalog {
     std::vector<CatalogEntry> entries;  // in the desktop's order

@@ -63,4 +63,11 @@ bool LinuxApplicationLocator::isOfferedByLauncher(const std::string& bundleID) {
     return desktop::launcherOffers(bundleID);
 }
 
+std::optional<std::string> LinuxApplicationLocator::formerKeyApplication(const std::string& key) {
+    if (desktop::entryForID(key)) return std::nullopt;
+    auto all = desktop::catalog();
+    if (auto i = desktop::entryForWindowClass(all->entries, key)) return all->entries[*i].facts.id;
+    return std::nullopt;
+}
+
 } // namespace qb

@@ -32,6 +32,8 @@ public:
     // The entry for the identifier or window class (see `desktop::launcherOffers`), from
     // the entries as last read.
     bool isOfferedByLauncher(const std::string& bundleID) override;
+    // A window class finds the entry its windows carry (see `desktop::entryForWindowClass`).
+    std::optional<std::string> formerKeyApplication(const std::string& key) override;
 
     // The icon when an entry names none.
     static constexpr const char* kGenericIcon = "application-x-executable";

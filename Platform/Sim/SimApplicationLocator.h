@@ -42,6 +42,12 @@ public:
         hidden_.insert(bundleID);
     }
 
+    // An earlier version stored the application under this key.
+    void addFormerKey(const std::string& key, const std::string& bundleID) {
+        std::lock_guard lock(mutex_);
+        formerKeys_[key] = bundleID;
+    }
+
     // ---- ApplicationLocator ----
     bool isInstalled(const std::string& bundleID) override {
         std::lock_guard lock(mutex_);
@@ -89,6 +95,12 @@ public:
         std::lock_guard lock(mutex_);
         return hidden_.count(bundleID) == 0;
     }
+    std::optional<std::string> formerKeyApplication(const std::string& key) override {
+        std::lock_guard lock(mutex_);
+        auto it = formerKeys_.find(key);
+        if (it == formerKeys_.end()) return std::nullopt;
+        return it->second;
+    }
 
 private:
     static std::string path(const std::string& name) { return "/Applications/" + name + ".app"; }
@@ -97,6 +109,7 @@ private:
     std::map<std::string, std::string> names_;  // bundle identifier → name
     std::map<std::string, std::string> defaults_;  // extension → bundle identifier
     std::set<std::string> hidden_;                 // left out of the desktop's launcher
+    std::map<std::string, std::string> formerKeys_;  // key stored by an earlier version → bundle identifier
 };
 
 } // namespace qb

@@ -399,9 +399,10 @@ void DiagnosticHooks::listGrids() {
         std::vector<std::string> suggested;
         for (const auto& g : ScreenSuggestions::grids(d)) suggested.push_back(g.name);
         // The log has no privacy marks: the points per millimetre go out in clear.
-        log::info(format("listgrids: %s %ld×%ld pt, %s pt/mm, ring scale %f | For This Screen: %s | total offered %ld",
-                         model_.monitorName(d).c_str(), long(d.frame.width()), long(d.frame.height()),
-                         format("%.1f", ppmm.value_or(0)).c_str(), ringScale(ppmm), join(suggested, ", ").c_str(),
+        const std::string unit = model_.words().sizeUnit();
+        log::info(format("listgrids: %s %ld×%ld %s, %s %s/mm, ring scale %f | For This Screen: %s | total offered %ld",
+                         model_.monitorName(d).c_str(), long(d.frame.width()), long(d.frame.height()), unit.c_str(),
+                         format("%.1f", ppmm.value_or(0)).c_str(), unit.c_str(), ringScale(ppmm), join(suggested, ", ").c_str(),
                          long(model_.grids().grids(d).size())));
     }
 }

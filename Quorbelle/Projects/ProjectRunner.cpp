@@ -6,6 +6,7 @@
 #include "WindowCore/Logger.h"
 #include "WindowCore/WebAddress.h"
 #include "WindowCore/ShownName.h"
+#include "WindowCore/StoredApplication.h"
 
 #include <filesystem>
 
@@ -126,8 +127,12 @@ std::vector<LiveWindow> ProjectRunner::appWindows(const RunningApplication& app)
 
 void ProjectRunner::openItem(const ProjectItem& item) {
     auto& workspace = *model_.services().workspace;
+    // An item stored under what its application was known by before starts that application.
+    const std::string bundleID = model_.services().applications
+                                     ? storedapp::currentBundleID(*model_.services().applications, item.bundleID)
+                                     : item.bundleID;
     // 1. A program no installed application stands for starts from its command line.
-    auto location = workspace.applicationLocation(item.bundleID);
+    auto location = workspace.applicationLocation(bundleID);
     OpenConfiguration started;
     if (!location && item.kind == ProjectItem::Kind::app && item.command && !item.command->empty()) {
         location = std::filesystem::path(item.command->front());
@@ -138,7 +143,7 @@ void ProjectRunner::openItem(const ProjectItem& item) {
         return;
     }
     // 2.
-    auto running = firstRunning(item.bundleID);
+    auto running = firstRunning(bundleID);
     std::vector<LiveWindow> before = running ? appWindows(*running) : std::vector<LiveWindow>{};
     auto waitWithReported = onMainLoop([item, before](ProjectRunner& r, std::optional<RunningApplication> app) {
         r.waitForWindow(item, app, before);
@@ -185,7 +190,6 @@ void ProjectRunner::openItem(const ProjectItem& item) {
             // A browser that runs takes the arguments only through a new instance, which
             // hands them to the one that runs; the window is watched there.
             OpenConfiguration configuration{*arguments, running.has_value()};
-            std::string bundleID = item.bundleID;
             workspace.openApplication(
                 *location, configuration,
                 onMainLoop([item, before, bundleID](ProjectRunner& r, std::optional<RunningApplication>) {

@@ -24,6 +24,8 @@ namespace qb {
 namespace {
 
 constexpr double kDistantPast = -62135596800.0;  // the year 1
+// The panel's top lies this share of the screen's height below the screen's top.
+constexpr double kPanelTopGap = 0.12;
 
 // Key codes of the panel.
 constexpr uint32_t kKey1 = 18, kKey2 = 19, kKey3 = 20, kKey0 = 29, kKeyK = 40;
@@ -36,7 +38,9 @@ ArrangeController::ArrangeController(AppModel& model)
     : model(model),
       state(std::make_shared<ArrangeState>(model.services().runLoop, model.services().uiPreferences, &model.highlight())),
       watchUntil{kDistantPast},
-      self_(std::make_shared<ArrangeController*>(this)) {}
+      self_(std::make_shared<ArrangeController*>(this)) {
+    state->hint = model.words().keysIn(ArrangeState::kHint);
+}
 
 ArrangeController::~ArrangeController() {
     if (watchTimer) watchTimer->cancel();
@@ -175,14 +179,18 @@ void ArrangeController::collectWindows(const Display& target, double H) {
 
 double ArrangeController::panelScale(const Display& d) {
     auto ppmm = d.pointsPerMillimetre();
-    if (!ppmm || *ppmm <= 0) return 1;
-    return std::clamp(*ppmm / 5, 1.0, 1.9);
+    const double dense = !ppmm || *ppmm <= 0 ? 1 : std::clamp(*ppmm / 5, 1.0, 1.9);
+    // A screen smaller than the layout (a small one at a large scale) gets the panel shrunk
+    // to fit below the top gap: cards off the screen could not be seen or clicked.
+    const Rect& v = d.visibleFrame;
+    if (v.width() <= 0 || v.height() <= 0) return dense;
+    return std::min({dense, v.width() / ArrangeLayout::kWidth, v.height() * (1 - kPanelTopGap) / ArrangeLayout::kHeight});
 }
 
 Rect ArrangeController::panelFrame(const Display& d, double scale) {
     const double w = ArrangeLayout::kWidth * scale, h = ArrangeLayout::kHeight * scale;
     const Rect& v = d.visibleFrame;
-    return {v.midX() - w * 0.5, v.minY() + 0.12 * v.height(), w, h};
+    return {v.midX() - w * 0.5, v.minY() + kPanelTopGap * v.height(), w, h};
 }
 
 void ArrangeController::showPanel(const Display& d) {

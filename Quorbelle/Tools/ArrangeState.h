@@ -38,6 +38,9 @@ public:
     // The selected card: a suggestion's position, or −1 for "Keep as is".
     Published<int> selected{0, &changed};
     Published<std::string> title{{}, &changed};
+    // The keys the panel answers to, as the session names them.
+    static constexpr const char* kHint = "1–3 or ← → · ↩ apply · ⎋ cancel";
+    std::string hint = kHint;
     // The screen's width ÷ height, for the miniatures.
     Published<double> aspect{16.0 / 9.0, &changed};
     Published<double> scale{1, &changed};

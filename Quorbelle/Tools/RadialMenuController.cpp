@@ -34,11 +34,11 @@ std::string rectText(const Rect& r) {
 
 RadialMenuController::TriggerKey RadialMenuController::triggerKey(RadialTrigger trigger) {
     switch (trigger) {
-    case RadialTrigger::off: return {std::nullopt, 0, ""};
-    case RadialTrigger::rightOption: return {61, kEventFlagOption, "right ⌥"};
-    case RadialTrigger::rightCommand: return {54, kEventFlagCommand, "right ⌘"};
-    case RadialTrigger::rightControl: return {62, kEventFlagControl, "right ⌃"};
-    case RadialTrigger::fn: return {63, kEventFlagFunction, "fn"};
+    case RadialTrigger::off: return {std::nullopt, 0};
+    case RadialTrigger::rightOption: return {61, kEventFlagOption};
+    case RadialTrigger::rightCommand: return {54, kEventFlagCommand};
+    case RadialTrigger::rightControl: return {62, kEventFlagControl};
+    case RadialTrigger::fn: return {63, kEventFlagFunction};
     }
     return {};
 }
@@ -129,7 +129,7 @@ bool RadialMenuController::handleEvent(const InputEvent& event) {
 
 void RadialMenuController::triggerDown() {
     if (heldSince_) return;
-    log::info(format("radial: %s down", triggerKey(model_.radialTrigger.get()).shortName.c_str()));
+    log::info(format("radial: %s down", model_.words().triggerName(model_.radialTrigger.get()).c_str()));
     auto& loop = *model_.services().runLoop;
     heldSince_ = loop.now();
     spoiled_ = false;
@@ -141,7 +141,7 @@ void RadialMenuController::triggerDown() {
 
 void RadialMenuController::triggerUp() {
     if (heldSince_)
-        log::info(format("radial: %s up (open=%d, spoiled=%d)", triggerKey(model_.radialTrigger.get()).shortName.c_str(),
+        log::info(format("radial: %s up (open=%d, spoiled=%d)", model_.words().triggerName(model_.radialTrigger.get()).c_str(),
                          isOpen_ ? 1 : 0, spoiled_ ? 1 : 0));
     if (armTask_) armTask_->cancel();
     armTask_.reset();

@@ -43,7 +43,6 @@ public:
     struct TriggerKey {
         std::optional<uint32_t> keyCode;
         uint64_t flag = 0;
-        std::string shortName;
     };
     static TriggerKey triggerKey(RadialTrigger trigger);
 

@@ -85,6 +85,18 @@ TEST(LinuxApplicationLocator, FindsDesktopEntriesNamedAfterTheBundle) {
     EXPECT_EQ(apps.location("com.google.Chrome"), (f.systemApps() / "com.google.Chrome.desktop").string());
 }
 
+// A key stored before applications were known by their entry (a window class) finds the
+// entry; an identifier that is one still is itself.
+TEST(LinuxApplicationLocator, AWindowClassStoredEarlierFindsItsEntry) {
+    GioTestDesktop::folders();
+    LinuxApplicationLocator apps;
+    const std::optional<std::string> none;
+    EXPECT_EQ(apps.formerKeyApplication("AlphaW"), "org.example.AlphaWriter");
+    EXPECT_EQ(apps.formerKeyApplication("Org.Mozilla.Firefox"), "org.mozilla.firefox");
+    EXPECT_EQ(apps.formerKeyApplication("org.mozilla.firefox"), none);
+    EXPECT_EQ(apps.formerKeyApplication("NoSuchClass"), none);
+}
+
 // An entry the desktop ignores is no application; one it only keeps out of its launcher
 // still is (a document may open in it), but is not offered.
 TEST(LinuxApplicationLocator, EntriesTheDesktopHidesAreNotInstalledOrNotOffered) {

@@ -128,6 +128,31 @@ const bool kWriterWritten = GioTestDesktop::add([](const GioTestDesktop::Folders
                               "\" --profile \"work 100%%\" %U\n");
 });
 
+// A window class stored by an earlier version finds the entry of the applications whose
+// windows carry it.
+TEST(DesktopEntryMatching, AStoredWindowClassIsTheEntryItsWindowsCarry) {
+    const std::optional<std::string> none;
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"XTerm", "debian-xterm"},                   // the program's name, any case
+        {"xterm", "debian-xterm"},
+        {"Gnome-calculator", "org.gnome.Calculator"},
+        {"gnome-calculator", "org.gnome.Calculator"},
+        {"Mousepad", "org.xfce.mousepad"},
+        {"chromium", "chromium"},                    // the entry's window class
+        {"crx_abc", "chrome-crx"},
+        {"Shared", "shared-shown"},                  // several: the one the launcher shows
+        {"twin", none},                              // two entries run the program
+        {"sh", none},                                // only with arguments of its own
+        {"nothing", none},
+        {"", none},
+    };
+    const auto all = entries();
+    for (const auto& [windowClass, id] : cases) {
+        auto i = desktop::entryForWindowClass(all, windowClass);
+        EXPECT_EQ(i ? all[*i].facts.id : none, id) << windowClass;
+    }
+}
+
 TEST(DesktopEntryMatching, TheEntrysCommandLineIsReadAsTheDesktopRunsIt) {
     const auto& f = GioTestDesktop::folders();
     const std::string program = std::filesystem::canonical(f.root / "bin/qbwriter").string();

@@ -68,6 +68,30 @@ protected:
     }
 };
 
+// A rule stored under a key the application is no longer known by (its window class) is
+// still its rule: applied at launch, and replaced, not doubled, when the user sets a new one.
+TEST_F(AppRulesControllerTests, ARuleStoredUnderTheApplicationsFormerKeyIsItsRule) {
+    startModel();
+    desktop->applications->addFormerKey("editor", "com.example.Editor");
+    model->addRule(editor, laptop(), 0);
+    AppRule stored = *model->rules().rule("com.example.Editor");
+    stored.bundleID = "editor";
+    model->rules().remove(stored.id);
+    model->rules().upsert(stored);
+    ASSERT_EQ(model->rules().rules().size(), 1u);
+
+    ASSERT_EQ(model->rules().rule("com.example.Editor"), stored);
+    EXPECT_EQ(model->rules().rule("com.example.Other"), std::nullopt);
+    launchEditor();
+    loop->advance(1);
+    EXPECT_EQ(editorNow(), ruleFrame());
+
+    model->addRule(editor, laptop(), 1);
+    ASSERT_EQ(model->rules().rules().size(), 1u);
+    EXPECT_EQ(model->rules().rules().front().bundleID, "com.example.Editor");
+    EXPECT_EQ(model->rules().rules().front().id, stored.id);
+}
+
 TEST_F(AppRulesControllerTests, ARuleWinsOverTheRememberedPlaceAndMovesThreeTenthsOfASecondAfterTheWindowIsFound) {
     startModel();
     model->reopenWhereLast = true;

@@ -67,6 +67,16 @@ TEST_F(HotKeyCenterTests, ATakenCombinationIsListedInFailedAndLogged) {
                                                        "hotkey ⌃⌥C for center refused (0)"}));
 }
 
+TEST_F(HotKeyCenterTests, OnAnXSessionTheLogNamesRefusedKeysAsTheKeyboardLabelsThem) {
+    HotKeyCenter x11(system, PlatformWords(true));
+    system->takeByAnotherProgram(18, 0x1800);  // ⌃⌥1
+    system->takeByAnotherProgram(0, 0x1100);   // ⌃⌘A
+    x11.registerAll(store, {{KeyCombo{0, 0x1100}, [] {}}});
+    EXPECT_EQ(logs.errors(), (std::vector<std::string>{"hotkey Ctrl+Super+A for a project refused",
+                                                       "hotkey Ctrl+Alt+1 for zone1 refused (-9878)"}));
+    x11.unregisterAll();
+}
+
 TEST_F(HotKeyCenterTests, ProjectsComeFirstAndAreNumberedByTheirPlaceInTheList) {
     std::vector<std::string> ran;
     std::vector<HotKeyCenter::Extra> extras = {

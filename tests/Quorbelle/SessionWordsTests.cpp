@@ -8,6 +8,7 @@
 #include "Quorbelle/Settings/GridsPane.h"
 #include "Quorbelle/Settings/ShapesPane.h"
 #include "Quorbelle/Settings/ShortcutsPane.h"
+#include "Quorbelle/Tools/ArrangeController.h"
 #include "Quorbelle/Tools/SpacesController.h"
 #include "Support/AppModelFixture.h"
 #include "Support/Grids.h"
@@ -177,6 +178,59 @@ INSTANTIATE_TEST_SUITE_P(
                {"Shift", "Alt", "Ctrl", "Super"}, {"Off", "Right Alt", "Right Super", "Right Ctrl", "Fn"}, "12 px",
                "1920×1080 px"}),
     [](const ::testing::TestParamInfo<Naming>& info) { return std::string(info.param.session); });
+
+// The arrange panel's key hint and the log lines the user reads in their session's words.
+struct Lines {
+    const char* session;
+    bool x11;
+    std::string arrangeHint;
+    std::string radialDown;  // the ring's trigger (right ⌘) pressed
+    std::string asleep, woke;
+    std::string listGridsUnit;
+};
+
+class SessionLinesTests : public SessionFixture<Lines> {};
+
+TEST_P(SessionLinesTests, ThePanelHintAndTheLogNameKeysSizesAndSleepAsTheSessionDoes) {
+    const Lines& l = GetParam();
+    defaults->setArgument("listgrids", "YES");  // lists the grids at start
+    startOn(l.x11);
+    EXPECT_EQ(model->arranger().state->hint, l.arrangeHint);
+
+    model->radialTrigger = RadialTrigger::rightCommand;
+    loop->runPending();
+    desktop->changeFlags(54, kEventFlagCommand);  // right ⌘ down and up
+    loop->runPending();
+    desktop->changeFlags(54, 0);
+    loop->runPending();
+    desktop->workspace->post(WorkspaceEvent::willSleep);
+    desktop->workspace->post(WorkspaceEvent::didWake);
+    loop->advance(10);  // the restore passes after waking
+
+    EXPECT_TRUE(logs.contains(l.radialDown)) << ::testing::PrintToString(logs.infos());
+    EXPECT_TRUE(logs.contains("restore: frozen (" + l.asleep + ")")) << ::testing::PrintToString(logs.infos());
+    const auto listed = logs.infosStartingWith("listgrids: ");
+    ASSERT_FALSE(listed.empty());
+    EXPECT_NE(listed.front().find(l.listGridsUnit), std::string::npos) << listed.front();
+    bool wokeSaid = false;
+    for (const std::string& line : logs.infos()) {
+        wokeSaid = wokeSaid || line.find(l.woke) != std::string::npos;
+        // On an X session no process has the identifier the permission probe looks for, so
+        // its line never appears there.
+        if (!l.x11 || line.rfind("permission probe", 0) == 0) continue;
+        for (const char* mac : {"Mac", "macOS", "Finder", " pt", "Option", "Command", "Accessibility", "⌘", "⌥", "⌃", "⇧"})
+            EXPECT_EQ(line.find(mac), std::string::npos) << line;
+    }
+    EXPECT_TRUE(wokeSaid) << l.woke;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, SessionLinesTests,
+    ::testing::Values(Lines{"simulated", false, "1–3 or ← → · ↩ apply · ⎋ cancel", "radial: right ⌘ down", "Mac sleeping",
+                            "Mac woke", "pt, "},
+                      Lines{"x11", true, "1–3 or ← → · Enter apply · Esc cancel", "radial: right Super down",
+                            "system suspending", "system resumed", "px, "}),
+    [](const ::testing::TestParamInfo<Lines>& info) { return std::string(info.param.session); });
 
 // Keys written into fixed texts read as the keyboard labels them on an X session.
 TEST(PlatformWordsKeys, FixedTextsNameTheKeysAsTheSessionDoes) {

@@ -177,7 +177,7 @@ void paintArrangePanel(QPainter& p, const ArrangeState& state, const PanelEnviro
     glassBehind(p, capsule(header), env);
     const QRectF symbol(header.x() + 20, header.center().y() - 11, 22, 22);
     symbols::draw(p, "square.grid.3x2.fill", symbol, colour(env.accent));
-    const QString hint = QStringLiteral("1–3 or ← → · ↩ apply · ⎋ cancel");
+    const QString hint = QString::fromStdString(state.hint);
     p.setFont(font(kCallout));
     const double hintWidth = QFontMetricsF(p.font()).horizontalAdvance(hint);
     p.setPen(secondary());

@@ -566,7 +566,7 @@ TEST_F(X11PointerToolsTests, TheRingAppliesOnReleaseWhileItsPanelIsActiveAndHand
         const Point to = round == 0 ? Point{centre.x + 120, centre.y} : Point{centre.x - 120, centre.y};
         hands->glideTo(centre, to);
         hands->key(kAltR, false);
-        const std::string up = "radial: right ⌥ up (open=1, spoiled=0)";
+        const std::string up = "radial: right Alt up (open=1, spoiled=0)";
         ASSERT_TRUE(test::waitUntil([&] {
             const std::string text = log();
             size_t n = 0;

@@ -487,7 +487,7 @@ TEST_F(X11WiringTests, ACombinationAnotherClientHoldsIsReportedRefusedAndTheRest
     ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor.windows[0]; }, 5s));
     start();
     EXPECT_EQ(model->hotkeys().failed(), std::vector<ShortcutAction>{ShortcutAction::zone2});
-    EXPECT_EQ(logs.errors(), std::vector<std::string>{"hotkey ⌃⌥2 for zone2 refused (-9878)"});
+    EXPECT_EQ(logs.errors(), std::vector<std::string>{"hotkey Ctrl+Alt+2 for zone2 refused (-9878)"});
 
     Rect zone1 = zoneTarget(1, *raw->outerRect(editor.windows[0]));
     raw->pressChord('1', {test::kControlL, test::kAltL});

@@ -214,6 +214,21 @@ TEST_F(ProjectRunnerTests, AProgramWithoutAnApplicationStartsFromItsCommandLine)
     EXPECT_EQ(projectLog().at(1), "project: skipped Bare: Bare is not installed");
 }
 
+// Items stored under a key the application is no longer known by (a window class, before
+// applications were known by their desktop entry) start or place that application.
+TEST_F(ProjectRunnerTests, AnItemStoredUnderTheApplicationsFormerKeyOpensThatApplication) {
+    desktop->applications->addFormerKey("TextEdit", "com.apple.TextEdit");
+    desktop->applications->addFormerKey("notes", "com.apple.Notes");
+    const SimWindowID notes = windowTitled("Shopping List");
+    run(project("P", {item(Kind::app, "TextEdit", "TextEdit", at(placeA)), item(Kind::app, "notes", "Notes", at(placeB))}));
+    loop->advance(20);
+    // TextEdit is not running: started; Notes runs with a window: placed, nothing started.
+    ASSERT_EQ(ws().openRequests().size(), 1u);
+    EXPECT_EQ(ws().openRequests()[0].application, "/Applications/TextEdit.app");
+    EXPECT_EQ(said.back().text, "Opened P · 2 placed");
+    EXPECT_EQ(ax().frame(notes), axFrame(placeB));
+}
+
 TEST_F(ProjectRunnerTests, TheWaitPollsEveryQuarterSecondAndPlacesAfterThreeTenths) {
     ws().install({"com.example.slow", "Slow", "/Applications/Slow.app", /*windowAfterPolls=*/3});
     run(project("P", {item(Kind::app, "com.example.slow", "Slow", at(placeA)),

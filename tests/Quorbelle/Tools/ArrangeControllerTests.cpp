@@ -380,6 +380,7 @@ TEST_F(ArrangeTests, ThePanelScalesWithTheScreensPointsPerMillimetre) {
         double widthPoints, widthMillimetres;
         double scale;
         Size size;
+        double visibleHeight = 976;
     };
     const std::vector<Case> cases = {
         {1920, 0, 1, {960, 400}},        // no physical size
@@ -388,18 +389,25 @@ TEST_F(ArrangeTests, ThePanelScalesWithTheScreensPointsPerMillimetre) {
         {3840, 600, 1.28, {1228.8, 512}},
         {2850, 300, 1.9, {1824, 760}},   // 9.5
         {3600, 300, 1.9, {1824, 760}},   // more
+        // A screen smaller than the panel (1366 × 768 pixels at twice the scale) shrinks it
+        // to fit, by its width or by its height below the top gap.
+        {683, 0, 683.0 / 960, {683, 400 * 683.0 / 960}, 352},
+        {1366, 300, 0.66, {633.6, 264}, 300},
     };
     for (const auto& c : cases) {
         MonitorFingerprint f;
         f.widthMM = c.widthMillimetres;
-        Display d(1, "D", Rect(0, 0, c.widthPoints, 1000), Rect(0, 0, c.widthPoints, 976), "u", f);
+        Display d(1, "D", Rect(0, 0, c.widthPoints, c.visibleHeight + 24), Rect(0, 0, c.widthPoints, c.visibleHeight),
+                  "u", f);
         const double s = ArrangeController::panelScale(d);
         EXPECT_NEAR(s, c.scale, 1e-12) << c.widthPoints << " / " << c.widthMillimetres;
         const Rect frame = ArrangeController::panelFrame(d, s);
         EXPECT_NEAR(frame.width(), c.size.width, 1e-9);
         EXPECT_NEAR(frame.height(), c.size.height, 1e-9);
         EXPECT_NEAR(frame.midX(), c.widthPoints / 2, 1e-9);
-        EXPECT_NEAR(frame.minY(), 0.12 * 976, 1e-9);
+        EXPECT_NEAR(frame.minY(), 0.12 * c.visibleHeight, 1e-9);
+        EXPECT_TRUE(frame.minX() >= -1e-9 && frame.maxX() <= c.widthPoints + 1e-9 && frame.maxY() <= c.visibleHeight + 1e-9)
+            << c.widthPoints << " × " << c.visibleHeight;
     }
 }
 
