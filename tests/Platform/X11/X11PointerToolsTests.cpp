@@ -137,6 +137,9 @@ protected:
     // the first monitor. The window manager, stopped meanwhile, takes the strip in only after
     // the program has read the displays: the program then sees it change, and says so.
     void startProgramWithItsStrip() {
+        // Stopped once it has handled all that reached it: stopped while it held the server,
+        // it would hold every other client too.
+        ASSERT_TRUE(session->settleWindowManager());
         ::kill(session->windowManagerPid(), SIGSTOP);
         startProgram();
         ::kill(session->windowManagerPid(), SIGCONT);
@@ -455,10 +458,15 @@ INSTANTIATE_TEST_SUITE_P(Compositors, X11CompositorChangeTests,
 
 // ---- Panels that take the keys while the window manager is busy ----------------------------
 
-// The window manager stopped a while, as a busy one is, and let go on again however the test ends.
+// The window manager stopped a while, as a busy one is, and let go on again however the test
+// ends. Stopped only once it has handled all that reached it: stopped while it held the server
+// (as it does managing a window), it would hold every other client too.
 class StoppedWindowManager {
 public:
-    explicit StoppedWindowManager(pid_t pid) : pid_(pid) { ::kill(pid_, SIGSTOP); }
+    explicit StoppedWindowManager(XSession& session) : pid_(session.windowManagerPid()) {
+        EXPECT_TRUE(session.settleWindowManager());
+        ::kill(pid_, SIGSTOP);
+    }
     ~StoppedWindowManager() { resume(); }
     void resume() {
         if (pid_ > 0) ::kill(pid_, SIGCONT);
@@ -474,9 +482,10 @@ private:
 TEST_F(X11PointerToolsTests, TheDigitTypedIntoTheArrangePanelIsItsOwnBeforeTheWindowManagerFocusesIt) {
     ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "600,400"});
     ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor.windows[0]; }, 5s));
+    // Busy from before the program starts, when nothing else asks anything of it.
+    StoppedWindowManager busy(*session);
     startProgram();
     test::GrabWatch watch(session->display(), editor.windows[0]);
-    StoppedWindowManager busy(session->windowManagerPid());
     raw->pressChord('g', {test::kControlL, test::kAltL});
     // The hot key's grab ended with its key; the panel, once shown, holds the keyboard.
     ASSERT_TRUE(test::waitUntil([&] { return logged("arrange: ") && watch.taken() > watch.givenBack(); }, 5s))
@@ -505,7 +514,7 @@ TEST_F(X11PointerToolsTests, TheRingMadeAnewWhileHeldTakesEscapeBeforeTheWindowM
         << "the ring opened\n" << log();
     const xcb_window_t ring = *raw->activeWindow();
 
-    StoppedWindowManager busy(session->windowManagerPid());
+    StoppedWindowManager busy(*session);
     ::kill(compositor->pid(), SIGKILL);
     compositor->wait(5s);
     compositor.reset();
