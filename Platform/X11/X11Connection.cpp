@@ -104,6 +104,9 @@ bool X11Connection::read(bool fromSocket) {
 
 void X11Connection::dispatchEvents() {
     if (!c_ || isBroken()) return;
+    // A hold refused while another client had the keyboard is asked for again whenever
+    // something happened: that grab may have ended.
+    if (holdWanted_ && !holdGranted_) holdGranted_ = grabForHold();
     read(true);
     for (;;) {
         std::unique_ptr<xcb_generic_event_t, void (*)(void*)> event(nullptr, &std::free);
@@ -156,13 +159,39 @@ void X11Connection::flush() {
 
 void X11Connection::pumpQueuedUntilFlush() { queuedOnly_ = true; }
 
-void X11Connection::keyboardGrabbed(xcb_timestamp_t time) { keyboardGrab_ = (uint64_t(1) << 32) | time; }
+void X11Connection::keyboardGrabbed() { keyboardGrab_ = true; }
 
-void X11Connection::releaseKeyboard() {
-    if (uint64_t grab = keyboardGrab_.exchange(0)) {
-        xcb_ungrab_keyboard(c_, xcb_timestamp_t(grab));
-        flush();
+void X11Connection::releaseKeyboard(bool confirmed) {
+    if (holdWanted_ || !keyboardGrab_.exchange(false)) return;
+    // At the current time, not the press's: a key held down repeats, and each repeat that
+    // came in meanwhile grabbed anew, later than the press.
+    xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
+    if (confirmed) std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    else flush();
+    if (keyboardReleased_ && std::this_thread::get_id() == mainThread_) keyboardReleased_();
+}
+
+void X11Connection::setKeyboardReleasedHandler(std::function<void()> handler) { keyboardReleased_ = std::move(handler); }
+
+bool X11Connection::grabForHold() {
+    // Not the owner's events: every key comes here as a key of the root window.
+    auto r = owned(xcb_grab_keyboard_reply(
+        c_, xcb_grab_keyboard(c_, 0, root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr));
+    return r && r->status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+void X11Connection::holdKeyboard(bool hold) {
+    if (hold == holdWanted_) return;
+    holdWanted_ = hold;
+    if (hold) {
+        // Taking it over from a key press's grab of this connection is granted at once.
+        holdGranted_ = grabForHold();
+        keyboardGrab_ = false;
+        return;
     }
+    holdGranted_ = false;
+    xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
+    flush();
 }
 
 void X11Connection::selectInput(xcb_window_t window, uint32_t mask) {

@@ -82,10 +82,23 @@ public:
     // action's requests go out sooner.
     void pumpQueuedUntilFlush();
     // The keyboard grab a key press gave this connection (held until the key comes up), to
-    // let go of sooner at releaseKeyboard(), which does nothing when none is held. Safe from
-    // any thread.
-    void keyboardGrabbed(xcb_timestamp_t time);
-    void releaseKeyboard();
+    // let go of sooner at releaseKeyboard(), which does nothing when none is held or while
+    // the keyboard is held (holdKeyboard). Any grab of this connection is let go of, also one
+    // a later press of the key took meanwhile. With `confirmed`, it returns once the server
+    // has let go, so that a window of this program that asks for the keyboard next (a menu)
+    // gets it. Safe from any thread.
+    void keyboardGrabbed();
+    void releaseKeyboard(bool confirmed = false);
+    // Called on the main thread after releaseKeyboard let go of a grab: a menu of this
+    // program refused the keyboard meanwhile may take it now.
+    void setKeyboardReleasedHandler(std::function<void()> handler);
+    // Holds the whole keyboard for this connection while `hold` is true: every key comes
+    // here, whichever window has the focus, from the moment the server grants it. A grab
+    // another client holds (a window manager's, for its own keys) is asked for again as
+    // events come in, until it is granted. Main thread only.
+    void holdKeyboard(bool hold);
+    // Whether the keyboard is to be held (granted or still asked for).
+    bool holdsKeyboard() const { return holdWanted_; }
 
     // A request made off the main thread may read events into the connection's queue,
     // where the main loop, waiting on the socket, would not see them: the owner of the loop
@@ -138,7 +151,11 @@ private:
     std::mutex pumpMutex_;  // keeps the watchers' order the order of the events
     std::deque<std::unique_ptr<xcb_generic_event_t, void (*)(void*)>> read_;
     std::atomic<bool> queuedOnly_{false};
-    std::atomic<uint64_t> keyboardGrab_{0};  // 1 << 32 | the press's time; 0: none held
+    std::atomic<bool> keyboardGrab_{false};  // a key press's grab is held
+    std::function<void()> keyboardReleased_;
+    bool holdWanted_ = false, holdGranted_ = false;
+    // Asks for the hold; whether it was granted.
+    bool grabForHold();
 };
 
 } // namespace qb

@@ -1,5 +1,6 @@
 #include "Platform/X11/X11GlobalHotKeys.h"
 
+#include "Platform/X11/X11InputEvents.h"
 #include "Platform/X11/X11Keys.h"
 
 #include <cstdlib>
@@ -153,8 +154,16 @@ void X11GlobalHotKeys::handle(const xcb_generic_event_t& event) {
         remap(e);
         return;
     }
+    if (type == XCB_KEY_RELEASE) {
+        const auto& e = reinterpret_cast<const xcb_key_release_event_t&>(event);
+        lastRelease_ = {e.detail, e.time};
+        return;
+    }
     if (type != XCB_KEY_PRESS) return;
     const auto& e = reinterpret_cast<const xcb_key_press_event_t&>(event);
+    // A key held down repeats as a release and a press of the same time, one after the other.
+    const bool repeat = lastRelease_ && lastRelease_->first == e.detail && lastRelease_->second == e.time;
+    lastRelease_.reset();
     uint16_t mods = e.state & kRelevantMods;
     for (auto& [h, g] : grabs_) {
         if (g.xKey == e.detail && g.xMods == mods) {
@@ -164,7 +173,13 @@ void X11GlobalHotKeys::handle(const xcb_generic_event_t& event) {
             // before carrying out a move asked for after. A window of this program that shows
             // meanwhile has it let go of at once (a menu or panel the hot key opens could not
             // take the keyboard and the pointer for itself while it holds).
-            conn_->keyboardGrabbed(e.time);
+            conn_->keyboardGrabbed();
+            if (repeat) {
+                // The hot key acts once for each press, however long it is held: a repeat
+                // neither acts again nor keeps the keyboard from a menu its press opened.
+                conn_->releaseKeyboard(true);
+                return;
+            }
             conn_->pumpQueuedUntilFlush();
             if (handler_) handler_(g.id);
             conn_->releaseKeyboard();
@@ -172,6 +187,18 @@ void X11GlobalHotKeys::handle(const xcb_generic_event_t& event) {
             return;
         }
     }
+    // Any other key comes here only through a grab: the hold for a panel of this program, or
+    // a hot key's just before the panel it opened took over (and such a key is the panel's
+    // even when the panel closed meanwhile: its monitors decide).
+    if (!heldKey_) return;
+    const xcb_keysym_t keysym = xcb_key_symbols_get_keysym(symbols_, e.detail, 0);
+    // Modifier keys are followed by the input monitors, as the toolkit does for its windows.
+    if ((keysym >= 0xffe1 && keysym <= 0xffee) || keysym == 0xfe03) return;
+    if (auto code = keyCodeForKeysym(keysym)) heldKey_(*code, eventFlags(e.state));
+}
+
+void X11GlobalHotKeys::setHeldKeyHandler(std::function<void(uint32_t keyCode, uint64_t modifierFlags)> handler) {
+    heldKey_ = std::move(handler);
 }
 
 } // namespace qb

@@ -9,7 +9,9 @@
 
 #include <xcb/xcb_keysyms.h>
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -32,6 +34,10 @@ public:
     static uint16_t xModifiers(uint32_t modifiers);
     // This keyboard's key code for a virtual key code; none when it has no such key.
     std::optional<xcb_keycode_t> xKeyCode(uint32_t keyCode);
+    // Takes the keys that come to this connection through its grabs (the hold for a panel, a
+    // hot key's) other than the hot keys, which act as ever: as virtual key codes with their
+    // event flags.
+    void setHeldKeyHandler(std::function<void(uint32_t keyCode, uint64_t modifierFlags)> handler);
 
 private:
     struct Grab {
@@ -59,6 +65,9 @@ private:
     std::map<HotKeyHandle, Grab> grabs_;
     HotKeyHandle next_ = 1;
     SubscriptionToken eventToken_;
+    std::function<void(uint32_t, uint64_t)> heldKey_;
+    // The key event read last, when it was a release: its key code and time.
+    std::optional<std::pair<xcb_keycode_t, xcb_timestamp_t>> lastRelease_;
 };
 
 } // namespace qb

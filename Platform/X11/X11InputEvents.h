@@ -6,7 +6,8 @@
 // pointer event is handled (where the pointer is by then, which is what a monitor of a drag
 // wants); a key's event carries the place last asked for, so a hot key waits for no reply.
 // The modifier keys and buttons held are followed from the raw presses and releases
-// themselves, starting from the server's state when the stream starts, since by the time an
+// themselves (and from the keys themselves while this program grabs the keyboard, when the
+// server sends it no raw events of them), starting from the server's state when the stream starts, since by the time an
 // event is handled a quick chord may long be over. Keys typed while this program has the focus are its own:
 // they go to the local monitors, delivered by the toolkit's key routing, and the global
 // monitors do not see them. Modifier keys are the exception: the toolkit's routing has
@@ -44,6 +45,11 @@ public:
 
 private:
     void handle(const xcb_generic_event_t& event);
+    // A key going down or up: a modifier's change of the flags held, or a key of its own; with
+    // its virtual key code (none for keys without one).
+    std::optional<std::pair<InputEventType, uint32_t>> keyChange(xcb_keycode_t detail, bool press);
+    // To the global monitors, with the modifiers and buttons held and the pointer's place.
+    void deliver(InputEventType type, uint32_t keyCode);
     void select(bool on);
     bool anyGlobalWants(InputEventType type) const;
 

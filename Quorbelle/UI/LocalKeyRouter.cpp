@@ -27,8 +27,12 @@ bool LocalKeyRouter::eventFilter(QObject* watched, QEvent* event) {
     if (widget->window()->property(kRoutesOwnKeys).toBool()) return false;
     auto key = qtkeys::keyEvent(*static_cast<QKeyEvent*>(event));
     if (!key) return false;
-    if (keyPanelTakes_ && keyPanelTakes_(key->keyCode, key->modifierFlags)) return true;
-    return events_->deliverLocal(InputEvent::keyDown(key->keyCode, key->modifierFlags));
+    return route(key->keyCode, key->modifierFlags);
+}
+
+bool LocalKeyRouter::route(uint32_t keyCode, uint64_t modifierFlags) {
+    if (keyPanelTakes_ && keyPanelTakes_(keyCode, modifierFlags)) return true;
+    return events_->deliverLocal(InputEvent::keyDown(keyCode, modifierFlags));
 }
 
 } // namespace qb

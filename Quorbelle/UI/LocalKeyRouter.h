@@ -26,6 +26,9 @@ public:
     explicit LocalKeyRouter(std::shared_ptr<BasicInputEvents> events, KeyTaker keyPanelTakes = nullptr,
                             QObject* parent = nullptr);
     ~LocalKeyRouter() override;
+    // Hands a key press to the key panel, then to the local monitors; true when one took it.
+    // Also for the keys the window server hands this program while it holds the keyboard.
+    bool route(uint32_t keyCode, uint64_t modifierFlags);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -211,6 +211,20 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
         env.localKeys = std::make_shared<LocalKeyRouter>(env.x11->inputEvents, [panels = env.panels](uint32_t code, uint64_t flags) {
             return panels->keyPanel() && panels->keyDown(uint16_t(code), flags);
         });
+        // A panel that takes keys has them alone from the moment it shows until it closes,
+        // whenever the window manager gets round to focusing its window, and also while that
+        // window is made anew: the keyboard is held on the server meanwhile and its keys are
+        // handed on here. Observed before the panels' windows are, so the hold is asked for
+        // before a window shows.
+        env.keyPanelHold = env.panels->observeChanges(
+            [panels = std::weak_ptr(env.panels), connection = std::weak_ptr(env.x11->connection)] {
+                auto host = panels.lock();
+                auto key = host ? host->keyPanel() : nullptr;
+                if (auto c = connection.lock()) c->holdKeyboard(key && key->isVisible());
+            });
+        env.x11->hotKeys->setHeldKeyHandler([router = std::weak_ptr(env.localKeys)](uint32_t code, uint64_t flags) {
+            if (auto r = router.lock()) r->route(code, flags);
+        });
     } else {
         env.localKeys = std::make_shared<LocalKeyRouter>(env.desktop->inputEvents);
     }

@@ -5,10 +5,12 @@
 #include "WindowCore/Logger.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
+#include <QWindow>
 
 #include <glib.h>
 
@@ -48,6 +50,13 @@ X11EventPump::X11EventPump(std::shared_ptr<X11Connection> connection, QObject* p
         if (self) QMetaObject::invokeMethod(self.data(), &X11EventPump::pump, Qt::QueuedConnection);
     });
     connection_->flush();
+    // A held key's repeat may have grabbed the keyboard again while a menu asked for it: the
+    // menu takes it, and the pointer, once the repeat's grab is let go of.
+    connection_->setKeyboardReleasedHandler([] {
+        QWidget* popup = QApplication::activePopupWidget();
+        QWindow* window = popup ? popup->windowHandle() : nullptr;
+        if (window && window->isExposed() && window->setKeyboardGrabEnabled(true)) window->setMouseGrabEnabled(true);
+    });
     if (auto* app = QCoreApplication::instance()) app->installEventFilter(this);
     if (!loopPoll) {
         loopPoll = g_main_context_get_poll_func(g_main_context_default());
@@ -58,6 +67,7 @@ X11EventPump::X11EventPump(std::shared_ptr<X11Connection> connection, QObject* p
 
 X11EventPump::~X11EventPump() {
     if (auto* app = QCoreApplication::instance()) app->removeEventFilter(this);
+    connection_->setKeyboardReleasedHandler(nullptr);
     connection_->setWakeHandler(nullptr);
     if (loopPoll) {
         g_main_context_set_poll_func(g_main_context_default(), loopPoll);
@@ -79,8 +89,10 @@ void X11EventPump::pump() {
 }
 
 bool X11EventPump::eventFilter(QObject* watched, QEvent* event) {
+    // Let go of before the window asks for the keyboard on the toolkit's own connection: a
+    // grab this connection still held would refuse it.
     if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
-        connection_->releaseKeyboard();
+        connection_->releaseKeyboard(true);
     return QObject::eventFilter(watched, event);
 }
 

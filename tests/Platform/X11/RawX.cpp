@@ -1,5 +1,7 @@
 #include "Platform/X11/RawX.h"
 
+#include <xcb/record.h>
+#include <xcb/xcbext.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
@@ -144,7 +146,7 @@ xcb_keycode_t RawX::unusedKeycode() {
 void RawX::sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
 
 GrabWatch::GrabWatch(const std::string& display, xcb_window_t window) : c_(xcb_connect(display.c_str(), nullptr)) {
-    uint32_t mask = XCB_EVENT_MASK_FOCUS_CHANGE;
+    uint32_t mask = XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_KEY_PRESS;
     xcb_change_window_attributes(c_, window, XCB_CW_EVENT_MASK, &mask);
     // Selected before anything the test does next.
     std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
@@ -160,6 +162,8 @@ void GrabWatch::read() {
             ++taken_;
         else if (type == XCB_FOCUS_IN && reinterpret_cast<xcb_focus_in_event_t*>(e)->mode == XCB_NOTIFY_MODE_UNGRAB)
             ++givenBack_;
+        else if (type == XCB_KEY_PRESS)
+            pressed_.push_back(reinterpret_cast<xcb_key_press_event_t*>(e)->detail);
         std::free(e);
     }
 }
@@ -172,6 +176,56 @@ int GrabWatch::taken() {
 int GrabWatch::givenBack() {
     read();
     return givenBack_;
+}
+
+int GrabWatch::presses(xcb_keycode_t code) {
+    read();
+    return int(std::count(pressed_.begin(), pressed_.end(), code));
+}
+
+KeyPressRecord::KeyPressRecord(const std::string& display)
+    : control_(xcb_connect(display.c_str(), nullptr)), data_(xcb_connect(display.c_str(), nullptr)) {
+    context_ = xcb_generate_id(control_);
+    xcb_record_range_t range{};
+    range.device_events.first = XCB_KEY_PRESS;
+    range.device_events.last = XCB_KEY_PRESS;
+    xcb_record_client_spec_t clients = XCB_RECORD_CS_ALL_CLIENTS;
+    std::free(xcb_request_check(control_, xcb_record_create_context_checked(control_, context_, 0, 1, 1, &clients, &range)));
+    const auto cookie = xcb_record_enable_context(data_, context_);
+    sequence_ = cookie.sequence;
+    // Recording once the server has answered with the start of the data.
+    std::free(xcb_record_enable_context_reply(data_, cookie, nullptr));
+}
+
+KeyPressRecord::~KeyPressRecord() {
+    xcb_record_disable_context(control_, context_);
+    xcb_record_free_context(control_, context_);
+    std::free(xcb_get_input_focus_reply(control_, xcb_get_input_focus(control_), nullptr));
+    xcb_disconnect(data_);
+    xcb_disconnect(control_);
+}
+
+void KeyPressRecord::read() {
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    while (xcb_poll_for_reply(data_, sequence_, &reply, &error) && reply) {
+        auto* r = static_cast<xcb_record_enable_context_reply_t*>(reply);
+        if (r->category == 0 /* from the server */) {
+            const uint8_t* data = xcb_record_enable_context_data(r);
+            const int length = xcb_record_enable_context_data_length(r);
+            // The device events themselves, 32 bytes each.
+            for (int at = 0; at + 32 <= length; at += 32)
+                if ((data[at] & 0x7f) == XCB_KEY_PRESS) pressed_.push_back(data[at + 1]);
+        }
+        std::free(reply);
+        reply = nullptr;
+    }
+    std::free(error);
+}
+
+int KeyPressRecord::presses(xcb_keycode_t code) {
+    read();
+    return int(std::count(pressed_.begin(), pressed_.end(), code));
 }
 
 } // namespace qb::test

@@ -60,7 +60,8 @@ private:
 
 // The keyboard focus of one window as the server reports it to a connection of its own:
 // how often a keyboard grab (a hot key's, a menu's) took it away and gave it back. A grab
-// is known to be active once it took the focus more often than it gave it back.
+// is known to be active once it took the focus more often than it gave it back. And the
+// keys the window was given, as its own program would read them.
 class GrabWatch {
 public:
     GrabWatch(const std::string& display, xcb_window_t window);
@@ -70,11 +71,33 @@ public:
     // The counts so far (reading the events that came in).
     int taken();
     int givenBack();
+    // The presses of the key code the window was given.
+    int presses(xcb_keycode_t code);
 
 private:
     void read();
     xcb_connection_t* c_ = nullptr;
     int taken_ = 0, givenBack_ = 0;
+    std::vector<xcb_keycode_t> pressed_;
+};
+
+// The key presses the server handles, whichever client they go to (read through RECORD): a
+// key held down counts again at each of its repeats.
+class KeyPressRecord {
+public:
+    explicit KeyPressRecord(const std::string& display);
+    ~KeyPressRecord();
+    KeyPressRecord(const KeyPressRecord&) = delete;
+    KeyPressRecord& operator=(const KeyPressRecord&) = delete;
+    // The presses of the key code recorded so far.
+    int presses(xcb_keycode_t code);
+
+private:
+    void read();
+    xcb_connection_t *control_ = nullptr, *data_ = nullptr;
+    uint32_t context_ = 0;
+    unsigned int sequence_ = 0;
+    std::vector<xcb_keycode_t> pressed_;
 };
 
 inline constexpr uint32_t kControlL = 0xffe3, kAltL = 0xffe9, kSuperL = 0xffeb, kShiftL = 0xffe1, kNumLockKey = 0xff7f;

@@ -137,6 +137,18 @@ protected:
             errors.string());
         ASSERT_TRUE(test::waitUntil([&] { return log().find("monitors start") != std::string::npos; }, 20s)) << log();
     }
+    // The same, once the program works with the strip its grid button reserves at the top of
+    // the first monitor. The window manager, stopped meanwhile, takes the strip in only after
+    // the program has read the displays: the program then sees it change, and says so.
+    void startProgramWithItsStrip() {
+        // Stopped once it has handled all that reached it: stopped while it held the server,
+        // it would hold every other client too.
+        ASSERT_TRUE(session->settleWindowManager());
+        ::kill(session->windowManagerPid(), SIGSTOP);
+        startProgram();
+        ::kill(session->windowManagerPid(), SIGCONT);
+        ASSERT_TRUE(test::waitUntil([&] { return logged("monitors change"); }, 10s)) << log();
+    }
     std::string log() { return readFile(errors); }
     bool logged(const std::string& line) { return log().find(line) != std::string::npos; }
 
@@ -320,14 +332,17 @@ std::vector<ProgramWindow> programWindows(RawX& raw, int widerThan = 40) {
     return found;
 }
 
+// Whether a compositing manager runs on the screen.
+bool compositorOwns(RawX& raw) {
+    auto* r = xcb_get_selection_owner_reply(raw.c(), xcb_get_selection_owner(raw.c(), raw.atom("_NET_WM_CM_S0")), nullptr);
+    const bool owned = r && r->owner != XCB_NONE;
+    std::free(r);
+    return owned;
+}
+
 class X11CompositorChangeTests : public X11PointerToolsTests, public ::testing::WithParamInterface<DimCase> {
 protected:
-    bool compositorOwns() {
-        auto* r = xcb_get_selection_owner_reply(raw->c(), xcb_get_selection_owner(raw->c(), raw->atom("_NET_WM_CM_S0")), nullptr);
-        const bool owned = r && r->owner != XCB_NONE;
-        std::free(r);
-        return owned;
-    }
+    bool compositorOwns() { return qb::compositorOwns(*raw); }
     void startCompositor() {
         compositor = std::make_unique<test::ChildProcess>(GetParam().compositor, session->environment());
         ASSERT_TRUE(test::waitUntil([&] { return compositorOwns(); }, 10s)) << GetParam().compositor[0] << " did not start";
@@ -449,6 +464,100 @@ INSTANTIATE_TEST_SUITE_P(Compositors, X11CompositorChangeTests,
                          ::testing::Values(DimCase{"Xcompmgr", {"xcompmgr"}},
                                            DimCase{"Picom", {"picom", "--config", "/dev/null", "--backend", "xrender"}}),
                          [](const ::testing::TestParamInfo<DimCase>& info) { return std::string(info.param.name); });
+
+// ---- Panels that take the keys while the window manager is busy ----------------------------
+
+// The window manager stopped a while, as a busy one is, and let go on again however the test
+// ends. Stopped only once it has handled all that reached it: stopped while it held the server
+// (as it does managing a window), it would hold every other client too.
+class StoppedWindowManager {
+public:
+    explicit StoppedWindowManager(XSession& session) : pid_(session.windowManagerPid()) {
+        EXPECT_TRUE(session.settleWindowManager());
+        ::kill(pid_, SIGSTOP);
+    }
+    ~StoppedWindowManager() { resume(); }
+    void resume() {
+        if (pid_ > 0) ::kill(pid_, SIGCONT);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_;
+};
+
+// The arrange panel opened by its hot key while the window manager has not yet mapped its
+// window, let alone focused it: the digit typed to choose is the panel's, never the editor's.
+TEST_F(X11PointerToolsTests, TheDigitTypedIntoTheArrangePanelIsItsOwnBeforeTheWindowManagerFocusesIt) {
+    ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "600,400"});
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor.windows[0]; }, 5s));
+    // Busy from before the program starts, when nothing else asks anything of it.
+    StoppedWindowManager busy(*session);
+    startProgram();
+    test::GrabWatch watch(session->display(), editor.windows[0]);
+    raw->pressChord('g', {test::kControlL, test::kAltL});
+    // The hot key's grab ended with its key; the panel, once shown, holds the keyboard.
+    ASSERT_TRUE(test::waitUntil([&] { return logged("arrange: ") && watch.taken() > watch.givenBack(); }, 5s))
+        << "the panel does not hold the keyboard: taken " << watch.taken() << ", given back " << watch.givenBack() << "\n"
+        << log();
+    raw->pressChord('1', {});
+    busy.resume();
+    EXPECT_TRUE(test::waitUntil([&] { return logged("Arrange on Editor"); }, 5s)) << "the panel took the digit\n" << log();
+    EXPECT_EQ(watch.presses(raw->keycode('1')), 0) << "the digit reached the editor";
+}
+
+// The ring held open while the compositor goes is made anew, as a window the window manager
+// (stopped) has not mapped: it has the keys all the same, and Escape closes it without a move.
+TEST_F(X11PointerToolsTests, TheRingMadeAnewWhileHeldTakesEscapeBeforeTheWindowManagerFocusesIt) {
+    ASSERT_TRUE(XSession::installed("xcompmgr")) << "xcompmgr is not installed (scripts/deps.sh installs it)";
+    compositor = std::make_unique<test::ChildProcess>(std::vector<std::string>{"xcompmgr"}, session->environment());
+    ASSERT_TRUE(test::waitUntil([&] { return compositorOwns(*raw); }, 10s)) << "xcompmgr did not start";
+    ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "600,400"});
+    const uint32_t window = editor.windows[0];
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == window; }, 5s));
+    startProgram();
+    test::GrabWatch watch(session->display(), window);
+    hands->pointTo(900, 500);
+    hands->key(kAltR, true);
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() && *raw->activeWindow() != window; }, 3s))
+        << "the ring opened\n" << log();
+    const xcb_window_t ring = *raw->activeWindow();
+
+    StoppedWindowManager busy(*session);
+    ::kill(compositor->pid(), SIGKILL);
+    compositor->wait(5s);
+    compositor.reset();
+    ASSERT_TRUE(test::waitUntil([&] { return !compositorOwns(*raw); }, 10s));
+    // The ring's window with an alpha channel is gone: a new one waits for the window manager.
+    ASSERT_TRUE(test::waitUntil([&] {
+        auto* a = xcb_get_window_attributes_reply(raw->c(), xcb_get_window_attributes(raw->c(), ring), nullptr);
+        std::free(a);
+        return a == nullptr;
+    }, 5s)) << log();
+    // The focus falls back to the window in front, where a window manager leaves it.
+    xcb_set_input_focus(raw->c(), XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    raw->sync();
+    hands->key(0xff1b, true);  // Escape
+    hands->key(0xff1b, false);
+    hands->key(kAltR, false);
+    // Where the keys went is settled: the window manager may go on (what the program asks of
+    // it meanwhile waits for it).
+    busy.resume();
+    // A tap of the key after: once it is told, so is whatever the release before did.
+    hands->key(kAltR, true);
+    hands->key(kAltR, false);
+    auto count = [&](const std::string& line) {
+        const std::string text = log();
+        size_t n = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+        return n;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return count("radial: right ⌥ down") == 2 && count("radial: right ⌥ up") >= 1; }, 5s))
+        << log();
+    // Closed by Escape, the ring was no longer open when its key came up.
+    EXPECT_EQ(count("radial: right ⌥ up (open=1"), 0u) << log();
+    EXPECT_EQ(watch.presses(raw->keycode(0xff1b)), 0) << "Escape reached the editor";
+}
 
 // ---- The grid button where there is no tray ------------------------------------------------
 
@@ -610,7 +719,7 @@ TEST_P(X11DragSnapTests, ATitleBarDragWithTheKeyDropsTheWindowIntoTheLitZone) {
         return Rect(r.x() + m.at(0), r.y() + m.at(2), r.width() - m.at(0) - m.at(1), r.height() - m.at(2) - m.at(3));
     };
     ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == window; }, 5s));
-    startProgram();
+    startProgramWithItsStrip();
 
     // Zones 1 and 2 of the first monitor lie side by side on the default grid.
     const Rect zone1 = zoneOnDisplay(1, 0), zone2 = zoneOnDisplay(2, 0);

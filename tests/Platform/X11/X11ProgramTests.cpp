@@ -322,6 +322,37 @@ TEST_F(X11ProgramTests, TheMenuOpenedByAHotKeyHeldDownTakesTheKeyboard) {
     program->stop();
 }
 
+// Held down while the program is busy, the hot key repeats through its grab, each repeat
+// waiting for the program: the key still opens one menu, which has the keyboard once the key
+// is let go of, and Escape closes it.
+TEST_F(X11ProgramTests, AHotKeyHeldWhileTheProgramIsBusyOpensOneMenuThatTakesTheKeyboard) {
+    uint32_t editor = 0;
+    auto program = startWithShortcut(R"({"showMenu": {"keyCode": 46, "modifiers": 6144}})", editor);  // ⌃⌥M
+    ASSERT_TRUE(program);
+    auto errors = home / "stderr.txt";
+    const size_t before = overrideRedirectWindows(*raw).size();
+    const std::vector<uint32_t> chord{test::kControlL, test::kAltL, 'm'};
+    test::GrabWatch grabs(session->display(), editor);
+    test::KeyPressRecord record(session->display());
+    const xcb_keycode_t m = raw->keycode('m');
+    ::kill(program->pid(), SIGSTOP);
+    raw->holdKeys(chord);
+    const bool repeated = test::waitUntil([&] { return record.presses(m) >= 3; }, 5s);
+    ::kill(program->pid(), SIGCONT);
+    ASSERT_TRUE(repeated) << "the key did not repeat: " << record.presses(m);
+    const bool opened = test::waitUntil([&] { return overrideRedirectWindows(*raw).size() > before; }, 5s);
+    raw->releaseKeys(chord);
+    ASSERT_TRUE(opened) << "no menu opened\n" << readFile(errors);
+    // Let go of, the key holds no grab: one held now is the menu's.
+    ASSERT_TRUE(test::waitUntil([&] { return grabs.taken() > grabs.givenBack(); }, 5s))
+        << "the menu did not take the keyboard: taken " << grabs.taken() << ", given back " << grabs.givenBack();
+    raw->pressChord(kEscape, {});
+    EXPECT_TRUE(test::waitUntil([&] { return overrideRedirectWindows(*raw).size() == before; }, 5s))
+        << "menus still open: " << ::testing::PrintToString(overrideRedirectWindows(*raw)) << "\n" << readFile(errors);
+    EXPECT_EQ(grabs.presses(m) + grabs.presses(raw->keycode(kEscape)), 0) << "a key reached the editor";
+    program->stop();
+}
+
 TEST_F(X11ProgramTests, WithoutADisplayOrWithoutAWindowManagerTheProgramSaysSoAndEnds) {
     auto errors = home / "stderr.txt";
     struct Case {
