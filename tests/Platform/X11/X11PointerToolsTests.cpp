@@ -552,10 +552,10 @@ TEST_F(X11PointerToolsTests, TheRingMadeAnewWhileHeldTakesEscapeBeforeTheWindowM
         for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
         return n;
     };
-    ASSERT_TRUE(test::waitUntil([&] { return count("radial: right ⌥ down") == 2 && count("radial: right ⌥ up") >= 1; }, 5s))
+    ASSERT_TRUE(test::waitUntil([&] { return count("radial: right Alt down") == 2 && count("radial: right Alt up") >= 1; }, 5s))
         << log();
     // Closed by Escape, the ring was no longer open when its key came up.
-    EXPECT_EQ(count("radial: right ⌥ up (open=1"), 0u) << log();
+    EXPECT_EQ(count("radial: right Alt up (open=1"), 0u) << log();
     EXPECT_EQ(watch.presses(raw->keycode(0xff1b)), 0) << "Escape reached the editor";
 }
 
