@@ -131,7 +131,11 @@ void ArrangeController::arrange() {
     };
 
     showPanel(*D);
-    preview();
+    // The panel shows in this turn of the loop and the first card's preview in the next, so
+    // that a key pressed meanwhile waits for neither whole.
+    model.services().runLoop->async([weak] {
+        if (auto self = weak.lock(); self && (*self)->panel && (*self)->panel->isVisible()) (*self)->preview();
+    });
 
     std::vector<std::string> top;
     for (const auto& s : suggestions) top.push_back(s.grid.name + " (" + format("%.2f", s.score) + ")");

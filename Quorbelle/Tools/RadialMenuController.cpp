@@ -224,7 +224,11 @@ void RadialMenuController::open() {
         if (auto self = weak.lock()) (*self)->updatePointer(false);
     });
     state_->publish();
-    updatePointer(false);
+    // The ring shows in this turn of the loop and the zone under the pointer in the next, so
+    // that a key pressed meanwhile (the trigger's release) waits for neither whole.
+    services.runLoop->async([weak] {
+        if (auto self = weak.lock(); self && (*self)->isOpen_) (*self)->updatePointer(false);
+    });
 }
 
 void RadialMenuController::configure() {

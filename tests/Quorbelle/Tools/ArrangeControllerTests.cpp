@@ -130,7 +130,10 @@ TEST_F(ArrangeTests, ArrangeOffersTheSuggestionsOfTheFocusedWindowsScreenAndPrev
     EXPECT_EQ(state().selected.get(), 0);
     EXPECT_EQ(arranger().focusedApp->pid, 703);
 
-    // The first card on the overlay, with the application of each piece.
+    // The first card on the overlay, with the application of each piece: in the loop's next
+    // turn, so that the turn that shows the panel does not draw the preview too.
+    EXPECT_FALSE(overlayOn(laptop()));
+    loop->runPending();
     const auto& first = state().suggestions->front();
     auto shown = overlayOn(laptop());
     ASSERT_TRUE(shown);
@@ -320,6 +323,18 @@ TEST_F(ArrangeTests, EscapeAndLosingKeyCloseWithoutMovesOrText) {
 }
 
 // ---- Applying ---------------------------------------------------------------------------
+
+// Closed before the loop turns again, the panel leaves no preview behind.
+TEST_F(ArrangeTests, APanelClosedBeforeItsPreviewsTurnLeavesNoPreview) {
+    threeOnLaptop();
+    startModel();
+    arranger().arrange();
+    ASSERT_TRUE(panelOpen());
+    EXPECT_TRUE(press(kEscape));
+    loop->runPending();
+    EXPECT_FALSE(panelOpen());
+    EXPECT_FALSE(overlayOn(laptop()));
+}
 
 TEST_F(ArrangeTests, FiveWindowsThreePlacedReportTheOthersAndStoreThePlan) {
     addApp(704, "com.example.d", "D");

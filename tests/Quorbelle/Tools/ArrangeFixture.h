@@ -122,6 +122,8 @@ protected:
         ASSERT_TRUE(panelOpen());
         state().suggestions = std::move(suggestions);
         state().selected = state().suggestions->empty() ? -1 : 0;
+        // The first card's preview follows in the next turn of the loop.
+        loop->runPending();
     }
 
     std::shared_ptr<AppModel> model;
