@@ -131,9 +131,9 @@ void ArrangeController::arrange() {
     };
 
     showPanel(*D);
-    // The panel shows in this turn of the loop and the first card's preview in the next, so
-    // that a key pressed meanwhile waits for neither whole.
-    model.services().runLoop->async([weak] {
+    // The panel shows now and the first card's preview a frame later: their first frames are
+    // painted in turns of the loop apart, and a key pressed meanwhile waits for neither whole.
+    model.services().runLoop->asyncAfter(kPreviewDelay, [weak] {
         if (auto self = weak.lock(); self && (*self)->panel && (*self)->panel->isVisible()) (*self)->preview();
     });
 

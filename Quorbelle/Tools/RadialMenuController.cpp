@@ -223,12 +223,10 @@ void RadialMenuController::open() {
     tracking_ = services.runLoop->scheduleRepeating(kTrackInterval, 0, [weak] {
         if (auto self = weak.lock()) (*self)->updatePointer(false);
     });
+    // The ring shows now and the tracking's first tick lights and previews the zone under the
+    // pointer, a frame later while the ring fades in: its first frame and the overlay's are
+    // painted in turns of the loop apart, and a key pressed meanwhile waits for neither whole.
     state_->publish();
-    // The ring shows in this turn of the loop and the zone under the pointer in the next, so
-    // that a key pressed meanwhile (the trigger's release) waits for neither whole.
-    services.runLoop->async([weak] {
-        if (auto self = weak.lock(); self && (*self)->isOpen_) (*self)->updatePointer(false);
-    });
 }
 
 void RadialMenuController::configure() {

@@ -169,18 +169,19 @@ TEST_F(RadialTests, ReleasingAtTheCentreTakesTheHubAndEscapeMovesNothing) {
     EXPECT_EQ(logs.infosStartingWith("radial: "), (std::vector<std::string>{"radial: right ⌥ down"}));
 }
 
-// The ring shows in the turn of the loop that opens it; the zone under the pointer is lit
-// and previewed in the next. Closed before that turn, the ring leaves no preview behind.
-TEST_F(RadialTests, TheZoneUnderThePointerIsPreviewedInTheTurnAfterTheRingShows) {
+// The ring shows at once; the zone under the pointer is lit and previewed at the tracking's
+// first tick, a frame later. Closed before that tick, the ring leaves no preview behind.
+TEST_F(RadialTests, TheZoneUnderThePointerIsPreviewedAFrameAfterTheRingShows) {
     auto previewShown = [&] {
         auto panel = model->overlay().panel(laptop().monitorID);
         return panel && panel->isVisible();
     };
     radial().open();
     ASSERT_TRUE(radial().panel()->isVisible());
+    loop->runPending();
     EXPECT_FALSE(previewShown());
     EXPECT_FALSE(radial().state()->highlighted);
-    loop->runPending();
+    loop->advance(RadialMenuController::kTrackInterval);
     ASSERT_TRUE(radial().state()->layout.hub);
     EXPECT_EQ(radial().state()->highlighted, radial().state()->layout.hub);
     EXPECT_TRUE(previewShown());
@@ -189,7 +190,7 @@ TEST_F(RadialTests, TheZoneUnderThePointerIsPreviewedInTheTurnAfterTheRingShows)
 
     radial().open();
     EXPECT_TRUE(desktop->inputEvents->deliverLocal(InputEvent::keyDown(RadialMenuController::kEscapeKey)));
-    loop->runPending();
+    loop->advance(RadialMenuController::kTrackInterval);
     EXPECT_FALSE(radial().isOpen());
     EXPECT_FALSE(previewShown());
     EXPECT_FALSE(radial().state()->highlighted);
