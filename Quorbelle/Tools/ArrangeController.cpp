@@ -135,7 +135,11 @@ void ArrangeController::arrange() {
     };
 
     showPanel(*D);
-    preview();
+    // The panel shows now and the first card's preview a frame later: their first frames are
+    // painted in turns of the loop apart, and a key pressed meanwhile waits for neither whole.
+    model.services().runLoop->asyncAfter(kPreviewDelay, [weak] {
+        if (auto self = weak.lock(); self && (*self)->panel && (*self)->panel->isVisible()) (*self)->preview();
+    });
 
     std::vector<std::string> top;
     for (const auto& s : suggestions) top.push_back(s.grid.name + " (" + format("%.2f", s.score) + ")");

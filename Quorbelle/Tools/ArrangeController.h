@@ -45,6 +45,8 @@ public:
 
     static constexpr int kMaxWindows = 8;
     static constexpr int kSuggestionLimit = 3;
+    // How long after the panel shows its first card is previewed (seconds): a frame.
+    static constexpr double kPreviewDelay = 1.0 / 60;
     static constexpr double kWatchInterval = 2;
     static constexpr double kWatchDuration = 1800;
     static constexpr double kLearnTolerance = 16;

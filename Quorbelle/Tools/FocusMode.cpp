@@ -72,7 +72,9 @@ void FocusMode::turnOn() {
     isOn_ = true;
     lastFrame_.reset();
     centreReadingWidth();
-    update(true);
+    // Shown once each, below, from nothing: a dim shown whole first and hidden again in the
+    // same turn is two more trips to the window system per display.
+    update(true, false);
     const double seconds = reduceMotion() ? 0 : kFade;
     for (auto& [id, dim] : panels_) {
         dim.panel->setAlpha(0);
@@ -118,7 +120,7 @@ void FocusMode::refreshDim() {
     for (auto& [id, dim] : panels_) dim.layer->setAlpha(alpha);
 }
 
-void FocusMode::update(bool force) {
+void FocusMode::update(bool force, bool showNew) {
     if (!isOn_) return;
     const std::optional<Rect> frame = focusedFrame();
     const auto& displays = model.displays.get();
@@ -145,7 +147,7 @@ void FocusMode::update(bool force) {
         if (frame) hole = FocusLayout::holeRect(d, *frame, kHoleGrowth);
         dim.layer->draw(Size{d.frame.width(), d.frame.height()}, hole, alpha);
         // A display connected while the mode is on is dimmed at once, without a fade.
-        if (!dim.panel->isVisible()) {
+        if (showNew && !dim.panel->isVisible()) {
             dim.panel->setAlpha(1);
             dim.panel->orderFrontRegardless();
         }

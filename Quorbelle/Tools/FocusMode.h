@@ -84,8 +84,9 @@ public:
     void refreshDim();
     bool isOn() const { return isOn_; }
     // Redraws the dim panels; without `force` only when the focused window's frame or the
-    // list of displays changed since the last redraw.
-    void update(bool force);
+    // list of displays changed since the last redraw. A display's dim not shown yet is shown
+    // at once unless `showNew` is off (turning on shows them itself, fading in).
+    void update(bool force, bool showNew = true);
     // Moves the focused window on an ultrawide display to its reading width, when the
     // model's `focusCentre` is on.
     void centreReadingWidth();

@@ -223,8 +223,10 @@ void RadialMenuController::open() {
     tracking_ = services.runLoop->scheduleRepeating(kTrackInterval, 0, [weak] {
         if (auto self = weak.lock()) (*self)->updatePointer(false);
     });
+    // The ring shows now and the tracking's first tick lights and previews the zone under the
+    // pointer, a frame later while the ring fades in: its first frame and the overlay's are
+    // painted in turns of the loop apart, and a key pressed meanwhile waits for neither whole.
     state_->publish();
-    updatePointer(false);
 }
 
 void RadialMenuController::configure() {

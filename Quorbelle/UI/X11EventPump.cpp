@@ -20,20 +20,21 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 GPollFunc loopPoll = nullptr;
-Clock::time_point lastWait = Clock::now();
+Clock::time_point lastPoll = Clock::now();
 
-// The main loop's poll: a call that may block is a wait, and the time since the last wait
-// ended is a stretch the loop ran without one.
+// The main loop's poll: every turn of the loop ends in one, blocking or not, and there the
+// loop sees what came in meanwhile (a key included). The time since the last poll ended is a
+// turn the loop ran without looking at its input: work split over several turns (a panel
+// shown first, the rest in the next turn) delays a key only by the longest of them.
 gint timedPoll(GPollFD* fds, guint count, gint timeout) {
-    if (timeout == 0) return loopPoll(fds, count, timeout);
-    const auto stretch = Clock::now() - lastWait;
-    // At debug level: a busy stretch now and then is normal use (an overlay repainting during
+    const auto turn = Clock::now() - lastPoll;
+    // At debug level: a busy turn now and then is normal use (an overlay repainting during
     // a drag), and only the benchmark and someone chasing a delay need every one.
-    if (stretch > X11EventPump::kLongStretch)
-        log::debug(format("x11: the main loop ran %.1f ms without waiting",
-                         std::chrono::duration<double, std::milli>(stretch).count()));
+    if (turn > X11EventPump::kLongStretch)
+        log::debug(format("x11: the main loop ran %.1f ms without polling its input",
+                         std::chrono::duration<double, std::milli>(turn).count()));
     gint ready = loopPoll(fds, count, timeout);
-    lastWait = Clock::now();
+    lastPoll = Clock::now();
     return ready;
 }
 } // namespace
@@ -60,7 +61,7 @@ X11EventPump::X11EventPump(std::shared_ptr<X11Connection> connection, QObject* p
     if (auto* app = QCoreApplication::instance()) app->installEventFilter(this);
     if (!loopPoll) {
         loopPoll = g_main_context_get_poll_func(g_main_context_default());
-        lastWait = Clock::now();
+        lastPoll = Clock::now();
         g_main_context_set_poll_func(g_main_context_default(), &timedPoll);
     }
 }

@@ -2,9 +2,9 @@
 // Reads the X connection's events on Qt's event loop: when its socket is readable, and
 // before the loop blocks (a reply may have brought events in that the socket no longer
 // shows). A connection that breaks ends the program: there is nothing left to manage.
-// Every stretch longer than kLongStretch that the loop runs between two waits is logged at
-// debug level (a key pressed meanwhile waits as long), where the loop is GLib's, whose waits
-// can be seen.
+// Every turn longer than kLongStretch that the loop runs between two polls of its input is
+// logged at debug level (a key pressed meanwhile waits as long), where the loop is GLib's,
+// whose polls can be seen.
 #include <QObject>
 
 #include <chrono>

@@ -130,7 +130,11 @@ TEST_F(ArrangeTests, ArrangeOffersTheSuggestionsOfTheFocusedWindowsScreenAndPrev
     EXPECT_EQ(state().selected.get(), 0);
     EXPECT_EQ(arranger().focusedApp->pid, 703);
 
-    // The first card on the overlay, with the application of each piece.
+    // The first card on the overlay, with the application of each piece: a frame later, so
+    // that the turn that shows the panel does not draw the preview too.
+    loop->runPending();
+    EXPECT_FALSE(overlayOn(laptop()));
+    loop->advance(ArrangeController::kPreviewDelay);
     const auto& first = state().suggestions->front();
     auto shown = overlayOn(laptop());
     ASSERT_TRUE(shown);
@@ -320,6 +324,18 @@ TEST_F(ArrangeTests, EscapeAndLosingKeyCloseWithoutMovesOrText) {
 }
 
 // ---- Applying ---------------------------------------------------------------------------
+
+// Closed before its preview's frame, the panel leaves no preview behind.
+TEST_F(ArrangeTests, APanelClosedBeforeItsPreviewsFrameLeavesNoPreview) {
+    threeOnLaptop();
+    startModel();
+    arranger().arrange();
+    ASSERT_TRUE(panelOpen());
+    EXPECT_TRUE(press(kEscape));
+    loop->advance(ArrangeController::kPreviewDelay);
+    EXPECT_FALSE(panelOpen());
+    EXPECT_FALSE(overlayOn(laptop()));
+}
 
 TEST_F(ArrangeTests, FiveWindowsThreePlacedReportTheOthersAndStoreThePlan) {
     addApp(704, "com.example.d", "D");

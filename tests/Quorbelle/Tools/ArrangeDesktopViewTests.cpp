@@ -88,6 +88,7 @@ protected:
 TEST_F(ArrangeDesktopViewTests, ControlOptionGOpensThePanelHoverPreviewsAndAClickArranges) {
     type(Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
     ASSERT_TRUE(panelOpen());
+    loop->advance(ArrangeController::kPreviewDelay);  // the preview's frame
     auto& arranger = model->arranger();
     ASSERT_GE(arranger.state->suggestions->size(), 1u);
     const Display laptop = model->displays->at(0);

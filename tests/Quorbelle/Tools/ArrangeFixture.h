@@ -122,6 +122,8 @@ protected:
         ASSERT_TRUE(panelOpen());
         state().suggestions = std::move(suggestions);
         state().selected = state().suggestions->empty() ? -1 : 0;
+        // The first card's preview follows a frame later.
+        loop->advance(ArrangeController::kPreviewDelay);
     }
 
     std::shared_ptr<AppModel> model;

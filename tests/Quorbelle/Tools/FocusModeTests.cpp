@@ -118,8 +118,9 @@ TEST_F(FocusModeTests, TurningOnDimsEveryDisplayAroundTheFocusedWindowAndOffFade
     const std::vector<std::string> frames = {"(0, 0, 1512, 982)", "(1512, 0, 3440, 1440)"};
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(panels->callsOf(numberOf(dim(i))), (Lines{kDimPanel, "setContent", "setFrame " + frames[i], "setAlpha 1",
-                                                            "orderFront", "setAlpha 0", "orderFront", "fade 1 0.2"}));
+        // Shown once, from nothing.
+        EXPECT_EQ(panels->callsOf(numberOf(dim(i))),
+                  (Lines{kDimPanel, "setContent", "setFrame " + frames[i], "setAlpha 0", "orderFront", "fade 1 0.2"}));
         EXPECT_EQ(dim(i).layer->size(), (Size{display(i).frame.width(), display(i).frame.height()}));
         EXPECT_DOUBLE_EQ(dim(i).layer->alpha(), 0.55);
     }
@@ -167,8 +168,8 @@ TEST_F(FocusModeTests, TurningOnDimsEveryDisplayAroundTheFocusedWindowAndOffFade
     mode().turnOn();
     EXPECT_EQ(numberOf(dim(0)), first);
     EXPECT_EQ(panels->panels().size(), 2u);
-    // Neither made nor placed again: shown by the redraw, then faded in.
-    EXPECT_EQ(panels->callsOf(first), (Lines{"setAlpha 1", "orderFront", "setAlpha 0", "orderFront", "fade 1 0.2"}));
+    // Neither made nor placed again: shown once, from nothing, and faded in.
+    EXPECT_EQ(panels->callsOf(first), (Lines{"setAlpha 0", "orderFront", "fade 1 0.2"}));
     EXPECT_TRUE(dim(0).panel->isVisible());
 }
 

@@ -169,6 +169,33 @@ TEST_F(RadialTests, ReleasingAtTheCentreTakesTheHubAndEscapeMovesNothing) {
     EXPECT_EQ(logs.infosStartingWith("radial: "), (std::vector<std::string>{"radial: right ⌥ down"}));
 }
 
+// The ring shows at once; the zone under the pointer is lit and previewed at the tracking's
+// first tick, a frame later. Closed before that tick, the ring leaves no preview behind.
+TEST_F(RadialTests, TheZoneUnderThePointerIsPreviewedAFrameAfterTheRingShows) {
+    auto previewShown = [&] {
+        auto panel = model->overlay().panel(laptop().monitorID);
+        return panel && panel->isVisible();
+    };
+    radial().open();
+    ASSERT_TRUE(radial().panel()->isVisible());
+    loop->runPending();
+    EXPECT_FALSE(previewShown());
+    EXPECT_FALSE(radial().state()->highlighted);
+    loop->advance(RadialMenuController::kTrackInterval);
+    ASSERT_TRUE(radial().state()->layout.hub);
+    EXPECT_EQ(radial().state()->highlighted, radial().state()->layout.hub);
+    EXPECT_TRUE(previewShown());
+    EXPECT_TRUE(desktop->inputEvents->deliverLocal(InputEvent::keyDown(RadialMenuController::kEscapeKey)));
+    EXPECT_FALSE(previewShown());
+
+    radial().open();
+    EXPECT_TRUE(desktop->inputEvents->deliverLocal(InputEvent::keyDown(RadialMenuController::kEscapeKey)));
+    loop->advance(RadialMenuController::kTrackInterval);
+    EXPECT_FALSE(radial().isOpen());
+    EXPECT_FALSE(previewShown());
+    EXPECT_FALSE(radial().state()->highlighted);
+}
+
 // Released over the zone the window already fills as far as its minimum lets it, the ring
 // has nothing to do and says so: nothing failed. Filling it exactly, the snap is reported
 // as any other.
