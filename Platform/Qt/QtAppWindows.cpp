@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -31,6 +32,15 @@ private:
     QtAppWindow& window_;
 };
 
+QSize screenRoom(const QWidget* window) {
+    QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QSize room = screen->availableGeometry().size();
+    if (window && window->isWindow() && window->testAttribute(Qt::WA_WState_Created))
+        room -= window->frameGeometry().size() - window->size();
+    return room.expandedTo(QSize(1, 1));
+}
+
 QtAppWindow::QtAppWindow(const AppWindowSpec& spec, std::shared_ptr<AppWindowContent> content, QWidget* body,
                          std::shared_ptr<UserDefaults> defaults, Locator locator)
     : content_(std::move(content)), defaults_(std::move(defaults)), locator_(std::move(locator)) {
@@ -43,8 +53,22 @@ QtAppWindow::QtAppWindow(const AppWindowSpec& spec, std::shared_ptr<AppWindowCon
     widget_->setWindowTitle(QString::fromStdString(spec.title));
     auto* layout = new QVBoxLayout(widget_);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (body) layout->addWidget(body);
-    const QSize size(int(std::lround(spec.contentSize.width)), int(std::lround(spec.contentSize.height)));
+    const QSize room = screenRoom();
+    if (body) {
+        // Content that needs more than the screen holds scrolls, so none of it is out of reach.
+        const QSize needs = body->minimumSize().expandedTo(body->minimumSizeHint());
+        if (needs.width() > room.width() || needs.height() > room.height()) {
+            auto* scroll = new QScrollArea(widget_);
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidgetResizable(true);
+            scroll->setWidget(body);
+            layout->addWidget(scroll);
+        } else {
+            layout->addWidget(body);
+        }
+    }
+    const QSize size =
+        QSize(int(std::lround(spec.contentSize.width)), int(std::lround(spec.contentSize.height))).boundedTo(room);
     if (spec.resizable) widget_->resize(size);
     else widget_->setFixedSize(size);
     widget_->installEventFilter(new Events(*this, widget_));
@@ -66,9 +90,34 @@ void QtAppWindow::center() {
     widget_->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
+void QtAppWindow::fitScreen() {
+    QScreen* screen = widget_->screen() ? widget_->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QSize room = screenRoom(widget_);
+    // The content's own minimum gives way too, once the frame around it is known.
+    for (QWidget* child : widget_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->minimumWidth() > room.width() || child->minimumHeight() > room.height())
+            child->setMinimumSize(child->minimumSize().boundedTo(room));
+    if (widget_->layout()) widget_->layout()->activate();
+    if (widget_->width() > room.width() || widget_->height() > room.height()) {
+        const QSize size = widget_->size().boundedTo(room);
+        if (widget_->minimumSize() == widget_->maximumSize()) widget_->setFixedSize(size);
+        else widget_->resize(size);
+    }
+    QRect g = widget_->frameGeometry();
+    if (area.contains(g)) return;
+    g.moveLeft(std::max(area.left(), std::min(g.left(), area.right() + 1 - g.width())));
+    g.moveTop(std::max(area.top(), std::min(g.top(), area.bottom() + 1 - g.height())));
+    widget_->move(g.topLeft());
+}
+
 void QtAppWindow::makeKeyAndOrderFront() {
     if (!widget_) return;
+    fitScreen();
     widget_->show();
+    // Now with the frame the window manager gave it, where it gave one at once.
+    fitScreen();
     widget_->raise();
     widget_->activateWindow();
 }

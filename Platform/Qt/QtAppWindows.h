@@ -19,7 +19,14 @@
 #include <string>
 #include <typeindex>
 
+class QScreen;
+
 namespace qb {
+
+// The room a window has on the screen it opens on (the primary one before it is placed): the
+// screen's available geometry less the window manager's frame around `window`, once known.
+// No window of the program is made larger than that, nor needs more.
+QSize screenRoom(const QWidget* window = nullptr);
 
 class QtAppWindow : public AppWindow {
 public:
@@ -48,6 +55,8 @@ private:
     class Events;
     void frameChanged();
     void closing();
+    // Shrinks the window into its screen's room, its frame included, and moves it inside.
+    void fitScreen();
 
     std::shared_ptr<AppWindowContent> content_;
     QPointer<QWidget> widget_;

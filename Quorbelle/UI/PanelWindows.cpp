@@ -28,9 +28,13 @@ namespace {
 // Alpha at or above which a pixel counts as opaque when windows cannot blend.
 constexpr int kOpaqueAlpha = 160;
 
-QRect primaryRect() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect();
+// The core's frames are the X screen's device pixels, measured from the primary display.
+QRect primaryRect() { return devicePrimaryRect(); }
+
+const ScreenScale* screenHolding(QPointF point, const std::vector<ScreenScale>& screens, bool device) {
+    for (const auto& s : screens)
+        if (QRectF(device ? s.device() : s.logical).contains(point)) return &s;
+    return screens.empty() ? nullptr : &screens.front();
 }
 
 // A region of device pixels in the window's own (logical) pixels, grown to whole ones.
@@ -99,7 +103,7 @@ public:
     }
 
     void update(bool pictureChanged) override {
-        const QRect rect = desktopRect(panel_->frame(), primaryRect());
+        const QRect rect = logicalRect(desktopRect(panel_->frame(), primaryRect()));
         if (geometry() != rect) {
             setGeometry(rect);
             pictureChanged = true;
@@ -107,8 +111,10 @@ public:
         if (composited_) setWindowOpacity(panel_->alpha());
         if (pictureChanged) {
             // Only the rectangles whose look changed are drawn and shown again.
+            // A frame's unit is a device pixel already: the picture is drawn one to one and
+            // shown at the window's ratio.
             const double ratio = devicePixelRatioF();
-            const QRegion changed = host_->updateCanvas(canvas_, *panel_, ratio);
+            const QRegion changed = host_->updateCanvas(canvas_, *panel_, 1);
             const QImage& image = canvas_.image();
             QRegion shown = changed;
             if (!composited_) {
@@ -187,11 +193,12 @@ protected:
         p.fillRect(rect(), Qt::transparent);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         p.setRenderHint(QPainter::Antialiasing, true);
+        p.scale(1 / ratio, 1 / ratio);
         host_->paintContent(p, *panel_);
     }
-    void mousePressEvent(QMouseEvent* e) override { host_->mouseDown(screenPointOf(e->globalPosition(), primaryRect())); }
-    void mouseReleaseEvent(QMouseEvent* e) override { host_->mouseUp(screenPointOf(e->globalPosition(), primaryRect())); }
-    void mouseMoveEvent(QMouseEvent* e) override { host_->mouseMoved(screenPointOf(e->globalPosition(), primaryRect())); }
+    void mousePressEvent(QMouseEvent* e) override { host_->mouseDown(screenPointOf(devicePoint(e->globalPosition()), primaryRect())); }
+    void mouseReleaseEvent(QMouseEvent* e) override { host_->mouseUp(screenPointOf(devicePoint(e->globalPosition()), primaryRect())); }
+    void mouseMoveEvent(QMouseEvent* e) override { host_->mouseMoved(screenPointOf(devicePoint(e->globalPosition()), primaryRect())); }
 
 private:
     std::shared_ptr<QtPanelHost> host_;
@@ -218,14 +225,15 @@ public:
     }
 
     void update(bool lookChanged) override {
-        const QRect rect = desktopRect(panel_->frame(), primaryRect());
+        const QRect rect = logicalRect(desktopRect(panel_->frame(), primaryRect()));
         if (geometry() != rect) {
             setGeometry(rect);
             lookChanged = true;
         }
         if (lookChanged) {
             auto look = host_->solidLook(*panel_, composited_);
-            const QRegion region = look ? look->region : QRegion();
+            // The look's region is in the frame's device pixels.
+            const QRegion region = look ? logicalRegion(look->region, devicePixelRatio()) : QRegion();
             // An empty mask is no mask at all, the whole window shown: with nothing to show,
             // the window stays hidden instead.
             blank_ = region.isEmpty();
@@ -285,6 +293,53 @@ QRect desktopRect(const Rect& screenFrame, const QRect& primary) {
 Point screenPointOf(QPointF desktop, const QRect& primary) {
     return {desktop.x() - primary.x(), primary.y() + primary.height() - desktop.y()};
 }
+
+QRect ScreenScale::device() const {
+    return QRect(logical.topLeft(), QSize(int(std::lround(logical.width() * ratio)), int(std::lround(logical.height() * ratio))));
+}
+
+std::vector<ScreenScale> screenScales() {
+    std::vector<ScreenScale> screens;
+    // The primary first: it serves where no screen holds a place.
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary) screens.push_back({primary->geometry(), primary->devicePixelRatio()});
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != primary) screens.push_back({screen->geometry(), screen->devicePixelRatio()});
+    return screens;
+}
+
+QRect devicePrimaryRect() {
+    const auto screens = screenScales();
+    return screens.empty() ? QRect() : screens.front().device();
+}
+
+QRect logicalRect(const QRect& device, const std::vector<ScreenScale>& screens) {
+    const ScreenScale* s = screenHolding(QRectF(device).center(), screens, true);
+    if (!s || s->ratio == 1) return device;
+    const QPointF origin = s->logical.topLeft();
+    const QPointF topLeft = origin + (QPointF(device.topLeft()) - origin) / s->ratio;
+    return QRectF(topLeft, QSizeF(device.size()) / s->ratio).toAlignedRect();
+}
+
+QPointF logicalPoint(QPointF device, const std::vector<ScreenScale>& screens) {
+    const ScreenScale* s = screenHolding(device, screens, true);
+    if (!s || s->ratio == 1) return device;
+    const QPointF origin = s->logical.topLeft();
+    return origin + (device - origin) / s->ratio;
+}
+
+QPointF logicalPoint(QPointF device) { return logicalPoint(device, screenScales()); }
+
+QRect logicalRect(const QRect& device) { return logicalRect(device, screenScales()); }
+
+QPointF devicePoint(QPointF logical, const std::vector<ScreenScale>& screens) {
+    const ScreenScale* s = screenHolding(logical, screens, false);
+    if (!s || s->ratio == 1) return logical;
+    const QPointF origin = s->logical.topLeft();
+    return origin + (logical - origin) * s->ratio;
+}
+
+QPointF devicePoint(QPointF logical) { return devicePoint(logical, screenScales()); }
 
 QRegion opaqueRegion(const QImage& picture) { return opaqueRegion(picture, picture.rect()); }
 

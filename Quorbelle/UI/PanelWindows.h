@@ -36,6 +36,28 @@ class QtPanelHost;
 QRect desktopRect(const Rect& screenFrame, const QRect& primary);
 // A screen point of a desktop point (the inverse mapping).
 Point screenPointOf(QPointF desktop, const QRect& primary);
+// The X screen counts device pixels, Qt places windows in logical ones: each screen keeps its
+// device top left in logical coordinates and divides what lies right of and below it by its
+// ratio.
+struct ScreenScale {
+    QRect logical;  // the screen's geometry as Qt gives it
+    double ratio = 1;
+    QRect device() const;
+};
+// The screens as Qt has them now.
+std::vector<ScreenScale> screenScales();
+// The primary screen's rectangle in device pixels.
+QRect devicePrimaryRect();
+// A rectangle of device pixels in logical coordinates, by the screen holding its centre (the
+// primary one when none does), grown to whole logical pixels.
+QRect logicalRect(const QRect& device, const std::vector<ScreenScale>& screens);
+QRect logicalRect(const QRect& device);
+// A device point in logical coordinates, by the screen holding it.
+QPointF logicalPoint(QPointF device, const std::vector<ScreenScale>& screens);
+QPointF logicalPoint(QPointF device);
+// A logical point in device pixels, by the screen holding it.
+QPointF devicePoint(QPointF logical, const std::vector<ScreenScale>& screens);
+QPointF devicePoint(QPointF logical);
 // The pixels of the picture opaque enough to keep when nothing is see-through.
 QRegion opaqueRegion(const QImage& picture);
 // The same within an area of the picture.

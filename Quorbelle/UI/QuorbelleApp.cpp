@@ -163,7 +163,8 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
         // placed on a display goes there on the X screen.
         env.windows->setLocator([displays = s.displays](Point p) -> std::optional<QPoint> {
             const double height = Geometry::primaryHeight(DisplayProvider::displays(*displays));
-            return QPoint(int(std::lround(p.x)), int(std::lround(height - p.y)));
+            // Root pixels are device pixels; Qt places windows in logical ones.
+            return logicalPoint(QPointF(p.x, height - p.y)).toPoint();
         });
         // No program here answers scripts: pages open through the workspace.
         s.scripting = std::make_shared<LinuxScripting>();

@@ -53,7 +53,10 @@ void StatusGridButton::place() {
     if (placement_) reservedTop = placement_->othersTop + kReserve;
     auto placement = placementIn(displays_->screens(), reservedTop, placement_);
     if (!placement) return;
-    setGeometry(desktopRect(placement->frame, screen->geometry()));
+    // The placement is in the X screen's device pixels, the button's geometry in Qt's logical ones.
+    setGeometry(logicalRect(desktopRect(placement->frame, devicePrimaryRect())));
+    const int icon = int(std::lround((kSize - 10) / screen->devicePixelRatio()));
+    setIconSize(QSize(icon, icon));
     raise();
     if (placement != placement_) {
         placement_ = placement;
@@ -63,8 +66,7 @@ void StatusGridButton::place() {
 
 void StatusGridButton::reserve(const Placement& placement) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!x11 || !x11->connection() || !screen) return;
+    if (!x11 || !x11->connection()) return;
     xcb_connection_t* c = x11->connection();
     auto atom = [c](const char* name) {
         auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
@@ -75,11 +77,10 @@ void StatusGridButton::reserve(const Placement& placement) {
     const xcb_window_t window = xcb_window_t(winId());
     // The strip from the top of the screen down to below the button, over the button's width
     // only: root pixels, as the window manager reads them.
-    const QRect button = geometry();
-    const double ratio = devicePixelRatioF();
-    const QRect primary = screen->geometry();
-    const uint32_t top = uint32_t(std::lround((primary.y() + placement.othersTop + kReserve) * ratio));
-    const uint32_t from = uint32_t(std::lround(button.x() * ratio)), to = uint32_t(std::lround((button.right() + 1) * ratio)) - 1;
+    const QRect primary = devicePrimaryRect();
+    const QRect button = desktopRect(placement.frame, primary);
+    const uint32_t top = uint32_t(std::lround(primary.y() + placement.othersTop + kReserve));
+    const uint32_t from = uint32_t(button.x()), to = uint32_t(button.right());
     const uint32_t partial[12] = {0, 0, top, 0, 0, 0, 0, 0, from, to, 0, 0};
     const uint32_t strut[4] = {0, 0, top, 0};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, partial);

@@ -10,6 +10,8 @@
 
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
@@ -52,6 +54,34 @@ TEST(PanelWindowsTests, ScreenFramesMapToDesktopRectanglesAndBack) {
         Point topLeft = screenPointOf(QPointF(c.expected.x(), c.expected.y()), c.primary);
         EXPECT_EQ(topLeft, (Point{c.frame.minX(), c.frame.maxY()}));
     }
+}
+
+TEST(PanelWindowsTests, DevicePixelsMapToEachScreensLogicalCoordinatesAndBack) {
+    // Two screens at a scale of 2, the second right of the first: each keeps its device top
+    // left, and halves what lies beyond it.
+    const std::vector<ScreenScale> scaled = {{QRect(0, 0, 683, 384), 2}, {QRect(1366, 0, 960, 540), 2}};
+    const std::vector<ScreenScale> plain = {{QRect(0, 0, 1366, 768), 1}};
+    EXPECT_EQ(scaled[1].device(), QRect(1366, 0, 1920, 1080));
+    struct Case {
+        const std::vector<ScreenScale>* screens;
+        QRect device;
+        QRect logical;
+    };
+    const std::vector<Case> cases = {
+        {&scaled, QRect(0, 0, 1366, 768), QRect(0, 0, 683, 384)},
+        {&scaled, QRect(100, 200, 300, 50), QRect(50, 100, 150, 25)},
+        {&scaled, QRect(1366 + 200, 100, 400, 300), QRect(1366 + 100, 50, 200, 150)},
+        // Odd pixels: the logical window covers every device pixel of the frame.
+        {&scaled, QRect(101, 201, 3, 3), QRect(50, 100, 2, 2)},
+        {&plain, QRect(100, 200, 300, 50), QRect(100, 200, 300, 50)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(logicalRect(c.device, *c.screens), c.logical) << c.device.x() << "," << c.device.y();
+        const QPointF topLeft = logicalPoint(QPointF(c.device.topLeft()), *c.screens);
+        EXPECT_EQ(devicePoint(topLeft, *c.screens), QPointF(c.device.topLeft())) << "and back";
+    }
+    EXPECT_EQ(devicePoint(QPointF(1366 + 10.5, 20), scaled), QPointF(1366 + 21, 40));
+    EXPECT_EQ(logicalPoint(QPointF(1366 + 21, 40), scaled), QPointF(1366 + 10.5, 20));
 }
 
 TEST(PanelWindowsTests, TheMaskKeepsOnlyTheOpaqueParts) {
@@ -143,6 +173,39 @@ TEST_F(PanelWindowsHostTests, EachVisiblePanelIsAnOnTopWindowAtItsFrameCutToItsO
     EXPECT_FALSE(windows.windowOf(basic(overlay)));
     keyable.reset();
     EXPECT_FALSE(windows.windowOf(*host->panels().front())) << "the released panel's window is gone";
+}
+
+// The core's frames are the X screen's device pixels; Qt places windows in its logical ones.
+// ctest runs this at Qt's scale factor 2 as well.
+using PanelWindowsScaleTests = PanelWindowsHostTests;
+
+TEST_F(PanelWindowsScaleTests, APanelsWindowCoversItsFrameInDevicePixelsWithItsCutScaledAlike) {
+    PanelWindows windows(host, false, loop);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const double r = screen->devicePixelRatio();
+    const double deviceHeight = screen->geometry().height() * r;
+    auto overlay = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40), std::make_shared<WashAndBlock>());
+    QWidget* w = windows.windowOf(basic(overlay));
+    ASSERT_TRUE(w);
+    // 240 device pixels up from the bottom is the frame's top.
+    EXPECT_EQ(w->geometry(), QRectF(100 / r, (deviceHeight - 240) / r, 60 / r, 40 / r).toAlignedRect());
+    EXPECT_EQ(w->mask(), QRegion(QRectF(10 / r, 5 / r, 20 / r, 10 / r).toAlignedRect())) << "the block, at the window's scale";
+
+    // A click in the window reaches the panel at the device point under it.
+    struct Clicks : WashAndBlock {
+        std::vector<Point> downs;
+        void mouseDown(Point at) override { downs.push_back(at); }
+    };
+    auto clicks = std::make_shared<Clicks>();
+    auto keyable = show(PanelSpec::keyable(), Rect(300, 300, 50, 50), clicks);
+    QWidget* k = windows.windowOf(basic(keyable));
+    ASSERT_TRUE(k);
+    const QPointF local(10, 6);
+    QMouseEvent press(QEvent::MouseButtonPress, local, k->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(k, &press);
+    ASSERT_EQ(clicks->downs.size(), 1u);
+    EXPECT_NEAR(clicks->downs[0].x, 10 * r, r);
+    EXPECT_NEAR(clicks->downs[0].y, 6 * r, r);
 }
 
 TEST_F(PanelWindowsHostTests, WithoutCompositingTheFocusDimIsALineScreenAtItsLevelWithTheHoleCutOut) {

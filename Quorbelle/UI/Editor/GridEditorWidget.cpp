@@ -1,5 +1,7 @@
 #include "Quorbelle/UI/Editor/GridEditorWidget.h"
 
+#include "Platform/Qt/QtAppWindows.h"
+
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/UI/Editor/EditorCanvasWidget.h"
 #include "Quorbelle/UI/Editor/ZoneList.h"
@@ -120,7 +122,8 @@ void CountStepper::present(const GridEditorView::Stepper& stepper) {
 // ---- Editor ---------------------------------------------------------------------------
 
 GridEditorWidget::GridEditorWidget(GridEditorView& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
-    setMinimumSize(int(GridEditorWindow::kMinimumContentSize.width), int(GridEditorWindow::kMinimumContentSize.height));
+    setMinimumSize(QSize(int(GridEditorWindow::kMinimumContentSize.width), int(GridEditorWindow::kMinimumContentSize.height))
+                       .boundedTo(screenRoom()));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);

@@ -18,7 +18,6 @@ const QColor PermissionWidget::kGranted(52, 199, 89);
 
 PermissionWidget::PermissionWidget(std::shared_ptr<PermissionView> view, QWidget* parent)
     : QWidget(parent), view_(std::move(view)) {
-    setFixedSize(460, 400);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(28, 28, 28, 28);
     column->setSpacing(18);

@@ -142,7 +142,6 @@ void UseCaseTile::paintEvent(QPaintEvent*) {
 // ---- Window content ---------------------------------------------------------------------
 
 UseCaseWidget::UseCaseWidget(std::shared_ptr<UseCaseView> view, QWidget* parent) : QWidget(parent), view_(std::move(view)) {
-    setFixedSize(760, 600);
     pages_ = new QStackedLayout(this);
     choosePage_ = buildChoose();
     reviewPage_ = buildReview();
@@ -157,18 +156,27 @@ UseCaseWidget::UseCaseWidget(std::shared_ptr<UseCaseView> view, QWidget* parent)
 
 QWidget* UseCaseWidget::buildChoose() {
     auto* page = new QWidget(this);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(28, 28, 28, 28);
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(28, 28, 28, 28);
+    outer->setSpacing(18);
+    // The question and the tiles scroll where the screen is small; the buttons stay in sight.
+    auto* scroll = new QScrollArea(page);
+    scroll->setFocusPolicy(Qt::NoFocus);  // the tiles take the keyboard, not their frame
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(18);
-    column->addWidget(look::label(view_->question(), look::font(look::kTitle, QFont::DemiBold), look::primary(), true, page));
-    column->addWidget(look::label(UseCaseView::kExplanation, look::font(look::kBody), look::secondary(), true, page));
+    column->addWidget(look::label(view_->question(), look::font(look::kTitle, QFont::DemiBold), look::primary(), true, content));
+    column->addWidget(look::label(UseCaseView::kExplanation, look::font(look::kBody), look::secondary(), true, content));
 
     auto* grid = new QGridLayout();
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(12);
     int index = 0;
     for (const auto& tile : view_->tiles()) {
-        auto* button = new UseCaseTile(tile, page);
+        auto* button = new UseCaseTile(tile, content);
         const UseCase useCase = tile.useCase;
         connect(button, &QAbstractButton::clicked, this, [this, useCase] {
             view_->toggle(useCase);
@@ -183,6 +191,8 @@ QWidget* UseCaseWidget::buildChoose() {
     for (int c = 0; c < int(UseCaseView::kTileColumns); ++c) grid->setColumnStretch(c, 1);
     column->addLayout(grid);
     column->addStretch(1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
 
     auto* row = new QHBoxLayout();
     dismiss_ = new QPushButton(QString::fromStdString(view_->dismissTitle()), page);
@@ -191,7 +201,7 @@ QWidget* UseCaseWidget::buildChoose() {
     row->addWidget(dismiss_);
     row->addStretch(1);
     row->addWidget(continue_);
-    column->addLayout(row);
+    outer->addLayout(row);
     connect(dismiss_, &QPushButton::clicked, this, [this] { view_->dismiss(); });
     connect(continue_, &QPushButton::clicked, this, [this] {
         view_->pressContinue();
@@ -205,7 +215,7 @@ QWidget* UseCaseWidget::buildReview() {
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(28, 28, 28, 28);
     column->setSpacing(16);
-    column->addWidget(look::label(UseCaseView::kReviewTitle, look::font(look::kTitle, QFont::DemiBold), look::primary(), false, page));
+    column->addWidget(look::label(UseCaseView::kReviewTitle, look::font(look::kTitle, QFont::DemiBold), look::primary(), true, page));
 
     scroll_ = new QScrollArea(page);
     scroll_->setWidgetResizable(true);
@@ -249,7 +259,7 @@ QWidget* UseCaseWidget::buildReview() {
     apply_->setDefault(true);
     row->addWidget(back_);
     row->addStretch(1);
-    row->addWidget(look::label(UseCaseView::kLaterNote, look::font(look::kCaption), look::secondary(), false, page));
+    row->addWidget(look::label(UseCaseView::kLaterNote, look::font(look::kCaption), look::secondary(), true, page));
     row->addWidget(apply_);
     column->addLayout(row);
     connect(back_, &QPushButton::clicked, this, [this] {

@@ -1,5 +1,7 @@
 #include "Quorbelle/UI/Settings/SettingsWindowWidget.h"
 
+#include "Platform/Qt/QtAppWindows.h"
+
 #include "Quorbelle/UI/Settings/PaneDetail.h"
 #include "Quorbelle/UI/Styles.h"
 #include "Quorbelle/UI/Symbols.h"
@@ -14,7 +16,7 @@ namespace qb {
 
 SettingsWindowWidget::SettingsWindowWidget(SettingsView& view, QWidget* parent)
     : QWidget(parent), view_(view), sidebar_(new QListWidget(this)), layout_(new QHBoxLayout(this)) {
-    setMinimumSize(int(SettingsWindow::kMinimumSize.width), int(SettingsWindow::kMinimumSize.height));
+    setMinimumSize(QSize(int(SettingsWindow::kMinimumSize.width), int(SettingsWindow::kMinimumSize.height)).boundedTo(screenRoom()));
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
     sidebar_->setObjectName(QStringLiteral("sidebar"));

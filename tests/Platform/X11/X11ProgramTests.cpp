@@ -210,57 +210,81 @@ std::vector<Rect> overrideRedirectWindows(RawX& raw) {
 }
 
 TEST_F(X11ProgramTests, WithoutATrayTheGridStandsAtTheTopRightOfThePrimaryWorkAreaAndOpensTheMenu) {
-    auto errors = home / "stderr.txt";
-    // On the X server itself this time, whose session has no tray.
-    test::ChildProcess program({QB_APP_BINARY, "--x11"},
-                               {"DISPLAY=" + session->display(), "HOME=" + home.string(),
-                                "XDG_DATA_HOME=" + (home / "data").string(), "QT_QPA_PLATFORM=xcb"},
-                               errors.string());
-    // The button is a dock the window manager keeps, so it is looked for anywhere in the tree,
-    // at its place on the root.
-    const Rect grid(1920 - 4 - 28, 4, 28, 28);
-    auto has = [&](const Rect& r) {
-        std::vector<xcb_window_t> todo{raw->root()};
-        bool found = false;
-        while (!todo.empty() && !found) {
-            const xcb_window_t parent = todo.back();
-            todo.pop_back();
-            auto* tree = xcb_query_tree_reply(raw->c(), xcb_query_tree(raw->c(), parent), nullptr);
-            if (!tree) continue;
-            const xcb_window_t* children = xcb_query_tree_children(tree);
-            for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
-                todo.push_back(children[i]);
-                auto* a = xcb_get_window_attributes_reply(raw->c(), xcb_get_window_attributes(raw->c(), children[i]), nullptr);
-                const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
-                std::free(a);
-                found = viewable && raw->clientRect(children[i]) == r;
+    // At Qt's scale factor 2 as at 1: the button's place and its strut are root pixels.
+    for (const char* scale : {"1", "2"}) {
+        SCOPED_TRACE(std::string("scale ") + scale);
+        auto errors = home / (std::string("stderr-") + scale + ".txt");
+        // On the X server itself this time, whose session has no tray.
+        test::ChildProcess program({QB_APP_BINARY, "--x11"},
+                                   {"DISPLAY=" + session->display(), "HOME=" + home.string(),
+                                    "XDG_DATA_HOME=" + (home / "data").string(), "QT_QPA_PLATFORM=xcb",
+                                    std::string("QT_SCALE_FACTOR=") + scale},
+                                   errors.string());
+        // The button is a dock the window manager keeps, so it is looked for anywhere in the
+        // tree, at its place on the root.
+        const Rect grid(1920 - 4 - 28, 4, 28, 28);
+        auto find = [&](const Rect& r) -> xcb_window_t {
+            std::vector<xcb_window_t> todo{raw->root()};
+            xcb_window_t found = XCB_NONE;
+            while (!todo.empty() && !found) {
+                const xcb_window_t parent = todo.back();
+                todo.pop_back();
+                auto* tree = xcb_query_tree_reply(raw->c(), xcb_query_tree(raw->c(), parent), nullptr);
+                if (!tree) continue;
+                const xcb_window_t* children = xcb_query_tree_children(tree);
+                for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+                    todo.push_back(children[i]);
+                    auto* a = xcb_get_window_attributes_reply(raw->c(), xcb_get_window_attributes(raw->c(), children[i]), nullptr);
+                    const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+                    std::free(a);
+                    if (viewable && raw->clientRect(children[i]) == r) found = children[i];
+                }
+                std::free(tree);
             }
+            return found;
+        };
+        ASSERT_TRUE(test::waitUntil([&] { return find(grid) != XCB_NONE; }, 20s)) << readFile(errors);
+        // It reserves the strip down to below itself, over its own width.
+        // On the client, which the window manager may have put in a frame of the same place.
+        std::vector<uint32_t> strut;
+        for (std::vector<xcb_window_t> todo{find(grid)}; !todo.empty() && strut.empty();) {
+            const xcb_window_t w = todo.back();
+            todo.pop_back();
+            strut = raw->cardinals(w, "_NET_WM_STRUT_PARTIAL");
+            auto* tree = xcb_query_tree_reply(raw->c(), xcb_query_tree(raw->c(), w), nullptr);
+            if (tree)
+                todo.insert(todo.end(), xcb_query_tree_children(tree),
+                            xcb_query_tree_children(tree) + xcb_query_tree_children_length(tree));
             std::free(tree);
         }
-        return found;
-    };
-    ASSERT_TRUE(test::waitUntil([&] { return has(grid); }, 20s)) << readFile(errors);
-    const size_t before = overrideRedirectWindows(*raw).size();
+        ASSERT_EQ(strut.size(), 12u);
+        EXPECT_EQ(strut[2], uint32_t(4 + 28 + 4));
+        EXPECT_EQ(strut[8], uint32_t(grid.minX()));
+        EXPECT_EQ(strut[9], uint32_t(grid.maxX() - 1));
+        const size_t before = overrideRedirectWindows(*raw).size();
 
-    // A click on it opens the menu below it.
-    xcb_connection_t* c = raw->c();
-    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, raw->root(), int16_t(grid.center().x),
-                        int16_t(grid.center().y), 0);
-    xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    raw->sync();
-    ASSERT_TRUE(test::waitUntil([&] { return overrideRedirectWindows(*raw).size() > before; }, 5s))
-        << "no menu opened";
-    // The menu may be mapped before it has been given its place.
-    auto menuBelow = [&] {
-        for (const Rect& r : overrideRedirectWindows(*raw))
-            if (r != grid && r.minY() >= grid.maxY() - 1 && std::fabs(r.maxX() - grid.maxX()) <= 2) return true;
-        return false;
-    };
-    EXPECT_TRUE(test::waitUntil(menuBelow, 2s))
-        << "the menu hangs under the button, right edges aligned: "
-        << ::testing::PrintToString(overrideRedirectWindows(*raw));
-    program.stop();
+        // A click on it opens the menu below it.
+        xcb_connection_t* c = raw->c();
+        xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, raw->root(), int16_t(grid.center().x),
+                            int16_t(grid.center().y), 0);
+        xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        raw->sync();
+        ASSERT_TRUE(test::waitUntil([&] { return overrideRedirectWindows(*raw).size() > before; }, 5s))
+            << "no menu opened";
+        // The menu may be mapped before it has been given its place.
+        auto menuBelow = [&] {
+            for (const Rect& r : overrideRedirectWindows(*raw))
+                if (r != grid && r.minY() >= grid.maxY() - 1 && std::fabs(r.maxX() - grid.maxX()) <= 2) return true;
+            return false;
+        };
+        EXPECT_TRUE(test::waitUntil(menuBelow, 2s))
+            << "the menu hangs under the button, right edges aligned: "
+            << ::testing::PrintToString(overrideRedirectWindows(*raw));
+        program.stop();
+        // The next copy starts once this one's windows are gone.
+        ASSERT_TRUE(test::waitUntil([&] { return find(grid) == XCB_NONE; }, 5s));
+    }
 }
 
 // Capture started from its hot key while another program is in front: the name dialog

@@ -107,8 +107,10 @@ TEST_F(QtWindowsTest, TheSettingsFrameIsKeptUnderItsAutosaveName) {
     defaults->set("QuorbelleSettings", DefaultsValue(std::string("10 20 820 590")));
     model->settings().show();
     QWidget* frame = frameOf(model->settings().window());
-    // The kept size is taken; centring then places it on the screen.
-    EXPECT_EQ(frame->size(), QSize(820, 590));
+    // The kept size is taken, as far as the screen holds it with the window's frame;
+    // centring then places it on the screen.
+    const QSize room = screenRoom(frame);
+    EXPECT_EQ(frame->size(), QSize(820, 590).boundedTo(room));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     // Placed before it is shown, when the frame's decoration is not known yet: within it.
     EXPECT_LE(std::abs(frame->geometry().center().x() - screen.center().x()), kDecoration);
@@ -117,7 +119,7 @@ TEST_F(QtWindowsTest, TheSettingsFrameIsKeptUnderItsAutosaveName) {
     auto kept = parseFrameAutosaveText(defaults->string("QuorbelleSettings").value_or(""));
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->minX(), frame->geometry().x());
-    EXPECT_EQ(kept->width(), 820);
+    EXPECT_EQ(kept->width(), std::min(820, room.width()));
 }
 
 TEST_F(QtWindowsTest, TheEditorGoesOverTheOtherDisplaysPictureAboveOtherWindows) {
@@ -132,17 +134,19 @@ TEST_F(QtWindowsTest, TheEditorGoesOverTheOtherDisplaysPictureAboveOtherWindows)
     EXPECT_TRUE(frame->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(frame->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(frame->windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(frame->size(), QSize(1000, 660));
+    // Its size, as far as the screen holds it (the offscreen screen is 800 wide).
+    EXPECT_EQ(frame->size(), QSize(1000, 660).boundedTo(screenRoom(frame)));
+    EXPECT_LT(frame->width(), 1000);
     // The centre of the laptop's visible frame, found on the screen.
     EXPECT_EQ(asked, (Point{756, 479}));
-    // Centred on that point, as far as the screen allows: a window wider than the screen
+    // Centred on that point, as far as the screen allows: a window as wide as the screen
     // (the offscreen screen is 800 wide) starts at its left edge.
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect placed = frame->geometry();
     EXPECT_GE(placed.left(), area.left());
     EXPECT_LE(std::abs(placed.center().y() - 400), kDecoration);
-    if (area.width() >= 1000 + 2 * kDecoration) EXPECT_LE(std::abs(placed.center().x() - 700), kDecoration);
-    else EXPECT_LE(placed.left(), area.left() + kDecoration);
+    EXPECT_LE(placed.left(), area.left() + kDecoration);
+    EXPECT_LE(frame->frameGeometry().right(), area.right()) << "the whole window on the screen";
     ASSERT_NE(content<GridEditorWidget>(model->gridEditor().window()), nullptr);
 
     // The title bar's close button hides every overlay panel.
