@@ -73,6 +73,11 @@ public:
     virtual QWidget* widget() { return nullptr; }
     virtual void raise() = 0;
     virtual void activate() {}
+    // The part of the window (its own device pixels) left out because a panel that should be
+    // in front shows there.
+    virtual void setCut(const QRegion&) {}
+    // What the window shows opaque, in its own device pixels.
+    virtual QRegion opaqueArea() { return {}; }
     // Lets go of what the window keeps to show its picture again at once, while it is hidden;
     // the next update draws it whole.
     virtual void dropPicture() {}
@@ -110,6 +115,7 @@ public:
         }
         if (composited_) setWindowOpacity(panel_->alpha());
         if (pictureChanged) {
+            opaqueStale_ = true;
             // Only the rectangles whose look changed are drawn and shown again.
             // A frame's unit is a device pixel already: the picture is drawn one to one and
             // shown at the window's ratio.
@@ -130,16 +136,29 @@ public:
                     deviceShape_ -= changed;
                     for (const QRect& r : changed) deviceShape_ += opaqueRegion(image, r);
                 }
-                const QRegion shape = logicalRegion(deviceShape_, ratio);
-                // An empty mask is no mask at all, the whole window painted: with nothing
-                // opaque to keep, the window stays hidden instead.
-                blank_ = shape.isEmpty();
-                if (!blank_ && shape != mask()) setMask(shape);
                 shown &= deviceShape_;
             }
             QWidget::update(logicalRegion(shown, ratio));
+            cutToShape();
         }
         if (presented_) setVisible(showing());
+    }
+    void setCut(const QRegion& cut) override {
+        if (cut == cut_) return;
+        cut_ = cut;
+        cutToShape();
+        if (presented_) setVisible(showing());
+    }
+    QRegion opaqueArea() override {
+        if (!composited_) return deviceShape_;
+        if (opaqueStale_) {
+            opaque_ = QRegion();
+            const QImage& image = canvas_.image();
+            if (!image.isNull())
+                for (const QRect& r : canvas_.inked()) opaque_ += opaqueRegion(image, r);
+            opaqueStale_ = false;
+        }
+        return opaque_;
     }
     void present() override {
         presented_ = true;
@@ -172,6 +191,22 @@ public:
 
 protected:
     bool showing() const { return !blank_ && (composited_ || panel_->alpha() > 0); }
+    // The window's cut: without blending its opaque parts, with blending all of it; less what a
+    // panel in front covers either way.
+    void cutToShape() {
+        QRegion device = composited_ ? QRegion(QRect(QPoint(0, 0), desktopRect(panel_->frame(), primaryRect()).size()))
+                                     : deviceShape_;
+        if (composited_ && cut_.isEmpty()) {
+            blank_ = false;
+            if (!mask().isEmpty()) clearMask();
+            return;
+        }
+        const QRegion shape = logicalRegion(device - cut_, devicePixelRatioF());
+        // An empty mask is no mask at all, the whole window painted: with nothing left to
+        // show, the window stays hidden instead.
+        blank_ = shape.isEmpty();
+        if (!blank_ && shape != mask()) setMask(shape);
+    }
     void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
         p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -182,7 +217,7 @@ protected:
             // seen (within its cut, without blending), and only where anything was drawn: a
             // display-sized window's first showing then copies its outlines, not every pixel.
             QRegion device;
-            for (const QRect& r : e->region() & (composited_ ? QRegion(rect()) : mask()))
+            for (const QRect& r : e->region() & (mask().isEmpty() ? QRegion(rect()) : mask()))
                 device += QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio).toAlignedRect();
             p.scale(1 / ratio, 1 / ratio);
             const QRegion drawn = device & canvas_.inked() & QRect(QPoint(0, 0), kept.size());
@@ -207,6 +242,9 @@ private:
     RetainedCanvas canvas_;  // the content kept at the window's device pixels
     QRegion deviceShape_;    // without blending: the canvas's opaque pixels
     QSize shapeSize_;
+    QRegion cut_;            // device pixels a key-taking panel in front shows
+    QRegion opaque_;         // with blending: the canvas's opaque pixels, when asked for
+    bool opaqueStale_ = true;
     bool blank_ = false;
     bool presented_ = false;
 };
@@ -560,6 +598,18 @@ void PanelWindows::sync() {
         // Back to front: each window raised in turn ends in the panels' order.
         if (restack || fresh) window.raise();
         if (key == panel) window.activate();
+    }
+    // A panel that takes the keys is a window the window manager stacks, and it may keep it
+    // under the windows it does not manage (the overlays) whatever order they were raised in:
+    // those leave out what such a panel in front of them shows, so it reads whole.
+    QRegion keyTaking;
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+        PanelSurface& window = *shown_[*it]->window;
+        const QRect rect = desktopRect((*it)->frame(), primaryRect());
+        if ((*it)->spec().canBecomeKey)
+            keyTaking += window.opaqueArea().translated(rect.topLeft());
+        else
+            window.setCut(keyTaking.translated(-rect.topLeft()) & QRect(QPoint(0, 0), rect.size()));
     }
 }
 

@@ -175,6 +175,33 @@ TEST_F(PanelWindowsHostTests, EachVisiblePanelIsAnOnTopWindowAtItsFrameCutToItsO
     EXPECT_FALSE(windows.windowOf(*host->panels().front())) << "the released panel's window is gone";
 }
 
+// A panel that takes the keys is stacked by the window manager, which may keep it under the
+// overlays it does not manage: an overlay behind it leaves out what it shows, blended or not,
+// and takes that part back once it goes.
+TEST_F(PanelWindowsHostTests, AnOverlayLeavesOutWhatAKeyTakingPanelInFrontOfItShows) {
+    for (const bool composited : {false, true}) {
+        SCOPED_TRACE(composited ? "with compositing" : "without compositing");
+        PanelWindows windows(host, composited, loop);
+        auto overlay = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40),
+                            std::make_shared<WashAndBlock>());
+        QWidget* w = windows.windowOf(basic(overlay));
+        ASSERT_TRUE(w);
+        const QRegion alone = composited ? QRegion() : QRegion(10, 5, 20, 10);
+        EXPECT_EQ(w->mask(), alone);
+        // In front (frames count up from the bottom); its opaque block lies at (15, 0) of the
+        // overlay's window, 20 × 10.
+        auto keyable = show(PanelSpec::keyable(), Rect(105, 165, 80, 80), std::make_shared<WashAndBlock>());
+        const QRegion block(15, 0, 20, 10);
+        EXPECT_EQ(w->mask(), (composited ? QRegion(0, 0, 60, 40) : QRegion(10, 5, 20, 10)) - block);
+        EXPECT_TRUE(w->isVisible());
+        ASSERT_TRUE(windows.windowOf(basic(keyable)));
+        EXPECT_EQ(windows.windowOf(basic(keyable))->mask(), alone) << "the panel in front is not cut";
+        keyable->orderOut();
+        EXPECT_EQ(w->mask(), alone) << "the overlay whole again";
+        overlay->orderOut();
+    }
+}
+
 // The core's frames are the X screen's device pixels; Qt places windows in its logical ones.
 // ctest runs this at Qt's scale factor 2 as well.
 using PanelWindowsScaleTests = PanelWindowsHostTests;
