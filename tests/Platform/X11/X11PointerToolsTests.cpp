@@ -401,10 +401,14 @@ TEST_P(X11CompositorChangeTests, ThePanelsFollowACompositorKilledAndStartedAgain
     ASSERT_TRUE(test::waitUntil([&] { return dimLook() == 0 && editorClear(); }, 5s)) << log();
     hands->key(kAltR, true);
     ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() != editor.windows[0]; }, 3s)) << "the ring opened";
-    // Dims, toast and ring: windows with an alpha channel.
+    // Toast and ring: windows with an alpha channel, not cut; the dims: plain windows made
+    // translucent whole, cut round their hole. The zone overlay behind the ring, the size of a
+    // monitor, has an alpha channel and leaves out only what the ring shows.
     auto windows = programWindows(*raw);
     EXPECT_GE(windows.size(), 4u);
-    for (const auto& w : windows) EXPECT_EQ(w.depth == 32, !w.shaped) << ::testing::PrintToString(w.rect);
+    for (const auto& w : windows)
+        if (!(w.depth == 32 && w.shaped && w.rect.width() >= 1000))
+            EXPECT_EQ(w.depth == 32, !w.shaped) << ::testing::PrintToString(w.rect);
 
     killCompositor();
     EXPECT_TRUE(test::waitUntil([&] { return dimLook() == 1 && editorClear(); }, 5s))
