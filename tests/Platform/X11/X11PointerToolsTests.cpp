@@ -141,12 +141,11 @@ protected:
     // the first monitor. The window manager, stopped meanwhile, takes the strip in only after
     // the program has read the displays: the program then sees it change, and says so.
     void startProgramWithItsStrip() {
-        // Stopped once it has handled all that reached it: stopped while it held the server,
-        // it would hold every other client too.
-        ASSERT_TRUE(session->settleWindowManager());
-        ::kill(session->windowManagerPid(), SIGSTOP);
-        startProgram();
-        ::kill(session->windowManagerPid(), SIGCONT);
+        {
+            test::StoppedWindowManager busy(*session);
+            ASSERT_TRUE(busy.stopped());
+            startProgram();
+        }
         ASSERT_TRUE(test::waitUntil([&] { return logged("monitors change"); }, 10s)) << log();
     }
     std::string log() { return readFile(errors); }
@@ -471,32 +470,14 @@ INSTANTIATE_TEST_SUITE_P(Compositors, X11CompositorChangeTests,
 
 // ---- Panels that take the keys while the window manager is busy ----------------------------
 
-// The window manager stopped a while, as a busy one is, and let go on again however the test
-// ends. Stopped only once it has handled all that reached it: stopped while it held the server
-// (as it does managing a window), it would hold every other client too.
-class StoppedWindowManager {
-public:
-    explicit StoppedWindowManager(XSession& session) : pid_(session.windowManagerPid()) {
-        EXPECT_TRUE(session.settleWindowManager());
-        ::kill(pid_, SIGSTOP);
-    }
-    ~StoppedWindowManager() { resume(); }
-    void resume() {
-        if (pid_ > 0) ::kill(pid_, SIGCONT);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_;
-};
-
 // The arrange panel opened by its hot key while the window manager has not yet mapped its
 // window, let alone focused it: the digit typed to choose is the panel's, never the editor's.
 TEST_F(X11PointerToolsTests, TheDigitTypedIntoTheArrangePanelIsItsOwnBeforeTheWindowManagerFocusesIt) {
     ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "600,400"});
     ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor.windows[0]; }, 5s));
     // Busy from before the program starts, when nothing else asks anything of it.
-    StoppedWindowManager busy(*session);
+    test::StoppedWindowManager busy(*session);
+    ASSERT_TRUE(busy.stopped());
     startProgram();
     test::GrabWatch watch(session->display(), editor.windows[0]);
     raw->pressChord('g', {test::kControlL, test::kAltL});
@@ -527,7 +508,8 @@ TEST_F(X11PointerToolsTests, TheRingMadeAnewWhileHeldTakesEscapeBeforeTheWindowM
         << "the ring opened\n" << log();
     const xcb_window_t ring = *raw->activeWindow();
 
-    StoppedWindowManager busy(*session);
+    test::StoppedWindowManager busy(*session);
+    ASSERT_TRUE(busy.stopped());
     ::kill(compositor->pid(), SIGKILL);
     compositor->wait(5s);
     compositor.reset();

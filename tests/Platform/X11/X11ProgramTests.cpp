@@ -502,27 +502,6 @@ protected:
             timeout);
     }
 
-    // The window manager stopped, as a busy one holds requests back, until resumed (at the
-    // latest when the test ends): a move then cannot be read back before the test lets it.
-    struct HeldWindowManager {
-        pid_t pid = -1;
-        void resume() {
-            if (pid > 0) ::kill(pid, SIGCONT);
-            pid = -1;
-        }
-        ~HeldWindowManager() { resume(); }
-    };
-    void holdWindowManager(HeldWindowManager& held) {
-        held.pid = session->windowManagerPid();
-        ASSERT_GT(held.pid, 0);
-        ASSERT_EQ(::kill(held.pid, SIGSTOP), 0);
-        const std::string stat = "/proc/" + std::to_string(held.pid) + "/stat";
-        ASSERT_TRUE(test::waitUntil([&] {
-            const std::string text = test::readFile(stat);
-            const auto close = text.rfind(')');
-            return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T';
-        }, 60s));
-    }
     // Whether a hot key now would move a window of the application of that name.
     bool targetIs(const std::string& application) {
         auto target = model->focus().current();
@@ -786,13 +765,13 @@ TEST_F(X11WiringTests, AMoveThatCannotBeReadBackOrThatTheClientUndoesReportsAFai
         model->animateMoves = true;
         // What happens during the move happens at the loop's first turn in it, while the
         // window manager holds the move back.
-        HeldWindowManager held;
+        std::optional<test::StoppedWindowManager> held;
         if (c.during) {
-            holdWindowManager(held);
-            ASSERT_FALSE(HasFailure());
+            held.emplace(*session);
+            ASSERT_TRUE(held->stopped());
             QTimer::singleShot(0, [&] {
                 c.during(client);
-                held.resume();
+                held->resume();
             });
         }
         model->perform(ShortcutAction::zone2, AppModel::Source::hotkey());
@@ -818,9 +797,8 @@ TEST_F(X11WiringTests, AKeyPressedWhileAMoveIsReadBackIsServedAndFollowsIt) {
     // Due at once: it runs as soon as the loop gets a turn, the key then reaches the program.
     // The window manager holds the move back until then, however quick it is next to the
     // program, so the move is still being read back when the loop turns.
-    HeldWindowManager held;
-    holdWindowManager(held);
-    ASSERT_FALSE(HasFailure());
+    test::StoppedWindowManager held(*session);
+    ASSERT_TRUE(held.stopped());
     QTimer::singleShot(0, [&] {
         served = true;
         raw->pressChord('2', {test::kControlL, test::kAltL});

@@ -261,24 +261,14 @@ TEST_F(X11WindowsTests, AMoveIsReadBackWhereTheLastRequestPutsTheWindowNotWhereA
 
     // The window manager holds the last request back (stopped, as a busy one is) for a while
     // of the loop's clock.
-    const pid_t wm = session->windowManagerPid();
-    ASSERT_GT(wm, 0);
-    ASSERT_EQ(::kill(wm, SIGSTOP), 0);
-    struct Resume {
-        pid_t pid;
-        ~Resume() { ::kill(pid, SIGCONT); }
-    } resume{wm};
-    ASSERT_TRUE(test::waitUntil([&] {
-        std::string stat = test::readFile("/proc/" + std::to_string(wm) + "/stat");
-        auto close = stat.rfind(')');
-        return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
-    }, 5s));
+    test::StoppedWindowManager held(*session);
+    ASSERT_TRUE(held.stopped());
     ASSERT_EQ(ax.setAttributeValue(element, ax::kPosition, Point{700, 400}), AXError::success);
 
     auto loop = std::make_shared<SimRunLoop>();
     bool resumed = false;
     auto wake = loop->asyncAfter(0.15, [&] {
-        ::kill(wm, SIGCONT);
+        held.resume();
         resumed = true;
         // Until the server has carried the request out.
         test::waitUntil([&] { return raw->outerRect(id)->origin == (Point{700, 400}); }, 5s);

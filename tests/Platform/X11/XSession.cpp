@@ -321,6 +321,27 @@ bool XSession::windowManagerManages() {
     return managed;
 }
 
+StoppedWindowManager::StoppedWindowManager(XSession& session) {
+    const pid_t pid = session.windowManagerPid();
+    if (pid <= 0 || !session.settleWindowManager() || ::kill(pid, SIGSTOP) != 0) return;
+    pid_ = pid;
+    // Stopped once the system says so: the signal alone is not yet the stop.
+    const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+    if (!waitUntil(
+            [&] {
+                const std::string text = readFile(stat);
+                const auto close = text.rfind(')');
+                return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T';
+            },
+            std::chrono::seconds(60)))
+        resume();
+}
+
+void StoppedWindowManager::resume() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
+    pid_ = -1;
+}
+
 bool XSession::settleWindowManager() {
     xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
     if (xcb_connection_has_error(c)) {

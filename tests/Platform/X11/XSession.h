@@ -135,4 +135,21 @@ private:
 // Waits until the condition holds, checking every 10 ms; false on time-out.
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
+// The session's window manager stopped (SIGSTOP), as a busy one holds requests back, until
+// resumed, at the latest when this goes. Stopped only once it has handled all that reached
+// it: stopped while it held the server, it would hold every other client too.
+class StoppedWindowManager {
+public:
+    explicit StoppedWindowManager(XSession& session);
+    ~StoppedWindowManager() { resume(); }
+    StoppedWindowManager(const StoppedWindowManager&) = delete;
+    StoppedWindowManager& operator=(const StoppedWindowManager&) = delete;
+    // Whether it is stopped now (false without a window manager, or once resumed).
+    bool stopped() const { return pid_ > 0; }
+    void resume();
+
+private:
+    pid_t pid_ = -1;
+};
+
 } // namespace qb::test
