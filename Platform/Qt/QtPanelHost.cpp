@@ -51,19 +51,36 @@ bool QtPanelHost::paintContent(QPainter& painter, const BasicPanel& panel) const
     return true;
 }
 
-QRegion QtPanelHost::updateCanvas(RetainedCanvas& canvas, const BasicPanel& panel, double pixelsPerPoint) const {
+namespace {
+// A picture's size in device pixels for a frame in points.
+QSize pixelsOf(const Rect& frame, double pixelsPerPoint) {
+    return QSize(int(std::lround(frame.width() * pixelsPerPoint)), int(std::lround(frame.height() * pixelsPerPoint)));
+}
+} // namespace
+
+std::optional<QtPanelHost::CanvasItems> QtPanelHost::canvasItems(const BasicPanel& panel, double pixelsPerPoint) const {
     auto content = panel.content();
     const Rect frame = panel.frame();
-    const QSize pixels(int(std::lround(frame.width() * pixelsPerPoint)), int(std::lround(frame.height() * pixelsPerPoint)));
-    if (!content || pixels.isEmpty()) return {};
+    const QSize pixels = pixelsOf(frame, pixelsPerPoint);
+    if (!content || pixels.isEmpty()) return std::nullopt;
+    auto maker = itemMakers_.find(std::type_index(typeid(*content)));
+    if (maker == itemMakers_.end()) return std::nullopt;
     const QSizeF size(frame.width(), frame.height());
     const PanelEnvironment env = environment(frame);
-    const std::type_index kind(typeid(*content));
-    if (auto maker = itemMakers_.find(kind); maker != itemMakers_.end())
-        return canvas.update(maker->second.items(*content, env, size), pixels, pixelsPerPoint,
-                             maker->second.environment(*content, env, size), true);
-    auto painter = painters_.find(kind);
+    return CanvasItems{maker->second.items(*content, env, size), pixels, maker->second.environment(*content, env, size)};
+}
+
+QRegion QtPanelHost::updateCanvas(RetainedCanvas& canvas, const BasicPanel& panel, double pixelsPerPoint) const {
+    if (auto made = canvasItems(panel, pixelsPerPoint))
+        return canvas.update(made->items, made->pixels, pixelsPerPoint, made->environment, true);
+    auto content = panel.content();
+    const Rect frame = panel.frame();
+    const QSize pixels = pixelsOf(frame, pixelsPerPoint);
+    if (!content || pixels.isEmpty()) return {};
+    auto painter = painters_.find(std::type_index(typeid(*content)));
     if (painter == painters_.end()) return {};
+    const QSizeF size(frame.width(), frame.height());
+    const PanelEnvironment env = environment(frame);
     // One item over the whole panel whose look never repeats: drawn whole every time.
     PaintItem whole;
     whole.id = 0;
@@ -71,6 +88,15 @@ QRegion QtPanelHost::updateCanvas(RetainedCanvas& canvas, const BasicPanel& pane
     whole.bounds = QRectF(QPointF(0, 0), size);
     whole.draw = [&](QPainter& p) { painter->second(p, *content, env, size); };
     return canvas.update({whole}, pixels, pixelsPerPoint, {});
+}
+
+std::optional<QRegion> QtPanelHost::updateCanvasAside(RetainedCanvas& canvas, const BasicPanel& panel,
+                                                      double pixelsPerPoint, QObject* context,
+                                                      std::function<void()> drawn) const {
+    auto made = canvasItems(panel, pixelsPerPoint);
+    if (!made) return std::nullopt;
+    return canvas.updateAside(std::move(made->items), made->pixels, pixelsPerPoint, made->environment, context,
+                              std::move(drawn));
 }
 
 QImage QtPanelHost::render(const BasicPanel& panel) const {

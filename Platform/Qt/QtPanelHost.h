@@ -75,6 +75,10 @@ public:
     // per point; returns the device rectangles that changed. A kind without items is drawn
     // whole each time.
     QRegion updateCanvas(RetainedCanvas& canvas, const BasicPanel& panel, double pixelsPerPoint) const;
+    // The same drawn on the pool while the caller goes on, for a kind described as items (see
+    // RetainedCanvas::updateAside); none for any other kind, which is left to updateCanvas.
+    std::optional<QRegion> updateCanvasAside(RetainedCanvas& canvas, const BasicPanel& panel, double pixelsPerPoint,
+                                             QObject* context, std::function<void()> drawn) const;
     // A kind that shows one colour over a region: its window is a plain window of that colour
     // cut to the region, and no picture of it is drawn or kept. `composited` tells whether
     // the desktop blends windows (a translucent colour can be had only then).
@@ -113,6 +117,14 @@ private:
         std::function<std::string(const PanelContent&, const PanelEnvironment&, QSizeF)> environment;
     };
     std::map<std::type_index, ItemMaker> itemMakers_;
+    // A panel's items as its kind describes them, with its picture's size in device pixels
+    // and what every item's look depends on; none for a kind without items or an empty frame.
+    struct CanvasItems {
+        std::vector<PaintItem> items;
+        QSize pixels;
+        std::string environment;
+    };
+    std::optional<CanvasItems> canvasItems(const BasicPanel& panel, double pixelsPerPoint) const;
     mutable uint64_t wholeDrawings_ = 0;
     std::map<std::type_index, std::function<SolidLook(const PanelContent&, const PanelEnvironment&, QSizeF, bool)>>
         solids_;

@@ -2,6 +2,8 @@
 
 #include "Platform/Support/ThreadHandOff.h"
 
+#include <QMetaObject>
+#include <QObject>
 #include <QPainter>
 #include <QSemaphore>
 #include <QThread>
@@ -265,12 +267,12 @@ QRect RetainedCanvas::deviceRect(const QRectF& b) const {
     return r.intersected(image_.rect());
 }
 
-QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels, double scale,
-                               const std::string& environment, bool pooled) {
+QRegion RetainedCanvas::prepare(const std::vector<PaintItem>& items, QSize pixels, double scale,
+                                const std::string& environment, bool& everything, std::vector<bool>& unchanged) {
     if (pixels.isEmpty()) return {};
     if (image_.size() != pixels || scale_ != scale) reset(pixels, scale);
     QRegion stale;  // what the kept picture holds that no longer stands
-    bool everything = kept_.empty();
+    everything = kept_.empty();
     if (environment != environment_) {
         for (const auto& k : kept_) stale += k.rect;
         everything = true;
@@ -300,7 +302,7 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
 
     QRegion dirty = stale;
     // Items whose look and place are as before; their kept pictures carry over.
-    std::vector<bool> unchanged(now.size(), false);
+    unchanged.assign(now.size(), false);
     if (!everything) {
         const bool sameOrder = now.size() == kept_.size() &&
                                std::equal(now.begin(), now.end(), kept_.begin(),
@@ -353,6 +355,15 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
     if (dirty.isEmpty()) return dirty;
     if (image_.isNull()) return {};
     inked_ += dirty;
+    return dirty;
+}
+
+QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels, double scale,
+                               const std::string& environment, bool pooled) {
+    bool everything = false;
+    std::vector<bool> unchanged;
+    const QRegion dirty = prepare(items, pixels, scale, environment, everything, unchanged);
+    if (dirty.isEmpty()) return dirty;
     QThreadPool* pool = pooled ? QThreadPool::globalInstance() : nullptr;
     if (pool && !pool->contains(QThread::currentThread())) {
         // A reserved thread starts at once even while the pool is busy, or still finishing
@@ -373,6 +384,43 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
     }
     draw(items, dirty, everything, unchanged);
     return dirty;
+}
+
+QRegion RetainedCanvas::updateAside(std::vector<PaintItem> items, QSize pixels, double scale,
+                                    const std::string& environment, QObject* context, std::function<void()> drawn) {
+    finishDrawing();
+    bool everything = false;
+    std::vector<bool> unchanged;
+    const QRegion dirty = prepare(items, pixels, scale, environment, everything, unchanged);
+    auto finished = std::make_shared<std::promise<void>>();
+    aside_ = finished->get_future().share();
+    if (dirty.isEmpty()) {
+        finished->set_value();
+        QMetaObject::invokeMethod(context, std::move(drawn), Qt::QueuedConnection);
+        return dirty;
+    }
+    QThreadPool* pool = QThreadPool::globalInstance();
+    std::function<void()> job = [this, items = std::move(items), dirty, everything, unchanged = std::move(unchanged),
+                                 finished, context, drawn = std::move(drawn)]() mutable {
+        takeOver(&kPoolHandOff);
+        draw(items, dirty, everything, unchanged);
+        // Told before the canvas is free: whoever waits for it (the window going) and then
+        // goes takes the message with it, so it never reaches a window that is gone.
+        QMetaObject::invokeMethod(context, std::move(drawn), Qt::QueuedConnection);
+        handOver(&kPoolHandOff);
+        finished->set_value();
+    };
+    pool->reserveThread();
+    handOver(&kPoolHandOff);
+    pool->startOnReservedThread(std::move(job));
+    return dirty;
+}
+
+void RetainedCanvas::finishDrawing() {
+    if (!aside_.valid()) return;
+    aside_.wait();
+    takeOver(&kPoolHandOff);
+    aside_ = {};
 }
 
 namespace {

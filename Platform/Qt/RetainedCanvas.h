@@ -17,11 +17,13 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class QObject;
 class QPainter;
 
 namespace qb {
@@ -105,6 +107,14 @@ public:
     // per fill.
     QRegion update(const std::vector<PaintItem>& items, QSize pixels, double scale, const std::string& environment,
                    bool pooled = false);
+    // The same for pooled items, drawn on a thread of the application's pool while the caller
+    // goes on: returns the device rectangles that will change, and once they have, calls
+    // `drawn` on the thread of `context` (not at all when `context` is gone by then). Until
+    // then the canvas is the pool's: only `finishDrawing` may be called.
+    QRegion updateAside(std::vector<PaintItem> items, QSize pixels, double scale, const std::string& environment,
+                        QObject* context, std::function<void()> drawn);
+    // Waits until a drawing handed to the pool is done (at once when none is).
+    void finishDrawing();
 
     const QImage& image() const { return image_; }
     // A clear picture of this size, nothing drawn: the next update draws everything. A new
@@ -129,6 +139,10 @@ private:
         std::vector<Piece> pictures;
     };
     QRect deviceRect(const QRectF& bounds) const;
+    // Brings what is kept of the items up to date and returns what must be drawn again (empty:
+    // nothing), with whether that is everything and which items stayed as they were.
+    QRegion prepare(const std::vector<PaintItem>& items, QSize pixels, double scale, const std::string& environment,
+                    bool& everything, std::vector<bool>& unchanged);
     // Clears what is dirty (unless the picture is blank) and draws the items that meet it.
     void draw(const std::vector<PaintItem>& items, const QRegion& dirty, bool everything,
               const std::vector<bool>& unchanged);
@@ -139,6 +153,7 @@ private:
     std::vector<Kept> kept_;
     bool blank_ = true;  // nothing drawn since the picture was cleared
     QRegion inked_;
+    std::shared_future<void> aside_;  // a drawing handed to the pool, while it runs
 };
 
 } // namespace qb

@@ -27,6 +27,9 @@ namespace {
 
 // Alpha at or above which a pixel counts as opaque when windows cannot blend.
 constexpr int kOpaqueAlpha = 160;
+// Bytes of picture from which a window draws it on the pool rather than on the main loop,
+// when its panels are set to: a display's, not a menu's or a panel's of a few hundred points.
+constexpr size_t kAsidePicture = size_t(4) << 20;
 
 // The core's frames are the X screen's device pixels, measured from the primary display.
 QRect primaryRect() { return devicePrimaryRect(); }
@@ -96,8 +99,8 @@ namespace {
 // One panel's window: paints the host's picture of the panel and hands the mouse to it.
 class PanelWindow : public QWidget, public PanelSurface {
 public:
-    PanelWindow(std::shared_ptr<QtPanelHost> host, std::shared_ptr<BasicPanel> panel, bool composited)
-        : host_(std::move(host)), panel_(std::move(panel)), composited_(composited) {
+    PanelWindow(std::shared_ptr<QtPanelHost> host, std::shared_ptr<BasicPanel> panel, bool composited, bool drawsAside)
+        : host_(std::move(host)), panel_(std::move(panel)), composited_(composited), drawsAside_(drawsAside) {
         const PanelSpec& spec = panel_->spec();
         setWindowFlags(panelFlags(spec));
         setAttribute(Qt::WA_ShowWithoutActivating, !spec.canBecomeKey);
@@ -106,6 +109,7 @@ public:
         setMouseTracking(!spec.ignoresMouse);
         setWindowTitle(QStringLiteral("Quorbelle"));
     }
+    ~PanelWindow() override { canvas_.finishDrawing(); }
 
     void update(bool pictureChanged) override {
         const QRect rect = logicalRect(desktopRect(panel_->frame(), primaryRect()));
@@ -115,33 +119,68 @@ public:
         }
         if (composited_) setWindowOpacity(panel_->alpha());
         if (pictureChanged) {
-            opaqueStale_ = true;
-            // Only the rectangles whose look changed are drawn and shown again.
             // A frame's unit is a device pixel already: the picture is drawn one to one and
             // shown at the window's ratio.
-            const double ratio = devicePixelRatioF();
-            const QRegion changed = host_->updateCanvas(canvas_, *panel_, 1);
-            const QImage& image = canvas_.image();
-            QRegion shown = changed;
-            if (!composited_) {
-                // Cut to the opaque parts: read again only where the picture changed, or
-                // all of it when it was made anew.
-                if (image.size() != shapeSize_) {
-                    // Only where anything was drawn: the rest of a fresh picture is clear.
-                    deviceShape_ = QRegion();
-                    if (!image.isNull())
-                        for (const QRect& r : canvas_.inked()) deviceShape_ += opaqueRegion(image, r);
-                    shapeSize_ = image.size();
-                } else {
-                    deviceShape_ -= changed;
-                    for (const QRect& r : changed) deviceShape_ += opaqueRegion(image, r);
-                }
-                shown &= deviceShape_;
-            }
-            QWidget::update(logicalRegion(shown, ratio));
-            cutToShape();
+            if (drawingAside_) redrawWanted_ = true;  // once the drawing under way is shown
+            else if (!drawAside()) showPicture(host_->updateCanvas(canvas_, *panel_, 1));
         }
         if (presented_) setVisible(showing());
+    }
+    // A large picture (a display's overlay) is drawn on the pool while the main loop goes on
+    // taking input; the window shows the picture it had until the new one is done, or, when
+    // it had none, shows once it is.
+    bool drawAside() {
+        const QRect device = desktopRect(panel_->frame(), primaryRect());
+        if (!drawsAside_ || size_t(device.width()) * size_t(device.height()) * 4 < kAsidePicture) return false;
+        const uint64_t generation = ++asideGeneration_;
+        firstDrawing_ = canvas_.image().isNull() || canvas_.inked().isEmpty();
+        auto changed = host_->updateCanvasAside(canvas_, *panel_, 1, this, [this, generation] {
+            if (generation == asideGeneration_ && drawingAside_) pictureDrawn();
+        });
+        if (!changed) return false;
+        drawingAside_ = true;
+        asideChanged_ = *changed;
+        return true;
+    }
+    void pictureDrawn() {
+        canvas_.finishDrawing();
+        drawingAside_ = false;
+        firstDrawing_ = false;
+        // What was to be repainted meanwhile is repainted now, from the new picture.
+        showPicture(asideChanged_ + missedPaint_);
+        asideChanged_ = missedPaint_ = QRegion();
+        if (redrawWanted_) {
+            redrawWanted_ = false;
+            update(true);
+        } else if (presented_) {
+            setVisible(showing());
+        }
+    }
+    // Takes on what the canvas changed (device rectangles): the window's cut and what it
+    // repaints.
+    void showPicture(const QRegion& changed) {
+        opaqueStale_ = true;
+        // Only the rectangles whose look changed are drawn and shown again.
+        const double ratio = devicePixelRatioF();
+        const QImage& image = canvas_.image();
+        QRegion shown = changed;
+        if (!composited_) {
+            // Cut to the opaque parts: read again only where the picture changed, or
+            // all of it when it was made anew.
+            if (image.size() != shapeSize_) {
+                // Only where anything was drawn: the rest of a fresh picture is clear.
+                deviceShape_ = QRegion();
+                if (!image.isNull())
+                    for (const QRect& r : canvas_.inked()) deviceShape_ += opaqueRegion(image, r);
+                shapeSize_ = image.size();
+            } else {
+                deviceShape_ -= changed;
+                for (const QRect& r : changed) deviceShape_ += opaqueRegion(image, r);
+            }
+            shown &= deviceShape_;
+        }
+        QWidget::update(logicalRegion(shown, ratio));
+        cutToShape();
     }
     void setCut(const QRegion& cut) override {
         if (cut == cut_) return;
@@ -151,7 +190,7 @@ public:
     }
     QRegion opaqueArea() override {
         if (!composited_) return deviceShape_;
-        if (opaqueStale_) {
+        if (opaqueStale_ && !drawingAside_) {
             opaque_ = QRegion();
             const QImage& image = canvas_.image();
             if (!image.isNull())
@@ -175,6 +214,10 @@ public:
         return image.isNull() ? 0 : 2 * size_t(image.sizeInBytes());
     }
     void dropPicture() override {
+        canvas_.finishDrawing();
+        drawingAside_ = firstDrawing_ = redrawWanted_ = false;
+        ++asideGeneration_;  // a drawing's message still on its way is left unread
+        asideChanged_ = missedPaint_ = QRegion();
         canvas_ = RetainedCanvas();
         deviceShape_ = QRegion();
         shapeSize_ = QSize();
@@ -190,7 +233,7 @@ public:
     }
 
 protected:
-    bool showing() const { return !blank_ && (composited_ || panel_->alpha() > 0); }
+    bool showing() const { return !blank_ && !firstDrawing_ && (composited_ || panel_->alpha() > 0); }
     // The window's cut: without blending its opaque parts, with blending all of it; less what a
     // panel in front covers either way.
     void cutToShape() {
@@ -208,9 +251,16 @@ protected:
         if (!blank_ && shape != mask()) setMask(shape);
     }
     void paintEvent(QPaintEvent* e) override {
+        const double ratio = devicePixelRatioF();
+        if (drawingAside_) {
+            // The picture is the pool's until it is done: this part is painted then, and the
+            // window keeps what it showed meanwhile.
+            for (const QRect& r : e->region())
+                missedPaint_ += QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio).toAlignedRect();
+            return;
+        }
         QPainter p(this);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        const double ratio = devicePixelRatioF();
         const QImage& kept = canvas_.image();
         if (!kept.isNull()) {
             // The kept picture, pixel for pixel, only where the window is repainted and can be
@@ -239,7 +289,14 @@ private:
     std::shared_ptr<QtPanelHost> host_;
     std::shared_ptr<BasicPanel> panel_;
     bool composited_;
+    bool drawsAside_;
     RetainedCanvas canvas_;  // the content kept at the window's device pixels
+    // A picture drawn on the pool: while under way, what it will change, what the window was
+    // to repaint meanwhile (device pixels), whether another change waits for it, and whether
+    // the window had no picture before it.
+    bool drawingAside_ = false, redrawWanted_ = false, firstDrawing_ = false;
+    uint64_t asideGeneration_ = 0;
+    QRegion asideChanged_, missedPaint_;
     QRegion deviceShape_;    // without blending: the canvas's opaque pixels
     QSize shapeSize_;
     QRegion cut_;            // device pixels a key-taking panel in front shows
@@ -573,7 +630,7 @@ void PanelWindows::sync() {
             if (panel->content() && host_->hasSolid(*panel->content()))
                 shown->window = std::make_unique<SolidWindow>(host_, panel, composited_);
             else
-                shown->window = std::make_unique<PanelWindow>(host_, panel, composited_);
+                shown->window = std::make_unique<PanelWindow>(host_, panel, composited_, drawsAside_);
             fresh = true;
         } else if (shown->hiddenAt) {
             shown->hiddenAt.reset();

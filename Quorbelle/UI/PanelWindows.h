@@ -100,6 +100,10 @@ public:
     // Called once hidden panels have let go of their pictures while none shows: the time to
     // let go of what the painters keep for their next drawing too.
     void setPicturesLetGo(std::function<void()> handler) { picturesLetGo_ = std::move(handler); }
+    // Large pictures (a display's overlay) are drawn on the application's pool from now on,
+    // while the main loop goes on; a window shows its new picture once it is done. Windows
+    // made before keep drawing on the main loop.
+    void setDrawsLargePicturesAside(bool aside) { drawsAside_ = aside; }
 
 private:
     struct Shown;
@@ -119,6 +123,7 @@ private:
     std::vector<const BasicPanel*> order_;  // the windows' stacking as last made, back to front
     SubscriptionToken changes_;
     std::function<void()> picturesLetGo_;
+    bool drawsAside_ = false;
 };
 
 } // namespace qb

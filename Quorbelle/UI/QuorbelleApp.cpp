@@ -310,6 +310,9 @@ int runQuorbelle(int argc, char** argv) {
             // The edges' and labels' pictures the overlay keeps for its next drawing (a
             // display-sized lit zone's among them) go with the panels' own.
             panelWindows->setPicturesLetGo([] { glass::clearEdgeCache(); });
+            // A display's overlay drawn anew (after it let go of its picture) takes tens of
+            // milliseconds: on the pool, the main loop meanwhile takes keys and moves windows.
+            panelWindows->setDrawsLargePicturesAside(true);
         }
         if (env.desktop) {
             // The simulated desktop, shown beside the tray icon; its menu bar holds the

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
@@ -19,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -470,6 +473,118 @@ TEST_F(PanelWindowsHostTests, AHiddenPanelLetsGoOfItsLargePictureSoonAndOfItsWin
         EXPECT_TRUE(windows.keepsWindowOf(basic(panel)));
         loop->advance(1);
         EXPECT_FALSE(windows.keepsWindowOf(basic(panel)));
+    }
+}
+
+// Two squares whose drawing on the pool waits until the test lets it go on.
+class HeldSquares : public TwoSquares {
+public:
+    std::shared_ptr<std::promise<void>> release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+};
+
+void installHeldSquares(QtPanelHost& host) {
+    host.setItems<HeldSquares>(
+        [](const HeldSquares& c, const PanelEnvironment&, QSizeF) {
+            std::vector<PaintItem> items(2);
+            const QRectF rects[] = {c.first, c.second};
+            const std::shared_ptr<int> counts[] = {c.firstDrawn, c.secondDrawn};
+            for (size_t i = 0; i < 2; ++i) {
+                items[i].id = i;
+                items[i].look = "square";
+                items[i].bounds = rects[i];
+                items[i].draw = [r = rects[i], count = counts[i], released = c.released](QPainter& p) {
+                    // Not for ever: drawn on the caller's thread, showing the panel would never return.
+                    released.wait_for(std::chrono::seconds(10));
+                    ++*count;
+                    p.fillRect(r, QColor(255, 0, 0));
+                };
+            }
+            return items;
+        },
+        [](const HeldSquares&, const PanelEnvironment&, QSizeF) { return std::string(); });
+}
+
+// Runs the main loop until `done`, for a few seconds at most; whether it came.
+bool processUntil(const std::function<bool()>& done) {
+    QDeadlineTimer deadline(5000);
+    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+// A display-sized picture is drawn on the pool: showing the panel returns while it is drawn
+// (the main loop goes on), the window shows once the picture is done, and a change made
+// meanwhile is drawn after it, so the window ends showing the latest content.
+TEST_F(PanelWindowsHostTests, ALargePictureIsDrawnOnThePoolWhileTheMainLoopGoesOn) {
+    installHeldSquares(*host);
+    for (const bool composited : {true, false}) {
+        SCOPED_TRACE(composited);
+        PanelWindows windows(host, composited, loop);
+        windows.setDrawsLargePicturesAside(true);
+        auto content = std::make_shared<HeldSquares>();
+        auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), kLargeFrame, content);
+        QWidget* w = windows.windowOf(basic(panel));
+        ASSERT_TRUE(w);
+        EXPECT_FALSE(w->isVisible()) << "without its picture yet, the window does not show";
+        content->moveSecond(QRectF(40, 4, 12, 12));
+        EXPECT_EQ(*content->firstDrawn, 0) << "still drawing";
+
+        content->release->set_value();
+        const QRegion latest = QRegion(4, 4, 12, 12) + QRegion(40, 4, 12, 12);
+        // The drawing of the change comes back through the loop as the first did.
+        auto showsLatest = [&] {
+            if (!w->isVisible() || *content->secondDrawn != 2) return false;
+            if (!composited) return w->mask() == latest;
+            const QImage shown = w->grab().toImage();
+            const double ratio = shown.devicePixelRatio();
+            return shown.pixelColor(int(46 * ratio), int(10 * ratio)) == QColor(255, 0, 0) &&
+                   shown.pixelColor(int(46 * ratio), int(26 * ratio)).alpha() == 0;
+        };
+        EXPECT_TRUE(processUntil(showsLatest)) << "the square shows where it went, not where it was";
+        EXPECT_EQ(*content->firstDrawn, 1) << "the square that stayed is drawn once";
+    }
+}
+
+// Small panels (the ring, the arrange panel) are drawn at once, as before.
+TEST_F(PanelWindowsHostTests, ASmallPictureIsDrawnAtOnceAlsoWhenLargeOnesAreDrawnAside) {
+    installTwoSquares(*host);
+    PanelWindows windows(host, false, loop);
+    windows.setDrawsLargePicturesAside(true);
+    auto content = std::make_shared<TwoSquares>();
+    auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40), content);
+    QWidget* w = windows.windowOf(basic(panel));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->mask(), QRegion(4, 4, 12, 12) + QRegion(40, 20, 12, 12));
+}
+
+// A window that goes (its panel closed, or the picture let go of) while its picture is drawn
+// waits for the drawing, and the drawing's news never reaches it afterwards.
+TEST_F(PanelWindowsHostTests, AWindowGoingWhileItsPictureIsDrawnWaitsForItAndHearsNothingAfter) {
+    installHeldSquares(*host);
+    for (const bool closeIt : {true, false}) {
+        SCOPED_TRACE(closeIt);
+        auto windows = std::make_unique<PanelWindows>(host, false, loop);
+        windows->setDrawsLargePicturesAside(true);
+        auto content = std::make_shared<HeldSquares>();
+        auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), kLargeFrame, content);
+        QWidget* w = windows->windowOf(basic(panel));
+        ASSERT_TRUE(w);
+        content->release->set_value();
+        if (closeIt) {
+            windows.reset();
+        } else {
+            panel->orderOut();
+            loop->advance(PanelWindows::kKeepPicture);
+            EXPECT_FALSE(windows->keepsPictureOf(basic(panel)));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(*content->firstDrawn, 1);
+        if (!closeIt) {
+            panel->orderFrontRegardless();
+            ASSERT_TRUE(processUntil([&] { return *content->firstDrawn == 2 && w->isVisible(); }));
+            EXPECT_EQ(w->mask(), QRegion(4, 4, 12, 12) + QRegion(40, 20, 12, 12)) << "drawn whole again";
+        }
     }
 }
 
