@@ -606,6 +606,7 @@ void BM_PanelsOpen(benchmark::State& state) {
         std::this_thread::sleep_for(600ms);
         if (!r || !d || !a) {
             const std::string log = setup.log();
+            if (const char* keep = std::getenv("QB_BENCH_KEEP_LOG")) std::ofstream(keep) << log;
             const std::string why = std::string(!r ? "the ring" : !d ? "the dim" : "the arrange panel") +
                                     " did not show; the log ends: " + log.substr(log.size() > 1500 ? log.size() - 1500 : 0);
             state.SkipWithError(why.c_str());
