@@ -348,15 +348,19 @@ TEST_F(PanelWindowsHostTests, WithCompositingTheWholePictureShowsAndTheOpacityIs
     EXPECT_NEAR(w->windowOpacity(), 0.5, 0.01);
 }
 
-// Two squares drawn as kept-picture items, each counting its drawings.
+// Two squares drawn as kept-picture items, each counting its drawings; held, their drawing
+// waits until the test lets it go on.
 class TwoSquares : public PanelContent {
 public:
     void moveSecond(QRectF to) {
         second = to;
         notifyChanged();
     }
+    void hold() { released = release->get_future().share(); }
     QRectF first{4, 4, 12, 12}, second{40, 20, 12, 12};
     std::shared_ptr<int> firstDrawn = std::make_shared<int>(0), secondDrawn = std::make_shared<int>(0);
+    std::shared_ptr<std::promise<void>> release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released;
 };
 
 void installTwoSquares(QtPanelHost& host) {
@@ -369,7 +373,9 @@ void installTwoSquares(QtPanelHost& host) {
                 items[i].id = i;
                 items[i].look = "square";
                 items[i].bounds = rects[i];
-                items[i].draw = [r = rects[i], count = counts[i]](QPainter& p) {
+                items[i].draw = [r = rects[i], count = counts[i], released = c.released](QPainter& p) {
+                    // Not for ever: drawn on the caller's thread, showing the panel would never return.
+                    if (released.valid()) released.wait_for(std::chrono::seconds(10));
                     ++*count;
                     p.fillRect(r, QColor(255, 0, 0));
                 };
@@ -476,35 +482,6 @@ TEST_F(PanelWindowsHostTests, AHiddenPanelLetsGoOfItsLargePictureSoonAndOfItsWin
     }
 }
 
-// Two squares whose drawing on the pool waits until the test lets it go on.
-class HeldSquares : public TwoSquares {
-public:
-    std::shared_ptr<std::promise<void>> release = std::make_shared<std::promise<void>>();
-    std::shared_future<void> released = release->get_future().share();
-};
-
-void installHeldSquares(QtPanelHost& host) {
-    host.setItems<HeldSquares>(
-        [](const HeldSquares& c, const PanelEnvironment&, QSizeF) {
-            std::vector<PaintItem> items(2);
-            const QRectF rects[] = {c.first, c.second};
-            const std::shared_ptr<int> counts[] = {c.firstDrawn, c.secondDrawn};
-            for (size_t i = 0; i < 2; ++i) {
-                items[i].id = i;
-                items[i].look = "square";
-                items[i].bounds = rects[i];
-                items[i].draw = [r = rects[i], count = counts[i], released = c.released](QPainter& p) {
-                    // Not for ever: drawn on the caller's thread, showing the panel would never return.
-                    released.wait_for(std::chrono::seconds(10));
-                    ++*count;
-                    p.fillRect(r, QColor(255, 0, 0));
-                };
-            }
-            return items;
-        },
-        [](const HeldSquares&, const PanelEnvironment&, QSizeF) { return std::string(); });
-}
-
 // Runs the main loop until `done`, for a few seconds at most; whether it came.
 bool processUntil(const std::function<bool()>& done) {
     QDeadlineTimer deadline(5000);
@@ -516,12 +493,13 @@ bool processUntil(const std::function<bool()>& done) {
 // (the main loop goes on), the window shows once the picture is done, and a change made
 // meanwhile is drawn after it, so the window ends showing the latest content.
 TEST_F(PanelWindowsHostTests, ALargePictureIsDrawnOnThePoolWhileTheMainLoopGoesOn) {
-    installHeldSquares(*host);
+    installTwoSquares(*host);
     for (const bool composited : {true, false}) {
         SCOPED_TRACE(composited);
         PanelWindows windows(host, composited, loop);
         windows.setDrawsLargePicturesAside(true);
-        auto content = std::make_shared<HeldSquares>();
+        auto content = std::make_shared<TwoSquares>();
+        content->hold();
         auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), kLargeFrame, content);
         QWidget* w = windows.windowOf(basic(panel));
         ASSERT_TRUE(w);
@@ -561,12 +539,13 @@ TEST_F(PanelWindowsHostTests, ASmallPictureIsDrawnAtOnceAlsoWhenLargeOnesAreDraw
 // A window that goes (its panel closed, or the picture let go of) while its picture is drawn
 // waits for the drawing, and the drawing's news never reaches it afterwards.
 TEST_F(PanelWindowsHostTests, AWindowGoingWhileItsPictureIsDrawnWaitsForItAndHearsNothingAfter) {
-    installHeldSquares(*host);
+    installTwoSquares(*host);
     for (const bool closeIt : {true, false}) {
         SCOPED_TRACE(closeIt);
         auto windows = std::make_unique<PanelWindows>(host, false, loop);
         windows->setDrawsLargePicturesAside(true);
-        auto content = std::make_shared<HeldSquares>();
+        auto content = std::make_shared<TwoSquares>();
+        content->hold();
         auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), kLargeFrame, content);
         QWidget* w = windows->windowOf(basic(panel));
         ASSERT_TRUE(w);
