@@ -133,11 +133,12 @@ public:
         const QRect device = desktopRect(panel_->frame(), primaryRect());
         if (!drawsAside_ || size_t(device.width()) * size_t(device.height()) * 4 < kAsidePicture) return false;
         const uint64_t generation = ++asideGeneration_;
-        firstDrawing_ = canvas_.image().isNull() || canvas_.inked().isEmpty();
+        const bool hadPicture = !canvas_.image().isNull() && !canvas_.inked().isEmpty();
         auto changed = host_->updateCanvasAside(canvas_, *panel_, 1, this, [this, generation] {
             if (generation == asideGeneration_ && drawingAside_) pictureDrawn();
         });
-        if (!changed) return false;
+        if (!changed) return false;  // a kind drawn whole, on the main loop
+        firstDrawing_ = !hadPicture;
         drawingAside_ = true;
         asideChanged_ = *changed;
         return true;

@@ -523,17 +523,25 @@ TEST_F(PanelWindowsHostTests, ALargePictureIsDrawnOnThePoolWhileTheMainLoopGoesO
     }
 }
 
-// Small panels (the ring, the arrange panel) are drawn at once, as before.
-TEST_F(PanelWindowsHostTests, ASmallPictureIsDrawnAtOnceAlsoWhenLargeOnesAreDrawnAside) {
+// Small panels (the ring, the arrange panel), and large ones drawn whole by a painter rather
+// than as items, are drawn at once, as before.
+TEST_F(PanelWindowsHostTests, ASmallOrWholeDrawnPictureIsDrawnAtOnceAlsoWhenLargeOnesAreDrawnAside) {
     installTwoSquares(*host);
     PanelWindows windows(host, false, loop);
     windows.setDrawsLargePicturesAside(true);
-    auto content = std::make_shared<TwoSquares>();
-    auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40), content);
-    QWidget* w = windows.windowOf(basic(panel));
+    auto squares = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40),
+                        std::make_shared<TwoSquares>());
+    QWidget* w = windows.windowOf(basic(squares));
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->mask(), QRegion(4, 4, 12, 12) + QRegion(40, 20, 12, 12));
+
+    auto block = std::make_shared<WashAndBlock>();
+    auto wash = show(PanelSpec::clickThrough(PanelLevel::status, 0), kLargeFrame, block);
+    QWidget* large = windows.windowOf(basic(wash));
+    ASSERT_TRUE(large);
+    EXPECT_TRUE(large->isVisible());
+    EXPECT_EQ(large->mask(), QRegion(block->block));
 }
 
 // A window that goes (its panel closed, or the picture let go of) while its picture is drawn
