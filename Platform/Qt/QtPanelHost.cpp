@@ -91,12 +91,10 @@ QRegion QtPanelHost::updateCanvas(RetainedCanvas& canvas, const BasicPanel& pane
 }
 
 std::optional<QRegion> QtPanelHost::updateCanvasAside(RetainedCanvas& canvas, const BasicPanel& panel,
-                                                      double pixelsPerPoint, QObject* context,
-                                                      std::function<void()> drawn) const {
+                                                      double pixelsPerPoint, QObject* notified) const {
     auto made = canvasItems(panel, pixelsPerPoint);
     if (!made) return std::nullopt;
-    return canvas.updateAside(std::move(made->items), made->pixels, pixelsPerPoint, made->environment, context,
-                              std::move(drawn));
+    return canvas.updateAside(std::move(made->items), made->pixels, pixelsPerPoint, made->environment, notified);
 }
 
 QImage QtPanelHost::render(const BasicPanel& panel) const {

@@ -76,9 +76,10 @@ public:
     // whole each time.
     QRegion updateCanvas(RetainedCanvas& canvas, const BasicPanel& panel, double pixelsPerPoint) const;
     // The same drawn on the pool while the caller goes on, for a kind described as items (see
-    // RetainedCanvas::updateAside); none for any other kind, which is left to updateCanvas.
+    // RetainedCanvas::updateAside: `notified` gets the drawn note); none for any other kind,
+    // which is left to updateCanvas.
     std::optional<QRegion> updateCanvasAside(RetainedCanvas& canvas, const BasicPanel& panel, double pixelsPerPoint,
-                                             QObject* context, std::function<void()> drawn) const;
+                                             QObject* notified) const;
     // A kind that shows one colour over a region: its window is a plain window of that colour
     // cut to the region, and no picture of it is drawn or kept. `composited` tells whether
     // the desktop blends windows (a translucent colour can be had only then).

@@ -2,7 +2,8 @@
 
 #include "Platform/Support/ThreadHandOff.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 #include <QPainter>
 #include <QSemaphore>
@@ -10,6 +11,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -386,28 +388,43 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
     return dirty;
 }
 
+namespace {
+// A drawing on the pool is done; drawings are numbered across canvases, so that a note of a
+// canvas let go of never names a later drawing.
+struct DrawnNote : QEvent {
+    static QEvent::Type kind() {
+        static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+    explicit DrawnNote(uint64_t drawing) : QEvent(kind()), drawing(drawing) {}
+    uint64_t drawing;
+};
+std::atomic<uint64_t> drawings{0};
+} // namespace
+
 QRegion RetainedCanvas::updateAside(std::vector<PaintItem> items, QSize pixels, double scale,
-                                    const std::string& environment, QObject* context, std::function<void()> drawn) {
+                                    const std::string& environment, QObject* notified) {
     finishDrawing();
     bool everything = false;
     std::vector<bool> unchanged;
     const QRegion dirty = prepare(items, pixels, scale, environment, everything, unchanged);
-    auto finished = std::make_shared<std::promise<void>>();
-    aside_ = finished->get_future().share();
+    drawing_ = ++drawings;
     if (dirty.isEmpty()) {
-        finished->set_value();
-        QMetaObject::invokeMethod(context, std::move(drawn), Qt::QueuedConnection);
+        QCoreApplication::postEvent(notified, new DrawnNote(drawing_));
         return dirty;
     }
+    auto finished = std::make_shared<std::promise<void>>();
+    aside_ = finished->get_future().share();
     QThreadPool* pool = QThreadPool::globalInstance();
     std::function<void()> job = [this, items = std::move(items), dirty, everything, unchanged = std::move(unchanged),
-                                 finished, context, drawn = std::move(drawn)]() mutable {
+                                 finished, notified, drawing = drawing_] {
         takeOver(&kPoolHandOff);
         draw(items, dirty, everything, unchanged);
-        // Told before the canvas is free: whoever waits for it (the window going) and then
-        // goes takes the message with it, so it never reaches a window that is gone.
-        QMetaObject::invokeMethod(context, std::move(drawn), Qt::QueuedConnection);
+        // Posted before the canvas is free: a receiver that waits for it and then goes takes
+        // the note with it, so it never reaches one that is gone.
+        auto* note = new DrawnNote(drawing);
         handOver(&kPoolHandOff);
+        QCoreApplication::postEvent(notified, note);
         finished->set_value();
     };
     pool->reserveThread();
@@ -421,6 +438,12 @@ void RetainedCanvas::finishDrawing() {
     aside_.wait();
     takeOver(&kPoolHandOff);
     aside_ = {};
+}
+
+std::optional<uint64_t> RetainedCanvas::drawnNote(const QEvent* event) {
+    takeOver(&kPoolHandOff);
+    if (event->type() != DrawnNote::kind()) return std::nullopt;
+    return static_cast<const DrawnNote*>(event)->drawing;
 }
 
 namespace {

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+class QEvent;
 class QObject;
 class QPainter;
 
@@ -108,13 +109,18 @@ public:
     QRegion update(const std::vector<PaintItem>& items, QSize pixels, double scale, const std::string& environment,
                    bool pooled = false);
     // The same for pooled items, drawn on a thread of the application's pool while the caller
-    // goes on: returns the device rectangles that will change, and once they have, calls
-    // `drawn` on the thread of `context` (not at all when `context` is gone by then). Until
-    // then the canvas is the pool's: only `finishDrawing` may be called.
+    // goes on: returns the device rectangles that will change, and once they have, posts a
+    // drawn note (see isDrawnNote) to `notified`, which outlives the drawing. Until then the
+    // canvas is the pool's: only `latestDrawing` and `finishDrawing` may be called.
     QRegion updateAside(std::vector<PaintItem> items, QSize pixels, double scale, const std::string& environment,
-                        QObject* context, std::function<void()> drawn);
+                        QObject* notified);
     // Waits until a drawing handed to the pool is done (at once when none is).
     void finishDrawing();
+    // The drawing an event its receiver got tells of, when it is a canvas's drawn note; asked
+    // of every event before anything else reads it (a note is made on the pool's thread).
+    static std::optional<uint64_t> drawnNote(const QEvent* event);
+    // The latest drawing handed to the pool, as its note names it.
+    uint64_t latestDrawing() const { return drawing_; }
 
     const QImage& image() const { return image_; }
     // A clear picture of this size, nothing drawn: the next update draws everything. A new
@@ -154,6 +160,7 @@ private:
     bool blank_ = true;  // nothing drawn since the picture was cleared
     QRegion inked_;
     std::shared_future<void> aside_;  // a drawing handed to the pool, while it runs
+    uint64_t drawing_ = 0;
 };
 
 } // namespace qb

@@ -132,11 +132,8 @@ public:
     bool drawAside() {
         const QRect device = desktopRect(panel_->frame(), primaryRect());
         if (!drawsAside_ || size_t(device.width()) * size_t(device.height()) * 4 < kAsidePicture) return false;
-        const uint64_t generation = ++asideGeneration_;
         const bool hadPicture = !canvas_.image().isNull() && !canvas_.inked().isEmpty();
-        auto changed = host_->updateCanvasAside(canvas_, *panel_, 1, this, [this, generation] {
-            if (generation == asideGeneration_ && drawingAside_) pictureDrawn();
-        });
+        auto changed = host_->updateCanvasAside(canvas_, *panel_, 1, this);
         if (!changed) return false;  // a kind drawn whole, on the main loop
         firstDrawing_ = !hadPicture;
         drawingAside_ = true;
@@ -216,8 +213,7 @@ public:
     }
     void dropPicture() override {
         canvas_.finishDrawing();
-        drawingAside_ = firstDrawing_ = redrawWanted_ = false;
-        ++asideGeneration_;  // a drawing's message still on its way is left unread
+        drawingAside_ = firstDrawing_ = redrawWanted_ = false;  // its note, still on its way, is left unread
         asideChanged_ = missedPaint_ = QRegion();
         canvas_ = RetainedCanvas();
         deviceShape_ = QRegion();
@@ -234,6 +230,13 @@ public:
     }
 
 protected:
+    bool event(QEvent* e) override {
+        const auto drawing = RetainedCanvas::drawnNote(e);
+        if (!drawing) return QWidget::event(e);
+        // A note of a drawing let go of meanwhile is left unread.
+        if (drawingAside_ && *drawing == canvas_.latestDrawing()) pictureDrawn();
+        return true;
+    }
     bool showing() const { return !blank_ && !firstDrawing_ && (composited_ || panel_->alpha() > 0); }
     // The window's cut: without blending its opaque parts, with blending all of it; less what a
     // panel in front covers either way.
@@ -296,7 +299,6 @@ private:
     // to repaint meanwhile (device pixels), whether another change waits for it, and whether
     // the window had no picture before it.
     bool drawingAside_ = false, redrawWanted_ = false, firstDrawing_ = false;
-    uint64_t asideGeneration_ = 0;
     QRegion asideChanged_, missedPaint_;
     QRegion deviceShape_;    // without blending: the canvas's opaque pixels
     QSize shapeSize_;

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <future>
 #include <memory>
@@ -358,7 +359,9 @@ public:
     }
     void hold() { released = release->get_future().share(); }
     QRectF first{4, 4, 12, 12}, second{40, 20, 12, 12};
-    std::shared_ptr<int> firstDrawn = std::make_shared<int>(0), secondDrawn = std::make_shared<int>(0);
+    // Counted on the pool's thread, read on the test's.
+    std::shared_ptr<std::atomic<int>> firstDrawn = std::make_shared<std::atomic<int>>(0),
+                                      secondDrawn = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::promise<void>> release = std::make_shared<std::promise<void>>();
     std::shared_future<void> released;
 };
@@ -368,7 +371,7 @@ void installTwoSquares(QtPanelHost& host) {
         [](const TwoSquares& c, const PanelEnvironment&, QSizeF) {
             std::vector<PaintItem> items(2);
             const QRectF rects[] = {c.first, c.second};
-            const std::shared_ptr<int> counts[] = {c.firstDrawn, c.secondDrawn};
+            const std::shared_ptr<std::atomic<int>> counts[] = {c.firstDrawn, c.secondDrawn};
             for (size_t i = 0; i < 2; ++i) {
                 items[i].id = i;
                 items[i].look = "square";
