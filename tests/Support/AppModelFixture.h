@@ -37,8 +37,11 @@ class DesktopModelFixture : public AppModelFixture {
 protected:
     DesktopModelFixture() { desktop = makeSimulatedDesktop(loop); }
 
-    std::shared_ptr<AppModel> startModel() {
-        model = makeModel();
+    // Started with the program's windows shown by `windows` (real Qt windows) when given.
+    std::shared_ptr<AppModel> startModel(std::shared_ptr<AppWindowHost> windows = nullptr) {
+        auto s = services();
+        if (windows) s.windows = std::move(windows);
+        model = AppModel::make(s);
         model->start();
         loop->runPending();
         logs.clear();

@@ -48,6 +48,28 @@ using test::readFile;
 
 constexpr uint32_t kRight = 0xff53, kReturn = 0xff0d, kEscape = 0xff1b;
 
+// The mapped windows that lie over everything without the window manager, with their
+// rectangles in root coordinates.
+std::vector<Rect> overrideRedirectWindows(RawX& raw) {
+    std::vector<Rect> out;
+    xcb_connection_t* c = raw.c();
+    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, raw.root()), nullptr);
+    if (!tree) return out;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+        if (attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
+            if (auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr)) {
+                out.push_back(Rect(g->x, g->y, g->width, g->height));
+                std::free(g);
+            }
+        }
+        std::free(attributes);
+    }
+    std::free(tree);
+    return out;
+}
+
 class X11ProgramTests : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -112,6 +134,20 @@ protected:
         const bool active = test::waitUntil([&] { return raw->activeWindow() == editor; }, 5s);
         EXPECT_TRUE(active);
         return started && active ? std::move(program) : nullptr;
+    }
+    // The program started with ⌃⌥M opening the menu at the pointer, the editor in front, and
+    // the windows over everything before any menu opens.
+    struct MenuKey {
+        std::unique_ptr<test::ChildProcess> program;
+        uint32_t editor = 0;
+        size_t before = 0;
+        std::vector<uint32_t> chord{test::kControlL, test::kAltL, 'm'};
+    };
+    MenuKey startWithMenuKey() {
+        MenuKey key;
+        key.program = startWithShortcut(R"({"showMenu": {"keyCode": 46, "modifiers": 6144}})", key.editor);
+        key.before = overrideRedirectWindows(*raw).size();
+        return key;
     }
 
     std::unique_ptr<XSession> session;
@@ -185,28 +221,6 @@ TEST_F(X11ProgramTests, TheStartedProgramMovesTheActiveWindowFromItsHotKeysAndPu
     EXPECT_NE(log.find("x11: managing the windows of " + session->display()), std::string::npos) << log;
     EXPECT_EQ(log.find("refused"), std::string::npos) << "every default combination is free here\n" << log;
     EXPECT_EQ(log.find("error "), std::string::npos) << log;
-}
-
-// The mapped windows that lie over everything without the window manager, with their
-// rectangles in root coordinates.
-std::vector<Rect> overrideRedirectWindows(RawX& raw) {
-    std::vector<Rect> out;
-    xcb_connection_t* c = raw.c();
-    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, raw.root()), nullptr);
-    if (!tree) return out;
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-        auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
-        if (attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
-            if (auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr)) {
-                out.push_back(Rect(g->x, g->y, g->width, g->height));
-                std::free(g);
-            }
-        }
-        std::free(attributes);
-    }
-    std::free(tree);
-    return out;
 }
 
 TEST_F(X11ProgramTests, WithoutATrayTheGridStandsAtTheTopRightOfThePrimaryWorkAreaAndOpensTheMenu) {
@@ -319,14 +333,11 @@ TEST_F(X11ProgramTests, TheCaptureDialogOpenedByAHotKeyTakesTheKeyboardFromThePr
 // The menu at the pointer opened from its hot key, the key still down: the menu, not the
 // key's grab, has the keyboard.
 TEST_F(X11ProgramTests, TheMenuOpenedByAHotKeyHeldDownTakesTheKeyboard) {
-    uint32_t editor = 0;
-    auto program = startWithShortcut(R"({"showMenu": {"keyCode": 46, "modifiers": 6144}})", editor);  // ⌃⌥M
+    auto [program, editor, before, chord] = startWithMenuKey();
     ASSERT_TRUE(program);
     auto errors = home / "stderr.txt";
-    const size_t before = overrideRedirectWindows(*raw).size();
 
     // Still held when the menu shows: the key's own grab must not keep the keyboard from it.
-    const std::vector<uint32_t> chord{test::kControlL, test::kAltL, 'm'};
     test::GrabWatch grabs(session->display(), editor);
     raw->holdKeys(chord);
     const bool opened = test::waitUntil([&] { return overrideRedirectWindows(*raw).size() > before; }, 5s);
@@ -350,12 +361,9 @@ TEST_F(X11ProgramTests, TheMenuOpenedByAHotKeyHeldDownTakesTheKeyboard) {
 // waiting for the program: the key still opens one menu, which has the keyboard once the key
 // is let go of, and Escape closes it.
 TEST_F(X11ProgramTests, AHotKeyHeldWhileTheProgramIsBusyOpensOneMenuThatTakesTheKeyboard) {
-    uint32_t editor = 0;
-    auto program = startWithShortcut(R"({"showMenu": {"keyCode": 46, "modifiers": 6144}})", editor);  // ⌃⌥M
+    auto [program, editor, before, chord] = startWithMenuKey();
     ASSERT_TRUE(program);
     auto errors = home / "stderr.txt";
-    const size_t before = overrideRedirectWindows(*raw).size();
-    const std::vector<uint32_t> chord{test::kControlL, test::kAltL, 'm'};
     test::GrabWatch grabs(session->display(), editor);
     test::KeyPressRecord record(session->display());
     const xcb_keycode_t m = raw->keycode('m');

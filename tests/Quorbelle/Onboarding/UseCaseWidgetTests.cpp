@@ -34,11 +34,7 @@ protected:
         host = std::make_shared<QtAppWindowHost>();
         teachOnboardingWindows(*host);
         defaults->preset("didOnboardUseCase", true);
-        auto s = services();
-        s.windows = host;
-        model = AppModel::make(s);
-        model->start();
-        loop->runPending();
+        startModel(host);
     }
     UseCaseWidget* show(bool firstRun) {
         model->useCaseSetup().show(firstRun);

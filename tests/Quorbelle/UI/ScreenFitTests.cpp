@@ -35,11 +35,7 @@ protected:
         teachOnboardingWindows(*host);
         teachSettingsWindow(*host);
         defaults->preset("didOnboardUseCase", true);
-        auto s = services();
-        s.windows = host;
-        model = AppModel::make(s);
-        model->start();
-        loop->runPending();
+        startModel(host);
     }
     static QRect available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
     // Lays the shown window out as it is painted.
