@@ -15,6 +15,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <numeric>
 #include <cmath>
 
 #if defined(__GLIBC__)
@@ -27,6 +28,13 @@ namespace {
 
 // Alpha at or above which a pixel counts as opaque when windows cannot blend.
 constexpr int kOpaqueAlpha = 160;
+// Without blending, how many pixels a window's cut may add to a row's opaque run at either end
+// to take the row in one rectangle with its neighbours: a curve then costs the X server a
+// few rectangles instead of one a row each time the cut changes or the window maps or goes.
+constexpr int kCutSlack = 3;
+// Fewer clear pixels than this between two parts of a key-taking panel's picture make them
+// one when the overlays behind it leave out its parts' bounding boxes.
+constexpr int kCoverReach = 4;
 // Bytes of picture from which a window draws it on the pool rather than on the main loop,
 // when its panels are set to: a display's, not a menu's or a panel's of a few hundred points.
 constexpr size_t kAsidePicture = size_t(4) << 20;
@@ -169,11 +177,13 @@ public:
                 // Only where anything was drawn: the rest of a fresh picture is clear.
                 deviceShape_ = QRegion();
                 if (!image.isNull())
-                    for (const QRect& r : canvas_.inked()) deviceShape_ += opaqueRegion(image, r);
+                    for (const QRect& r : canvas_.inked()) deviceShape_ += coarseOpaqueRegion(canvas_.pixels(), r, kCutSlack);
                 shapeSize_ = image.size();
             } else {
                 deviceShape_ -= changed;
-                for (const QRect& r : changed) deviceShape_ += opaqueRegion(image, r);
+                // Within what was drawn: the window paints nothing else.
+                for (const QRect& r : changed & canvas_.inked())
+                    deviceShape_ += coarseOpaqueRegion(canvas_.pixels(), r, kCutSlack);
             }
             shown &= deviceShape_;
         }
@@ -441,6 +451,100 @@ QPointF devicePoint(QPointF logical) { return devicePoint(logical, screenScales(
 
 QRegion opaqueRegion(const QImage& picture) { return opaqueRegion(picture, picture.rect()); }
 
+QRegion partsCover(const QRegion& region, int reach) {
+    const std::vector<QRect> rects(region.begin(), region.end());
+    std::vector<size_t> parent(rects.size());
+    std::iota(parent.begin(), parent.end(), size_t(0));
+    auto root = [&](size_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    // A region's rectangles come by their tops: those after one that starts below its reach
+    // cannot meet it.
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const QRect near = rects[i].adjusted(-reach, -reach, reach, reach);
+        for (size_t j = i + 1; j < rects.size() && rects[j].top() <= near.bottom(); ++j)
+            if (near.intersects(rects[j])) parent[root(j)] = root(i);
+    }
+    std::map<size_t, QRect> boxes;
+    for (size_t i = 0; i < rects.size(); ++i) boxes[root(i)] |= rects[i];
+    QRegion cover;
+    for (const auto& [part, box] : boxes) cover += box;
+    return cover;
+}
+
+namespace {
+// A row's runs of opaque pixels between left and right.
+void opaqueRuns(const QRgb* line, int left, int right, std::vector<std::pair<int, int>>& runs) {
+    runs.clear();
+    for (int x = left; x < right;) {
+        while (x < right && qAlpha(line[x]) < kOpaqueAlpha) ++x;
+        const int from = x;
+        while (x < right && qAlpha(line[x]) >= kOpaqueAlpha) ++x;
+        if (x > from) runs.emplace_back(from, x);
+    }
+}
+} // namespace
+
+QRegion coarseOpaqueRegion(QImage& picture, const QRect& area, int slack) {
+    const bool readable =
+        picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied;
+    if (!readable || slack <= 0) return opaqueRegion(picture, area);
+    const QRect within = area & picture.rect();
+    if (within.isEmpty()) return {};
+    const int left = within.left(), right = within.left() + within.width(), top = within.top(),
+              bottom = within.top() + within.height();
+    using Runs = std::vector<std::pair<int, int>>;
+    std::vector<QRect> rects;
+    // The band: its rows' own runs, and per run the farthest its rows' starts and ends lie apart.
+    std::vector<Runs> bandRows;
+    Runs low, high;  // per run: (least start, least end), (greatest start, greatest end)
+    int bandTop = top;
+    auto closeBand = [&](int end) {
+        if (bandRows.empty()) return;
+        for (size_t i = 0; i < low.size(); ++i) {
+            const int from = low[i].first, to = high[i].second;
+            rects.emplace_back(from, bandTop, to - from, end - bandTop);
+            // A pixel the band adds to a row takes the colour of the row's own edge next to it.
+            for (int y = bandTop; y < end; ++y) {
+                auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+                const auto [start, stop] = bandRows[size_t(y - bandTop)][i];
+                for (int x = from; x < start; ++x) line[x] = line[start];
+                for (int x = stop; x < to; ++x) line[x] = line[stop - 1];
+            }
+        }
+        bandRows.clear();
+    };
+    Runs runs;
+    for (int y = top; y < bottom; ++y) {
+        opaqueRuns(reinterpret_cast<const QRgb*>(picture.constScanLine(y)), left, right, runs);
+        // The row joins the band when it has as many runs, each within `slack` pixels of the
+        // band's at either end, and the band's runs stay apart; a row of nothing never joins.
+        bool joins = !bandRows.empty() && !runs.empty() && runs.size() == low.size();
+        for (size_t i = 0; joins && i < runs.size(); ++i) {
+            const int leastStart = std::min(low[i].first, runs[i].first), mostStart = std::max(high[i].first, runs[i].first);
+            const int leastEnd = std::min(low[i].second, runs[i].second), mostEnd = std::max(high[i].second, runs[i].second);
+            joins = mostStart - leastStart <= slack && mostEnd - leastEnd <= slack &&
+                    (i + 1 == runs.size() || mostEnd < std::min(low[i + 1].first, runs[i + 1].first));
+        }
+        if (joins) {
+            for (size_t i = 0; i < runs.size(); ++i) {
+                low[i] = {std::min(low[i].first, runs[i].first), std::min(low[i].second, runs[i].second)};
+                high[i] = {std::max(high[i].first, runs[i].first), std::max(high[i].second, runs[i].second)};
+            }
+        } else {
+            closeBand(y);
+            bandTop = y;
+            low = high = runs;
+        }
+        bandRows.push_back(runs);
+    }
+    closeBand(bottom);
+    QRegion region;
+    region.setRects(rects.data(), int(rects.size()));
+    return region;
+}
+
 QRegion opaqueRegion(const QImage& picture, const QRect& area) {
     // Premultiplying keeps the alpha as it is: either form is read as it stands.
     const bool readable =
@@ -458,14 +562,7 @@ QRegion opaqueRegion(const QImage& picture, const QRect& area) {
         for (const auto& [from, to] : band) rects.emplace_back(from, bandTop, to - from, bottom - bandTop);
     };
     for (int y = top; y < bottom; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        runs.clear();
-        for (int x = left; x < right;) {
-            while (x < right && qAlpha(line[x]) < kOpaqueAlpha) ++x;
-            const int from = x;
-            while (x < right && qAlpha(line[x]) >= kOpaqueAlpha) ++x;
-            if (x > from) runs.emplace_back(from, x);
-        }
+        opaqueRuns(reinterpret_cast<const QRgb*>(argb.constScanLine(y)), left, right, runs);
         if (runs == band) continue;
         closeBand(y);
         band.swap(runs);
@@ -661,13 +758,17 @@ void PanelWindows::sync() {
     }
     // A panel that takes the keys is a window the window manager stacks, and it may keep it
     // under the windows it does not manage (the overlays) whatever order they were raised in:
-    // those leave out what such a panel in front of them shows, so it reads whole.
+    // those leave out what such a panel in front of them shows, so it reads whole. Without
+    // blending, each part of it is left out as its bounding box: the overlays' cut stays a few
+    // rectangles, not one a row along every rounded corner (the X server pays for each), for a
+    // few pixels less of an outline. With blending a box would show round a part, on a lit fill.
     QRegion keyTaking;
     for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
         PanelSurface& window = *shown_[*it]->window;
         const QRect rect = desktopRect((*it)->frame(), primaryRect());
         if ((*it)->spec().canBecomeKey)
-            keyTaking += window.opaqueArea().translated(rect.topLeft());
+            keyTaking += (composited_ ? window.opaqueArea() : partsCover(window.opaqueArea(), kCoverReach))
+                              .translated(rect.topLeft());
         else
             window.setCut(keyTaking.translated(-rect.topLeft()) & QRect(QPoint(0, 0), rect.size()));
     }

@@ -62,6 +62,18 @@ QPointF devicePoint(QPointF logical);
 QRegion opaqueRegion(const QImage& picture);
 // The same within an area of the picture.
 QRegion opaqueRegion(const QImage& picture, const QRect& area);
+// Without blending a window is cut to its picture's opaque pixels, and the X server pays for
+// each rectangle of that cut whenever it changes or the window maps or goes (exposures of the
+// windows below, a nested server's copies): an anti-aliased curve costs one a row. This cut
+// of an area takes neighbouring rows with as many opaque runs in one rectangle each when
+// every run's ends lie within `slack` pixels of theirs (a row of nothing, or with runs of its
+// own, starts anew, so straight edges stay where they are); each pixel that adds to a row
+// takes the colour of the row's own edge next to it, written into the picture (premultiplied
+// or plain ARGB), so a curve shows in steps of a few pixels and never with a dark fringe.
+QRegion coarseOpaqueRegion(QImage& picture, const QRect& area, int slack);
+// The bounding boxes of a region's parts, taking as one part the pieces fewer than `reach`
+// clear pixels apart.
+QRegion partsCover(const QRegion& region, int reach);
 
 class PanelSurface;
 

@@ -117,6 +117,133 @@ TEST(PanelWindowsTests, TheMaskKeepsOnlyTheOpaqueParts) {
     EXPECT_TRUE(opaqueRegion(clear).isEmpty());
 }
 
+// Without blending, a curve's cut takes a few rectangles instead of one a row (each costs the
+// X server at every change of the cut), keeps every opaque pixel, paints each pixel it adds
+// with its row's edge colour and leaves straight edges where they are.
+TEST(PanelWindowsTests, ACurvesCutTakesFewRectanglesAndPaintsWhatItAdds) {
+    test::ensureQtApp();
+    QImage picture(130, 80, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(30, 30, 40));
+        p.drawEllipse(QRectF(5, 5, 60, 60));  // a ring's bubble
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(120, 180, 240), 2));
+        p.drawRoundedRect(QRectF(75.5, 5.5, 45, 30), 12, 12);  // an outline's corners
+        p.fillRect(QRect(80, 50, 30, 20), Qt::red);
+    }
+    const QRegion exact = opaqueRegion(picture);
+    QImage cut = picture;
+    const QRegion coarse = coarseOpaqueRegion(cut, cut.rect(), 3);
+    EXPECT_TRUE((exact - coarse).isEmpty()) << "every opaque pixel kept";
+    EXPECT_LE(coarse.rectCount() * 2, exact.rectCount()) << coarse.rectCount() << " of " << exact.rectCount();
+    EXPECT_EQ(coarse & QRect(75, 45, 55, 35), QRegion(80, 50, 30, 20)) << "a straight edge stays";
+    for (int y = 0; y < cut.height(); ++y) {
+        int added = 0;
+        for (int x = 0; x < cut.width(); ++x) {
+            const QPoint at(x, y);
+            if (!coarse.contains(at)) {
+                ASSERT_EQ(cut.pixel(at), picture.pixel(at)) << x << ", " << y << ": outside the cut, untouched";
+            } else if (exact.contains(at)) {
+                ASSERT_EQ(cut.pixel(at), picture.pixel(at)) << x << ", " << y << ": an opaque pixel keeps its colour";
+            } else {
+                ++added;
+                ASSERT_GE(qAlpha(cut.pixel(at)), 160) << x << ", " << y << ": an added pixel is painted opaque";
+                // Its colour is its row's own, from the nearest opaque pixel.
+                int nearest = -1;
+                for (int d = 1; nearest < 0 && d <= 3; ++d)
+                    for (int n : {x - d, x + d})
+                        if (nearest < 0 && exact.contains(QPoint(n, y))) nearest = n;
+                ASSERT_GE(nearest, 0) << x << ", " << y << ": no more than 3 pixels from the row's own";
+                EXPECT_EQ(cut.pixel(at), picture.pixel(nearest, y)) << x << ", " << y;
+            }
+        }
+        EXPECT_LE(added, 4 * 3) << "row " << y << ": at most the slack at each end of its runs";
+    }
+}
+
+TEST(PanelWindowsTests, ACutJoinsRowsOnlyWithinItsSlack) {
+    test::ensureQtApp();
+    // Rows of runs (from, to) in distinct colours; the cut at slack 1 and what it paints.
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::pair<int, int>>> rows;
+        int slack;
+        QRegion cut;
+    };
+    const std::vector<Case> cases = {
+        {"ends one apart join", {{{2, 6}}, {{3, 7}}}, 1, QRegion(2, 0, 5, 2)},
+        {"ends two apart do not", {{{2, 6}}, {{4, 8}}}, 1, QRegion(2, 0, 4, 1) + QRegion(4, 1, 4, 1)},
+        {"a second run starts anew", {{{2, 6}}, {{2, 6}, {8, 9}}}, 3, QRegion(2, 0, 4, 2) + QRegion(8, 1, 1, 1)},
+        {"a row of nothing between", {{{2, 6}}, {}, {{3, 6}}}, 3, QRegion(2, 0, 4, 1) + QRegion(3, 2, 3, 1)},
+        {"runs that would meet stay apart", {{{0, 3}, {5, 8}}, {{0, 5}, {6, 8}}}, 3,
+         QRegion(0, 0, 3, 1) + QRegion(5, 0, 3, 1) + QRegion(0, 1, 5, 1) + QRegion(6, 1, 2, 1)},
+        {"no slack: exactly the opaque pixels", {{{2, 6}}, {{3, 7}}}, 0, QRegion(2, 0, 4, 1) + QRegion(3, 1, 4, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage picture(10, int(c.rows.size()), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        for (int y = 0; y < int(c.rows.size()); ++y)
+            for (const auto& [from, to] : c.rows[size_t(y)])
+                for (int x = from; x < to; ++x) picture.setPixel(x, y, qRgba(10 * x, 20 * y + 5, 200, 255));
+        QImage cut = picture;
+        EXPECT_EQ(coarseOpaqueRegion(cut, cut.rect(), c.slack), c.cut);
+        EXPECT_EQ(coarseOpaqueRegion(cut, cut.rect(), c.slack), c.cut) << "cut again, alike";
+        if (c.slack == 0) {
+            EXPECT_EQ(cut, picture) << "nothing painted";
+        }
+    }
+    // What the first case paints: each added pixel in its row's edge colour.
+    QImage picture(10, 2, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    for (int x = 2; x < 6; ++x) picture.setPixel(x, 0, qRgba(0, 0, 10 * x, 255));
+    for (int x = 3; x < 7; ++x) picture.setPixel(x, 1, qRgba(10 * x, 0, 0, 255));
+    coarseOpaqueRegion(picture, picture.rect(), 1);
+    EXPECT_EQ(picture.pixel(6, 0), qRgba(0, 0, 50, 255)) << "row 0's right end";
+    EXPECT_EQ(picture.pixel(2, 1), qRgba(30, 0, 0, 255)) << "row 1's left end";
+    // An area of the picture: cut within it, nothing painted outside it.
+    QImage wide(10, 2, QImage::Format_ARGB32_Premultiplied);
+    wide.fill(Qt::transparent);
+    for (int x = 0; x < 10; ++x) wide.setPixel(x, 0, qRgba(0, 200, 0, 255));
+    for (int x = 1; x < 9; ++x) wide.setPixel(x, 1, qRgba(0, 200, 0, 255));
+    const QImage before = wide;
+    EXPECT_EQ(coarseOpaqueRegion(wide, QRect(0, 0, 5, 2), 1), QRegion(0, 0, 5, 2));
+    EXPECT_EQ(wide.pixel(9, 1), before.pixel(9, 1)) << "outside the area";
+    EXPECT_EQ(wide.pixel(0, 1), before.pixel(1, 1));
+}
+
+TEST(PanelWindowsTests, APanelsPartsAreCoveredByTheirBoundingBoxes) {
+    // A rounded card: one rectangle a row along its corners, a few pixels of glow beside it.
+    QRegion card;
+    for (int y = 0; y < 6; ++y) card += QRect(10 + 6 - y, 10 + y, 40 - 2 * (6 - y), 1);
+    card += QRect(10, 16, 40, 20);
+    QRegion glow = QRect(52, 20, 1, 1);
+    struct Case {
+        const char* what;
+        QRegion region;
+        QRegion cover;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", QRegion(), QRegion()},
+        {"a rounded card is its box", card, QRegion(10, 10, 40, 26)},
+        {"glow within reach joins it", card + glow, QRegion(10, 10, 43, 26)},
+        {"two cards apart stay two", card + card.translated(60, 0), QRegion(10, 10, 40, 26) + QRegion(70, 10, 40, 26)},
+        {"pieces 3 apart are one", QRegion(0, 0, 5, 5) + QRegion(8, 7, 5, 5), QRegion(0, 0, 13, 12)},
+        {"pieces 4 apart are two", QRegion(0, 0, 5, 5) + QRegion(9, 0, 5, 5), QRegion(0, 0, 5, 5) + QRegion(9, 0, 5, 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRegion cover = partsCover(c.region, 4);
+        EXPECT_EQ(cover, c.cover);
+        EXPECT_TRUE((c.region - cover).isEmpty());
+    }
+    EXPECT_LT(partsCover(card, 4).rectCount(), card.rectCount());
+}
+
 class PanelWindowsHostTests : public ::testing::Test {
 protected:
     PanelWindowsHostTests() {
