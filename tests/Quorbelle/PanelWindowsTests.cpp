@@ -333,6 +333,52 @@ TEST_F(PanelWindowsHostTests, AnOverlayLeavesOutWhatAKeyTakingPanelInFrontOfItSh
     }
 }
 
+// An opaque disc, as a ring's bubble draws.
+class Disc : public PanelContent {
+public:
+    QRectF disc{5, 5, 40, 40};
+};
+
+// Without blending, a round panel is cut in a few rectangles (the X server pays for each
+// whenever a cut changes or its window maps or goes) and an overlay behind a round key-taking
+// panel leaves out its box; with blending both stay exact.
+TEST_F(PanelWindowsHostTests, WithoutCompositingARoundPanelsCutTakesFewRectanglesAndOverlaysLeaveOutItsBox) {
+    const auto drawDisc = [](QPainter& p, const QRectF& disc) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(30, 30, 40));
+        p.drawEllipse(disc);
+    };
+    host->setPainter<Disc>([drawDisc](QPainter& p, const Disc& c, const PanelEnvironment&, QSizeF) { drawDisc(p, c.disc); });
+    QImage alone(80, 80, QImage::Format_ARGB32_Premultiplied);
+    alone.fill(Qt::transparent);
+    {
+        QPainter p(&alone);
+        drawDisc(p, Disc().disc);
+    }
+    const QRegion exact = opaqueRegion(alone);
+    for (const bool composited : {false, true}) {
+        SCOPED_TRACE(composited ? "with compositing" : "without compositing");
+        PanelWindows windows(host, composited, loop);
+        auto wash = std::make_shared<WashAndBlock>();
+        wash->block = QRect(0, 0, 60, 40);
+        auto overlay = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40), wash);
+        // In front: its disc lies at (10, 0) of the overlay's window, 40 across.
+        auto round = show(PanelSpec::keyable(), Rect(105, 165, 80, 80), std::make_shared<Disc>());
+        QWidget* w = windows.windowOf(basic(overlay));
+        QWidget* r = windows.windowOf(basic(round));
+        ASSERT_TRUE(w && r);
+        if (composited) {
+            EXPECT_TRUE(r->mask().isEmpty()) << "blended, the whole window shows";
+            EXPECT_EQ(w->mask(), QRegion(0, 0, 60, 40) - exact.translated(5, -5)) << "the disc itself left out";
+        } else {
+            EXPECT_TRUE((exact - r->mask()).isEmpty()) << "every opaque pixel shows";
+            EXPECT_LE(r->mask().rectCount() * 2, exact.rectCount()) << r->mask().rectCount() << " of " << exact.rectCount();
+            EXPECT_EQ(w->mask(), QRegion(0, 0, 60, 40) - QRegion(10, 0, 40, 40)) << "the disc's box left out";
+        }
+    }
+}
+
 // The core's frames are the X screen's device pixels; Qt places windows in its logical ones.
 // ctest runs this at Qt's scale factor 2 as well.
 using PanelWindowsScaleTests = PanelWindowsHostTests;
