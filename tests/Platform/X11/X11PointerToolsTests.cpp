@@ -285,6 +285,7 @@ struct ProgramWindow {
     Rect rect;
     int depth;
     bool shaped;
+    int shapeRectangles = 0;  // of its cut, when shaped
 };
 
 void PrintTo(const ProgramWindow& w, std::ostream* os) {
@@ -321,8 +322,14 @@ std::vector<ProgramWindow> programWindows(RawX& raw, int widerThan = 40) {
             auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
             auto* shape = xcb_shape_query_extents_reply(c, xcb_shape_query_extents(c, w), nullptr);
             auto rect = raw.clientRect(w);
-            if (geometry && rect && geometry->width > widerThan)
+            if (geometry && rect && geometry->width > widerThan) {
                 found.push_back({w, *rect, geometry->depth, shape && shape->bounding_shaped});
+                if (found.back().shaped) {
+                    auto* cut = xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, w, XCB_SHAPE_SK_BOUNDING), nullptr);
+                    found.back().shapeRectangles = cut ? xcb_shape_get_rectangles_rectangles_length(cut) : 0;
+                    std::free(cut);
+                }
+            }
             std::free(geometry);
             std::free(shape);
         }
@@ -337,6 +344,44 @@ bool compositorOwns(RawX& raw) {
     const bool owned = r && r->owner != XCB_NONE;
     std::free(r);
     return owned;
+}
+
+// Without a compositing manager each panel is cut to its opaque parts, and the X server pays
+// for every rectangle of a cut each time it changes or its window maps or goes (a nested
+// server copies each to its host with a round trip): the ring's bubbles and the overlay's
+// rounded outlines take a few dozen, not one a row of every curve (170 and up to 380 before).
+TEST_F(X11PointerToolsTests, WithoutACompositorTheRingAndTheOverlayAreCutInFewRectangles) {
+    ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "600,400"});
+    raw->activate(editor.windows[0]);
+    ASSERT_TRUE(session->settleWindowManager());
+    ASSERT_FALSE(compositorOwns(*raw));
+    startProgram();
+    hands->pointTo(900, 500);
+    hands->key(kAltR, true);
+    // The ring and the overlay lighting the zone under the pointer, each cut to a shape.
+    auto cut = [&] {
+        std::vector<ProgramWindow> shaped;
+        for (const ProgramWindow& w : programWindows(*raw, 200))
+            if (w.shaped) shaped.push_back(w);
+        return shaped;
+    };
+    std::vector<ProgramWindow> shown;
+    ASSERT_TRUE(test::waitUntil([&] { return (shown = cut()).size() >= 2; }, kPatience))
+        << ::testing::PrintToString(programWindows(*raw, 200)) << log();
+    // Read again while the ring settles and the zone lights: every cut it has on the way.
+    int most = 0;
+    for (int i = 0; i < 10; ++i) {
+        for (const ProgramWindow& w : cut()) {
+            EXPECT_GT(w.shapeRectangles, 0) << ::testing::PrintToString(w);
+            EXPECT_LE(w.shapeRectangles, 100) << ::testing::PrintToString(w);
+            most = std::max(most, w.shapeRectangles);
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_GE(most, 4) << "an outline at least";
+    hands->key(0xff1b, true);  // Escape
+    hands->key(0xff1b, false);
+    hands->key(kAltR, false);
 }
 
 class X11CompositorChangeTests : public X11PointerToolsTests, public ::testing::WithParamInterface<DimCase> {
