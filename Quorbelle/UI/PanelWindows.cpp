@@ -15,8 +15,8 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <numeric>
 #include <cmath>
+#include <numeric>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
