@@ -123,9 +123,6 @@ public:
     uint64_t latestDrawing() const { return drawing_; }
 
     const QImage& image() const { return image_; }
-    // The picture to change pixels of in place, for a caller that shows what it changed; what
-    // the canvas draws again it clears first. Not while a drawing is under way.
-    QImage& pixels() { return image_; }
     // A clear picture of this size, nothing drawn: the next update draws everything. A new
     // size takes a blank picture; the same size clears only what was drawn.
     void reset(QSize pixels, double scale);

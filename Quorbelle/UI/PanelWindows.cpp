@@ -177,13 +177,18 @@ public:
                 // Only where anything was drawn: the rest of a fresh picture is clear.
                 deviceShape_ = QRegion();
                 if (!image.isNull())
-                    for (const QRect& r : canvas_.inked()) deviceShape_ += coarseOpaqueRegion(canvas_.pixels(), r, kCutSlack);
+                    for (const QRect& r : canvas_.inked()) deviceShape_ += coarseOpaqueRegion(image, r, kCutSlack);
                 shapeSize_ = image.size();
             } else {
-                deviceShape_ -= changed;
-                // Within what was drawn: the window paints nothing else.
-                for (const QRect& r : changed & canvas_.inked())
-                    deviceShape_ += coarseOpaqueRegion(canvas_.pixels(), r, kCutSlack);
+                // A cut may take clear pixels up to the slack beside a row's own: those next to
+                // what changed are cut and shown again too. Only within what was drawn: the
+                // window paints nothing else.
+                QRegion recut;
+                for (const QRect& r : changed) recut += r.adjusted(-kCutSlack, 0, kCutSlack, 0);
+                recut &= canvas_.inked();
+                deviceShape_ -= changed + recut;
+                for (const QRect& r : recut) deviceShape_ += coarseOpaqueRegion(image, r, kCutSlack);
+                shown += recut;
             }
             shown &= deviceShape_;
         }
@@ -286,7 +291,10 @@ protected:
             p.scale(1 / ratio, 1 / ratio);
             const QRegion drawn = device & canvas_.inked() & QRect(QPoint(0, 0), kept.size());
             for (const QRect& r : device - drawn) p.fillRect(r, Qt::transparent);
-            for (const QRect& r : drawn) p.drawImage(r.topLeft(), kept, r);
+            for (const QRect& r : drawn) {
+                if (composited_) p.drawImage(r.topLeft(), kept, r);
+                else p.drawImage(r.topLeft(), cutPiece(kept, r, kCutSlack));
+            }
             return;
         }
         p.fillRect(rect(), Qt::transparent);
@@ -486,7 +494,7 @@ void opaqueRuns(const QRgb* line, int left, int right, std::vector<std::pair<int
 }
 } // namespace
 
-QRegion coarseOpaqueRegion(QImage& picture, const QRect& area, int slack) {
+QRegion coarseOpaqueRegion(const QImage& picture, const QRect& area, int slack) {
     const bool readable =
         picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied;
     if (!readable || slack <= 0) return opaqueRegion(picture, area);
@@ -496,31 +504,18 @@ QRegion coarseOpaqueRegion(QImage& picture, const QRect& area, int slack) {
               bottom = within.top() + within.height();
     using Runs = std::vector<std::pair<int, int>>;
     std::vector<QRect> rects;
-    // The band: its rows' own runs, and per run the farthest its rows' starts and ends lie apart.
-    std::vector<Runs> bandRows;
-    Runs low, high;  // per run: (least start, least end), (greatest start, greatest end)
+    // The band's runs: per run, its rows' least start and end, and their greatest.
+    Runs low, high;
     int bandTop = top;
     auto closeBand = [&](int end) {
-        if (bandRows.empty()) return;
-        for (size_t i = 0; i < low.size(); ++i) {
-            const int from = low[i].first, to = high[i].second;
-            rects.emplace_back(from, bandTop, to - from, end - bandTop);
-            // A pixel the band adds to a row takes the colour of the row's own edge next to it.
-            for (int y = bandTop; y < end; ++y) {
-                auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-                const auto [start, stop] = bandRows[size_t(y - bandTop)][i];
-                for (int x = from; x < start; ++x) line[x] = line[start];
-                for (int x = stop; x < to; ++x) line[x] = line[stop - 1];
-            }
-        }
-        bandRows.clear();
+        for (size_t i = 0; i < low.size(); ++i) rects.emplace_back(low[i].first, bandTop, high[i].second - low[i].first, end - bandTop);
     };
     Runs runs;
     for (int y = top; y < bottom; ++y) {
         opaqueRuns(reinterpret_cast<const QRgb*>(picture.constScanLine(y)), left, right, runs);
         // The row joins the band when it has as many runs, each within `slack` pixels of the
         // band's at either end, and the band's runs stay apart; a row of nothing never joins.
-        bool joins = !bandRows.empty() && !runs.empty() && runs.size() == low.size();
+        bool joins = y > bandTop && !runs.empty() && runs.size() == low.size();
         for (size_t i = 0; joins && i < runs.size(); ++i) {
             const int leastStart = std::min(low[i].first, runs[i].first), mostStart = std::max(high[i].first, runs[i].first);
             const int leastEnd = std::min(low[i].second, runs[i].second), mostEnd = std::max(high[i].second, runs[i].second);
@@ -537,12 +532,38 @@ QRegion coarseOpaqueRegion(QImage& picture, const QRect& area, int slack) {
             bandTop = y;
             low = high = runs;
         }
-        bandRows.push_back(runs);
     }
     closeBand(bottom);
     QRegion region;
     region.setRects(rects.data(), int(rects.size()));
     return region;
+}
+
+QImage cutPiece(const QImage& picture, const QRect& rect, int slack) {
+    const QRect within = rect & picture.rect();
+    QImage piece = picture.copy(within);
+    const bool readable =
+        picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied;
+    if (!readable || slack <= 0) return piece;
+    for (int y = 0; y < within.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(within.top() + y));
+        auto* out = reinterpret_cast<QRgb*>(piece.scanLine(y));
+        for (int x = 0; x < within.width(); ++x) {
+            const int at = within.left() + x;
+            if (qAlpha(line[at]) >= kOpaqueAlpha) continue;
+            for (int d = 1; d <= slack; ++d) {
+                if (at - d >= 0 && qAlpha(line[at - d]) >= kOpaqueAlpha) {
+                    out[x] = line[at - d];
+                    break;
+                }
+                if (at + d < picture.width() && qAlpha(line[at + d]) >= kOpaqueAlpha) {
+                    out[x] = line[at + d];
+                    break;
+                }
+            }
+        }
+    }
+    return piece;
 }
 
 QRegion opaqueRegion(const QImage& picture, const QRect& area) {

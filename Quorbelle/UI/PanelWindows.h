@@ -67,10 +67,13 @@ QRegion opaqueRegion(const QImage& picture, const QRect& area);
 // windows below, a nested server's copies): an anti-aliased curve costs one a row. This cut
 // of an area takes neighbouring rows with as many opaque runs in one rectangle each when
 // every run's ends lie within `slack` pixels of theirs (a row of nothing, or with runs of its
-// own, starts anew, so straight edges stay where they are); each pixel that adds to a row
-// takes the colour of the row's own edge next to it, written into the picture (premultiplied
-// or plain ARGB), so a curve shows in steps of a few pixels and never with a dark fringe.
-QRegion coarseOpaqueRegion(QImage& picture, const QRect& area, int slack);
+// own, starts anew, so straight edges stay where they are): a curve shows in steps of a few
+// pixels, each pixel the cut adds to a row within `slack` of an opaque one of that row.
+QRegion coarseOpaqueRegion(const QImage& picture, const QRect& area, int slack);
+// The picture within a rectangle as a window cut so shows it: a pixel short of opaque takes
+// the colour of the nearest opaque pixel of its row within `slack` (never a dark fringe,
+// which a clear pixel is without blending), and stays as it is when there is none.
+QImage cutPiece(const QImage& picture, const QRect& rect, int slack);
 // The bounding boxes of a region's parts, taking as one part the pieces fewer than `reach`
 // clear pixels apart.
 QRegion partsCover(const QRegion& region, int reach);

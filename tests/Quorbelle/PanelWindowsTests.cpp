@@ -118,9 +118,9 @@ TEST(PanelWindowsTests, TheMaskKeepsOnlyTheOpaqueParts) {
 }
 
 // Without blending, a curve's cut takes a few rectangles instead of one a row (each costs the
-// X server at every change of the cut), keeps every opaque pixel, paints each pixel it adds
-// with its row's edge colour and leaves straight edges where they are.
-TEST(PanelWindowsTests, ACurvesCutTakesFewRectanglesAndPaintsWhatItAdds) {
+// X server at every change of the cut), keeps every opaque pixel and leaves straight edges
+// where they are; each pixel it adds shows its row's edge colour.
+TEST(PanelWindowsTests, ACurvesCutTakesFewRectanglesAndShowsWhatItAddsInItsRowsColour) {
     test::ensureQtApp();
     QImage picture(130, 80, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
@@ -136,30 +136,29 @@ TEST(PanelWindowsTests, ACurvesCutTakesFewRectanglesAndPaintsWhatItAdds) {
         p.fillRect(QRect(80, 50, 30, 20), Qt::red);
     }
     const QRegion exact = opaqueRegion(picture);
-    QImage cut = picture;
-    const QRegion coarse = coarseOpaqueRegion(cut, cut.rect(), 3);
+    const QRegion coarse = coarseOpaqueRegion(picture, picture.rect(), 3);
     EXPECT_TRUE((exact - coarse).isEmpty()) << "every opaque pixel kept";
     EXPECT_LE(coarse.rectCount() * 2, exact.rectCount()) << coarse.rectCount() << " of " << exact.rectCount();
     EXPECT_EQ(coarse & QRect(75, 45, 55, 35), QRegion(80, 50, 30, 20)) << "a straight edge stays";
-    for (int y = 0; y < cut.height(); ++y) {
+    const QImage shown = cutPiece(picture, picture.rect(), 3);
+    for (int y = 0; y < picture.height(); ++y) {
         int added = 0;
-        for (int x = 0; x < cut.width(); ++x) {
+        for (int x = 0; x < picture.width(); ++x) {
             const QPoint at(x, y);
-            if (!coarse.contains(at)) {
-                ASSERT_EQ(cut.pixel(at), picture.pixel(at)) << x << ", " << y << ": outside the cut, untouched";
-            } else if (exact.contains(at)) {
-                ASSERT_EQ(cut.pixel(at), picture.pixel(at)) << x << ", " << y << ": an opaque pixel keeps its colour";
-            } else {
-                ++added;
-                ASSERT_GE(qAlpha(cut.pixel(at)), 160) << x << ", " << y << ": an added pixel is painted opaque";
-                // Its colour is its row's own, from the nearest opaque pixel.
-                int nearest = -1;
-                for (int d = 1; nearest < 0 && d <= 3; ++d)
-                    for (int n : {x - d, x + d})
-                        if (nearest < 0 && exact.contains(QPoint(n, y))) nearest = n;
-                ASSERT_GE(nearest, 0) << x << ", " << y << ": no more than 3 pixels from the row's own";
-                EXPECT_EQ(cut.pixel(at), picture.pixel(nearest, y)) << x << ", " << y;
+            if (!coarse.contains(at)) continue;
+            if (exact.contains(at)) {
+                ASSERT_EQ(shown.pixel(at), picture.pixel(at)) << x << ", " << y << ": an opaque pixel keeps its colour";
+                continue;
             }
+            ++added;
+            ASSERT_GE(qAlpha(shown.pixel(at)), 160) << x << ", " << y << ": an added pixel shows opaque";
+            // Its colour is its row's own, from the nearest opaque pixel.
+            int nearest = -1;
+            for (int d = 1; nearest < 0 && d <= 3; ++d)
+                for (int n : {x - d, x + d})
+                    if (nearest < 0 && exact.contains(QPoint(n, y))) nearest = n;
+            ASSERT_GE(nearest, 0) << x << ", " << y << ": no more than 3 pixels from the row's own";
+            EXPECT_EQ(shown.pixel(at), picture.pixel(nearest, y)) << x << ", " << y;
         }
         EXPECT_LE(added, 4 * 3) << "row " << y << ": at most the slack at each end of its runs";
     }
@@ -167,7 +166,7 @@ TEST(PanelWindowsTests, ACurvesCutTakesFewRectanglesAndPaintsWhatItAdds) {
 
 TEST(PanelWindowsTests, ACutJoinsRowsOnlyWithinItsSlack) {
     test::ensureQtApp();
-    // Rows of runs (from, to) in distinct colours; the cut at slack 1 and what it paints.
+    // Rows of runs (from, to) of opaque pixels, and the cut.
     struct Case {
         const char* what;
         std::vector<std::vector<std::pair<int, int>>> rows;
@@ -190,30 +189,35 @@ TEST(PanelWindowsTests, ACutJoinsRowsOnlyWithinItsSlack) {
         for (int y = 0; y < int(c.rows.size()); ++y)
             for (const auto& [from, to] : c.rows[size_t(y)])
                 for (int x = from; x < to; ++x) picture.setPixel(x, y, qRgba(10 * x, 20 * y + 5, 200, 255));
-        QImage cut = picture;
-        EXPECT_EQ(coarseOpaqueRegion(cut, cut.rect(), c.slack), c.cut);
-        EXPECT_EQ(coarseOpaqueRegion(cut, cut.rect(), c.slack), c.cut) << "cut again, alike";
-        if (c.slack == 0) {
-            EXPECT_EQ(cut, picture) << "nothing painted";
-        }
+        EXPECT_EQ(coarseOpaqueRegion(picture, picture.rect(), c.slack), c.cut);
     }
-    // What the first case paints: each added pixel in its row's edge colour.
-    QImage picture(10, 2, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    for (int x = 2; x < 6; ++x) picture.setPixel(x, 0, qRgba(0, 0, 10 * x, 255));
-    for (int x = 3; x < 7; ++x) picture.setPixel(x, 1, qRgba(10 * x, 0, 0, 255));
-    coarseOpaqueRegion(picture, picture.rect(), 1);
-    EXPECT_EQ(picture.pixel(6, 0), qRgba(0, 0, 50, 255)) << "row 0's right end";
-    EXPECT_EQ(picture.pixel(2, 1), qRgba(30, 0, 0, 255)) << "row 1's left end";
-    // An area of the picture: cut within it, nothing painted outside it.
+    // An area of the picture: cut within it.
     QImage wide(10, 2, QImage::Format_ARGB32_Premultiplied);
     wide.fill(Qt::transparent);
     for (int x = 0; x < 10; ++x) wide.setPixel(x, 0, qRgba(0, 200, 0, 255));
     for (int x = 1; x < 9; ++x) wide.setPixel(x, 1, qRgba(0, 200, 0, 255));
-    const QImage before = wide;
     EXPECT_EQ(coarseOpaqueRegion(wide, QRect(0, 0, 5, 2), 1), QRegion(0, 0, 5, 2));
-    EXPECT_EQ(wide.pixel(9, 1), before.pixel(9, 1)) << "outside the area";
-    EXPECT_EQ(wide.pixel(0, 1), before.pixel(1, 1));
+}
+
+TEST(PanelWindowsTests, ACutsPieceShowsEachClearPixelInItsRowsNearestOpaqueColour) {
+    test::ensureQtApp();
+    QImage picture(10, 2, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    for (int x = 2; x < 6; ++x) picture.setPixel(x, 0, qRgba(0, 0, 10 * x, 255));
+    for (int x = 3; x < 7; ++x) picture.setPixel(x, 1, qRgba(10 * x, 0, 0, 255));
+    picture.setPixel(8, 1, qRgba(0, 100, 0, 120));  // short of opaque: no source
+    const QImage piece = cutPiece(picture, picture.rect(), 1);
+    EXPECT_EQ(piece.pixel(6, 0), qRgba(0, 0, 50, 255)) << "row 0's right end";
+    EXPECT_EQ(piece.pixel(2, 1), qRgba(30, 0, 0, 255)) << "row 1's left end";
+    EXPECT_EQ(piece.pixel(3, 0), picture.pixel(3, 0)) << "an opaque pixel as it is";
+    EXPECT_EQ(piece.pixel(8, 0), picture.pixel(8, 0)) << "none within the slack: as it is";
+    EXPECT_EQ(piece.pixel(8, 1), picture.pixel(8, 1));
+    EXPECT_EQ(cutPiece(picture, picture.rect(), 0), picture) << "no slack: the picture";
+    // A piece reads its rows beyond its own rectangle.
+    const QImage part = cutPiece(picture, QRect(6, 0, 2, 2), 1);
+    EXPECT_EQ(part.size(), QSize(2, 2));
+    EXPECT_EQ(part.pixel(0, 0), qRgba(0, 0, 50, 255));
+    EXPECT_EQ(part.pixel(1, 1), qRgba(60, 0, 0, 255));
 }
 
 TEST(PanelWindowsTests, APanelsPartsAreCoveredByTheirBoundingBoxes) {
