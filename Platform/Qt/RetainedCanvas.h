@@ -110,7 +110,7 @@ public:
                    bool pooled = false);
     // The same for pooled items, drawn on a thread of the application's pool while the caller
     // goes on: returns the device rectangles that will change, and once they have, posts a
-    // drawn note (see isDrawnNote) to `notified`, which outlives the drawing. Until then the
+    // drawn note (see drawnNote) to `notified`, which outlives the drawing. Until then the
     // canvas is the pool's: only `latestDrawing` and `finishDrawing` may be called.
     QRegion updateAside(std::vector<PaintItem> items, QSize pixels, double scale, const std::string& environment,
                         QObject* notified);

@@ -495,10 +495,12 @@ void opaqueRuns(const QRgb* line, int left, int right, std::vector<std::pair<int
 } // namespace
 
 QRegion coarseOpaqueRegion(const QImage& picture, const QRect& area, int slack) {
+    // Premultiplying keeps the alpha as it is: either form is read as it stands.
     const bool readable =
         picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied;
-    if (!readable || slack <= 0) return opaqueRegion(picture, area);
-    const QRect within = area & picture.rect();
+    const QImage argb = readable ? picture : picture.convertToFormat(QImage::Format_ARGB32);
+    slack = std::max(slack, 0);
+    const QRect within = area & argb.rect();
     if (within.isEmpty()) return {};
     const int left = within.left(), right = within.left() + within.width(), top = within.top(),
               bottom = within.top() + within.height();
@@ -512,9 +514,10 @@ QRegion coarseOpaqueRegion(const QImage& picture, const QRect& area, int slack) 
     };
     Runs runs;
     for (int y = top; y < bottom; ++y) {
-        opaqueRuns(reinterpret_cast<const QRgb*>(picture.constScanLine(y)), left, right, runs);
+        opaqueRuns(reinterpret_cast<const QRgb*>(argb.constScanLine(y)), left, right, runs);
         // The row joins the band when it has as many runs, each within `slack` pixels of the
-        // band's at either end, and the band's runs stay apart; a row of nothing never joins.
+        // band's at either end (with none, rows alike: an outline's long sides are one
+        // rectangle each), and the band's runs stay apart; a row of nothing never joins.
         bool joins = y > bandTop && !runs.empty() && runs.size() == low.size();
         for (size_t i = 0; joins && i < runs.size(); ++i) {
             const int leastStart = std::min(low[i].first, runs[i].first), mostStart = std::max(high[i].first, runs[i].first);
@@ -534,6 +537,8 @@ QRegion coarseOpaqueRegion(const QImage& picture, const QRect& area, int slack) 
         }
     }
     closeBand(bottom);
+    // Sorted by top, then left, each band's rectangles apart and of one height: the region's
+    // own order.
     QRegion region;
     region.setRects(rects.data(), int(rects.size()));
     return region;
@@ -566,36 +571,7 @@ QImage cutPiece(const QImage& picture, const QRect& rect, int slack) {
     return piece;
 }
 
-QRegion opaqueRegion(const QImage& picture, const QRect& area) {
-    // Premultiplying keeps the alpha as it is: either form is read as it stands.
-    const bool readable =
-        picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied;
-    const QImage argb = readable ? picture : picture.convertToFormat(QImage::Format_ARGB32);
-    const QRect within = area & argb.rect();
-    const int left = within.left(), right = within.left() + within.width(), top = within.top(),
-              bottom = within.top() + within.height();
-    // Each row's runs of opaque pixels; rows alike one after another make one band, so an
-    // outline's long sides are one rectangle each rather than one a row.
-    std::vector<QRect> rects;
-    std::vector<std::pair<int, int>> runs, band;
-    int bandTop = top;
-    auto closeBand = [&](int bottom) {
-        for (const auto& [from, to] : band) rects.emplace_back(from, bandTop, to - from, bottom - bandTop);
-    };
-    for (int y = top; y < bottom; ++y) {
-        opaqueRuns(reinterpret_cast<const QRgb*>(argb.constScanLine(y)), left, right, runs);
-        if (runs == band) continue;
-        closeBand(y);
-        band.swap(runs);
-        bandTop = y;
-    }
-    closeBand(bottom);
-    // Sorted by top, then left, each band's rectangles apart and of one height: the region's
-    // own order.
-    QRegion region;
-    region.setRects(rects.data(), int(rects.size()));
-    return region;
-}
+QRegion opaqueRegion(const QImage& picture, const QRect& area) { return coarseOpaqueRegion(picture, area, 0); }
 
 struct PanelWindows::Shown {
     std::weak_ptr<BasicPanel> panel;
