@@ -42,6 +42,14 @@ std::string withoutFinalStop(std::string text) {
     return text;
 }
 
+// Once per run: why a file that is there is neither read nor ever written.
+void reportUnreadable(const std::filesystem::path& url, FileState& state) {
+    if (state.unreadableReported || !state.unreadable) return;
+    log::error("Could not read " + url.filename().string() + ": " + withoutFinalStop(*state.unreadable) +
+               "; changes are not saved until it can be read");
+    state.unreadableReported = true;
+}
+
 struct WriteOutcome {
     bool written = false;
     std::optional<std::string> line;  // what to log; none when said before
@@ -123,11 +131,13 @@ std::optional<json::Json> loadJson(FileSystem& fs, const std::filesystem::path& 
                                    const std::function<void(const json::Json&)>& decode, FileState& state) {
     auto bytes = fs.readFile(url);
     if (!bytes) {
-        // Missing: silently empty. There but unreadable: silently empty too, and the file
-        // stays as it is until it can be read.
+        // Missing: silently empty. There but unreadable: empty too, and the file stays as it
+        // is until it can be read; said at once, as a store that is never saved in this run
+        // would not say it otherwise.
         if (fs.fileExists(url)) {
             state.unreadable = bytes.error().description;
             fs.note({FileSystem::FileNote::Kind::unreadable, url.filename().string()});
+            reportUnreadable(url, state);
         }
         return std::nullopt;
     }
@@ -189,11 +199,7 @@ bool readyToWrite(FileSystem& fs, const std::filesystem::path& url, FileState& s
     if (state.unreadable) {
         // Its bytes were never read, so writing would destroy them: once per run, say why
         // nothing is saved.
-        if (!state.unreadableReported) {
-            log::error("Could not read " + name + ": " + withoutFinalStop(*state.unreadable) +
-                       "; changes are not saved until it can be read");
-            state.unreadableReported = true;
-        }
+        reportUnreadable(url, state);
         return false;
     }
     bool& setAsideFailed = state.setAsideFailed;

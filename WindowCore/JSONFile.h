@@ -2,7 +2,8 @@
 // A typed JSON file in the settings folder. Holds no cached value: each load reads the
 // file, each save writes it whole. A file that cannot be decoded is set aside as
 // "<name>.corrupt" and the store starts empty. A file that is there but cannot be read is
-// left alone: the store starts empty and its saves fail until the next start.
+// left alone: the store starts empty, its saves fail until the next start, and the reason
+// is logged once, as the file is read.
 #include "Platform/FileSystem.h"
 #include "Platform/RunLoop.h"
 #include "WindowCore/JsonFwd.h"

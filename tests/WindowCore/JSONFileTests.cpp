@@ -378,13 +378,16 @@ TEST_F(JSONFileTest, UnreadableFileCountsAsMissingAndIsNotSetAside) {
     files->put(url, goodText());
     files->failRead(url);
     EXPECT_EQ(file().load(), std::nullopt);
-    EXPECT_TRUE(logs.lines().empty());
+    EXPECT_EQ(logs.errors(), std::vector<std::string>{"Could not read sample.json: The file “sample.json” couldn’t be "
+                                                      "opened because you don’t have permission to view it; changes "
+                                                      "are not saved until it can be read"});
+    EXPECT_EQ(logs.lines().size(), 1u);
     EXPECT_FALSE(fs::exists(aside));
     EXPECT_EQ(files->contents(url), goodText());
 }
 
 // A pipe, a link to a device or a file beyond the size limit at a store's name cannot be
-// read: the store starts empty at once, silently, and the thing stays where it is.
+// read: the store starts empty at once, says why in one line, and the thing stays where it is.
 TEST_F(JSONFileTest, WhatIsNotAPlainFileOfASaneSizeCountsAsUnreadable) {
     struct Case {
         const char* name;
@@ -399,13 +402,16 @@ TEST_F(JSONFileTest, WhatIsNotAPlainFileOfASaneSizeCountsAsUnreadable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(url);
+        logs.clear();
         ASSERT_TRUE(c.make());
         const auto type = fs::symlink_status(url).type();
         std::optional<Sample> loaded = makeSample();
         ASSERT_TRUE(test::finishesWithin(std::chrono::seconds(5), url, [&] { loaded = file().load(); }))
             << "loading waited for a writer";
         EXPECT_EQ(loaded, std::nullopt);
-        EXPECT_TRUE(logs.lines().empty());
+        ASSERT_EQ(logs.lines().size(), 1u);
+        ASSERT_EQ(logs.errors().size(), 1u);
+        EXPECT_EQ(logs.errors()[0].rfind("Could not read sample.json: ", 0), 0u) << logs.errors()[0];
         EXPECT_FALSE(fs::exists(fs::symlink_status(aside)));
         EXPECT_EQ(fs::symlink_status(url).type(), type);
     }
@@ -539,16 +545,17 @@ TEST_F(JSONFileTest, AFileThatCouldNotBeReadIsNeverOverwritten) {
             const auto before = type == fs::file_type::regular ? files->contents(url) : std::nullopt;
 
             auto f = queued ? JSONFile<Sample>(files, "sample.json", saves) : file();
+            const std::vector<std::string> why{std::string("Could not read sample.json: The file “sample.json” "
+                                                           "couldn’t be opened because ") +
+                                               c.reason + "; changes are not saved until it can be read"};
             EXPECT_EQ(f.load(), std::nullopt);
-            EXPECT_TRUE(logs.lines().empty());  // reading alone says nothing
+            // Said as it is read: a store never saved in this run would not say it otherwise.
+            EXPECT_EQ(logs.errors(), why);
             EXPECT_FALSE(f.save(makeSample()));
             EXPECT_FALSE(f.save(makeSample()));
             loop->runPending();
             saves->flush();
-            EXPECT_EQ(logs.errors(), std::vector<std::string>{std::string("Could not read sample.json: The file "
-                                                                          "“sample.json” couldn’t be opened because ") +
-                                                              c.reason +
-                                                              "; changes are not saved until it can be read"});
+            EXPECT_EQ(logs.errors(), why);  // once
             EXPECT_EQ(fs::symlink_status(url).type(), type);
             EXPECT_EQ(type == fs::file_type::regular ? files->contents(url) : std::nullopt, before);
             EXPECT_EQ(files->writeCount(url), 0u);

@@ -76,6 +76,23 @@ TEST_F(SettingsFileStartTests, DamagedAndUnreadableFilesAreToldOnceAfterStart) {
     EXPECT_EQ(again->toasts().state().text(), "rules.json couldn’t be read · changes to it are not saved");
 }
 
+// A file left alone at start is logged as well as told, though its store is never saved in
+// the run (nothing else would say it then).
+TEST_F(SettingsFileStartTests, AFileLeftAloneAtStartIsLoggedThoughItsStoreIsNeverSaved) {
+    const fs::path folder = fs->settingsFolder();
+    fs->put(folder / "shapes.json", "{}");
+    fs->failRead(folder / "shapes.json");
+    auto started = makeModel();
+    started->start();
+    loop->runPending();
+    loop->advance(60);
+    EXPECT_EQ(started->toasts().state().text(), "shapes.json couldn’t be read · changes to it are not saved");
+    EXPECT_EQ(fs->writeCount(folder / "shapes.json"), 0u);
+    EXPECT_EQ(logs.errors(), std::vector<std::string>{"Could not read shapes.json: The file “shapes.json” couldn’t "
+                                                      "be opened because you don’t have permission to view it; "
+                                                      "changes are not saved until it can be read"});
+}
+
 // The start's notice stays long enough to read, whole on several lines; a result that
 // comes meanwhile waits for it; Diagnostics keeps the notice for the session.
 TEST_F(SettingsFileStartTests, TheNoticeStaysWholeUntilReadAndDiagnosticsKeepsIt) {
