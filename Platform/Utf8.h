@@ -1,6 +1,7 @@
 #pragma once
 // Reading and writing UTF-8 one code point at a time, for text that comes from outside (names in files,
 // log arguments) and may not be valid.
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -51,6 +52,31 @@ inline void append(std::string& out, char32_t code) {
         out += char(0x80 | ((code >> 6) & 0x3F));
         out += char(0x80 | (code & 0x3F));
     }
+}
+
+// What the program keeps of a name another program chose (a window's class and instance, a
+// monitor's name, an application's name from its desktop entry): enough to tell them apart,
+// and little enough that one client's name cannot crowd out everything else in a store.
+inline constexpr size_t kMaxOutsideNameBytes = 256;
+
+// The text as valid UTF-8 (each byte that does not begin a valid sequence becomes U+FFFD),
+// cut after the last whole character within `maxBytes`.
+inline std::string bounded(const std::string& text, size_t maxBytes = kMaxOutsideNameBytes) {
+    std::string out;
+    out.reserve(std::min(text.size(), maxBytes));
+    for (size_t i = 0; i < text.size();) {
+        char32_t code = 0;
+        size_t n = decode(text, i, code);
+        if (n == 0) code = 0xFFFD, n = 1;
+        const size_t before = out.size();
+        append(out, code);
+        if (out.size() > maxBytes) {
+            out.resize(before);
+            break;
+        }
+        i += n;
+    }
+    return out;
 }
 
 } // namespace qb::utf8

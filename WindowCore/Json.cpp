@@ -116,7 +116,9 @@ Result<std::string> encode(const Json& value) {
         return Result<std::string>::failure("The data couldn’t be written because a number is not finite.");
     std::string text;
     try {
-        text = value.dump(2, ' ', false, Json::error_handler_t::strict);
+        // Text that is not UTF-8 (a name some other program chose) is written with U+FFFD in
+        // place of its stray bytes: one such name must not stop the whole file from saving.
+        text = value.dump(2, ' ', false, Json::error_handler_t::replace);
     } catch (const nlohmann::json::exception& e) {
         return Result<std::string>::failure(e.what());
     }

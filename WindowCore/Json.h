@@ -48,7 +48,8 @@ std::string iso8601(Date date);
 // Accepts "Z" or a "+hh:mm" / "-hh:mm" offset; none for anything else.
 std::optional<Date> parseISO8601(const std::string& text);
 
-// Pretty, sorted, slash-escaped text; fails on a non-finite number.
+// Pretty, sorted, slash-escaped text, with U+FFFD for each byte that is not UTF-8; fails on a
+// non-finite number.
 Result<std::string> encode(const Json& value);
 // Parses text; fails with a description on malformed JSON.
 Result<Json> parse(const std::string& text);

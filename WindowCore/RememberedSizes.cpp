@@ -52,16 +52,23 @@ void SizeMemory::keepWithinBudget() {
         const std::string* bundleID;
         size_t bytes;
     };
-    size_t total = 0;
-    std::vector<Entry> forgettable;
+    size_t total = 0, freshBytes = 0;
+    std::vector<Entry> forgettable, fresh;
     for (const auto& [bundleID, inner] : data_) {
-        total += storedBytesBound(bundleID) + kKeyLineBytes;
+        const size_t appBytes = storedBytesBound(bundleID) + kKeyLineBytes;
+        total += appBytes;
         for (const auto& [monitorID, rec] : inner) {
             const size_t bytes = storedBytesBound(monitorID) + kKeyLineBytes + rec.storedBytesBound();
             total += bytes;
             auto seen = lastRecorded_.find({bundleID, monitorID});
             const uint64_t recorded = seen == lastRecorded_.end() ? 0 : seen->second;
-            if (recorded != recordings_) forgettable.push_back({recorded, &monitorID, &bundleID, bytes});
+            if (recorded != recordings_) {
+                forgettable.push_back({recorded, &monitorID, &bundleID, bytes});
+            } else {
+                // An application's only entry takes its key line with it when forgotten.
+                fresh.push_back({recorded, &monitorID, &bundleID, bytes + (inner.size() == 1 ? appBytes : 0)});
+                freshBytes += fresh.back().bytes;
+            }
         }
     }
     if (total <= jsonfile::kStoreBudgetBytes) return;
@@ -70,12 +77,29 @@ void SizeMemory::keepWithinBudget() {
     std::sort(forgettable.begin(), forgettable.end(), [](const Entry& a, const Entry& b) {
         return std::tie(a.recorded, *a.monitorID, *a.bundleID) < std::tie(b.recorded, *b.monitorID, *b.bundleID);
     });
+    // The largest of this snapshot's entries first (the later key among equals).
+    std::sort(fresh.begin(), fresh.end(), [](const Entry& a, const Entry& b) {
+        return std::tie(b.bytes, *b.bundleID, *b.monitorID) < std::tie(a.bytes, *a.bundleID, *a.monitorID);
+    });
     std::vector<std::pair<std::string, std::string>> forgotten;
+    auto freshGone = fresh.begin();
+    auto forgetFresh = [&](size_t floor) {
+        for (; freshGone != fresh.end() && total > jsonfile::kStoreBudgetBytes && freshBytes > floor; ++freshGone) {
+            total -= freshGone->bytes;
+            freshBytes -= freshGone->bytes;
+            forgotten.emplace_back(*freshGone->bundleID, *freshGone->monitorID);
+        }
+    };
+    // What this snapshot showed gives way first while it takes more than its share, so that
+    // the windows of one moment (a client's huge names among them) never push out what was
+    // remembered of every other application.
+    forgetFresh(kSnapshotShareBytes);
     for (const auto& e : forgettable) {
         if (total <= jsonfile::kStoreBudgetBytes) break;
         total -= e.bytes;
         forgotten.emplace_back(*e.bundleID, *e.monitorID);
     }
+    forgetFresh(0);  // the file is never written past its budget
     for (const auto& [bundleID, monitorID] : forgotten) {
         auto app = data_.find(bundleID);
         app->second.erase(monitorID);

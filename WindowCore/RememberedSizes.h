@@ -21,11 +21,17 @@ public:
 
     explicit SizeMemory(JSONFile<Table> file);
 
+    // What the entries of one snapshot may take of the file before any other entry is
+    // forgotten for them.
+    static constexpr uint64_t kSnapshotShareBytes = jsonfile::kStoreBudgetBytes / 4;
+
     // Takes the largest window of each application on each monitor; writes "sizes.json"
     // only when a remembered frame or monitor size changed. While the file would be larger
-    // than a store may write, the least recently recorded applications and monitors are
-    // forgotten first (what was only read from the file before what this run recorded),
-    // never those of this snapshot. True when something changed.
+    // than a store may write: this snapshot's largest entries are dropped while they take
+    // more than kSnapshotShareBytes; then the least recently recorded applications and
+    // monitors are forgotten (what was only read from the file before what this run
+    // recorded); and last, should that not do, this snapshot's largest entries again. True
+    // when something changed.
     bool record(const WindowSnapshot& snapshot);
     // Where the application last was on the monitor, mapped onto that monitor as it is now,
     // in screen coordinates; none when nothing is remembered or the monitor is not connected.

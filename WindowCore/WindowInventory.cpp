@@ -5,22 +5,9 @@
 namespace qb::WindowInventory {
 
 std::string keptTitle(const std::string& title) {
-    std::string out;
-    for (size_t i = 0; i < title.size();) {
-        char32_t code = 0;
-        size_t n = utf8::decode(title, i, code);
-        // A stray byte (or a character cut off where the title was read) cannot be
-        // written to a store file.
-        if (n == 0) code = 0xFFFD, n = 1;
-        const size_t before = out.size();
-        utf8::append(out, code);
-        if (out.size() > kMaxTitleBytes) {
-            out.resize(before);
-            break;
-        }
-        i += n;
-    }
-    return out;
+    // A stray byte (or a character cut off where the title was read) cannot be written to a
+    // store file.
+    return utf8::bounded(title, kMaxTitleBytes);
 }
 
 std::vector<AppEntry> regularApps(Workspace& workspace) {

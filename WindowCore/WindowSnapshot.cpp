@@ -1,5 +1,7 @@
 #include "WindowCore/WindowSnapshot.h"
 
+#include "Platform/Utf8.h"
+
 #include "WindowCore/Geometry.h"
 #include "WindowCore/Json.h"
 #include "WindowCore/MonitorRegistry.h"
@@ -37,10 +39,15 @@ size_t WindowRecord::hash() const {
 
 size_t storedBytesBound(const std::string& text) {
     size_t n = 2;  // the quotes
-    for (unsigned char c : text) {
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        char32_t code;
         if (c == '"' || c == '\\' || c == '/' || c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t') n += 2;
         else if (c < 0x20) n += 6;  // \u00XX
-        else n += 1;
+        else if (c < 0x80) n += 1;
+        else if (const size_t length = utf8::decode(text, i, code)) n += length, i += length - 1;
+        else n += 3;  // a stray byte is written as U+FFFD
+        ++i;
     }
     return n;
 }
@@ -163,23 +170,46 @@ void SnapshotStore::keepWithinBudget(const std::string& configurationKey) {
     };
     size_t total = 0;
     for (const auto& [key, list] : byConfiguration_) total += bytesOf(key, list);
+    if (total <= jsonfile::kStoreBudgetBytes) return;
+    auto& inUse = byConfiguration_[configurationKey];
+    size_t inUseBytes = bytesOf(configurationKey, inUse);
+    // The combination in use gives way down to the floor: its older snapshots, then the
+    // largest records of its newest (the later among equals).
+    auto shrinkInUse = [&](size_t floor) {
+        while (total > jsonfile::kStoreBudgetBytes && inUseBytes > floor) {
+            size_t bytes;
+            if (inUse.size() > 1) {
+                bytes = inUse.front().storedBytesBound();
+                inUse.erase(inUse.begin());
+            } else if (!inUse.empty() && !inUse.back().records.empty()) {
+                auto& records = inUse.back().records;
+                auto largest = records.begin();
+                for (auto it = records.begin(); it != records.end(); ++it)
+                    if (it->storedBytesBound() >= largest->storedBytesBound()) largest = it;
+                bytes = largest->storedBytesBound();
+                records.erase(largest);
+            } else {
+                break;
+            }
+            total -= bytes;
+            inUseBytes -= bytes;
+        }
+    };
+    // While the combination in use takes more than its share, its own snapshots make the
+    // room: the windows of one desk (a client's huge names among them) never push out what
+    // is kept of the other desks.
+    shrinkInUse(kCombinationShareBytes);
     while (total > jsonfile::kStoreBudgetBytes) {
         // A desk not visited for longest gives way first; the combination in use never.
         auto oldest = byConfiguration_.end();
         for (auto it = byConfiguration_.begin(); it != byConfiguration_.end(); ++it)
             if (it->first != configurationKey && (oldest == byConfiguration_.end() || lastUsed(it->second) < lastUsed(oldest->second)))
                 oldest = it;
-        if (oldest != byConfiguration_.end()) {
-            total -= bytesOf(oldest->first, oldest->second);
-            byConfiguration_.erase(oldest);
-            continue;
-        }
-        // Only the combination in use is left: its older snapshots go, the newest stays.
-        auto& list = byConfiguration_[configurationKey];
-        if (list.size() <= 1) break;
-        total -= list.front().storedBytesBound();
-        list.erase(list.begin());
+        if (oldest == byConfiguration_.end()) break;
+        total -= bytesOf(oldest->first, oldest->second);
+        byConfiguration_.erase(oldest);
     }
+    shrinkInUse(0);  // the file is never written past its budget
 }
 
 std::optional<WindowSnapshot> SnapshotStore::latest(const std::string& configurationKey,

@@ -66,13 +66,18 @@ class SnapshotStore {
 public:
     using Map = std::map<std::string, std::vector<WindowSnapshot>>;
     static constexpr size_t keepPerConfiguration = 5;
+    // What the combination in use may take of the file before another combination gives
+    // way for it.
+    static constexpr uint64_t kCombinationShareBytes = jsonfile::kStoreBudgetBytes / 4;
 
     explicit SnapshotStore(JSONFile<Map> file);
 
     // Keeps the snapshot: when its records equal the newest of its combination only that
     // one's date is refreshed (in memory); otherwise it is appended, the oldest beyond five
-    // dropped, the least recently used other combinations dropped while the file would be
-    // larger than a store may write, and the file written.
+    // dropped, and the file written. While the file would be larger than a store may write,
+    // the combination's older snapshots and then its newest's largest records go while it
+    // takes more than kCombinationShareBytes; then the least recently used other
+    // combinations; and last, should that not do, the combination's own again.
     void add(const WindowSnapshot& snapshot);
     // The newest snapshot of the key in order of adding; with a date, the newest taken
     // strictly before it.

@@ -1,6 +1,7 @@
 #include "Platform/Linux/DesktopEntries.h"
 
 #include "Platform/Linux/LinuxProcesses.h"
+#include "Platform/Utf8.h"
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
@@ -85,11 +86,14 @@ std::optional<std::string> localeName(GDesktopAppInfo* info) {
     std::string text(name.get());
     text.erase(text.find_last_not_of(" \t") + 1);
     if (text.empty()) return std::nullopt;
-    return text;
+    // Any installed package may write an entry: its name is kept as short as a window's class.
+    return utf8::bounded(text);
 }
 
 std::string windowClassOf(GDesktopAppInfo* info, const std::filesystem::path& file) {
-    if (const char* wmClass = g_desktop_app_info_get_startup_wm_class(info); wmClass && *wmClass) return wmClass;
+    // Bounded as the window classes it is compared with are.
+    if (const char* wmClass = g_desktop_app_info_get_startup_wm_class(info); wmClass && *wmClass)
+        return utf8::bounded(wmClass);
     return file.stem().string();
 }
 
@@ -147,7 +151,7 @@ CatalogEntry catalogEntry(GDesktopAppInfo* info) {
     entry.file = file ? file : "";
     entry.facts = factsOf(info, entry.file);
     if (const char* wmClass = g_desktop_app_info_get_startup_wm_class(info); wmClass && *wmClass)
-        entry.startupWMClass = wmClass;
+        entry.startupWMClass = utf8::bounded(wmClass);
     entry.terminal = g_desktop_app_info_get_boolean(info, "Terminal");
     if (const char* commandLine = g_app_info_get_commandline(G_APP_INFO(info))) {
         int argc = 0;

@@ -1,5 +1,7 @@
 #include "Platform/X11/X11Clients.h"
 
+#include "Platform/Utf8.h"
+
 #include <xcb/res.h>
 #include <xcb/xcb_icccm.h>
 
@@ -298,7 +300,8 @@ std::optional<std::string> classPart(const std::optional<X11Clients::Property>& 
     std::string name = instance ? p->data.substr(0, split) : p->data.substr(split + 1);
     if (auto end = name.find('\0'); end != std::string::npos) name.resize(end);
     if (name.empty()) return std::nullopt;
-    return name;
+    // Any client names itself: what is kept is valid UTF-8 and short, whatever it sent.
+    return utf8::bounded(name);
 }
 } // namespace
 
@@ -313,11 +316,12 @@ std::optional<std::string> X11Clients::windowInstance(xcb_window_t window) {
 std::optional<std::string> X11Clients::title(xcb_window_t window) {
     // 4 KiB of a title: the program keeps far less, and a client's huge title is not copied.
     constexpr uint32_t kTitleLongs = 1024;
+    constexpr size_t kTitleBytes = kTitleLongs * 4;
     if (auto name = property(window, conn_->ewmh()->_NET_WM_NAME, kTitleLongs); name && name->format == 8)
-        return name->data;
+        return utf8::bounded(name->data, kTitleBytes);
     auto name = property(window, XCB_ATOM_WM_NAME, kTitleLongs);
     if (!name || name->format != 8) return std::nullopt;
-    return name->type == XCB_ATOM_STRING ? latin1ToUtf8(name->data) : name->data;
+    return utf8::bounded(name->type == XCB_ATOM_STRING ? latin1ToUtf8(name->data) : name->data, kTitleBytes);
 }
 
 X11WindowType X11Clients::type(xcb_window_t window) {

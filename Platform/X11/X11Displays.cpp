@@ -1,5 +1,7 @@
 #include "Platform/X11/X11Displays.h"
 
+#include "Platform/Utf8.h"
+
 #include <xcb/randr.h>
 #include <xcb/xinerama.h>
 
@@ -101,8 +103,10 @@ std::vector<X11Monitor> X11Displays::readRandrMonitors() {
         monitor.primary = m->primary;
         monitor.millimetres = Size{double(m->width_in_millimeters), double(m->height_in_millimeters)};
         auto atomName = owned(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, m->name), nullptr));
+        // Any client can name a monitor (RandR's SetMonitor): kept valid UTF-8 and short.
         if (atomName)
-            monitor.name.assign(xcb_get_atom_name_name(atomName.get()), size_t(xcb_get_atom_name_name_length(atomName.get())));
+            monitor.name = utf8::bounded(
+                std::string(xcb_get_atom_name_name(atomName.get()), size_t(xcb_get_atom_name_name_length(atomName.get()))));
         const xcb_randr_output_t* outputs = xcb_randr_monitor_info_outputs(m);
         int outputCount = xcb_randr_monitor_info_outputs_length(m);
         // A monitor the user made up of no output is numbered after its name atom.
@@ -111,8 +115,8 @@ std::vector<X11Monitor> X11Displays::readRandrMonitors() {
             auto info = owned(xcb_randr_get_output_info_reply(
                 c, xcb_randr_get_output_info(c, outputs[0], resources->config_timestamp), nullptr));
             if (info) {
-                monitor.name.assign(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get())),
-                                    size_t(xcb_randr_get_output_info_name_length(info.get())));
+                monitor.name = utf8::bounded(std::string(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get())),
+                                                         size_t(xcb_randr_get_output_info_name_length(info.get()))));
                 if (monitor.millimetres.width <= 0 && info->mm_width > 0)
                     monitor.millimetres = Size{double(info->mm_width), double(info->mm_height)};
                 const xcb_randr_mode_t* modeIDs = xcb_randr_get_output_info_modes(info.get());

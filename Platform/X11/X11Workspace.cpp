@@ -2,6 +2,7 @@
 
 #include "Platform/Linux/LinuxApplicationLocator.h"
 #include "Platform/Linux/LinuxProcesses.h"
+#include "Platform/Utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -39,7 +40,7 @@ bool X11Workspace::fromThisMachine(xcb_window_t window) {
 X11Workspace::Identity X11Workspace::identify(int pid, xcb_window_t window, const std::string& windowClass) {
     std::optional<std::string> applicationID;
     if (auto p = clients_->property(window, clients_->connection().atom("_GTK_APPLICATION_ID")); p && p->format == 8)
-        if (!p->data.empty()) applicationID = p->data;
+        if (!p->data.empty()) applicationID = utf8::bounded(p->data);
     const std::string instance = clients_->windowInstance(window).value_or("");
     auto entries = desktop::catalog();
     {

@@ -2,6 +2,7 @@
 // signals.
 #include "Platform/Linux/DesktopEntries.h"
 #include "Platform/Linux/LinuxApplicationLocator.h"
+#include "Platform/Utf8.h"
 #include "Support/GioTestDesktop.h"
 
 #include <glib.h>
@@ -163,6 +164,24 @@ TEST(DesktopEntryMatching, TheEntrysCommandLineIsReadAsTheDesktopRunsIt) {
     EXPECT_EQ(writer({"qbwriter", "--profile", "work 100%", "a.txt"}), "org.example.QbWriter");
     EXPECT_EQ(writer({"qbwriter", "--profile", "home"}), std::nullopt) << "another profile is another command line";
     EXPECT_EQ(writer({"qbwriter"}), std::nullopt);
+}
+
+// An entry whose name and window class run on for pages.
+const bool kLongEntryWritten = GioTestDesktop::add([](const GioTestDesktop::Folders& f) {
+    GioTestDesktop::write(f.userApps() / "org.example.Long.desktop",
+                          "[Desktop Entry]\nType=Application\nName=" + std::string(20000, 'n') +
+                              "\nExec=true\nStartupWMClass=" + std::string(20000, 'w') + "\n");
+});
+
+// What an entry names is kept as short as a window's class, and the entry is still found by
+// the class its windows carry as the program keeps it.
+TEST(DesktopCatalog, AnEntrysLongNameAndWindowClassAreKeptShort) {
+    const auto all = desktop::catalog()->entries;
+    auto i = desktop::entryForWindowClass(all, utf8::bounded(std::string(20000, 'w')));
+    ASSERT_TRUE(i);
+    EXPECT_EQ(all[*i].facts.id, "org.example.Long");
+    EXPECT_EQ(all[*i].facts.name, std::string(utf8::kMaxOutsideNameBytes, 'n'));
+    EXPECT_EQ(all[*i].facts.windowClass, std::string(utf8::kMaxOutsideNameBytes, 'w'));
 }
 
 // Hands out what is pending on this thread's main loop until the condition holds or ten

@@ -114,6 +114,18 @@ TEST(Json, EncodingEscapesSlashesEverywhereAndKeepsOtherText) {
     EXPECT_FALSE(json::parse("{\"a\": }").ok());
 }
 
+// Text that is not UTF-8, in a key or a value, is written with U+FFFD for each stray byte
+// rather than failing the whole file.
+TEST(Json, TextThatIsNotUTF8IsWrittenWithReplacementCharacters) {
+    const std::string replacement = "\xef\xbf\xbd";
+    Json j = {{"bad\xff", "v\xc0\xafw"}, {"good", "Café"}};
+    auto text = json::encode(j);
+    ASSERT_TRUE(text.ok()) << text.error().description;
+    auto back = json::parse(*text);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(*back, (Json{{"bad" + replacement, "v" + replacement + replacement + "w"}, {"good", "Café"}}));
+}
+
 TEST(Json, RecordRoundTripsThroughText) {
     auto sample = test::makeSample();
     sample.nickname = "Desk";

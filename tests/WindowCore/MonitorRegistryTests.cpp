@@ -244,6 +244,21 @@ TEST_F(MonitorRegistryTest, WritesOnlyWhenTheKnownListChanged) {
     EXPECT_EQ(make().known("U1")->firstSeen, kT0);
 }
 
+// A monitor name that is not UTF-8 (any client can name a monitor) is saved with U+FFFD in
+// place of its stray byte, and every later change is saved too.
+TEST_F(MonitorRegistryTest, AMonitorNameThatIsNotUTF8NeverStopsTheSaves) {
+    auto registry = make();
+    registry.resolve({screen("U1", fp(1, 2, 3, 1920, 1080, "Side\xff"))}, kT0);
+    EXPECT_EQ(fs->writeCount(path), 1u);
+    registry.resolve({screen("U1", fp(1, 2, 3, 1920, 1080, "Side\xff")), screen("U2", fp(4, 5, 6))}, kLater);
+    EXPECT_EQ(fs->writeCount(path), 2u);
+    EXPECT_TRUE(logs.errors().empty());
+    auto reread = make();
+    ASSERT_TRUE(reread.known("U1"));
+    EXPECT_EQ(reread.known("U1")->fingerprint.name, "Side\xef\xbf\xbd");
+    EXPECT_TRUE(reread.known("U2"));
+}
+
 TEST_F(MonitorRegistryTest, ReconnectionThroughAnotherPortKeepsTheIdentifierAndSavesTheNewUUID) {
     {
         auto registry = make();

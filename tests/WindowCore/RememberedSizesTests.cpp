@@ -181,6 +181,54 @@ TEST_F(SizeMemoryTest, AYearAtManyDesksStaysReadableAndForgetsTheLeastRecentFirs
     for (const auto& r : elsewhere.records) EXPECT_TRUE(reread.data().at(r.bundleID).count("hotel-screen"));
 }
 
+// The windows of one snapshot never push out what is remembered of other applications,
+// whatever their names, and the file stays within its budget.
+TEST_F(SizeMemoryTest, OneSnapshotsWindowsNeverPushOutOtherApplicationsNorTheFilePastItsBudget) {
+    const std::string big(120 * 1024, 'x');
+    auto hostile = [&](int i) {
+        auto r = rec(big + std::to_string(i), "A", Rect(0, 0, 50, 50));
+        r.appName = big;
+        return r;
+    };
+    struct Case {
+        const char* name;
+        std::vector<WindowRecord> records;
+        size_t ordinary;  // the first records, which must all be remembered
+    };
+    std::vector<Case> cases;
+    {
+        Case c{"five applications with huge names beside ordinary ones", {}, 2};
+        c.records = {rec("com.example.new1", "A", Rect(0, 0, 300, 200)), rec("com.example.new2", "B", Rect(0, 0, 30, 20))};
+        for (int i = 0; i < 5; ++i) c.records.push_back(hostile(i));
+        cases.push_back(std::move(c));
+    }
+    {
+        Case c{"one application whose name is larger than the whole file", {}, 1};
+        c.records = {rec("com.example.new1", "A", Rect(0, 0, 300, 200)), hostile(0)};
+        c.records.back().title = std::string(FileSystem::kMaxReadBytes, 't');
+        cases.push_back(std::move(c));
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        logs.clear();
+        WindowSnapshot before = snap({});
+        for (int i = 0; i < 44; ++i)
+            before.records.push_back(rec("com.example.app" + std::to_string(i), i % 2 ? "A" : "B", Rect(i, 0, 100, 100)));
+        make().record(before);
+        auto sizes = make();  // what was remembered before is only read from the file now
+        EXPECT_TRUE(sizes.record(snap(c.records)));
+
+        EXPECT_LE(std::filesystem::file_size(path), jsonfile::kStoreBudgetBytes);
+        auto reread = make();
+        for (const auto& r : before.records) EXPECT_EQ(reread.data().at(r.bundleID).at(r.monitorID), r);
+        for (size_t i = 0; i < c.ordinary; ++i)
+            EXPECT_EQ(reread.data().at(c.records[i].bundleID).at(c.records[i].monitorID), c.records[i]);
+        EXPECT_EQ(reread.data(), sizes.data());
+        EXPECT_TRUE(logs.errors().empty());
+    }
+}
+
 TEST_F(SizeMemoryTest, UndecodableFileStartsEmpty) {
     fs->put(path, R"({"a": {"A": {"bundleID": "a"}}})");
     auto sizes = make();

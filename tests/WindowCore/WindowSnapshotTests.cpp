@@ -233,6 +233,76 @@ TEST_F(SnapshotStoreTest, AYearAtManyDesksStaysReadableAndKeepsTheNewestCombinat
     EXPECT_TRUE(logs.errors().empty());
 }
 
+// Whatever the windows of the combination in use are (a client's huge names, more windows
+// than the file holds), the other desks keep their snapshots and the file stays within its
+// budget: the combination's older snapshots give way first, then its newest's largest records.
+TEST_F(SnapshotStoreTest, TheWindowsOfOneCombinationNeverPushOutTheOtherDesksNorTheFilePastItsBudget) {
+    const std::string big(120 * 1024, 'x');
+    auto ordinary = [](int i) {
+        return WindowRecord{"com.example.app" + std::to_string(i), "App " + std::to_string(i), "Window", uint32_t(i),
+                            "A", Rect(i, 0, 100, 100), {1920, 1080}};
+    };
+    auto hostile = [&](int i) {
+        return WindowRecord{big + std::to_string(i), big, "Window", uint32_t(1000 + i), "A", Rect(0, 0, 50, 50),
+                            {1920, 1080}};
+    };
+    struct Case {
+        const char* name;
+        std::vector<WindowRecord> records;
+        size_t ordinaryKept;  // the ordinary records that must all stay
+    };
+    std::vector<Case> cases;
+    {
+        Case c{"five windows with huge names among ordinary ones", {}, 3};
+        for (int i = 0; i < 3; ++i) c.records.push_back(ordinary(i));
+        for (int i = 0; i < 5; ++i) c.records.push_back(hostile(i));
+        cases.push_back(std::move(c));
+    }
+    {
+        Case c{"one window whose name is larger than the whole file", {}, 2};
+        c.records = {ordinary(0), ordinary(1), hostile(0)};
+        c.records.back().title = std::string(FileSystem::kMaxReadBytes, 't');
+        cases.push_back(std::move(c));
+    }
+    {
+        Case c{"more ordinary windows than the file holds", {}, 0};
+        for (int i = 0; i < 4000; ++i) c.records.push_back(ordinary(i));
+        cases.push_back(std::move(c));
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        logs.clear();
+        auto store = make();
+        const auto otherB = snap(0, {rec("b", Rect(0, 0, 10, 10)), rec("c", Rect(5, 5, 10, 10))}, "B");
+        const auto otherC = snap(10, {rec("d", Rect(0, 0, 30, 10))}, "C");
+        store.add(otherB);
+        store.add(otherC);
+        store.add(snap(20, {ordinary(7)}, "A"));  // an older snapshot of the combination in use
+        const auto added = snap(30, c.records, "A");
+        store.add(added);
+
+        const auto size = std::filesystem::file_size(path);
+        EXPECT_LE(size, jsonfile::kStoreBudgetBytes);
+        auto reread = make();
+        EXPECT_EQ(reread.byConfiguration().at("B"), std::vector<WindowSnapshot>{otherB});
+        EXPECT_EQ(reread.byConfiguration().at("C"), std::vector<WindowSnapshot>{otherC});
+        auto newest = reread.latest("A");
+        ASSERT_TRUE(newest);
+        EXPECT_EQ(newest->takenAt, added.takenAt);
+        // What stays of the newest are records of it, in its order, the ordinary ones among them.
+        auto from = added.records.begin();
+        for (const auto& r : newest->records) {
+            from = std::find(from, added.records.end(), r);
+            ASSERT_NE(from, added.records.end()) << r.bundleID.substr(0, 40);
+        }
+        for (size_t i = 0; i < c.ordinaryKept; ++i)
+            EXPECT_NE(std::find(newest->records.begin(), newest->records.end(), c.records[i]), newest->records.end());
+        EXPECT_FALSE(newest->records.empty());
+        EXPECT_TRUE(logs.errors().empty());
+    }
+}
+
 // The count behind the bound is never less than what the file holds, whatever the numbers
 // and texts are.
 TEST(WindowSnapshotBytes, TheBoundIsNeverBelowTheWrittenSize) {
@@ -241,13 +311,17 @@ TEST(WindowSnapshotBytes, TheBoundIsNeverBelowTheWrittenSize) {
         WindowRecord{"b", "a", "", std::nullopt, "M", Rect(0, 0, 0, 0), {0, 0}},
         WindowRecord{"com.example/x", "Ünïcode \"App\"", std::string("\x01\x1f\n\t/\\", 6), 4294967295u,
                      "display-1", Rect(-0.0, -25, -800, 1e14), {2560, 1440}},
+        // Stray bytes are written as U+FFFD, three bytes each.
+        WindowRecord{std::string(100, '\xff'), "cut \xe2\x82", "\xc0\xaf", 2u, "M\xfe", Rect(0, 0, 1, 1), {1, 1}},
         WindowRecord{std::string(300, '/'), std::string(200, '\x02'), std::string(256, '"'), 1u, "x",
                      Rect(huge, 1.0 / 3, 5e-324, -1e15), {0.1, 123456789.123}},
     };
     for (const auto& r : records) {
         WindowSnapshot s{Date{1714555800}, "M+display-1", "before sleep", {r, r}};
         const SnapshotStore::Map map{{s.configurationKey, {s}}};
-        const auto text = *json::encode(json::encodeValue(map));
+        const auto encoded = json::encode(json::encodeValue(map));
+        ASSERT_TRUE(encoded.ok()) << encoded.error().description;
+        const auto& text = *encoded;
         // "{\n", the key's line with "[", its closing "]" and "\n}".
         EXPECT_LE(text.size(), 4 + storedBytesBound(s.configurationKey) + 16 + s.storedBytesBound()) << text;
         // Within a fifth of the written size for the usual whole numbers.

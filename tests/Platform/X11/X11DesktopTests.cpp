@@ -2,13 +2,19 @@
 #include "Platform/X11/RawX.h"
 #include "Platform/X11/X11DesktopFixture.h"
 #include "Platform/X11/X11Desktop.h"
+#include "Platform/Sim/SimFileSystem.h"
 #include "Platform/Sim/SimRunLoop.h"
+#include "Platform/Utf8.h"
 #include "Platform/X11/XSession.h"
 #include "Support/GeometryPrinters.h"
 #include "Support/GioTestDesktop.h"
+#include "Support/LogCapture.h"
 #include "WindowCore/AXWindow.h"
 #include "WindowCore/Display.h"
+#include "WindowCore/MonitorRegistry.h"
+#include "WindowCore/RememberedSizes.h"
 #include "WindowCore/WindowInventory.h"
+#include "WindowCore/WindowSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +115,83 @@ TEST_F(X11DesktopTests, AHugeTitleIsReadOnlyInPart) {
     auto windows = WindowInventory::windows(desktop->accessibility, WindowInventory::regularApps(*desktop->workspace));
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(windows[0].descriptor.title, std::string(WindowInventory::kMaxTitleBytes, 'x'));
+}
+
+// Clients whose class is huge or not UTF-8, and a monitor named with a stray byte, are kept
+// short and valid as they are read: the snapshot of their windows keeps what is remembered of
+// every other application and the other desk, and every store is still saved.
+TEST_F(X11DesktopTests, HugeAndNonUTF8NamesNeverCostOtherApplicationsOrDesksNorStopTheSaves) {
+    test::LogCapture logs;
+    const std::string replacement = "\xef\xbf\xbd";
+    ASSERT_EQ(session->run({"xrandr", "--setmonitor", "*Side\xff", "1440/381x900/238+1920+0", "none"}), 0);
+    std::vector<Display> displays;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            displays = DisplayProvider::displays(*desktop->displays);
+            return !displays.empty() && displays[0].name == "Side" + replacement;
+        },
+        5s))
+        << (displays.empty() ? "" : displays[0].name);
+
+    std::vector<ClientWindows> hostile;
+    for (char c : {'a', 'b', 'c', 'd'})
+        hostile.push_back(session->openClient({"--class", std::string(120000, c), "--title", "Huge", "--pos", "1950,50"}));
+    ClientWindows bad = session->openClient({"--class", "Bad\xff\xfe" "Class", "--title", "Bad", "--pos", "1960,60"});
+    ClientWindows alpha = session->openClient({"--class", "Alpha", "--title", "Alpha", "--pos", "1970,70"});
+    for (const auto& h : hostile) {
+        ASSERT_EQ(h.windows.size(), 1u);
+        EXPECT_EQ(desktop->clients->windowClass(h.windows[0])->size(), utf8::kMaxOutsideNameBytes);
+        EXPECT_EQ(desktop->clients->windowInstance(h.windows[0])->size(), utf8::kMaxOutsideNameBytes);
+    }
+    ASSERT_EQ(bad.windows.size(), 1u);
+    EXPECT_EQ(desktop->clients->windowClass(bad.windows[0]), "Bad" + replacement + replacement + "Class");
+
+    // What was kept before: the sizes of 44 applications, and the snapshot of another desk.
+    auto files = std::make_shared<SimFileSystem>();
+    const Date now{1714555800};
+    WindowSnapshot before{now, "other-desk", "timer", {}};
+    for (int i = 0; i < 44; ++i)
+        before.records.push_back(WindowRecord{"com.example.app" + std::to_string(i), "App", "Window", uint32_t(i),
+                                              "other-screen", Rect(i, 0, 800, 600), {1920, 1080}});
+    {
+        SnapshotStore snapshots(JSONFile<SnapshotStore::Map>(files, "snapshots.json"));
+        snapshots.add(before);
+        SizeMemory(JSONFile<SizeMemory::Table>(files, "sizes.json")).record(before);
+    }
+
+    MonitorRegistry monitors(JSONFile<std::vector<KnownMonitor>>(files, "monitors.json"));
+    SnapshotStore snapshots(JSONFile<SnapshotStore::Map>(files, "snapshots.json"));
+    SizeMemory sizes(JSONFile<SizeMemory::Table>(files, "sizes.json"));
+    const auto resolved = monitors.resolve(displays, now);
+    auto apps = WindowInventory::regularApps(*desktop->workspace);
+    std::vector<WindowDescriptor> windows;
+    for (const auto& w : WindowInventory::windows(desktop->accessibility, apps)) windows.push_back(w.descriptor);
+    ASSERT_EQ(windows.size(), 6u);
+    const auto snapshot = WindowSnapshot::make(windows, resolved, "timer", now.addingTimeInterval(15));
+    ASSERT_EQ(snapshot.records.size(), 6u);
+    snapshots.add(snapshot);
+    EXPECT_TRUE(sizes.record(snapshot));
+    // A normal window moved: the next snapshot is saved as well.
+    auto moved = snapshot;
+    moved.takenAt = now.addingTimeInterval(30);
+    moved.records.back().relativeFrame.origin.x += 10;
+    snapshots.add(moved);
+    EXPECT_TRUE(sizes.record(moved));
+    EXPECT_TRUE(logs.errors().empty()) << logs.errors().front();
+
+    for (const char* name : {"snapshots.json", "sizes.json", "monitors.json"})
+        EXPECT_LE(std::filesystem::file_size(files->settingsFolder() / name), jsonfile::kStoreBudgetBytes) << name;
+    SnapshotStore snapshotsRead(JSONFile<SnapshotStore::Map>(files, "snapshots.json"));
+    EXPECT_EQ(snapshotsRead.latest("other-desk"), before);
+    EXPECT_EQ(snapshotsRead.latest(snapshot.configurationKey), moved);
+    SizeMemory sizesRead(JSONFile<SizeMemory::Table>(files, "sizes.json"));
+    EXPECT_EQ(sizesRead.count(), 44 + 6);
+    for (const auto& r : before.records) EXPECT_EQ(sizesRead.data().at(r.bundleID).at("other-screen"), r);
+    EXPECT_TRUE(sizesRead.data().count("Bad" + replacement + replacement + "Class"));
+    EXPECT_TRUE(sizesRead.data().count(std::string(utf8::kMaxOutsideNameBytes, 'a')));
+    MonitorRegistry monitorsRead(JSONFile<std::vector<KnownMonitor>>(files, "monitors.json"));
+    ASSERT_EQ(monitorsRead.known().size(), 2u);
+    EXPECT_TRUE(logs.errors().empty());
 }
 
 TEST_F(X11DesktopTests, TheOnScreenListFollowsTheStackingOrderFrontToBack) {
