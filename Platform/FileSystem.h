@@ -36,7 +36,8 @@ public:
     // writable by its owner. Refuses what `replaceable` refuses.
     virtual Status writeAtomically(const std::filesystem::path& path, const std::string& bytes) = 0;
     // Whether a save may replace what is at the path: nothing, a regular file, or through
-    // links a regular file of this user (never another user's file, nor links in a circle).
+    // links an existing regular file of this user (never another user's file, nor links in a
+    // circle, nor a link to nothing, whose save would make a file where the link points).
     virtual Status replaceable(const std::filesystem::path&) { return Status::success(); }
     // The file that the link at the path finally names; none when it is no link or its
     // links cannot be followed.

@@ -47,7 +47,9 @@ AppModel::AppModel(AppServices services) : services_(std::move(services)) {
     focus_ = std::make_unique<FocusTracker>(s.accessibility, s.workspace, s.accessibilityObservers, s.menuTracking,
                                             s.runLoop);
     // Every store reaches its file through this, so that a refused save reaches the user.
-    noticingFiles_ = std::make_shared<NoticingFileSystem>(s.fileSystem);
+    // The program's wiring hands one in already, shared with the user defaults' file.
+    noticingFiles_ = std::dynamic_pointer_cast<NoticingFileSystem>(s.fileSystem);
+    if (!noticingFiles_) noticingFiles_ = std::make_shared<NoticingFileSystem>(s.fileSystem);
     s.fileSystem = noticingFiles_;
     // What interrupted saves left behind goes before any store reads its file.
     jsonfile::removeStaleTemporaries(*s.fileSystem);
@@ -263,6 +265,7 @@ void AppModel::start() {
     // Every store has read its file by now: the user hears once of a file set aside or
     // left alone.
     if (auto notice = settingsFileNotice(services_.fileSystem->takeNotes())) tellFileNotice(*notice);
+    if (auto held = noticingFiles_->heldWrites()) tellFileNotice(NoticingFileSystem::heldNotice(*held));
     // 11. Every snapshot also updates the remembered sizes.
     restorer().onSnapshot = [weak](const WindowSnapshot& snapshot) {
         if (auto model = weak.lock()) model->sizes().record(snapshot);

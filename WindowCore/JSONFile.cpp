@@ -216,6 +216,19 @@ bool readyToWrite(FileSystem& fs, const std::filesystem::path& url, FileState& s
         log::error(writeFailure(url, made.error().description));
         return false;
     }
+    // A link to nothing: saving through it would make a file wherever it points. The link
+    // is set aside like a damaged file, and the file is written in the folder.
+    if (!fs.fileExists(url))
+        if (auto target = fs.linkTarget(url)) {
+            auto keptAs = setAside(fs, url);
+            if (!keptAs) {
+                log::error(writeFailure(url, "its link leads to nothing and could not be set aside (" +
+                                                 withoutFinalStop(keptAs.error().description) + ")"));
+                return false;
+            }
+            log::error(name + " was a link to " + target->string() + ", which does not exist: the link is kept as " +
+                       keptAs->filename().string() + " and the file is saved in the settings folder");
+        }
     if (auto replaceable = fs.replaceable(url); !replaceable) {
         // What is there is not this program's to replace: like a file that cannot be read,
         // it stays, and the reason is said once.

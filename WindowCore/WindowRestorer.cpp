@@ -65,8 +65,8 @@ void WindowRestorer::start() {
             if (auto self = weak.lock()) ((*self)->*handler)();
         }));
     };
-    observe(WorkspaceEvent::willSleep, &WindowRestorer::macWillSleep);
-    observe(WorkspaceEvent::didWake, &WindowRestorer::macDidWake);
+    observe(WorkspaceEvent::willSleep, &WindowRestorer::systemWillSleep);
+    observe(WorkspaceEvent::didWake, &WindowRestorer::systemDidWake);
     observe(WorkspaceEvent::screensDidSleep, &WindowRestorer::displaysDidSleep);
     observe(WorkspaceEvent::screensDidWake, &WindowRestorer::displaysDidWake);
 
@@ -105,7 +105,7 @@ void WindowRestorer::unfreeze(const std::string& reason) {
     takeSnapshot(reason, false);
 }
 
-void WindowRestorer::macWillSleep() {
+void WindowRestorer::systemWillSleep() {
     // Forced, so that the newest state is recorded before the machine sleeps; it runs even
     // while a periodic inventory is in flight, whose result is then dropped.
     if (!frozenAt_) takeSnapshot("before sleep", true);
@@ -114,7 +114,7 @@ void WindowRestorer::macWillSleep() {
     freeze(sleepingReason);
 }
 
-void WindowRestorer::macDidWake() {
+void WindowRestorer::systemDidWake() {
     asleep_ = false;
     scheduleRestore(wokeReason);
 }

@@ -125,8 +125,8 @@ private:
     void recordSnapshot(const std::vector<LiveWindow>& windows, const std::vector<Display>& displays,
                         const std::string& reason, bool force, uint64_t forcedBefore);
 
-    void macWillSleep();
-    void macDidWake();
+    void systemWillSleep();
+    void systemDidWake();
     void displaysDidSleep();
     void displaysDidWake();
 

@@ -171,7 +171,7 @@ Result<fs::path> finalTarget(const fs::path& path) {
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
         if (::lstat(current.c_str(), &st) != 0) {
-            if (errno == ENOENT) return current;  // a link to a file not made yet
+            if (errno == ENOENT) return current;  // nothing there (a link to nothing: see below)
             return Result<fs::path>::failure(fserror::writeFailed(path, errno));
         }
         if (!S_ISLNK(st.st_mode)) return current;
@@ -194,13 +194,20 @@ Result<Replaced> replacedBySave(const fs::path& path) {
     auto resolved = finalTarget(path);
     if (!resolved) return resolved.error();
     Replaced r{*resolved, std::nullopt};
+    const bool throughLink = r.target != path;
     struct stat st {};
-    if (::stat(r.target.c_str(), &st) != 0) return r;
+    if (::stat(r.target.c_str(), &st) != 0) {
+        // A save through a link to nothing would make the file wherever the link points, in
+        // a folder that may be another user's: only an existing file is written through a link.
+        if (throughLink)
+            return Error{"The file “" + path.filename().string() + "” couldn’t be saved because its link leads to nothing."};
+        return r;
+    }
     // Only a regular file gives way: a folder, a pipe or a device at the name is the user's.
     if (!S_ISREG(st.st_mode)) return Error{fserror::writeFailed(path, EISDIR)};
     // Renaming over another user's file (in a shared folder a link leads to) would take it
     // over, its owner and its access lists lost.
-    if (r.target != path && st.st_uid != ::geteuid())
+    if (throughLink && st.st_uid != ::geteuid())
         return Error{"The file “" + path.filename().string() +
                      "” couldn’t be saved because its link leads to another user’s file."};
     r.now = st;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace qb {
@@ -29,6 +30,13 @@ public:
     // What a refusal says to the user, in one or two sentences.
     static std::string notice(const Refusal& refusal);
 
+    // From now on every change to the files is refused with `why`, and not told: another copy
+    // of the program may be saving into the same folder. The application says it once.
+    void holdWrites(std::string why);
+    std::optional<std::string> heldWrites();
+    // What the user is told of held writes, once.
+    static std::string heldNotice(const std::string& why);
+
     std::optional<std::filesystem::path> applicationSupportDirectory() override {
         return inner_->applicationSupportDirectory();
     }
@@ -40,10 +48,8 @@ public:
     std::optional<std::filesystem::path> linkTarget(const std::filesystem::path& path) override {
         return inner_->linkTarget(path);
     }
-    Status removeItem(const std::filesystem::path& path) override { return inner_->removeItem(path); }
-    Status moveItem(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        return inner_->moveItem(from, to);
-    }
+    Status removeItem(const std::filesystem::path& path) override;
+    Status moveItem(const std::filesystem::path& from, const std::filesystem::path& to) override;
     bool fileExists(const std::filesystem::path& path) override { return inner_->fileExists(path); }
     std::vector<std::string> regularFilesIn(const std::filesystem::path& folder) override {
         return inner_->regularFilesIn(folder);
@@ -55,6 +61,7 @@ private:
     std::shared_ptr<FileSystem> inner_;
     std::mutex mutex_;
     Handler handler_;
+    std::optional<std::string> held_;
 };
 
 } // namespace qb

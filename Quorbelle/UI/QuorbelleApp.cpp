@@ -22,6 +22,7 @@
 #include "Platform/X11/X11CompositingWatch.h"
 #include "Platform/X11/X11Desktop.h"
 #include "Quorbelle/AppModel.h"
+#include "Quorbelle/Feedback/NoticingFileSystem.h"
 #include "Quorbelle/KeyCombo.h"
 #include "Quorbelle/UI/Diagnostics/HighlightGallery.h"
 #include "Quorbelle/UI/AppDelegate.h"
@@ -108,12 +109,17 @@ LogLevel logLevel(const std::vector<std::string>& arguments) {
                                                                                              : LogLevel::info;
 }
 
-AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std::shared_ptr<RunLoop> runLoop) {
+AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std::shared_ptr<RunLoop> runLoop,
+                                  std::optional<std::string> withoutSaving) {
     AppEnvironment env;
     auto& s = env.services;
     if (!runLoop) runLoop = std::make_shared<QtRunLoop>();
     s.runLoop = runLoop;
-    s.fileSystem = std::make_shared<LinuxFileSystem>();
+    // The defaults' file goes through the same notices as every store's: a damaged one set
+    // aside or a refused save is told, not met with every preference silently reset.
+    auto files = std::make_shared<NoticingFileSystem>(std::make_shared<LinuxFileSystem>());
+    if (withoutSaving) files->holdWrites(*withoutSaving);
+    s.fileSystem = files;
     s.uuids = std::make_shared<LinuxUUIDSource>();
     s.text = std::make_shared<LinuxTextServices>();
     // The start option is not a user default ("-key value").
@@ -245,18 +251,20 @@ int runQuorbelle(int argc, char** argv) {
     LinuxFileSystem files;
     const auto folder = jsonfile::folder(files);
     auto single = SingleInstance::start(folder);
+    std::optional<std::string> withoutSaving;
     switch (single.outcome) {
     case SingleInstance::Outcome::first: break;
     case SingleInstance::Outcome::handedOver:
         std::printf("Quorbelle is already running: it opened its settings window\n");
         return 0;
     case SingleInstance::Outcome::unanswered:
-        std::fprintf(stderr, "quorbelle: another copy runs with the settings in %s but did not answer\n",
-                     folder.c_str());
+        std::fprintf(stderr, "quorbelle: another copy runs with the settings in %s but cannot be reached: %s\n",
+                     folder.c_str(), single.problem.c_str());
         return 1;
     case SingleInstance::Outcome::failed:
-        // Without the lock the program still runs, as it would have before.
-        std::fprintf(stderr, "quorbelle: %s\n", single.problem.c_str());
+        // Another copy may be running unseen: this one must not overwrite what that one saves.
+        withoutSaving = "no lock on the settings folder could be held: " + single.problem;
+        std::fprintf(stderr, "quorbelle: settings are not saved during this run: %s\n", single.problem.c_str());
         break;
     }
     // Checked before Qt starts: without a display Qt itself would end the program.
@@ -273,7 +281,8 @@ int runQuorbelle(int argc, char** argv) {
     if (signalsCaught) quitOnSignals(app);
 
     log::setSink(std::make_shared<LinuxLogSink>(logLevel(arguments)));
-    auto env = makeAppEnvironment(arguments);
+    for (const auto& note : single.notes) log::error(note);
+    auto env = makeAppEnvironment(arguments, nullptr, withoutSaving);
     if (env.startError) {
         std::fprintf(stderr, "quorbelle --x11: %s\n", env.startError->c_str());
         log::setSink(nullptr);

@@ -56,8 +56,10 @@ struct AppEnvironment {
 };
 // Tests may hand in their own run loop (the simulated clock); the start command's is Qt's.
 // The desktop's start options (see SimulatedDesktopParts::applyStartOptions) are taken from
-// the arguments too.
-AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std::shared_ptr<RunLoop> runLoop = nullptr);
+// the arguments too. With `withoutSaving` nothing in the settings folder is written, made or
+// removed, and the user is told why once it runs.
+AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std::shared_ptr<RunLoop> runLoop = nullptr,
+                                  std::optional<std::string> withoutSaving = std::nullopt);
 
 // Runs the program until it quits (the menu's Quit, or SIGINT/SIGTERM; closing the view of
 // the simulated desktop too where there is no system tray); returns the exit code.

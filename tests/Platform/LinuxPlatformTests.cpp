@@ -93,8 +93,9 @@ TEST_F(LinuxFileSystemTest, RemovesOnlyAFileOrALink) {
     EXPECT_EQ(scratch.contents(dir / "folder" / "mine.txt"), "keep");
 }
 
-// A save goes through links to the file they name; only a regular file (or nothing) is
-// replaced there, so a link to a pipe or a folder is refused and everything stays.
+// A save goes through links to the file they name; only an existing regular file is
+// replaced there, so a link to a pipe, a folder or nothing is refused and everything stays:
+// nothing is made where a link points.
 TEST_F(LinuxFileSystemTest, AtomicWriteReplacesOnlyARegularFileAtTheEndOfTheLinks) {
     ASSERT_TRUE(files.createDirectories(dir / "elsewhere").ok());
     ASSERT_TRUE(test::makeFifo(dir / "elsewhere" / "pipe"));
@@ -106,6 +107,7 @@ TEST_F(LinuxFileSystemTest, AtomicWriteReplacesOnlyARegularFileAtTheEndOfTheLink
         {"pipe.json", "The file “pipe.json” couldn’t be saved because what is there isn’t a regular file."},
         {"folder.json", "The file “folder.json” couldn’t be saved because what is there isn’t a regular file."},
         {"loop.json", "The file “loop.json” couldn’t be saved because its links lead in a circle."},
+        {"later.json", "The file “later.json” couldn’t be saved because its link leads to nothing."},
     };
     for (const auto& [name, description] : refused) {
         SCOPED_TRACE(name);
@@ -115,10 +117,7 @@ TEST_F(LinuxFileSystemTest, AtomicWriteReplacesOnlyARegularFileAtTheEndOfTheLink
         EXPECT_TRUE(fs::is_symlink(dir / name));
     }
     EXPECT_TRUE(fs::is_fifo(dir / "elsewhere" / "pipe"));
-    // A link to a file not made yet makes it, and stays a link.
-    ASSERT_TRUE(files.writeAtomically(dir / "later.json", "new").ok());
-    EXPECT_TRUE(fs::is_symlink(dir / "later.json"));
-    EXPECT_EQ(scratch.contents(dir / "elsewhere" / "later.json"), "new");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "elsewhere" / "later.json")));
     EXPECT_EQ(entries(), (std::vector<std::string>{"elsewhere", "folder.json", "later.json", "loop.json", "pipe.json"}));
 }
 
@@ -177,14 +176,15 @@ TEST_F(LinuxFileSystemTest, ThroughALinkOnlyThisUsersFileIsReplaced) {
     EXPECT_TRUE(files.writeAtomically(dir / "plain.json", "new").ok());
 }
 
-// A failure names what went wrong where it went wrong: the folder the link leads to, or a
-// temporary file that vanished while the folder is there.
+// A failure names what went wrong where it went wrong: a link into a folder that is gone,
+// or a temporary file that vanished while the folder is there.
 TEST_F(LinuxFileSystemTest, AFailedWriteNamesTheRightCause) {
     ASSERT_TRUE(files.createDirectories(dir).ok());
     fs::create_symlink(scratch.root() / "gone" / "later.json", dir / "later.json");
     auto written = files.writeAtomically(dir / "later.json", "x");
     ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error().description, "The folder “gone” doesn’t exist.");
+    EXPECT_EQ(written.error().description, "The file “later.json” couldn’t be saved because its link leads to nothing.");
+    EXPECT_FALSE(fs::exists(scratch.root() / "gone"));
 
     // Another copy of the program, starting, removes the temporary file before the rename.
     class Interrupted : public LinuxFileSystem {
@@ -229,11 +229,14 @@ TEST_F(LinuxFileSystemTest, TheFolderIsSyncedAfterTheRename) {
     const fs::path elsewhere = scratch.root() / "dotfiles";
     ASSERT_TRUE(files.createDirectories(dir).ok());
     ASSERT_TRUE(files.createDirectories(elsewhere).ok());
+    scratch.put(elsewhere / "rules.json", "old");
     fs::create_symlink(elsewhere / "rules.json", dir / "rules.json");
     struct Case {
         fs::path name, target;
+        std::optional<std::string> before;
     };
-    for (const auto& c : {Case{dir / "grids.json", dir / "grids.json"}, Case{dir / "rules.json", elsewhere / "rules.json"}}) {
+    for (const auto& c : {Case{dir / "grids.json", dir / "grids.json", std::nullopt},
+                          Case{dir / "rules.json", elsewhere / "rules.json", "old"}}) {
         SCOPED_TRACE(c.name);
         watching.target = c.target;
         watching.scratch = &scratch;
@@ -241,7 +244,7 @@ TEST_F(LinuxFileSystemTest, TheFolderIsSyncedAfterTheRename) {
         ASSERT_TRUE(watching.writeAtomically(c.name, "new").ok());
         ASSERT_EQ(watching.synced.size(), 2u);
         EXPECT_FALSE(watching.synced[0].folder);  // the file's bytes, before the rename
-        EXPECT_EQ(watching.synced[0].target, std::nullopt);
+        EXPECT_EQ(watching.synced[0].target, c.before);
         EXPECT_TRUE(watching.synced[1].folder);
         struct stat folder {};
         ASSERT_EQ(::stat(c.target.parent_path().c_str(), &folder), 0);

@@ -53,12 +53,39 @@ TEST(LogindSleepTests, TheSignalsReachTheHandlerInOrderAndTheMachineWaitsForTheH
     ASSERT_TRUE(iterateUntil([&] { return bus.locksHeld() == 1; })) << "no new lock after waking";
     EXPECT_EQ(bus.inhibits().size(), 2u);
 
-    // Gone with its owner: the lock goes too, and a signal after that is nobody's business.
+    // Gone with its owner: the lock goes too.
     sleep.reset();
     EXPECT_TRUE(iterateUntil([&] { return bus.locksHeld() == 0; }));
+}
+
+// A signal already waiting on the loop when the owner goes must not reach the handler, whose
+// captures may be gone by then. Sent while the connection is still open, so that it does
+// arrive: only the owner's going can keep it from the handler.
+TEST(LogindSleepTests, ASignalWaitingOnTheLoopWhenTheOwnerGoesNeverReachesTheHandler) {
+    test::PrivateBus bus;
+    ASSERT_TRUE(bus.ok()) << "no dbus-daemon (scripts/deps.sh installs it)";
+    bus.answerInhibit();
+    ScopedEnv system("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
+    std::vector<bool> seen;
+    std::string problem;
+    auto sleep = LogindSleep::connect([&](bool sleeping) { seen.push_back(sleeping); }, problem);
+    ASSERT_TRUE(sleep) << problem;
+    ASSERT_TRUE(iterateUntil([&] { return bus.locksHeld() == 1; }));
+    // Asleep and the lock let go: nothing of the program's is on its way any more.
     bus.prepareForSleep(true);
-    for (int i = 0; i < 100; ++i) g_main_context_iteration(nullptr, FALSE);
-    EXPECT_EQ(seen.size(), 2u);
+    ASSERT_TRUE(iterateUntil([&] { return seen.size() == 1 && bus.locksHeld() == 0; }));
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+
+    bus.prepareForSleep(false);
+    // Waits, without running the loop, until the signal is there to be dispatched.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!g_main_context_pending(nullptr)) ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    sleep.reset();
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    EXPECT_EQ(seen, std::vector<bool>{true}) << "the waiting signal reached the handler of an owner that is gone";
+    EXPECT_EQ(bus.inhibits().size(), 1u) << "a lock was asked for after the owner went";
 }
 
 // Where nothing answers for logind's locks the signals still come through.

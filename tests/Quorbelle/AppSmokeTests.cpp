@@ -20,11 +20,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace qb {
 namespace {
@@ -284,6 +286,52 @@ TEST(AppSmokeTests, ASecondStartOnTheSameSettingsFolderHandsOverToTheFirstAndEnd
     EXPECT_TRUE(test::keepsRunning(next.pid, status, 20, [&] { return logged(next, started); })) << contents(next.err);
     EXPECT_TRUE(logged(next, started)) << contents(next.out) << contents(next.err);
     test::expectQuitsOnSIGTERM(next.pid);
+    std::filesystem::remove_all(root);
+}
+
+// Whatever takes the lock file's place (a folder, a link to a file, a link to nothing), the
+// program as started runs once: a second start hands over to the first and ends, and nothing
+// is made where a link points.
+TEST(AppSmokeTests, WhateverTakesTheLockFilesPlaceASecondStartHandsOver) {
+    auto root = std::filesystem::temp_directory_path() / ("quorbelle-lockless-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    const auto home = root / "home";
+    const auto lock = home / "data" / "Quorbelle" / "Quorbelle.lock";
+    const auto elsewhere = root / "elsewhere";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const std::vector<Case> cases = {
+        {"folder", [&] { std::filesystem::create_directories(lock); }},
+        {"link to a file", [&] {
+             std::ofstream(elsewhere / "file") << "theirs";
+             std::filesystem::create_symlink(elsewhere / "file", lock);
+         }},
+        {"link to nothing", [&] { std::filesystem::create_symlink(elsewhere / "nothing", lock); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(lock.parent_path());
+        std::filesystem::create_directories(elsewhere);
+        c.make();
+        Reaper reaper;
+        Started first = startProgram(home, "first");
+        reaper.pids.push_back(first.pid);
+        int status = 0;
+        ASSERT_TRUE(test::keepsRunning(first.pid, status, 20, [&] { return logged(first, "monitors start"); }))
+            << contents(first.err);
+        EXPECT_TRUE(logged(first, lock.string())) << "says why the lock file was not used: " << contents(first.err);
+        Started second = startProgram(home, "second");
+        reaper.pids.push_back(second.pid);
+        EXPECT_FALSE(test::keepsRunning(second.pid, status, 20)) << "two copies run";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << contents(second.err);
+        EXPECT_EQ(contents(second.out), "Quorbelle is already running: it opened its settings window\n");
+        test::expectQuitsOnSIGTERM(first.pid);
+        EXPECT_FALSE(std::filesystem::exists(elsewhere / "nothing"));
+        if (std::filesystem::exists(elsewhere / "file")) EXPECT_EQ(contents(elsewhere / "file"), "theirs");
+    }
     std::filesystem::remove_all(root);
 }
 

@@ -27,6 +27,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -100,6 +101,67 @@ TEST_F(ProgramWiringTests, TheProgramsWiringLeavesNoServiceEmpty) {
     };
     for (const auto& [name, set] : present) EXPECT_TRUE(set) << name << " is empty";
     EXPECT_NE(env.desktop, nullptr);
+}
+
+// The user defaults' file is a settings file like the stores': on the program's own wiring a
+// damaged one set aside is told at start, and a save of it that is refused is told too.
+TEST_F(ProgramWiringTests, TheDefaultsFilesTroublesAreToldLikeEveryOtherSettingsFiles) {
+    const auto folder = home_.dataFolder() / "Quorbelle";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "defaults.json") << "{\"showToasts\": tru";
+    auto loop = std::make_shared<SimRunLoop>();
+    auto env = makeAppEnvironment({}, loop);
+    AppDelegate delegate(env.services);
+    delegate.applicationDidFinishLaunching();
+    loop->advance(2);
+    AppModel& model = *delegate.model();
+    EXPECT_TRUE(std::filesystem::exists(folder / "defaults.json.corrupt"));
+    ASSERT_EQ(model.fileNotices.get(),
+              std::vector<std::string>{"defaults.json was damaged · kept as defaults.json.corrupt"});
+
+    // Something a save must not replace takes the file's place: the change is refused, and said.
+    std::filesystem::create_directories(folder / "elsewhere");
+    std::filesystem::create_directory_symlink(folder / "elsewhere", folder / "defaults.json");
+    model.animateMoves = false;
+    loop->advance(0.1);
+    const auto notices = model.fileNotices.get();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[1].rfind("defaults.json couldn’t be saved · ", 0), 0u) << notices[1];
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "elsewhere")) << "what the link leads to stays";
+}
+
+// A copy that could hold no lock may run beside another copy: it changes nothing in the
+// settings folder (no save, no damaged file set aside, no leftover removed) and says why once.
+TEST_F(ProgramWiringTests, WithoutSavingNothingInTheSettingsFolderChangesAndTheUserIsToldWhyOnce) {
+    const auto folder = home_.dataFolder() / "Quorbelle";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "defaults.json") << "{\"showToasts\": tru";
+    std::ofstream(folder / ".rules.json.Ab12Cd") << "left by a save of the other copy";
+    auto listing = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(home_.dataFolder())) {
+            std::ifstream in(e.path());
+            files[e.path().string()] = e.is_regular_file() ? std::string(std::istreambuf_iterator<char>(in), {}) : "";
+        }
+        return files;
+    };
+    const auto before = listing();
+    const std::string why = "no lock on the settings folder could be held: for this test";
+    {
+        auto loop = std::make_shared<SimRunLoop>();
+        auto env = makeAppEnvironment({}, loop, why);
+        AppDelegate delegate(env.services);
+        delegate.applicationDidFinishLaunching();
+        loop->advance(2);
+        AppModel& model = *delegate.model();
+        model.animateMoves = false;
+        model.showToasts = false;
+        model.rememberSizes = false;
+        loop->advance(120);  // snapshots and sizes, saved on their queue
+        EXPECT_EQ(model.fileNotices.get(),
+                  std::vector<std::string>{"Settings are not saved during this run · " + why});
+    }
+    EXPECT_EQ(listing(), before);
 }
 
 // What one press of an action's hot key must give on the desktop of the start command, in

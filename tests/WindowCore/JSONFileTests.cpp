@@ -3,6 +3,7 @@
 #include "Support/LogCapture.h"
 #include "Support/SampleRecord.h"
 #include "Support/SpecialFiles.h"
+#include "WindowCore/FileUserDefaults.h"
 #include "WindowCore/JSONFile.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +331,61 @@ TEST_F(JSONFileTest, AFileOfAnotherUserBehindALinkIsNeverReplaced) {
     auto f = file();
     EXPECT_TRUE(f.save(changed));
     EXPECT_EQ(files->contents(shared), *json::encode(json::encodeValue(changed)));
+}
+
+// A link to nothing never has a save make its target, wherever it points: the link is set
+// aside, the file is written in the folder, and nothing appears outside it. The same for the
+// user defaults' file and for saves on the queue.
+TEST_F(JSONFileTest, ALinkToNothingIsSetAsideAndTheFileIsWrittenInTheFolder) {
+    const fs::path elsewhere = files->root() / "elsewhere";
+    struct Case {
+        const char* name;
+        fs::path target;  // where the link points, never made
+        std::function<void()> link;
+    };
+    const std::vector<Case> cases = {
+        {"absolute link", elsewhere / "sample.json", [&] { fs::create_symlink(elsewhere / "sample.json", url); }},
+        {"relative link", files->settingsFolder() / "gone.json", [&] { fs::create_symlink("gone.json", url); }},
+        {"link into a folder that is not there", elsewhere / "missing" / "sample.json",
+         [&] { fs::create_symlink(elsewhere / "missing" / "sample.json", url); }},
+        {"link to a link to nothing", elsewhere / "sample.json", [&] {
+             fs::create_symlink(elsewhere / "sample.json", elsewhere / "via.json");
+             fs::create_symlink(elsewhere / "via.json", url);
+         }},
+    };
+    auto changed = makeSample();
+    changed.count = 13;
+    auto loop = std::make_shared<SimRunLoop>();
+    auto saves = std::make_shared<jsonfile::SaveQueue>(files, loop);
+    for (const auto& c : cases)
+        for (const char* how : {"direct", "on the save queue", "user defaults"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + how);
+            fs::remove_all(elsewhere);
+            fs::remove_all(files->settingsFolder());
+            fs::create_directories(files->settingsFolder());
+            fs::create_directories(elsewhere);
+            c.link();
+            logs.clear();
+            const std::string h = how;
+            if (h == "user defaults") {
+                FileUserDefaults defaults(files, url);
+                defaults.set("count", DefaultsValue(int64_t(13)));
+                EXPECT_EQ(FileUserDefaults(files, url).object("count"), DefaultsValue(int64_t(13)));
+            } else {
+                auto f = h == "direct" ? file() : JSONFile<Sample>(files, "sample.json", saves);
+                EXPECT_EQ(f.load(), std::nullopt);
+                EXPECT_TRUE(f.save(changed));
+                saves->flush();
+                EXPECT_EQ(f.load(), changed);
+            }
+            EXPECT_FALSE(fs::exists(fs::symlink_status(c.target))) << "made where the link points";
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(url)));
+            EXPECT_TRUE(fs::is_symlink(aside)) << "the link is kept";
+            EXPECT_EQ(logs.errors(), std::vector<std::string>{"sample.json was a link to " + c.target.string() +
+                                                              ", which does not exist: the link is kept as "
+                                                              "sample.json.corrupt and the file is saved in the "
+                                                              "settings folder"});
+        }
 }
 
 // A save that would be larger than a start reads is not written: the file saved before
