@@ -128,7 +128,8 @@ ProjectItem ProjectItem::make(UUIDSource& uuids, Kind kind, std::string bundleID
 std::string ProjectItem::displayName() const {
     if (kind == Kind::file && path) return lastPathComponent(*path);
     if (kind == Kind::url && url) {
-        if (auto address = WebAddress::parse(*url); address && address->host) return *address->host;
+        if (auto address = WebAddress::parse(*url); address && address->host)
+            return WebAddress::shownHost(*address->host);
         return *url;
     }
     return appName;

@@ -1,6 +1,11 @@
 #include "WindowCore/WebAddress.h"
 
+#include <unicode/uidna.h>
+#include <unicode/uspoof.h>
+
 #include <cctype>
+#include <cstdio>
+#include <memory>
 
 namespace qb {
 
@@ -88,6 +93,59 @@ WebAddress::PageCheck WebAddress::checkPage(const std::string& typed) {
     if (scheme != "http" && scheme != "https") return {std::nullopt, PageProblem::notWeb};
     if (!address->host) return {std::nullopt, PageProblem::noHost};
     return {cleaned, PageProblem::none};
+}
+
+std::string WebAddress::shownHost(const std::string& host) {
+    bool ascii = true;
+    for (char c : host) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return host;
+    // A host that has no ASCII form resolves nowhere; its other bytes are shown as codes, so that
+    // nothing in it is hidden or mistaken.
+    auto escaped = [&host] {
+        std::string out;
+        for (char c : host) {
+            const auto u = static_cast<unsigned char>(c);
+            if (u < 0x80) {
+                out += c;
+                continue;
+            }
+            char code[4];
+            std::snprintf(code, sizeof code, "%%%02X", u);
+            out += code;
+        }
+        return out;
+    };
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UIDNA, decltype(&uidna_close)> idna(
+        uidna_openUTS46(UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE | UIDNA_CHECK_BIDI, &status),
+        &uidna_close);
+    if (U_FAILURE(status)) return escaped();
+    // Each form answers in a buffer of its own; a name is at most 253 bytes in ASCII.
+    auto convert = [&idna](const std::string& from, bool toASCII) -> std::optional<std::string> {
+        UErrorCode error = U_ZERO_ERROR;
+        UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+        std::string out(from.size() * 4 + 64, '\0');
+        const auto n = toASCII ? uidna_nameToASCII_UTF8(idna.get(), from.data(), int32_t(from.size()), out.data(),
+                                                        int32_t(out.size()), &info, &error)
+                               : uidna_nameToUnicodeUTF8(idna.get(), from.data(), int32_t(from.size()), out.data(),
+                                                         int32_t(out.size()), &info, &error);
+        if (U_FAILURE(error) || info.errors != 0 || n <= 0 || n > int32_t(out.size())) return std::nullopt;
+        out.resize(size_t(n));
+        return out;
+    };
+    const auto ace = convert(host, true);
+    if (!ace) return escaped();
+    // The name as it resolves, read back: what was mapped away (invisible characters, other
+    // widths) is no longer in it.
+    const auto unicode = convert(*ace, false);
+    if (!unicode) return *ace;
+    // The browsers' rule: letters of one script read as written, a mix is shown as it resolves.
+    std::unique_ptr<USpoofChecker, decltype(&uspoof_close)> checker(uspoof_open(&status), &uspoof_close);
+    if (U_FAILURE(status)) return *ace;
+    uspoof_setRestrictionLevel(checker.get(), USPOOF_HIGHLY_RESTRICTIVE);
+    uspoof_setChecks(checker.get(), USPOOF_RESTRICTION_LEVEL | USPOOF_INVISIBLE | USPOOF_MIXED_NUMBERS, &status);
+    const int32_t failed = uspoof_checkUTF8(checker.get(), unicode->data(), int32_t(unicode->size()), nullptr, &status);
+    return U_SUCCESS(status) && failed == 0 ? *unicode : *ace;
 }
 
 std::optional<std::string> WebAddress::filePath(const std::string& fileURL) {

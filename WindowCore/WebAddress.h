@@ -34,6 +34,13 @@ struct WebAddress {
     // The cleaned text when `checkPage` accepts it; none otherwise.
     static std::optional<std::string> pageAddress(const std::string& typed) { return checkPage(typed).address; }
 
+    // A host as the user is shown it: as written when it is plain ASCII; otherwise as it
+    // resolves, in Unicode when its letters are of one script (with the common digits and
+    // punctuation), in its ASCII ("xn--") form when it mixes scripts, as look-alikes of another
+    // host do ("аpple.com" with a Cyrillic а reads "xn--pple-43d.com"). A host that has no
+    // ASCII form shows its bytes beyond ASCII percent-encoded.
+    static std::string shownHost(const std::string& host);
+
     // The path a "file" URL names, percent-decoded ("file:///Users/a/My%20Doc.txt" gives
     // "/Users/a/My Doc.txt"); none for another scheme, a host other than "localhost", or a
     // path that is not absolute or does not decode.

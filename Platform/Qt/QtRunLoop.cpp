@@ -1,6 +1,5 @@
 #include "Platform/Qt/QtRunLoop.h"
 
-#include "Platform/Support/ThreadHandOff.h"
 #include "Platform/Support/ThreadSerialQueue.h"
 
 #include <QCoreApplication>
@@ -12,7 +11,9 @@
 #include <QTimer>
 
 #include <chrono>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace qb {
@@ -52,8 +53,9 @@ QElapsedTimer& clock() {
 
 } // namespace
 
-QtRunLoop::QtRunLoop() : context_(std::make_unique<QObject>()) { clock(); }
-QtRunLoop::~QtRunLoop() = default;
+QtRunLoop::QtRunLoop() : context_(std::make_unique<QObject>()), pending_(std::make_shared<Pending>()) { clock(); }
+
+QtRunLoop::~QtRunLoop() { dropPending(); }
 
 Date QtRunLoop::now() {
     auto since = std::chrono::system_clock::now().time_since_epoch();
@@ -83,17 +85,51 @@ void QtRunLoop::serve(double seconds) {
     --serving_;
 }
 
+// The blocks handed to `async`, in order. The event posted for each owns none of them: Qt
+// deletes the events still queued when the application object goes, under its own lock, and a
+// block's captures dropped there could end objects that lock it again (a run loop's timers).
+struct QtRunLoop::Pending {
+    std::mutex mutex;
+    std::deque<Block> blocks;
+
+    // The oldest block, or none once they were dropped.
+    Block next() {
+        std::lock_guard lock(mutex);
+        if (blocks.empty()) return {};
+        Block block = std::move(blocks.front());
+        blocks.pop_front();
+        return block;
+    }
+};
+
 void QtRunLoop::async(Block block) {
-    // The block crosses to the main thread in a box of its own, the token of the hand-off.
-    auto box = std::make_shared<Block>(std::move(block));
-    handOver(box.get());
+    {
+        std::lock_guard lock(pending_->mutex);
+        pending_->blocks.push_back(std::move(block));
+    }
+    // One event per block, each running the oldest: the blocks keep their order among the
+    // loop's other events.
     QMetaObject::invokeMethod(
         context_.get(),
-        [box] {
-            takeOver(box.get());
-            (*box)();
+        [pending = std::weak_ptr(pending_)] {
+            auto blocks = pending.lock();
+            if (!blocks) return;
+            if (auto block = blocks->next()) block();
         },
         Qt::QueuedConnection);
+}
+
+void QtRunLoop::dropPending() {
+    // Ended outside the lock, until none is left: a block's captures, ending, may hand new
+    // blocks to this loop.
+    for (;;) {
+        std::deque<Block> dropped;
+        {
+            std::lock_guard lock(pending_->mutex);
+            dropped.swap(pending_->blocks);
+        }
+        if (dropped.empty()) return;
+    }
 }
 
 CancellableHandle QtRunLoop::asyncAfter(double seconds, Block block) {

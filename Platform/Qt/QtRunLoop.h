@@ -25,9 +25,15 @@ public:
     std::shared_ptr<SerialQueue> makeSerialQueue(const std::string& label) override;
     bool isMainThread() override;
 
+    // Drops the blocks handed to `async` that have not run yet (at quit, before the objects
+    // they hold on to are taken down).
+    void dropPending();
+
 private:
-    std::unique_ptr<QObject> context_;
-    int serving_ = 0;  // nested serves; bounded so that the stack stays small  // owns every timer; blocks die with the loop
+    struct Pending;
+    std::unique_ptr<QObject> context_;  // owns every timer; blocks die with the loop
+    std::shared_ptr<Pending> pending_;
+    int serving_ = 0;  // nested serves; bounded so that the stack stays small
 };
 
 } // namespace qb

@@ -351,6 +351,11 @@ int runQuorbelle(int argc, char** argv) {
         delegate.scheduleLaunch();
         code = app.exec();
     }
+    // The model is gone; the work it handed to the loop and everything that work holds on to
+    // go next, while the application object still stands: none of it may end inside Qt's own
+    // clean-up of its event queue.
+    if (auto loop = std::dynamic_pointer_cast<QtRunLoop>(env.services.runLoop)) loop->dropPending();
+    env = AppEnvironment();
     setKeyboardLayout(nullptr);
     log::setSink(nullptr);
     return code;

@@ -16,7 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <memory>
 #include <thread>
+#include <unistd.h>
 
 namespace qb {
 namespace {
@@ -82,6 +85,49 @@ TEST(QtRunLoopTests, SerialQueueRunsOffTheMainThreadAndHandsBackThroughAsync) {
     queue->async([&released, q = queue] { released = q != nullptr; });
     queue.reset();
     ASSERT_TRUE(spinUntil([&] { return released.load(); }));
+}
+
+// Blocks handed to the loop and not run yet are the loop's own: dropped, they end at once and
+// never run, and blocks handed over afterwards run in order as before.
+TEST(QtRunLoopTests, DroppedBlocksEndAtOnceAndNeverRun) {
+    test::ensureQtApp();
+    QtRunLoop loop;
+    auto held = std::make_shared<int>(0);
+    std::vector<std::string> ran;
+    loop.async([&ran, held] { ran.push_back("dropped"); });
+    loop.async([&ran, held] { ran.push_back("dropped too"); });
+    ASSERT_EQ(held.use_count(), 3);
+    loop.dropPending();
+    EXPECT_EQ(held.use_count(), 1);
+    loop.async([&ran] { ran.push_back("first"); });
+    loop.async([&ran] { ran.push_back("second"); });
+    ASSERT_TRUE(spinUntil([&] { return ran.size() >= 2; }));
+    spinUntil([] { return false; }, 30);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
+}
+
+// The application object deletes the events still queued under its own lock. A block waiting
+// there that holds the last reference to a run loop with a timer that has events queued too (as
+// the last snapshot's block holds the windows, and they their loop) must not take that loop
+// down inside it: the process ends instead of waiting for ever on that lock.
+void quitWhileABlockHoldsTheLastReferenceToItsLoop() {
+    ::alarm(5);  // a hang ends the process by a signal, which fails the test
+    static int argc = 1;
+    static char name[] = "app_tests";
+    static char* argv[] = {name, nullptr};
+    auto app = std::make_unique<QCoreApplication>(argc, argv);
+    auto loop = std::make_shared<QtRunLoop>();
+    auto timer = loop->asyncAfter(60, [] {});
+    loop->async([loop] {});
+    timer->cancel();  // the timer's own deletion now waits in the queue too, behind the block
+    loop.reset();
+    app.reset();
+    std::_Exit(0);
+}
+
+TEST(QtRunLoopDeathTests, TheApplicationEndsWhileABlockHoldingTheLastReferenceToItsLoopWaits) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a process of its own, with no application yet
+    EXPECT_EXIT(quitWhileABlockHoldsTheLastReferenceToItsLoop(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(QtMenuTrackingTests, EveryMenuOfTheProcessBeginsAndEndsTracking) {

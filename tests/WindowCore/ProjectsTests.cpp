@@ -139,6 +139,10 @@ TEST(ProjectItem, DisplayNames) {
         {item(K::file), "Example"},
         {item(K::url, std::nullopt, "https://www.example.com:8443/path?q=1"), "www.example.com"},
         {item(K::url, std::nullopt, "https://user@host.example/"), "host.example"},
+        // A look-alike host (a Cyrillic а) is named the way it resolves, a host of one script
+        // as written.
+        {item(K::url, std::nullopt, "https://\xd0\xb0pple.com/login"), "xn--pple-43d.com"},
+        {item(K::url, std::nullopt, "https://m\xc3\xbcnchen.de/"), "m\xc3\xbcnchen.de"},
         {item(K::url, std::nullopt, "mailto:me@example.com"), "mailto:me@example.com"},  // no host
         {item(K::url, std::nullopt, "not a url"), "not a url"},                          // does not parse
         {item(K::url, std::nullopt, "example.com/page"), "example.com/page"},            // relative

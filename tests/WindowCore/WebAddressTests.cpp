@@ -81,5 +81,25 @@ TEST(WebAddress, EachRefusedAddressNamesWhy) {
     }
 }
 
+// A host that mixes scripts, or hides an invisible character, shows in the form it resolves
+// to (or, without one, with its bytes as codes), so that a look-alike never reads as the host
+// it imitates; one script reads as written.
+TEST(WebAddress, ShownHostsAreAsWrittenUnlessTheyMixScripts) {
+    struct Case {
+        const char* host;
+        const char* shown;
+    } cases[] = {
+        {"example.com", "example.com"},
+        {"\xd0\xb0pple.com", "xn--pple-43d.com"},                // Cyrillic а among Latin letters
+        {"p\xce\xb1ypal.com", "xn--pypal-d9d.com"},              // Greek α
+        {"app\xe2\x80\x8ble.com", "apple.com"},                 // a zero-width space resolves away
+        {"ex\xef\xbf\xbd" "ample.com", "ex%EF%BF%BDample.com"},  // no ASCII form
+        {"M\xc3\xbcnchen.DE", "m\xc3\xbcnchen.de"},            // read back as it resolves
+        {"m\xc3\xbcnchen.de", "m\xc3\xbcnchen.de"},            // Latin only
+        {"\xd0\xbf\xd1\x80\xd0\xb8\xd0\xbc\xd0\xb5\xd1\x80.\xd1\x80\xd1\x84", "\xd0\xbf\xd1\x80\xd0\xb8\xd0\xbc\xd0\xb5\xd1\x80.\xd1\x80\xd1\x84"},  // пример.рф
+    };
+    for (const auto& c : cases) EXPECT_EQ(WebAddress::shownHost(c.host), c.shown) << c.host;
+}
+
 } // namespace
 } // namespace qb
