@@ -127,7 +127,7 @@ std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunL
         if (auto input = weakInput.lock()) input->placeOpenedWindow(id);
         auto loop = weakLoop.lock();
         if (!loop) return;
-        loop->async([weakParts, id] {
+        auto tell = [weakParts, id] {
             auto desktop = weakParts.lock();
             if (!desktop) return;
             int pid = 0;
@@ -137,7 +137,9 @@ std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunL
             if (!front || front->pid != pid || desktop->accessibility->focusedWindow(pid) != id) return;
             desktop->observers->post(pid, kAXFocusedWindowChangedNotification);
             desktop->observers->post(pid, kAXMainWindowChangedNotification);
-        });
+        };
+        if (loop->isMainThread()) tell();
+        else loop->async(tell);
     });
     parts->syntheticInput = std::make_shared<SimSyntheticInput>(parts->input);
     parts->plugs = std::make_shared<SimDisplayPlugs>(parts->displays, parts->accessibility, parts->spaces);
