@@ -296,9 +296,19 @@ private:
     // The target (screen coordinates) of a move that was superseded on its way: the newer
     // action on that window starts from it, as if the move had ended.
     std::optional<std::pair<std::shared_ptr<AXWindow>, Rect>> supersededTarget_;
+    // Windows that could not shrink to the place they were moved to: that place and where
+    // they ended (screen coordinates). While a window stays where it ended, the next move
+    // reckons from the place it was asked into. The newest few windows.
+    struct LimitedPlace {
+        std::shared_ptr<AXWindow> window;
+        Rect asked, reached;
+    };
+    std::vector<LimitedPlace> limitedPlaces_;
     bool moveQueuedFor(const AXWindow& window) const;
     // One move and its report, without running the queue.
     bool moveOnce(const std::string& title, const FocusTracker::Entry& entry, const MoveRequest& request);
+    // Keeps or forgets where the window was asked into and where it ended.
+    void rememberLimitedPlace(const std::shared_ptr<AXWindow>& window, const MoveOutcome& outcome);
     void runQueuedMoves();
 };
 

@@ -4,6 +4,7 @@
 
 #include "WindowCore/Format.h"
 #include "WindowCore/Geometry.h"
+#include "WindowCore/GridEngine.h"
 #include "WindowCore/LayoutEngine.h"
 #include "WindowCore/Logger.h"
 #include "WindowCore/ShapePlacer.h"
@@ -169,7 +170,14 @@ bool AppModel::moveOnce(const std::string& title, const FocusTracker::Entry& tar
     if (supersededTarget_ && target.window && supersededTarget_->first->isSame(*target.window))
         from = supersededTarget_->second;
     supersededTarget_.reset();
-    auto startFrom = [from](const Rect& frame) { return from.value_or(frame); };
+    std::optional<LimitedPlace> limited;
+    for (const LimitedPlace& place : limitedPlaces_)
+        if (target.window && place.window->isSame(*target.window)) limited = place;
+    auto startFrom = [from, limited](const Rect& frame) {
+        if (from) return *from;
+        if (limited && GridEngine::framesMatch(frame, limited->reached, 1)) return limited->asked;
+        return frame;
+    };
     std::optional<WindowControlResult> answer;
     auto previousCheck = controller().superseded;
     std::shared_ptr<AXWindow> axWindow = target.window;
@@ -228,9 +236,20 @@ bool AppModel::moveOnce(const std::string& title, const FocusTracker::Entry& tar
         lastResult = "Couldn’t move " + isolatedName(appName);
         return false;
     }
+    rememberLimitedPlace(axWindow, outcome);
     restorer().takeSnapshot("after " + title);
     lastResult = title + " → " + isolatedName(appName) + (outcome.isExact() ? "" : " (app limited the size)");
     return true;
+}
+
+void AppModel::rememberLimitedPlace(const std::shared_ptr<AXWindow>& window, const MoveOutcome& outcome) {
+    if (!window) return;
+    std::erase_if(limitedPlaces_, [&](const LimitedPlace& place) { return place.window->isSame(*window); });
+    if (outcome.isExact() || !outcome.actual) return;
+    const double h = Geometry::primaryHeight(displays.get());
+    limitedPlaces_.push_back({window, Geometry::flipped(outcome.requested, h), Geometry::flipped(*outcome.actual, h)});
+    constexpr size_t kKept = 12;
+    if (limitedPlaces_.size() > kKept) limitedPlaces_.erase(limitedPlaces_.begin());
 }
 
 bool AppModel::moveWindow(const std::string& title, const FocusTracker::Entry& target, const Rect& frame) {

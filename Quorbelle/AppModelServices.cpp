@@ -124,6 +124,9 @@ void AppModel::addRule(const RunningApplication& app, const Display& display, in
 // ---- The menu's target ----------------------------------------------------------------------
 
 std::optional<FocusTracker::Entry> AppModel::menuTargetEntry() {
+    // While a menu is open its items name the window its actions will act on: the one the
+    // tracker fixed when it opened, not one the rule would pick now.
+    if (focus().openMenus() > 0 && focus().menuTarget()) return focus().menuTarget();
     const auto& history = focus().history();
     if (history.empty()) return std::nullopt;
     Date now = services_.runLoop->now();

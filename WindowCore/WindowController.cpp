@@ -34,18 +34,25 @@ WindowControlResult WindowController::applyFrame(const WindowElementRef& window,
     double h = Geometry::primaryHeight(displays);
     auto target = frameFunction(displays, Geometry::flipped(*frame, h));
     if (!target) return WindowControlError::noTarget;
-    auto outcomes =
-        WindowAnimation::move({{window, Geometry::flipped(*target, h)}}, animating(), WindowAnimation::defaultDuration,
-                              *loop_, superseded);
+    auto outcomes = WindowAnimation::move({{window, Geometry::flipped(*target, h), visibleFrameHolding(*target, displays)}},
+                                          animating(), WindowAnimation::defaultDuration, *loop_, superseded);
     return outcomes.front();
+}
+
+std::optional<Rect> WindowController::visibleFrameHolding(const Rect& target, const std::vector<Display>& displays) {
+    auto display = Geometry::display(target, displays);
+    if (!display) return std::nullopt;
+    return Geometry::flipped(display->visibleFrame, Geometry::primaryHeight(displays));
 }
 
 std::vector<MoveOutcome> WindowController::move(const std::vector<WindowMove>& moves) {
     if (!isTrusted_()) return {};
-    double h = Geometry::primaryHeight(displays_());
+    const std::vector<Display> displays = displays_();
+    double h = Geometry::primaryHeight(displays);
     std::vector<WindowMove> converted;
     converted.reserve(moves.size());
-    for (const WindowMove& m : moves) converted.push_back({m.window, Geometry::flipped(m.target, h)});
+    for (const WindowMove& m : moves)
+        converted.push_back({m.window, Geometry::flipped(m.target, h), visibleFrameHolding(m.target, displays)});
     return WindowAnimation::move(converted, animating(), WindowAnimation::defaultDuration, *loop_);
 }
 

@@ -71,6 +71,9 @@ private:
     TrustFunction isTrusted_;
 
     bool animating() const { return animate && animate(); }
+    // The visible frame (accessibility coordinates) of the display that holds the target
+    // (screen coordinates): a window larger than its target stays within it.
+    static std::optional<Rect> visibleFrameHolding(const Rect& target, const std::vector<Display>& displays);
 };
 
 } // namespace qb

@@ -17,16 +17,16 @@ bool within(const Rect& a, const Rect& b, double tolerance) {
 }
 } // namespace
 
-bool MoveOutcome::isExact() const { return actual && within(*actual, requested, 0.5); }
+bool MoveOutcome::isExact() const { return actual && qb::within(*actual, requested, 0.5); }
 
 bool MoveOutcome::leftInPlace() const {
-    return actual && start && within(*actual, *start, 0.5) &&
-           !within(*start, WindowMover::placement(requested, start->size), 0.5);
+    return actual && start && qb::within(*actual, *start, 0.5) &&
+           !qb::within(*start, WindowMover::placement(requested, start->size, within), 0.5);
 }
 
 bool MoveOutcome::wasInPlace() const {
-    return actual && start && within(*actual, *start, 0.5) &&
-           within(*start, WindowMover::placement(requested, start->size), 0.5);
+    return actual && start && qb::within(*actual, *start, 0.5) &&
+           qb::within(*start, WindowMover::placement(requested, start->size, within), 0.5);
 }
 
 double Easing::easeOutCubic(double t) {
@@ -43,21 +43,29 @@ bool WindowMover::setFrame(WindowElement& window, const Rect& target) {
     return window.setSize(target.size);
 }
 
-Rect WindowMover::placement(const Rect& target, Size size) {
+Rect WindowMover::placement(const Rect& target, Size size, const std::optional<Rect>& bounds) {
+    Point origin = target.origin;
     // A window that cannot grow to the target sits in its middle.
-    if (size.width >= target.width() - 2 && size.height >= target.height() - 2) return Rect(target.origin, size);
-    double dx = r(std::max(0.0, (target.width() - size.width) / 2));
-    double dy = r(std::max(0.0, (target.height() - size.height) / 2));
-    return Rect(Point{target.minX() + dx, target.minY() + dy}, size);
+    if (size.width < target.width() - 2 || size.height < target.height() - 2) {
+        origin.x += r(std::max(0.0, (target.width() - size.width) / 2));
+        origin.y += r(std::max(0.0, (target.height() - size.height) / 2));
+    }
+    // One that cannot shrink to it stays on its monitor: moved back in over the far edge,
+    // never past the near one. A window that fits is left where the target puts it.
+    if (bounds && size.width > target.width() + 0.5)
+        origin.x = std::max(bounds->minX(), std::min(origin.x, bounds->maxX() - size.width));
+    if (bounds && size.height > target.height() + 0.5)
+        origin.y = std::max(bounds->minY(), std::min(origin.y, bounds->maxY() - size.height));
+    return Rect(origin, size);
 }
 
-MoveOutcome WindowMover::move(WindowElement& window, const Rect& target) {
+MoveOutcome WindowMover::move(WindowElement& window, const Rect& target, const std::optional<Rect>& within) {
     window.withEnhancedUserInterfaceOff([&] { setFrame(window, target); });
     if (auto actual = window.frame()) {
-        Rect placed = placement(target, actual->size);
+        Rect placed = placement(target, actual->size, within);
         if (placed.origin != target.origin) window.setPosition(placed.origin);
     }
-    return {target, window.frame()};
+    return {target, window.frame(), std::nullopt, false, within};
 }
 
 Rect WindowAnimation::interpolate(const Rect& start, const Rect& target, double f) {
@@ -113,7 +121,7 @@ std::vector<MoveOutcome> WindowAnimation::move(const std::vector<WindowMove>& mo
         return outcomes;
     }
     for (size_t i = 0; i < moves.size(); ++i) {
-        outcomes.push_back(WindowMover::move(*moves[i].window, moves[i].target));
+        outcomes.push_back(WindowMover::move(*moves[i].window, moves[i].target, moves[i].within));
         outcomes.back().start = starts[i];
     }
     return outcomes;

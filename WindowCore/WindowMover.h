@@ -20,6 +20,8 @@ struct MoveOutcome {
     // A newer action on the window took over before this move ended: the window was left
     // on its way, for the newer move to take from there, and nothing was read back.
     bool superseded = false;
+    // The visible frame of the monitor the move kept the window within, when it had one.
+    std::optional<Rect> within = std::nullopt;
 
     // Outcomes are equal by their requested and actual frames.
     bool operator==(const MoveOutcome& o) const { return requested == o.requested && actual == o.actual; }
@@ -38,6 +40,9 @@ struct MoveOutcome {
 struct WindowMove {
     WindowElementRef window;
     Rect target;
+    // A window that cannot shrink to the target is kept within this (its monitor's visible
+    // frame), shifted in from the target's side; none: left where its size puts it.
+    std::optional<Rect> within = std::nullopt;
 };
 
 namespace Easing {
@@ -49,11 +54,12 @@ namespace WindowMover {
 // Size, position, size again; the result of the last size write.
 bool setFrame(WindowElement& window, const Rect& target);
 // Where a window of `size` ends for the target: at the target's origin, or in its middle when
-// it is more than 2 points smaller in either direction.
-Rect placement(const Rect& target, Size size);
-// setFrame with the enhanced mode off, placing a window that stayed smaller than the target
-// in its middle (as `placement` says), then the frame read back.
-MoveOutcome move(WindowElement& window, const Rect& target);
+// it is more than 2 points smaller in either direction; then, with `within`, shifted back
+// inside it where it would run over its edge.
+Rect placement(const Rect& target, Size size, const std::optional<Rect>& within = std::nullopt);
+// setFrame with the enhanced mode off, placing a window that stayed smaller or larger than the
+// target as `placement` says, then the frame read back.
+MoveOutcome move(WindowElement& window, const Rect& target, const std::optional<Rect>& within = std::nullopt);
 } // namespace WindowMover
 
 namespace WindowAnimation {

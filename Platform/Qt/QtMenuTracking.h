@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include <map>
+
 namespace qb {
 
 class QtMenuTracking : public QObject, public MenuTracking {
@@ -22,6 +24,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ended(QObject* menu);
+
+    // The menus shown now, with the connection that tells of their destruction.
+    std::map<QObject*, QMetaObject::Connection> shown_;
     ObserverList<> begin_;
     ObserverList<> end_;
 };

@@ -25,6 +25,11 @@ X11Workspace::X11Workspace(std::shared_ptr<X11Clients> clients, int currentPid)
     if (auto active = clients_->frontWindow()) activePid_ = clients_->pid(*active);
     listToken_ = clients_->observeClientList([this](const X11Clients::ListChange& c) { clientsChanged(c); });
     activeToken_ = clients_->observeActiveWindow([this](std::optional<xcb_window_t> w) { activeChanged(w); });
+    destroyToken_ = clients_->connection().onEventRead([this](const xcb_generic_event_t& e) {
+        if ((e.response_type & 0x7f) != XCB_DESTROY_NOTIFY) return;
+        std::lock_guard lock(goneMutex_);
+        gone_.erase(reinterpret_cast<const xcb_destroy_notify_event_t&>(e).window);
+    });
 }
 
 bool X11Workspace::fromThisMachine(xcb_window_t window) {
@@ -154,10 +159,25 @@ SubscriptionToken X11Workspace::observeDidActivateApplication(
 void X11Workspace::clientsChanged(const X11Clients::ListChange& change) {
     std::set<int> now;
     for (const auto& app : runningApplications()) now.insert(app.pid);
+    std::set<int> returning;
+    {
+        std::lock_guard lock(goneMutex_);
+        for (const auto& [w, pid] : change.removed)
+            if (pid) gone_[w] = *pid;
+        for (xcb_window_t w : change.added) {
+            auto it = gone_.find(w);
+            if (it == gone_.end()) continue;
+            if (clients_->pid(w) == it->second) returning.insert(it->second);
+            gone_.erase(it);
+        }
+        // Bounded: a window whose destruction was missed must not be kept for ever.
+        constexpr size_t kGoneKept = 1024;
+        while (gone_.size() > kGoneKept) gone_.erase(gone_.begin());
+    }
     std::vector<int> launched;
     for (xcb_window_t w : change.added) {
         auto pid = clients_->pid(w);
-        if (pid && now.count(*pid) && !running_.count(*pid) &&
+        if (pid && now.count(*pid) && !running_.count(*pid) && !returning.count(*pid) &&
             std::find(launched.begin(), launched.end(), *pid) == launched.end())
             launched.push_back(*pid);
     }

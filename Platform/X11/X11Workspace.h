@@ -105,7 +105,11 @@ private:
     std::map<WorkspaceEvent, ObserverList<>> events_;
     ObserverList<const RunningApplication&> launched_;
     ObserverList<const RunningApplication&> activated_;
-    SubscriptionToken listToken_, activeToken_;
+    SubscriptionToken listToken_, activeToken_, destroyToken_;
+    // Windows that left the client list without being destroyed, with their process: a window
+    // manager that restarts lets every window go and takes it on again, which is no launch.
+    std::mutex goneMutex_;  // the server's events may be read on another thread
+    std::map<xcb_window_t, int> gone_;
     std::shared_ptr<RunLoop> runLoop_;
     std::function<void(const std::string&)> report_;
     std::vector<PendingLaunch> pending_;

@@ -119,8 +119,27 @@ std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunL
     });
     // A window opened later (an application started, a page opened) shows on the desktop
     // current on its display, not on all of them.
-    parts->accessibility->setOpenObserver([weakInput = std::weak_ptr<SimWindowServerInput>(parts->input)](SimWindowID id) {
+    // A window that opens takes its application's focus; when that application is in front,
+    // its observers hear of it (on the main loop), as they do of every other focus change.
+    parts->accessibility->setOpenObserver([weakInput = std::weak_ptr<SimWindowServerInput>(parts->input),
+                                           weakLoop = std::weak_ptr<RunLoop>(runLoop),
+                                           weakParts = std::weak_ptr<SimulatedDesktopParts>(parts)](SimWindowID id) {
         if (auto input = weakInput.lock()) input->placeOpenedWindow(id);
+        auto loop = weakLoop.lock();
+        if (!loop) return;
+        auto tell = [weakParts, id] {
+            auto desktop = weakParts.lock();
+            if (!desktop) return;
+            int pid = 0;
+            for (const auto& listed : desktop->accessibility->listWindows())
+                if (listed.id == id) pid = listed.pid;
+            auto front = desktop->workspace->frontmostApplication();
+            if (!front || front->pid != pid || desktop->accessibility->focusedWindow(pid) != id) return;
+            desktop->observers->post(pid, kAXFocusedWindowChangedNotification);
+            desktop->observers->post(pid, kAXMainWindowChangedNotification);
+        };
+        if (loop->isMainThread()) tell();
+        else loop->async(tell);
     });
     parts->syntheticInput = std::make_shared<SimSyntheticInput>(parts->input);
     parts->plugs = std::make_shared<SimDisplayPlugs>(parts->displays, parts->accessibility, parts->spaces);

@@ -120,6 +120,43 @@ TEST_F(ActionDispatcherTests, AWindowThatKeepsALargerMinimumSizeReportsTheLimit)
     EXPECT_TRUE(model->restorer().snapshotInFlight());  // a limited move is still an outcome
 }
 
+// A window taller than a bottom zone stays on its monitor, kept to the zone's side and shifted
+// up; the keys then step from the zone it was asked into, not from where its size left it.
+TEST_F(ActionDispatcherTests, AWindowLargerThanItsZoneStaysOnItsMonitorAndStepsFromThatZone) {
+    startModel();
+    GridSpec nine;
+    nine.name = "Nine";
+    nine.family = "Custom";
+    nine.columns = {1, 1, 1};
+    nine.rows = {1, 1, 1};
+    useCustomGrid(nine, "custom-nine", model->displays->at(0).monitorID);
+    const Display& laptop = model->displays->at(0);
+    const Rect visible = Geometry::flipped(laptop.visibleFrame, Geometry::primaryHeight(model->displays.get()));
+    SimWindowID notes = windowTitled("Shopping List");
+    const double tall = zoneFrame(0, 6).height() + 150;
+    ax().updateWindow(notes, [&](SimWindow& w) { w.minSize = Size{100, tall}; });
+
+    struct Step {
+        A action;
+        size_t zone;  // the zone it was asked into, 0-based
+        std::string result;
+    } steps[] = {
+        {A::zone7, 6, "Zone 7 → Notes (app limited the size)"},
+        {A::nextZone, 7, "Move Right → Notes (app limited the size)"},
+        {A::cyclePrevious, 6, "Previous Zone → Notes (app limited the size)"},
+        {A::cycleNext, 7, "Next Zone (1 → 2 → 3) → Notes (app limited the size)"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.result);
+        model->perform(step.action, AppModel::Source::hotkey());
+        const Rect zone = zoneFrame(0, step.zone);
+        const Rect frame = ax().frame(notes);
+        EXPECT_EQ(frame, Rect(zone.minX(), visible.maxY() - tall, zone.width(), tall));
+        EXPECT_LE(frame.maxY(), visible.maxY());
+        EXPECT_EQ(model->lastResult.get(), step.result);
+    }
+}
+
 TEST_F(ActionDispatcherTests, WithoutAccessTheWindowGroupOnlyAsksForThePermissionWindow) {
     startModel();
     ax().setTrusted(false);

@@ -154,6 +154,35 @@ TEST(QtMenuTrackingTests, EveryMenuOfTheProcessBeginsAndEndsTracking) {
     EXPECT_EQ(began, 2);
 }
 
+// A menu refilled while open deletes its shown submenu: that submenu's tracking ends with it,
+// so the next menu to open is again the first one.
+TEST(QtMenuTrackingTests, AMenuDeletedWhileShownEndsItsTracking) {
+    test::ensureQtApp();
+    QtMenuTracking tracking;
+    int open = 0;
+    auto b = tracking.observeBegin([&] { ++open; });
+    auto e = tracking.observeEnd([&] { --open; });
+    QMenu menu;
+    auto* sub = new QMenu(QStringLiteral("More"), &menu);
+    sub->addAction(QStringLiteral("Item"));
+    menu.addMenu(sub);
+    menu.popup(QPoint(10, 10));
+    sub->popup(QPoint(40, 40));
+    ASSERT_TRUE(spinUntil([&] { return open == 2; }));
+    delete sub;
+    spinUntil([&] { return open == 1; }, 300);
+    EXPECT_EQ(open, 1);
+    menu.hide();
+    spinUntil([&] { return open == 0; }, 300);
+    EXPECT_EQ(open, 0);
+    // Shown again while shown: still one menu.
+    menu.popup(QPoint(10, 10));
+    menu.popup(QPoint(20, 20));
+    menu.hide();
+    spinUntil([&] { return open == 0; }, 300);
+    EXPECT_EQ(open, 0);
+}
+
 TEST(QtKeysTests, AModifierKeyGivesItsSidesKeyCodeAndTheFlagsAfterTheChange) {
     struct Case {
         int key;

@@ -130,6 +130,41 @@ TEST_F(WindowMoverTest, WindowThatStaysLargerIsNotMovedAgain) {
     EXPECT_FALSE(o.isExact());
 }
 
+// A window that cannot shrink to its target stays inside the monitor's visible frame: it keeps
+// to the target's side and is shifted in where it would run over the far edge, never past the
+// near one; a window that fits is left where the target puts it.
+TEST_F(WindowMoverTest, WindowThatStaysLargerIsShiftedBackInsideItsMonitor) {
+    const Rect visible(0, 25, 1366, 743);  // a 768-high head under a 25-point bar
+    struct Case {
+        const char* what;
+        Size min;
+        Rect target;
+        Rect ends;
+    } cases[] = {
+        {"taller than a bottom zone", {365, 496}, {0, 396, 455, 372}, {0, 272, 455, 496}},
+        {"wider than a right column", {500, 300}, {1025, 25, 341, 372}, {866, 25, 500, 372}},
+        {"larger than the monitor", {1500, 900}, {0, 396, 455, 372}, {0, 25, 1500, 900}},
+        {"fits its zone", {100, 100}, {1025, 396, 341, 372}, {1025, 396, 341, 372}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::SimWindowDesktop d;
+        SimWindow spec;
+        spec.frame = {600, 300, 50, 50};
+        spec.minSize = c.min;
+        SimWindowID id = d.ax->addWindow(42, spec);
+        AXWindow w(d.ax, d.ax->windowElement(id), d.ax->applicationElement(42), 42);
+        MoveOutcome o = WindowMover::move(w, c.target, visible);
+        EXPECT_EQ(d.ax->frame(id), c.ends);
+        EXPECT_EQ(o.actual, c.ends);
+        EXPECT_EQ(o.isExact(), c.ends == c.target);
+        // Moved there again, the window is in place: nothing was left undone.
+        o.start = o.actual;
+        EXPECT_TRUE(o.wasInPlace());
+        EXPECT_FALSE(o.leftInPlace());
+    }
+}
+
 TEST(MoveOutcomeTest, ExactWithinHalfAPointInEveryField) {
     // A window one pixel off is not where it was asked to go.
     Rect req{100, 100, 400, 300};

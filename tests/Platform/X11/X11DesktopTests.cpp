@@ -534,6 +534,30 @@ TEST_F(X11DesktopTests, TheWorkspaceAndTheObserversFollowLaunchesActivationsAndM
     ASSERT_TRUE(pumpUntil([&] { return std::count(heard.begin(), heard.end(), kAXWindowMovedNotification) >= 1; }));
 }
 
+// A window manager that restarts (another one replacing it) lets every window go and takes
+// them on again: the windows it takes on again are no launch; a program started after is one.
+TEST_F(X11DesktopTests, WindowsTakenOnAgainByARestartedWindowManagerAreNoLaunch) {
+    ClientWindows a = session->openClient({"--class", "AlphaW", "--title", "A1"});
+    std::vector<int> launched;
+    auto launchToken = desktop->workspace->observeDidLaunchApplication([&](const RunningApplication& app) { launched.push_back(app.pid); });
+    bool left = false, back = false;
+    auto listToken = desktop->clients->observeClientList([&](const X11Clients::ListChange& change) {
+        for (const auto& [w, pid] : change.removed) left = left || w == a.windows[0];
+        for (xcb_window_t w : change.added) back = back || (left && w == a.windows[0]);
+    });
+    ASSERT_TRUE(pumpUntil([&] { return desktop->workspace->application(a.process->pid()).has_value(); }));
+    launched.clear();
+
+    test::ChildProcess replacement({"openbox", "--replace", "--sm-disable"}, session->environment());
+    ASSERT_TRUE(pumpUntil([&] { return left && back; }, 10s)) << "the window manager let the window go and took it on again";
+    ASSERT_TRUE(pumpUntil([&] { return desktop->workspace->application(a.process->pid()).has_value(); }));
+    EXPECT_TRUE(launched.empty());
+
+    ClientWindows b = session->openClient({"--class", "Beta", "--title", "B"});
+    ASSERT_TRUE(pumpUntil([&] { return !launched.empty(); }));
+    EXPECT_EQ(launched, std::vector<int>{b.process->pid()});
+}
+
 // The window manager may say for a moment that no window is active while it moves the
 // focus: with the keyboard still in the application's window that is no activation when the
 // window is active again; with the keyboard gone from it, coming back is one.

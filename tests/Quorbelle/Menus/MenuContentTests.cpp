@@ -193,6 +193,50 @@ TEST_F(MenuContentTests, TheTargetsApplicationDecidesHeaderShapeAndRuleItems) {
     }
 }
 
+// An open menu names the window it acts on: the one fixed when it opened, whatever gains focus
+// meanwhile; "Always Open … Here" makes the rule of the application it names and no other.
+// The next menu takes the window focused by then.
+TEST_F(MenuContentTests, AnOpenMenusHeaderAndActionsMeanTheWindowFixedWhenItOpened) {
+    startModel();  // Notes has focus since 0 s
+    model->addRule(*desktop->workspace->application(kTerminal), external(), 0);
+    const AppRule terminalRule = *model->rules().rule("com.apple.Terminal");
+    loop->advance(2);
+    model->focus().menuBegan();
+    desktop->focusWindow(kTerminal, windowTitled("zsh — 80×24"));
+    loop->advance(2);  // Terminal now had focus long enough to be a menu's target
+    Menu body = content().body();
+    EXPECT_TRUE(has(body, {"Arrange Notes · " + model->monitorName(laptop())})) << testing::PrintToString(lines(body));
+    ASSERT_TRUE(has(body, {"Always Open Notes Here"})) << testing::PrintToString(lines(body));
+    item(body, {"Always Open Notes Here"}).choose();
+    loop->runPending();
+    EXPECT_TRUE(model->rules().rule("com.apple.Notes"));
+    EXPECT_EQ(model->rules().rule("com.apple.Terminal"), terminalRule);
+    model->focus().menuEnded();
+
+    model->focus().menuBegan();
+    body = content().body();
+    EXPECT_TRUE(has(body, {"Arrange Terminal · " + model->monitorName(laptop())})) << testing::PrintToString(lines(body));
+    EXPECT_EQ(model->focus().menuTargetOrCurrent()->app.pid, kTerminal);
+    model->focus().menuEnded();
+}
+
+// A window that opens in the application in front (a project's new browser window) takes focus,
+// and a menu opened a while later acts on it.
+TEST_F(MenuContentTests, AWindowThatOpensInTheApplicationInFrontIsTheNextMenusTarget) {
+    startModel();
+    SimWindow list;
+    list.title = "Groceries";
+    list.frame = Rect(200, 150, 500, 400);
+    ax().addWindow(kNotes, list);
+    loop->runPending();
+    loop->advance(2);
+    model->focus().menuBegan();
+    ASSERT_TRUE(model->focus().menuTargetOrCurrent());
+    EXPECT_EQ(model->focus().menuTargetOrCurrent()->window->title(), "Groceries");
+    EXPECT_EQ(model->menuTargetEntry()->window->title(), "Groceries");
+    model->focus().menuEnded();
+}
+
 TEST_F(MenuContentTests, AnApplicationNameWithControlsAndAnOverrideStaysOneIsolatedLineInItsItems) {
     startModel();
     const std::string rlo = "\xe2\x80\xae", fsi = "\xe2\x81\xa8", pdi = "\xe2\x81\xa9";

@@ -217,8 +217,11 @@ TEST_F(RadialTests, ReleasingOverTheZoneTheWindowAlreadyFillsReportsNoFailure) {
         const int lit = *radial().state()->highlighted;
         releaseTrigger();
         const Rect placed = notesScreenFrame();
-        ASSERT_EQ(placed.origin, zoneFrame(lit).origin);
-        ASSERT_EQ(placed.size.width, std::max(c.minimum.width, zoneFrame(lit).width()));
+        const double width = std::max(c.minimum.width, zoneFrame(lit).width());
+        // Wider than the zone, it is kept on the laptop's screen, shifted in from its right edge.
+        ASSERT_EQ(placed.origin,
+                  (Point{std::min(zoneFrame(lit).minX(), laptop().visibleFrame.maxX() - width), zoneFrame(lit).minY()}));
+        ASSERT_EQ(placed.size.width, width);
 
         pointerAt({700, 500});
         openRing();
