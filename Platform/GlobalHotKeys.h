@@ -2,6 +2,8 @@
 // System-wide hot keys. Key codes are the virtual key codes of the ANSI layout that the
 // rest of the program uses (18 is "1", 49 Space, 123…126 the arrows) and modifier masks
 // are the classic masks: command 0x100, shift 0x200, option 0x800, control 0x1000.
+#include "Platform/Subscription.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -46,6 +48,13 @@ public:
     virtual HotKeyRegistration registerHotKey(uint32_t keyCode, uint32_t modifiers, HotKeyID id) = 0;
     // Returns the status of the call.
     virtual int unregisterHotKey(HotKeyHandle handle) = 0;
+    // Calls `changed` on the main loop whenever whoever else holds combinations may have
+    // changed (another window manager took over): a combination refused before may be free
+    // now. None where the system tells of no such change.
+    virtual SubscriptionToken observeHolders(std::function<void()> changed) {
+        (void)changed;
+        return nullptr;
+    }
 };
 
 } // namespace qb

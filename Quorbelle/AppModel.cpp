@@ -237,6 +237,13 @@ void AppModel::start() {
     };
     // 4.
     registerHotkeys();
+    // Another window manager takes its own keys and lets go of the last one's: the refused
+    // ones are asked for again, and views showing them hear of it.
+    keyHolders_ = services_.hotKeys->observeHolders([weak] {
+        auto model = weak.lock();
+        if (!model || model->hotkeys().failed().empty()) return;
+        if (!model->hotkeys().retryFailed(model->shortcuts()).empty()) model->changed.notify();
+    });
     // 5. Each controller is made here by its first use.
     dragSnap().start();
     radial().start();
@@ -266,6 +273,8 @@ void AppModel::start() {
     // left alone.
     if (auto notice = settingsFileNotice(services_.fileSystem->takeNotes())) tellFileNotice(*notice);
     if (auto held = noticingFiles_->heldWrites()) tellFileNotice(NoticingFileSystem::heldNotice(*held));
+    // Keys the desktop refused would otherwise fail silently: the user hears which.
+    if (auto notice = refusedKeysNotice()) toasts().showNotice(*notice);
     // 11. Every snapshot also updates the remembered sizes.
     restorer().onSnapshot = [weak](const WindowSnapshot& snapshot) {
         if (auto model = weak.lock()) model->sizes().record(snapshot);
@@ -299,6 +308,51 @@ void AppModel::registerHotkeys() {
                           }});
     }
     hotkeys().registerAll(shortcuts(), extras);
+}
+
+std::optional<std::string> AppModel::refusedKeysNotice() {
+    const auto& failed = hotkeys().failed();
+    if (failed.empty()) return std::nullopt;
+    const PlatformWords names = words();
+    // Zone keys that run on with the same modifiers read as one range ("Ctrl+Alt+1–9").
+    struct Run {
+        uint32_t modifiers = 0;
+        int first = 0, last = 0;
+    };
+    std::vector<std::string> keys;
+    std::optional<Run> run;
+    auto closeRun = [&] {
+        if (!run) return;
+        const std::string mods = names.modifiers(run->modifiers);
+        if (run->last - run->first >= 2) {
+            keys.push_back(mods + std::to_string(run->first) + "–" + std::to_string(run->last));
+        } else {
+            for (int n = run->first; n <= run->last; ++n) keys.push_back(mods + std::to_string(n));
+        }
+        run.reset();
+    };
+    for (ShortcutAction action : failed) {
+        const auto combo = shortcuts().effectiveCombo(action);
+        if (!combo) continue;
+        const std::string key = names.keyName(combo->keyCode);
+        const bool digit = key.size() == 1 && key[0] >= '1' && key[0] <= '9';
+        if (digit) {
+            const int n = key[0] - '0';
+            if (run && run->modifiers == combo->modifiers && run->last + 1 == n) {
+                run->last = n;
+                continue;
+            }
+            closeRun();
+            run = Run{combo->modifiers, n, n};
+            continue;
+        }
+        closeRun();
+        keys.push_back(names.combo(*combo));
+    }
+    closeRun();
+    std::string text = names.x11() ? "Keys taken by the window manager or another app: " : "Keys taken by another app or macOS: ";
+    for (size_t i = 0; i < keys.size(); ++i) text += (i ? ", " : "") + keys[i];
+    return text + ". Pick others in Settings → Shortcuts.";
 }
 
 void AppModel::runProject(const UUID& id) {

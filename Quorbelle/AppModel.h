@@ -153,6 +153,9 @@ public:
     void start();
     // Registers every project hot key and every shortcut action's hot key again.
     void registerHotkeys();
+    // The notice that names the refused combinations and where to pick others; none when
+    // every one was taken.
+    std::optional<std::string> refusedKeysNotice();
     // The body of a project hot key: runs the project when it still exists.
     void runProject(const UUID& id);
     // The access poll: every 1 s while access is missing, every 5 s once it works.
@@ -251,6 +254,8 @@ private:
     std::unique_ptr<GridStore> grids_;
     std::unique_ptr<ShortcutStore> shortcuts_;
     std::unique_ptr<HotKeyCenter> hotkeys_;
+    // Hears of another window manager taking over, which may free refused keys.
+    SubscriptionToken keyHolders_;
     std::unique_ptr<HighlightSettings> highlight_;
     std::unique_ptr<ZoneOverlay> overlay_;
     std::unique_ptr<AppRuleStore> rules_;

@@ -56,6 +56,26 @@ void HotKeyCenter::registerAll(const ShortcutStore& store, const std::vector<Ext
     }
 }
 
+std::vector<ShortcutAction> HotKeyCenter::retryFailed(const ShortcutStore& store) {
+    std::vector<ShortcutAction> taken, still;
+    for (auto action : failed_) {
+        auto combo = store.effectiveCombo(action);
+        if (!combo) continue;  // cleared since: nothing to ask for
+        uint32_t id = shortcutaction::hotKeyNumber(action);
+        auto r = system_->registerHotKey(combo->keyCode, combo->modifiers, {kHotKeySignature, id});
+        if (r.status == 0 && r.handle) {
+            refs_[id] = *r.handle;
+            actions_[id] = action;
+            taken.push_back(action);
+            log::info("hotkey " + words_.combo(*combo) + " for " + shortcutaction::rawValue(action) + " taken now");
+        } else {
+            still.push_back(action);
+        }
+    }
+    failed_ = std::move(still);
+    return taken;
+}
+
 void HotKeyCenter::handle(uint32_t id) {
     if (auto it = extras_.find(id); it != extras_.end()) {
         auto callback = it->second;  // the callback may register everything again

@@ -36,6 +36,9 @@ public:
 
     // Replaces every registration: project hot keys first, then the actions in order.
     void registerAll(const ShortcutStore& store, const std::vector<Extra>& extras);
+    // Asks again for the actions' combinations refused before, as the store has them now
+    // (another window manager may have let go of them); the actions taken now, in order.
+    std::vector<ShortcutAction> retryFailed(const ShortcutStore& store);
     // Removes every registration; `extras` and `failed` stay as they are.
     void unregisterAll();
     // A press of the hot key with this number.

@@ -45,6 +45,8 @@ public:
     std::string shapeBlurb(AppShape shape) const;
     // Whether windows are reached through an access permission the user grants.
     bool hasAccessPermission() const { return !x11_; }
+    // Whether the session has Spaces a window can be carried to; an X session has none.
+    bool hasSpaces() const { return !x11_; }
 
 private:
     bool x11_;

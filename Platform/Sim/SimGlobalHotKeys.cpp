@@ -27,6 +27,22 @@ void SimGlobalHotKeys::takeByAnotherProgram(uint32_t keyCode, uint32_t modifiers
     taken_.insert({keyCode, modifiers});
 }
 
+void SimGlobalHotKeys::releaseByAnotherProgram(uint32_t keyCode, uint32_t modifiers) {
+    taken_.erase({keyCode, modifiers});
+}
+
+SubscriptionToken SimGlobalHotKeys::observeHolders(std::function<void()> changed) {
+    const uint64_t number = nextObserver_++;
+    holderObservers_[number] = std::move(changed);
+    return std::make_unique<Subscription>([this, number] { holderObservers_.erase(number); });
+}
+
+void SimGlobalHotKeys::changeHolders() {
+    auto observers = holderObservers_;
+    for (auto& [number, observer] : observers)
+        if (observer) observer();
+}
+
 void SimGlobalHotKeys::answerWith(uint32_t keyCode, uint32_t modifiers, int status) {
     answers_[{keyCode, modifiers}] = status;
 }

@@ -22,9 +22,14 @@ public:
     bool installHandler(std::function<void(HotKeyID)> handler) override;
     HotKeyRegistration registerHotKey(uint32_t keyCode, uint32_t modifiers, HotKeyID id) override;
     int unregisterHotKey(HotKeyHandle handle) override;
+    SubscriptionToken observeHolders(std::function<void()> changed) override;
 
     // Another program holds the combination: registering it fails with kHotKeyExistsErr.
     void takeByAnotherProgram(uint32_t keyCode, uint32_t modifiers);
+    // The other program lets go of it (it is not told to anyone).
+    void releaseByAnotherProgram(uint32_t keyCode, uint32_t modifiers);
+    // Another window manager took over: the holders' observers hear of it.
+    void changeHolders();
     // The next registrations of the combination answer with this status (0: success
     // without a handle).
     void answerWith(uint32_t keyCode, uint32_t modifiers, int status);
@@ -45,6 +50,8 @@ private:
     std::map<HotKeyHandle, Registered> registered_;
     std::set<std::pair<uint32_t, uint32_t>> taken_;
     std::map<std::pair<uint32_t, uint32_t>, int> answers_;
+    std::map<uint64_t, std::function<void()>> holderObservers_;
+    uint64_t nextObserver_ = 1;
 };
 
 } // namespace qb

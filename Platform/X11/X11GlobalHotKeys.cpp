@@ -146,8 +146,40 @@ int X11GlobalHotKeys::unregisterHotKey(HotKeyHandle handle) {
     return 0;
 }
 
+SubscriptionToken X11GlobalHotKeys::observeHolders(std::function<void()> changed) {
+    if (!windowManager_) {
+        supportingCheck_ = conn_->atom("_NET_SUPPORTING_WM_CHECK");
+        conn_->selectInput(conn_->root(), XCB_EVENT_MASK_PROPERTY_CHANGE);
+        windowManager_ = std::make_unique<X11SelectionWatch>(conn_, "WM_S", [this](xcb_window_t) { holdersChanged(); });
+        if (auto check = conn_->cardinals(conn_->root(), supportingCheck_, XCB_ATOM_WINDOW); check && !check->empty())
+            supportingWindow_ = (*check)[0];
+    }
+    const uint64_t number = nextObserver_++;
+    holderObservers_[number] = std::move(changed);
+    return std::make_unique<Subscription>([this, number] { holderObservers_.erase(number); });
+}
+
+void X11GlobalHotKeys::holdersChanged() {
+    // Copied: an observer may subscribe or leave while being told.
+    auto observers = holderObservers_;
+    for (auto& [number, observer] : observers)
+        if (observer) observer();
+}
+
 void X11GlobalHotKeys::handle(const xcb_generic_event_t& event) {
     uint8_t type = event.response_type & 0x7f;
+    if (type == XCB_PROPERTY_NOTIFY && supportingCheck_ != XCB_ATOM_NONE) {
+        const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        if (e.window != conn_->root() || e.atom != supportingCheck_) return;
+        // A window manager that takes no "WM_Sn" still names its check window once it runs.
+        std::optional<xcb_window_t> now;
+        if (auto check = conn_->cardinals(conn_->root(), supportingCheck_, XCB_ATOM_WINDOW); check && !check->empty())
+            now = (*check)[0];
+        if (now == supportingWindow_) return;
+        supportingWindow_ = now;
+        if (now) holdersChanged();
+        return;
+    }
     if (type == XCB_MAPPING_NOTIFY) {
         auto e = reinterpret_cast<const xcb_mapping_notify_event_t&>(event);
         if (e.request == XCB_MAPPING_POINTER) return;

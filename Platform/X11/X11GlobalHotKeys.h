@@ -6,6 +6,7 @@
 // system's refusal of the combination.
 #include "Platform/GlobalHotKeys.h"
 #include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11SelectionWatch.h"
 
 #include <xcb/xcb_keysyms.h>
 
@@ -29,6 +30,9 @@ public:
     bool installHandler(std::function<void(HotKeyID)> handler) override;
     HotKeyRegistration registerHotKey(uint32_t keyCode, uint32_t modifiers, HotKeyID id) override;
     int unregisterHotKey(HotKeyHandle handle) override;
+    // A window manager taking over ("WM_Sn" changes owner, or the window that
+    // "_NET_SUPPORTING_WM_CHECK" names changes) lets go of its grabs and takes its own.
+    SubscriptionToken observeHolders(std::function<void()> changed) override;
 
     // The X modifier mask of a hot-key modifier mask.
     static uint16_t xModifiers(uint32_t modifiers);
@@ -66,6 +70,13 @@ private:
     HotKeyHandle next_ = 1;
     SubscriptionToken eventToken_;
     std::function<void(uint32_t, uint64_t)> heldKey_;
+    void holdersChanged();
+    // Those told when the window manager changes, by number; the watches are made with the first.
+    std::map<uint64_t, std::function<void()>> holderObservers_;
+    uint64_t nextObserver_ = 1;
+    std::unique_ptr<X11SelectionWatch> windowManager_;
+    xcb_atom_t supportingCheck_ = XCB_ATOM_NONE;
+    std::optional<xcb_window_t> supportingWindow_;
     // The key event read last, when it was a release: its key code and time.
     std::optional<std::pair<xcb_keycode_t, xcb_timestamp_t>> lastRelease_;
 };

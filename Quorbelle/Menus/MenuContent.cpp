@@ -120,7 +120,8 @@ Menu MenuContent::body() {
     MenuItem focus = MenuItem::toggle("Focus Mode", model_.focusModeOn.get(), [this](bool) { toggleFocusMode(); });
     focus.key = keyEquivalent(ShortcutAction::focusMode);
     menu.push_back(std::move(focus));
-    menu.push_back(MenuItem::submenu("Spaces (experimental)", spacesMenu()));
+    // Where the session has no Spaces, no control for them would ever work.
+    if (model_.words().hasSpaces()) menu.push_back(MenuItem::submenu("Spaces (experimental)", spacesMenu()));
     menu.push_back(MenuItem::submenu("Projects", projectsMenu()));
     menu.push_back(MenuItem::separator());
 

@@ -12,16 +12,29 @@
 namespace qb {
 
 MenuBarExtra::MenuBarExtra(std::unique_ptr<QMenu> menu, QObject* parent) : QObject(parent), menu_(std::move(menu)) {
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        tray_ = new QSystemTrayIcon(gridIcon(), this);
-        tray_->setToolTip(QStringLiteral("Quorbelle"));
-        tray_->setContextMenu(menu_.get());
-        // A left click opens the same menu: the item is a pull-down menu, not a window.
-        connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger && menu_) popUpFrom(menu_.get(), tray_->geometry());
-        });
-        tray_->show();
+    if (QSystemTrayIcon::isSystemTrayAvailable()) makeTray();
+}
+
+void MenuBarExtra::makeTray() {
+    tray_ = new QSystemTrayIcon(gridIcon(), this);
+    tray_->setToolTip(QStringLiteral("Quorbelle"));
+    tray_->setContextMenu(menu_.get());
+    // A left click opens the same menu: the item is a pull-down menu, not a window.
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger && menu_ && tray_) popUpFrom(menu_.get(), tray_->geometry());
+    });
+    tray_->show();
+}
+
+void MenuBarExtra::setTrayShown(bool shown) {
+    if (shown == (tray_ != nullptr)) return;
+    if (shown) {
+        makeTray();
+        return;
     }
+    tray_->setContextMenu(nullptr);
+    delete tray_;
+    tray_ = nullptr;
 }
 
 MenuBarExtra::~MenuBarExtra() {

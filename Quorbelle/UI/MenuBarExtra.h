@@ -23,11 +23,15 @@ public:
     QMenu* menu() const { return menu_.get(); }
     // None when there is no system tray.
     QSystemTrayIcon* trayIcon() const { return tray_; }
+    // Makes the tray icon when a tray manager came, or lets it go when the manager went.
+    void setTrayShown(bool shown);
 
     // The "square.grid.3x2" symbol drawn as a small grid of rounded cells.
     static QIcon gridIcon();
 
 private:
+    void makeTray();
+
     std::unique_ptr<QMenu> menu_;
     QSystemTrayIcon* tray_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "Platform/Qt/QtPanelHost.h"
 #include "Quorbelle/UI/QtKeys.h"
+#include "Quorbelle/UI/X11WindowState.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -302,6 +303,12 @@ protected:
         p.setRenderHint(QPainter::Antialiasing, true);
         p.scale(1 / ratio, 1 / ratio);
         host_->paintContent(p, *panel_);
+    }
+    void showEvent(QShowEvent* e) override {
+        // A panel the window manager manages is still no window to switch to.
+        const PanelSpec& spec = panel_->spec();
+        if (spec.canBecomeKey) keepOutOfTaskbar(*this, spec.collectionBehavior & PanelCollection::canJoinAllSpaces);
+        QWidget::showEvent(e);
     }
     void mousePressEvent(QMouseEvent* e) override { host_->mouseDown(screenPointOf(devicePoint(e->globalPosition()), primaryRect())); }
     void mouseReleaseEvent(QMouseEvent* e) override { host_->mouseUp(screenPointOf(devicePoint(e->globalPosition()), primaryRect())); }

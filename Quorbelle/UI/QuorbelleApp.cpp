@@ -21,6 +21,7 @@
 #include "Platform/Qt/QtUIPreferences.h"
 #include "Platform/X11/X11CompositingWatch.h"
 #include "Platform/X11/X11Desktop.h"
+#include "Platform/X11/X11SelectionWatch.h"
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/Feedback/NoticingFileSystem.h"
 #include "Quorbelle/KeyCombo.h"
@@ -298,6 +299,7 @@ int runQuorbelle(int argc, char** argv) {
         std::unique_ptr<PanelWindows> panelWindows;
         std::unique_ptr<StatusGridButton> gridButton;
         std::unique_ptr<X11CompositingWatch> compositing;
+        std::unique_ptr<X11SelectionWatch> trayManager;  // goes before the button it makes
         if (env.x11) {
             // Panels' pictures (megabytes each at a display's size) are made and freed over and
             // over: with a fixed threshold every one is mapped on its own and goes back to the
@@ -306,11 +308,24 @@ int runQuorbelle(int argc, char** argv) {
 #if defined(__GLIBC__)
             ::mallopt(M_MMAP_THRESHOLD, kPictureMapThreshold);
 #endif
-            // Without a tray the grid stands on the screen in the status item's place.
-            if (!delegate.menuBarExtra().trayIcon()) {
-                gridButton = std::make_unique<StatusGridButton>(env.services.displays, delegate.menuBarExtra().menu());
-                gridButton->show();
-            }
+            // Without a tray the grid stands on the screen in the status item's place, and
+            // the two follow the tray manager as it comes and goes (a desktop's panel
+            // restarted, another window manager taking over).
+            auto followTray = [&delegate, &gridButton, displays = env.services.displays](bool tray) {
+                delegate.menuBarExtra().setTrayShown(tray);
+                if (tray) {
+                    gridButton.reset();
+                } else if (!gridButton) {
+                    gridButton = std::make_unique<StatusGridButton>(displays, delegate.menuBarExtra().menu());
+                    gridButton->show();
+                }
+            };
+            if (!delegate.menuBarExtra().trayIcon()) followTray(false);
+            trayManager = std::make_unique<X11SelectionWatch>(
+                env.x11->connection, "_NET_SYSTEM_TRAY_S", [followTray](xcb_window_t owner) {
+                    log::info(owner != XCB_NONE ? "x11: a tray came: the grid goes into it" : "x11: the tray went: the grid stands on the screen");
+                    followTray(owner != XCB_NONE);
+                });
             // A compositing manager may come and go while the program runs: the panels follow.
             compositing = std::make_unique<X11CompositingWatch>(env.x11->connection, [&panelWindows](bool composited) {
                 if (panelWindows) panelWindows->setComposited(composited);

@@ -3,6 +3,7 @@
 #include "Quorbelle/UI/MenuBarExtra.h"
 #include "Quorbelle/UI/Menus/QtMenus.h"
 #include "Quorbelle/UI/PanelWindows.h"
+#include "Quorbelle/UI/X11WindowState.h"
 
 #include <QGuiApplication>
 #include <QMenu>
@@ -86,6 +87,12 @@ void StatusGridButton::reserve(const Placement& placement) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, partial);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, strut);
     xcb_flush(c);
+}
+
+void StatusGridButton::showEvent(QShowEvent* event) {
+    // Its strip is reserved on every desktop, so it stands on every one, out of the taskbar.
+    keepOutOfTaskbar(*this, /*everyDesktop=*/true);
+    QToolButton::showEvent(event);
 }
 
 void StatusGridButton::openMenu() {

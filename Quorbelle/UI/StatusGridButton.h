@@ -49,6 +49,9 @@ public:
     // Opens the menu under the button, its right edge at the button's.
     void openMenu();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // Reserves the strip over the button's place for it on the X server (none elsewhere).
     void reserve(const Placement& placement);

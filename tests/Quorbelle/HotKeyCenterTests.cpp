@@ -1,7 +1,10 @@
 #include "Platform/Sim/SimFileSystem.h"
 #include "Platform/Sim/SimGlobalHotKeys.h"
 #include "Platform/Sim/SimKeyboardLayout.h"
+#include "Quorbelle/Feedback/Toasts.h"
 #include "Quorbelle/HotKeyCenter.h"
+#include "Quorbelle/Settings/ShortcutsPane.h"
+#include "Support/AppModelFixture.h"
 #include "Quorbelle/ShortcutStore.h"
 #include "Support/LogCapture.h"
 
@@ -156,6 +159,90 @@ TEST_F(HotKeyCenterTests, APressAfterTheCentreIsGoneDoesNothing) {
     }
     EXPECT_TRUE(system->press(18, 0x1800));
     EXPECT_EQ(presses, 1);
+}
+
+// Combinations the desktop refuses at start: the user is told which, and they are asked for
+// again when another window manager takes over.
+class RefusedKeysTests : public test::DesktopModelFixture {
+protected:
+    static constexpr uint32_t kControlOption = 0x1800;
+    static constexpr uint32_t kDigitKeys[9] = {18, 19, 20, 21, 23, 22, 26, 28, 25};
+
+    void startOn(bool x11) {
+        AppServices s = services();
+        s.x11Session = x11;
+        model = AppModel::make(s);
+        model->start();
+        loop->runPending();
+    }
+    void take(std::initializer_list<uint32_t> keys) {
+        for (uint32_t key : keys) desktop->hotKeys->takeByAnotherProgram(key, kControlOption);
+    }
+};
+
+TEST_F(RefusedKeysTests, TheStartNamesTheRefusedKeysInANoticeTheUserSees) {
+    struct Case {
+        const char* name;
+        bool x11;
+        std::vector<uint32_t> taken;
+        std::optional<std::string> notice;
+    };
+    const std::vector<uint32_t> allDigits(std::begin(kDigitKeys), std::end(kDigitKeys));
+    std::vector<uint32_t> windowManagerKeys = allDigits;
+    windowManagerKeys.insert(windowManagerKeys.end(), {49, 123, 124});  // Space, ←, →
+    // In the order of the actions the keys are for.
+    const Case cases[] = {
+        {"a window manager's desktop keys", true, windowManagerKeys,
+         "Keys taken by the window manager or another app: Ctrl+Alt+1–9, Ctrl+Alt+→, Ctrl+Alt+←, "
+         "Ctrl+Alt+Space. Pick others in Settings → Shortcuts."},
+        // Two in a row are no range; a gap ends one.
+        {"short runs", true, {18, 19, 21, 23, 22, 6},
+         "Keys taken by the window manager or another app: Ctrl+Alt+1, Ctrl+Alt+2, Ctrl+Alt+4–6, Ctrl+Alt+Z. "
+         "Pick others in Settings → Shortcuts."},
+        {"the simulated system", false, {18, 19}, "Keys taken by another app or macOS: ⌃⌥1, ⌃⌥2. Pick others in Settings → Shortcuts."},
+        {"nothing refused", true, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop = makeSimulatedDesktop(loop);
+        for (uint32_t key : c.taken) desktop->hotKeys->takeByAnotherProgram(key, kControlOption);
+        startOn(c.x11);
+        EXPECT_EQ(model->refusedKeysNotice(), c.notice);
+        const ToastState& toast = model->toasts().state();
+        EXPECT_EQ(toast.isNotice(), c.notice.has_value());
+        if (c.notice) {
+            EXPECT_EQ(toast.text(), *c.notice);
+        }
+        model.reset();
+    }
+}
+
+TEST_F(RefusedKeysTests, AnotherWindowManagerTakingOverGetsTheKeysTheLastOneHeld) {
+    take({18, 6});  // ⌃⌥1 and ⌃⌥Z
+    startOn(true);
+    ASSERT_EQ(model->hotkeys().failed(), (std::vector<A>{A::zone1, A::focusMode}));
+    EXPECT_FALSE(desktop->hotKeys->press(18, kControlOption));
+
+    int changes = 0;
+    auto token = model->changed.subscribe([&] { ++changes; });
+    // The old one let go of ⌃⌥1 when it ended; the new one holds ⌃⌥Z too.
+    desktop->hotKeys->releaseByAnotherProgram(18, kControlOption);
+    desktop->hotKeys->changeHolders();
+    loop->runPending();
+    EXPECT_EQ(model->hotkeys().failed(), std::vector<A>{A::focusMode});
+    EXPECT_GT(changes, 0) << "views showing the refused keys hear of it";
+    EXPECT_EQ(ShortcutsPane(*model).conflictRow(), "Taken by another app or the system: Focus Mode. Pick other keys.");
+    EXPECT_TRUE(logs.contains("hotkey Ctrl+Alt+1 for zone1 taken now")) << ::testing::PrintToString(logs.infos());
+    ASSERT_TRUE(desktop->hotKeys->press(18, kControlOption));
+    loop->runPending();
+    EXPECT_EQ(model->lastResult.get().value_or("").rfind("Zone 1", 0), 0u) << model->lastResult.get().value_or("");
+
+    // Nothing refused is asked for twice, and a change with nothing new to take changes nothing.
+    const size_t registered = desktop->hotKeys->registered().size();
+    desktop->hotKeys->changeHolders();
+    loop->runPending();
+    EXPECT_EQ(desktop->hotKeys->registered().size(), registered);
+    EXPECT_EQ(model->hotkeys().failed(), std::vector<A>{A::focusMode});
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Texts that name the computer and its system: the simulated desktop's own words, and on a
 // real X session "this computer", "the system", and Spaces said to be unavailable.
 #include "Quorbelle/Editor/GridEditorView.h"
+#include "Quorbelle/Feedback/Toasts.h"
 #include "Quorbelle/Menus/MenuContent.h"
 #include "Quorbelle/Onboarding/UseCaseView.h"
 #include "Quorbelle/Settings/AppRulesPane.h"
@@ -65,9 +66,12 @@ TEST_P(SessionWordsTests, TextsNameTheComputerAndItsSystemAsTheSessionHasThem) {
     EXPECT_EQ(model->lastResult.get(), w.spacesOff);
     // Turned on, X11 still has no Spaces to move to.
     model->spacesEnabled = true;
+    // A session without Spaces offers no control for them in the menu, on or off.
+    EXPECT_EQ(findMenuItem(MenuContent(*model).body(), {"Spaces (experimental)"}) != nullptr, !w.x11);
     if (w.x11) {
         model->perform(ShortcutAction::spaceNext, AppModel::Source::hotkey());
         EXPECT_EQ(model->lastResult.get(), "Spaces are not available on X11");
+        EXPECT_EQ(Toasts::symbolFor(*model->lastResult.get()), "exclamationmark.circle") << "a failure, not a success";
         EXPECT_EQ(model->spaces().desktopLines(), std::vector<std::string>{"Spaces are not available on X11"});
         EXPECT_EQ(general.spacesCaption, "Spaces are not available on X11.");
     } else {

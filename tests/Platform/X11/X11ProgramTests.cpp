@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -73,6 +74,51 @@ std::vector<Rect> overrideRedirectWindows(RawX& raw) {
     std::free(tree);
     return out;
 }
+
+// A window mapped at the rectangle on the root (a client or the frame a window manager put it
+// in), looked for anywhere in the tree; none when there is none.
+xcb_window_t viewableAt(RawX& raw, const Rect& r) {
+    std::vector<xcb_window_t> todo{raw.root()};
+    xcb_window_t found = XCB_NONE;
+    while (!todo.empty() && !found) {
+        const xcb_window_t parent = todo.back();
+        todo.pop_back();
+        auto* tree = xcb_query_tree_reply(raw.c(), xcb_query_tree(raw.c(), parent), nullptr);
+        if (!tree) continue;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+            todo.push_back(children[i]);
+            auto* a = xcb_get_window_attributes_reply(raw.c(), xcb_get_window_attributes(raw.c(), children[i]), nullptr);
+            const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(a);
+            if (viewable && raw.clientRect(children[i]) == r) found = children[i];
+        }
+        std::free(tree);
+    }
+    return found;
+}
+
+// A window of a plain connection that takes a selection of the screen, as a tray manager or a
+// window manager does; it lets go when it goes.
+class SelectionOwner {
+public:
+    SelectionOwner(RawX& raw, const char* selection) : raw_(raw), window_(xcb_generate_id(raw.c())) {
+        xcb_create_window(raw.c(), XCB_COPY_FROM_PARENT, window_, raw.root(), -10, -10, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_set_selection_owner(raw.c(), window_, raw.atom(selection), XCB_CURRENT_TIME);
+        raw.sync();
+    }
+    ~SelectionOwner() {
+        xcb_destroy_window(raw_.c(), window_);
+        raw_.sync();
+    }
+    SelectionOwner(const SelectionOwner&) = delete;
+    SelectionOwner& operator=(const SelectionOwner&) = delete;
+
+private:
+    RawX& raw_;
+    xcb_window_t window_;
+};
 
 class X11ProgramTests : public ::testing::Test {
 protected:
@@ -241,34 +287,17 @@ TEST_F(X11ProgramTests, WithoutATrayTheGridStandsAtTheTopRightOfThePrimaryWorkAr
         // The button is a dock the window manager keeps, so it is looked for anywhere in the
         // tree, at its place on the root.
         const Rect grid(1920 - 4 - 28, 4, 28, 28);
-        auto find = [&](const Rect& r) -> xcb_window_t {
-            std::vector<xcb_window_t> todo{raw->root()};
-            xcb_window_t found = XCB_NONE;
-            while (!todo.empty() && !found) {
-                const xcb_window_t parent = todo.back();
-                todo.pop_back();
-                auto* tree = xcb_query_tree_reply(raw->c(), xcb_query_tree(raw->c(), parent), nullptr);
-                if (!tree) continue;
-                const xcb_window_t* children = xcb_query_tree_children(tree);
-                for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
-                    todo.push_back(children[i]);
-                    auto* a = xcb_get_window_attributes_reply(raw->c(), xcb_get_window_attributes(raw->c(), children[i]), nullptr);
-                    const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
-                    std::free(a);
-                    if (viewable && raw->clientRect(children[i]) == r) found = children[i];
-                }
-                std::free(tree);
-            }
-            return found;
-        };
+        auto find = [&](const Rect& r) { return viewableAt(*raw, r); };
         ASSERT_TRUE(test::waitUntil([&] { return find(grid) != XCB_NONE; }, 20s)) << readFile(errors);
         // It reserves the strip down to below itself, over its own width.
         // On the client, which the window manager may have put in a frame of the same place.
         std::vector<uint32_t> strut;
+        xcb_window_t client = XCB_NONE;
         for (std::vector<xcb_window_t> todo{find(grid)}; !todo.empty() && strut.empty();) {
             const xcb_window_t w = todo.back();
             todo.pop_back();
             strut = raw->cardinals(w, "_NET_WM_STRUT_PARTIAL");
+            client = w;
             auto* tree = xcb_query_tree_reply(raw->c(), xcb_query_tree(raw->c(), w), nullptr);
             if (tree)
                 todo.insert(todo.end(), xcb_query_tree_children(tree),
@@ -279,6 +308,12 @@ TEST_F(X11ProgramTests, WithoutATrayTheGridStandsAtTheTopRightOfThePrimaryWorkAr
         EXPECT_EQ(strut[2], uint32_t(4 + 28 + 4));
         EXPECT_EQ(strut[8], uint32_t(grid.minX()));
         EXPECT_EQ(strut[9], uint32_t(grid.maxX() - 1));
+        // The strip is reserved on every desktop, so the button stands on every one, and it
+        // is no window to switch to.
+        EXPECT_EQ(raw->cardinals(client, "_NET_WM_DESKTOP"), std::vector<uint32_t>{0xFFFFFFFF});
+        const std::vector<uint32_t> states = raw->cardinals(client, "_NET_WM_STATE");
+        for (const char* state : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
+            EXPECT_NE(std::find(states.begin(), states.end(), raw->atom(state)), states.end()) << state;
         const size_t before = overrideRedirectWindows(*raw).size();
 
         // A click on it opens the menu below it.
@@ -303,6 +338,26 @@ TEST_F(X11ProgramTests, WithoutATrayTheGridStandsAtTheTopRightOfThePrimaryWorkAr
         // The next copy starts once this one's windows are gone.
         ASSERT_TRUE(test::waitUntil([&] { return find(grid) == XCB_NONE; }, 5s));
     }
+}
+
+// A tray manager coming takes the grid into the tray, and the grid stands on the screen again
+// once it goes (a desktop's panel restarted, another window manager taking over).
+TEST_F(X11ProgramTests, TheGridButtonFollowsTheTrayManagerComingAndGoing) {
+    auto errors = home / "stderr.txt";
+    test::ChildProcess program({QB_APP_BINARY, "--x11"},
+                               {"DISPLAY=" + session->display(), "HOME=" + home.string(),
+                                "XDG_DATA_HOME=" + (home / "data").string(), "QT_QPA_PLATFORM=xcb"},
+                               errors.string());
+    const Rect grid(1920 - 4 - 28, 4, 28, 28);
+    ASSERT_TRUE(test::waitUntil([&] { return viewableAt(*raw, grid) != XCB_NONE; }, 20s)) << readFile(errors);
+    {
+        SelectionOwner tray(*raw, "_NET_SYSTEM_TRAY_S0");
+        EXPECT_TRUE(test::waitUntil([&] { return viewableAt(*raw, grid) == XCB_NONE; }, 5s)) << readFile(errors);
+        EXPECT_NE(readFile(errors).find("x11: a tray came"), std::string::npos) << readFile(errors);
+    }
+    EXPECT_TRUE(test::waitUntil([&] { return viewableAt(*raw, grid) != XCB_NONE; }, 5s)) << readFile(errors);
+    EXPECT_TRUE(program.running());
+    program.stop();
 }
 
 // Capture started from its hot key while another program is in front: the name dialog
@@ -540,6 +595,37 @@ TEST_F(X11WiringTests, ACombinationAnotherClientHoldsIsReportedRefusedAndTheRest
     EXPECT_TRUE(runUntil([&] { return near(*raw->outerRect(editor.windows[0]), zone1, 2); }))
         << near(*raw->outerRect(editor.windows[0]), zone1, 2);
     EXPECT_EQ(model->lastResult.get(), "Zone 1 → Alpha");
+}
+
+// The window manager holds a combination at start (standing in: a client's grab), the user is
+// told, and once another window manager took over from it the combination is the program's.
+TEST_F(X11WiringTests, AKeyRefusedAtStartIsTakenOnceAnotherWindowManagerTakesOver) {
+    ClientWindows holder = session->openClient({"--grab", "ctrl+alt+2", "--title", "Holder", "--class", "Holder"});
+    ASSERT_EQ(holder.lines.front(), "grabbed");
+    const uint32_t holderWindow = holder.windows.at(0);
+    ClientWindows editor = startWithEditorInFront();
+    ASSERT_EQ(model->hotkeys().failed(), std::vector<ShortcutAction>{ShortcutAction::zone2});
+    EXPECT_EQ(model->toasts().state().text(),
+              "Keys taken by the window manager or another app: Ctrl+Alt+2. Pick others in Settings → Shortcuts.");
+    EXPECT_TRUE(model->toasts().state().isNotice());
+
+    // The old one ends, its grabs with it; a new one takes the window manager's selection.
+    holder.process->stop();
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const auto clients = raw->cardinals(raw->root(), "_NET_CLIENT_LIST");
+            return std::find(clients.begin(), clients.end(), holderWindow) == clients.end();
+        },
+        5s));
+    SelectionOwner windowManager(*raw, "WM_S0");
+    EXPECT_TRUE(runUntil([&] { return model->hotkeys().failed().empty(); }, 10s));
+    EXPECT_TRUE(logs.contains("hotkey Ctrl+Alt+2 for zone2 taken now")) << ::testing::PrintToString(logs.infos());
+    // The press comes to the program (the window manager gone, no move is asked of it here).
+    std::vector<ShortcutAction> pressed;
+    model->hotkeys().onPress = [&pressed](ShortcutAction action) { pressed.push_back(action); };
+    raw->pressChord('2', {test::kControlL, test::kAltL});
+    EXPECT_TRUE(runUntil([&] { return !pressed.empty(); }, 10s));
+    EXPECT_EQ(pressed, std::vector<ShortcutAction>{ShortcutAction::zone2});
 }
 
 TEST_F(X11WiringTests, AWindowWhoseMinimumIsLargerThanTheZoneEndsWhereTheMoverPutsItAndTheResultSaysSo) {

@@ -1,0 +1,79 @@
+#include "Quorbelle/UI/X11WindowState.h"
+
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace qb {
+
+namespace {
+
+// Every desktop, as _NET_WM_DESKTOP names it.
+constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
+constexpr uint32_t kStateAdd = 1;
+constexpr uint32_t kSourceApplication = 1;
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
+    auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+}
+
+void askRoot(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, xcb_atom_t type, std::vector<uint32_t> data) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    for (size_t i = 0; i < data.size() && i < 5; ++i) event.data.data32[i] = data[i];
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+}
+
+} // namespace
+
+void keepOutOfTaskbar(QWidget& widget, bool everyDesktop) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return;
+    xcb_connection_t* c = x11->connection();
+    const xcb_window_t window = xcb_window_t(widget.winId());
+    const xcb_atom_t desktop = internAtom(c, "_NET_WM_DESKTOP"), state = internAtom(c, "_NET_WM_STATE");
+    const xcb_atom_t skipTaskbar = internAtom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    const xcb_atom_t skipPager = internAtom(c, "_NET_WM_STATE_SKIP_PAGER");
+
+    auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    const bool mapped = attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+    std::free(attributes);
+    if (mapped) {
+        auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+        const xcb_window_t root = geometry ? geometry->root : XCB_NONE;
+        std::free(geometry);
+        if (root == XCB_NONE) return;
+        if (everyDesktop) askRoot(c, root, window, desktop, {kAllDesktops, kSourceApplication});
+        askRoot(c, root, window, state, {kStateAdd, skipTaskbar, skipPager, kSourceApplication});
+        xcb_flush(c);
+        return;
+    }
+    // Not mapped yet: the window's own properties, which the toolkit adds its states to.
+    if (everyDesktop) xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, desktop, XCB_ATOM_CARDINAL, 32, 1, &kAllDesktops);
+    std::vector<xcb_atom_t> states;
+    if (auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 64), nullptr)) {
+        if (r->format == 32) {
+            auto* v = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+            states.assign(v, v + xcb_get_property_value_length(r) / 4);
+        }
+        std::free(r);
+    }
+    for (xcb_atom_t a : {skipTaskbar, skipPager})
+        if (std::find(states.begin(), states.end(), a) == states.end()) states.push_back(a);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32, uint32_t(states.size()), states.data());
+    xcb_flush(c);
+}
+
+} // namespace qb
