@@ -237,7 +237,7 @@ bool AppModel::moveOnce(const std::string& title, const FocusTracker::Entry& tar
         return false;
     }
     rememberLimitedPlace(axWindow, outcome);
-    restorer().takeSnapshot("after " + title);
+    restorer().takeSnapshotAfterMove("after " + title);
     lastResult = title + " → " + isolatedName(appName) + (outcome.isExact() ? "" : " (app limited the size)");
     return true;
 }
@@ -331,7 +331,7 @@ int AppModel::applyMoves(const std::vector<BatchMove>& moves, const std::string&
     for (size_t i = 0; i < outcomes.size() && i < moves.size(); ++i)
         log::info(format("%s on %s → exact=%d", label.c_str(), moves[i].app.localizedName.value_or("").c_str(),
                          outcomes[i].isExact() ? 1 : 0));
-    restorer().takeSnapshot("after " + label);
+    restorer().takeSnapshotAfterMove("after " + label);
     return int(std::min(outcomes.size(), moves.size()));
 }
 

@@ -44,6 +44,7 @@ WindowRestorer::~WindowRestorer() {
     self_.reset();
     if (timer_) timer_->cancel();
     for (auto& pass : pendingPasses_) pass->cancel();
+    if (moveSnapshot_) moveSnapshot_->cancel();
     observers_.clear();
 }
 
@@ -162,6 +163,19 @@ void WindowRestorer::takeSnapshot(const std::string& reason, bool force) {
             (*self)->snapshotInFlight_ = false;
             (*self)->recordSnapshot(windows, displays, reason, false, forcedBefore);
         });
+    });
+}
+
+void WindowRestorer::takeSnapshotAfterMove(const std::string& reason) {
+    moveSnapshotReason_ = reason;
+    if (moveSnapshot_) return;
+    std::weak_ptr<WindowRestorer*> weak = self_;
+    moveSnapshot_ = services_.runLoop->asyncAfter(kMoveSnapshotDelay, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        WindowRestorer& r = **self;
+        r.moveSnapshot_ = nullptr;
+        r.takeSnapshot(r.moveSnapshotReason_);
     });
 }
 

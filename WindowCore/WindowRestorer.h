@@ -97,6 +97,12 @@ public:
     // Unforced: the inventory runs on the queue and the result is dropped when a freeze
     // began meanwhile. Forced: recorded before this returns.
     void takeSnapshot(const std::string& reason, bool force = false);
+    // After a move: an unforced snapshot `kMoveSnapshotDelay` seconds after the first move
+    // that asked, shared by every move until then (it carries the last one's reason), so
+    // that nothing of it runs on the way from a key to its move.
+    void takeSnapshotAfterMove(const std::string& reason);
+    static constexpr double kMoveSnapshotDelay = 1.0;
+    bool moveSnapshotPending() const { return moveSnapshot_ != nullptr; }
     // The windows now, as a snapshot with the reason "saved layout"; stores nothing.
     WindowSnapshot captureLayout();
     // Configuration keys that have snapshots.
@@ -166,6 +172,8 @@ private:
     uint64_t forcedRecorded_ = 0;
     std::optional<Date> lastRecordedAt_;
     std::vector<CancellableHandle> pendingPasses_;
+    CancellableHandle moveSnapshot_;
+    std::string moveSnapshotReason_;
 
     // Timers, observers and queued blocks hold this weakly: once the restorer is gone
     // they do nothing.

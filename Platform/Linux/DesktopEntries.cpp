@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -170,10 +171,11 @@ CatalogEntry catalogEntry(GDesktopAppInfo* info) {
 
 std::atomic<uint64_t> readings{0};
 
-// The kept reading, and whether GIO said the entries changed since it was made.
+// The kept reading, and whether the entry folders changed since it was made.
 struct CatalogState {
     std::mutex mutex;
     std::shared_ptr<const Catalog> current;
+    std::vector<std::string> currentFolders;  // the folders' state when it was read
     std::atomic<bool> stale{true};
     GAppInfoMonitor* monitor = nullptr;  // held for the whole process
 };
@@ -182,7 +184,23 @@ CatalogState& catalogState() {
     return *state;
 }
 
-void entriesChanged(GAppInfoMonitor*, gpointer) { catalogState().stale = true; }
+// GIO watches a data folder itself while it has no "applications" folder (a new account's
+// $XDG_DATA_HOME), and then tells of every file saved there: the entries are read again
+// only when a GIO "changed" finds the application folders no longer as they were read.
+void entriesChanged(GAppInfoMonitor*, gpointer) {
+    auto now = entryFolderState();
+    CatalogState& state = catalogState();
+    {
+        std::lock_guard lock(state.mutex);
+        if (now != state.currentFolders) {
+            state.stale = true;
+            return;
+        }
+    }
+    // GIO stops watching its folders once it has told, until it next looks at them: a look
+    // for no entry sets its watches up again, so that a later change is told too.
+    if (GDesktopAppInfo* none = g_desktop_app_info_new("quorbelle-no-such-entry.desktop")) g_object_unref(none);
+}
 
 std::shared_ptr<const Catalog> readCatalog(uint64_t generation) {
     auto made = std::make_shared<Catalog>();
@@ -394,13 +412,54 @@ std::shared_ptr<const Catalog> catalog() {
         state.monitor = g_app_info_monitor_get();
         g_signal_connect(state.monitor, "changed", G_CALLBACK(entriesChanged), nullptr);
     }
-    // Cleared before reading: a change told while reading makes the next call read again.
-    if (state.stale.exchange(false) || !state.current)
+    // Cleared before reading: a change told while reading makes the next call read again;
+    // the folders' state is taken before the entries, so a change meanwhile differs from it.
+    if (state.stale.exchange(false) || !state.current) {
+        state.currentFolders = entryFolderState();
         state.current = readCatalog(state.current ? state.current->generation + 1 : 1);
+    }
     return state.current;
 }
 
 uint64_t catalogReadings() { return readings; }
+
+std::vector<std::string> entryFolderState(const std::vector<std::filesystem::path>& dataFolders) {
+    std::vector<std::string> out;
+    auto describe = [&](const std::filesystem::path& path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) {
+            out.push_back(path.string() + " -");
+            return false;
+        }
+        char line[160];
+        std::snprintf(line, sizeof line, " %llu %lld %lld.%09ld %lld.%09ld %o", (unsigned long long)st.st_ino,
+                      (long long)st.st_size, (long long)st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
+                      (long long)st.st_ctim.tv_sec, st.st_ctim.tv_nsec, unsigned(st.st_mode));
+        out.push_back(path.string() + line);
+        return S_ISDIR(st.st_mode);
+    };
+    for (const auto& data : dataFolders) {
+        const auto apps = data / "applications";
+        if (!describe(apps)) continue;
+        // GIO reads the entries of sub-folders too ("kde4/app.desktop" is "kde4-app").
+        std::error_code ec;
+        std::vector<std::filesystem::path> inside;
+        for (auto it = std::filesystem::recursive_directory_iterator(
+                 apps, std::filesystem::directory_options::follow_directory_symlink |
+                           std::filesystem::directory_options::skip_permission_denied, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            inside.push_back(it->path());
+        std::sort(inside.begin(), inside.end());
+        for (const auto& path : inside) describe(path);
+    }
+    return out;
+}
+
+std::vector<std::string> entryFolderState() {
+    std::vector<std::filesystem::path> folders{g_get_user_data_dir()};
+    for (const gchar* const* dir = g_get_system_data_dirs(); *dir; ++dir) folders.emplace_back(*dir);
+    return entryFolderState(folders);
+}
 
 std::optional<CatalogEntry> entryForProgram(const ProgramFacts& program) {
     auto all = catalog();

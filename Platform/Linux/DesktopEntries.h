@@ -97,6 +97,12 @@ struct Catalog {
 std::shared_ptr<const Catalog> catalog();
 // How often the entries were read in this process (for the tests of the catalog).
 uint64_t catalogReadings();
+// What the application folders ("applications" in each data folder, sub-folders too) hold
+// now: one line per file or folder with its identity, size and times, a missing folder
+// as such. The entries are read again only when this changed.
+std::vector<std::string> entryFolderState(const std::vector<std::filesystem::path>& dataFolders);
+// Of the user's and the system's data folders, as GIO finds them.
+std::vector<std::string> entryFolderState();
 
 // The entry of the running program; none when no rule finds one.
 std::optional<CatalogEntry> entryForProgram(const ProgramFacts& program);

@@ -5,6 +5,7 @@
 #include "Platform/Utf8.h"
 #include "Support/GioTestDesktop.h"
 
+#include <gio/gio.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 
@@ -224,6 +225,36 @@ TEST(DesktopCatalog, EntriesAreReadOnceAndAgainWhenTheDesktopSaysTheyChanged) {
     ASSERT_TRUE(dispatchUntil([&] { return desktop::catalog() != second; }));
     EXPECT_FALSE(late());
     EXPECT_TRUE(apps.isOfferedByLauncher("LateW"));
+}
+
+// GIO tells of a change for files that are no entries (a program saving its settings where
+// GIO looks for "mimeapps.list"): the entries are not read again for them, only once an
+// application folder changed, also one that a new account's data folder did not have yet.
+TEST(DesktopCatalog, FilesSavedBesideTheEntryFoldersAreNoChangeOfTheEntries) {
+    const auto& f = GioTestDesktop::folders();
+    auto first = desktop::catalog();
+    const uint64_t readings = desktop::catalogReadings();
+    int told = 0;
+    GAppInfoMonitor* monitor = g_app_info_monitor_get();
+    const gulong handler = g_signal_connect(
+        monitor, "changed", G_CALLBACK(+[](GAppInfoMonitor*, gpointer count) { ++*static_cast<int*>(count); }), &told);
+    for (int save = 1; save <= 2; ++save) {
+        GioTestDesktop::write(f.configHome / ("settings-" + std::to_string(save) + ".json"), "{}");
+        ASSERT_TRUE(dispatchUntil([&] { return told >= save; })) << "GIO tells of the save";
+        EXPECT_EQ(desktop::catalog(), first) << "save " << save;
+    }
+    EXPECT_EQ(desktop::catalogReadings(), readings) << "the entries were read again for a settings file";
+
+    auto fresh = [] {
+        return desktop::entryForProgram(ProgramFacts{std::nullopt, "freshw", "FreshW", std::nullopt, {}});
+    };
+    GioTestDesktop::write(f.bareData / "applications" / "org.example.Fresh.desktop",
+                          "[Desktop Entry]\nType=Application\nName=Fresh\nExec=true\nStartupWMClass=FreshW\n");
+    ASSERT_TRUE(dispatchUntil([&] { return desktop::catalog() != first; })) << "the folder's first entry is a change";
+    ASSERT_TRUE(fresh());
+    EXPECT_EQ(fresh()->facts.name, "Fresh");
+    g_signal_handler_disconnect(monitor, handler);
+    g_object_unref(monitor);
 }
 
 } // namespace

@@ -29,6 +29,8 @@ protected:
             if (line.rfind(prefix, 0) == 0) return true;
         return false;
     }
+    // A snapshot is on its way, now or after the moves of the coming moment.
+    bool snapshotAsked() { return model->restorer().snapshotInFlight() || model->restorer().moveSnapshotPending(); }
     // The info lines without the window wrapper's own lines about each write.
     std::vector<std::string> moveLog() {
         std::vector<std::string> lines;
@@ -48,11 +50,14 @@ TEST_F(ActionDispatcherTests, AZoneHotKeyMovesTheFocusedWindowLogsTakesASnapshot
     EXPECT_EQ(results, (Results{"Zone 1 → Notes"}));
     ASSERT_EQ(moveLog().size(), 1u);
     EXPECT_EQ(moveLog()[0].rfind("Zone 1 on Notes → requested (", 0), 0u) << moveLog()[0];
-    // The snapshot "after Zone 1" is on its way to the inventory queue.
-    EXPECT_TRUE(model->restorer().snapshotInFlight());
+    // The snapshot "after Zone 1" follows a moment later, off the key's way.
+    EXPECT_FALSE(model->restorer().snapshotInFlight());
+    EXPECT_TRUE(model->restorer().moveSnapshotPending());
+    const Date pressed = loop->now();
+    loop->advance(WindowRestorer::kMoveSnapshotDelay);
     loop->runPending();
     EXPECT_FALSE(model->restorer().snapshotInFlight());
-    EXPECT_EQ(model->restoreStatus->lastSnapshotAt, loop->now());
+    EXPECT_EQ(model->restoreStatus->lastSnapshotAt, Date{pressed.secondsSince1970 + WindowRestorer::kMoveSnapshotDelay});
 }
 
 TEST_F(ActionDispatcherTests, EveryFailureHasItsOwnTextAndTakesNoSnapshot) {
@@ -105,7 +110,7 @@ TEST_F(ActionDispatcherTests, EveryFailureHasItsOwnTextAndTakesNoSnapshot) {
         model->perform(c.action, source);
         EXPECT_EQ(results, (Results{c.text}));
         EXPECT_EQ(ax().frame(windowTitled("Shopping List")), before);
-        EXPECT_FALSE(model->restorer().snapshotInFlight());
+        EXPECT_FALSE(snapshotAsked());
         ax().clearFailures();
     }
 }
@@ -117,7 +122,7 @@ TEST_F(ActionDispatcherTests, AWindowThatKeepsALargerMinimumSizeReportsTheLimit)
     model->perform(A::zone1, AppModel::Source::hotkey());
     EXPECT_EQ(model->lastResult.get(), "Zone 1 → Notes (app limited the size)");
     EXPECT_EQ(ax().frame(notes).width(), 1000);
-    EXPECT_TRUE(model->restorer().snapshotInFlight());  // a limited move is still an outcome
+    EXPECT_TRUE(model->restorer().moveSnapshotPending());  // a limited move is still an outcome
 }
 
 // A window taller than a bottom zone stays on its monitor, kept to the zone's side and shifted
@@ -169,7 +174,7 @@ TEST_F(ActionDispatcherTests, WithoutAccessTheWindowGroupOnlyAsksForThePermissio
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(permissionShows(), 4);
     EXPECT_EQ(ax().frame(windowTitled("Shopping List")), before);
-    EXPECT_FALSE(model->restorer().snapshotInFlight());
+    EXPECT_FALSE(snapshotAsked());
     EXPECT_TRUE(moveLog().empty());
 }
 
@@ -356,7 +361,7 @@ TEST_F(ActionDispatcherTests, ABatchMoveLogsEachWindowTakesOneSnapshotAndSetsNoT
     auto& results = recordResults();
     EXPECT_EQ(model->applyMoves({}, "Swap"), 0);
     EXPECT_TRUE(moveLog().empty());
-    EXPECT_FALSE(model->restorer().snapshotInFlight());
+    EXPECT_FALSE(snapshotAsked());
 
     auto notes = entryOf(kNotes, "Shopping List"), mail = entryOf(kMail, "Inbox");
     ax().updateWindow(windowTitled("Inbox"), [](SimWindow& w) { w.minSize = Size{1200, 300}; });
@@ -366,7 +371,7 @@ TEST_F(ActionDispatcherTests, ABatchMoveLogsEachWindowTakesOneSnapshotAndSetsNoT
                                 "Swap"),
               2);
     EXPECT_EQ(moveLog(), (std::vector<std::string>{"Swap on Notes → exact=1", "Swap on Mail → exact=0"}));
-    EXPECT_TRUE(model->restorer().snapshotInFlight());
+    EXPECT_TRUE(model->restorer().moveSnapshotPending());
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(ax().frame(windowTitled("Shopping List")), Geometry::flipped(Rect(0, 0, 700, 500), 982));
 
@@ -439,7 +444,7 @@ TEST_F(ActionDispatcherTests, AMoveThatCannotBeReadBackOrLeftTheWindowInPlaceRep
         ASSERT_EQ(results, (Results{c.text}));
         // The toast shows the failure's symbol.
         EXPECT_EQ(Toasts::symbolFor(*results[0]), "exclamationmark.circle");
-        EXPECT_FALSE(model->restorer().snapshotInFlight());
+        EXPECT_FALSE(snapshotAsked());
     }
 }
 

@@ -24,6 +24,9 @@ public:
         std::filesystem::path dataDir;     // first of XDG_DATA_DIRS (the system's, with mime/globs2)
         std::filesystem::path configHome;  // XDG_CONFIG_HOME
         std::filesystem::path configDir;   // first of XDG_CONFIG_DIRS
+        // A data folder of XDG_DATA_DIRS with no applications folder, as a new account's
+        // XDG_DATA_HOME is: GIO watches the folder itself then.
+        std::filesystem::path bareData;
         std::filesystem::path userApps() const { return dataHome / "applications"; }
         std::filesystem::path systemApps() const { return dataDir / "applications"; }
     };
@@ -60,8 +63,9 @@ private:
             folders.dataDir = folders.root / "data";
             folders.configHome = folders.root / "config-home";
             folders.configDir = folders.root / "config";
+            folders.bareData = folders.root / "data-bare";
             for (const auto& dir : {folders.userApps(), folders.systemApps(), folders.dataDir / "mime",
-                                    folders.configHome, folders.configDir})
+                                    folders.configHome, folders.configDir, folders.bareData})
                 std::filesystem::create_directories(dir);
             for (const auto& fill : fillers()) fill(folders);
             ::setenv("XDG_DATA_HOME", folders.dataHome.c_str(), 1);
@@ -69,7 +73,10 @@ private:
             // system's folders after the tree's for its themes and settings (the system's type
             // database then hides the tree's small table).
             const bool system = keepsSystemFolders();
-            ::setenv("XDG_DATA_DIRS", (folders.dataDir.string() + (system ? ":/usr/local/share:/usr/share" : "")).c_str(), 1);
+            ::setenv("XDG_DATA_DIRS", (folders.dataDir.string() + ":" + folders.bareData.string() +
+                                       (system ? ":/usr/local/share:/usr/share" : ""))
+                                          .c_str(),
+                     1);
             ::setenv("XDG_CONFIG_HOME", folders.configHome.c_str(), 1);
             ::setenv("XDG_CONFIG_DIRS", (folders.configDir.string() + (system ? ":/etc/xdg" : "")).c_str(), 1);
             ::setenv("XDG_CURRENT_DESKTOP", kDesktopName, 1);

@@ -159,6 +159,31 @@ TEST_F(WindowRestorerTest, ARequestWhileAnInventoryRunsIsDropped) {
     EXPECT_EQ(d.snapshotReasons(), (std::vector<std::string>{"timer", "timer"}));
 }
 
+// The moves of keys tapped or held share one snapshot, taken a second after the first of
+// them: nothing of it runs on the way from a key to its move.
+TEST_F(WindowRestorerTest, MovesWithinASecondShareOneSnapshotTakenASecondAfterTheFirst) {
+    d.start();
+    d.loop->runPending();
+    ASSERT_EQ(d.snapshotReasons(), (std::vector<std::string>{"timer"}));
+    const size_t asked = d.queue()->completedCount();
+    advanceTo(2);
+    r().takeSnapshotAfterMove("after Zone 1");
+    EXPECT_FALSE(r().snapshotInFlight()) << "no inventory on the key's way";
+    advanceTo(2.5);
+    r().takeSnapshotAfterMove("after Zone 2");
+    EXPECT_EQ(d.queue()->completedCount(), asked);
+    EXPECT_EQ(d.snapshots.size(), 1u);
+    advanceTo(3);
+    EXPECT_EQ(d.snapshotReasons(), (std::vector<std::string>{"timer", "after Zone 2"}));
+    EXPECT_EQ(d.snapshots.back().snapshot.takenAt, d.at(3)) << "a second after the first move";
+    EXPECT_FALSE(r().moveSnapshotPending());
+    // A move after that has one of its own.
+    advanceTo(4);
+    r().takeSnapshotAfterMove("after Zone 3");
+    advanceTo(5);
+    EXPECT_EQ(d.snapshotReasons(), (std::vector<std::string>{"timer", "after Zone 2", "after Zone 3"}));
+}
+
 TEST_F(WindowRestorerTest, AnInventoryThatComesBackAfterAFreezeIsDroppedAndClearsTheFlag) {
     d.start();
     d.queue()->hold();

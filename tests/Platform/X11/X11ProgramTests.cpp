@@ -222,8 +222,8 @@ TEST_F(X11ProgramTests, TheStartedProgramMovesTheActiveWindowFromItsHotKeysAndPu
         << readFile(errors);
 
     auto frame = [&] { return *raw->outerRect(window); };
-    // Every move takes a snapshot, its inventory on a queue of its own; one asked for while
-    // another is on its way is dropped, so each move waits for its own.
+    // Every move is followed by a snapshot a moment later, its inventory on a queue of its
+    // own; each move here waits for its own.
     auto newestSnapshot = [&] {
         try {
             auto saved = json::Json::parse(readFile(home / "data" / "Quorbelle" / "snapshots.json"));
