@@ -1,5 +1,7 @@
 #include "Platform/Qt/QtMenuTracking.h"
 
+#include "Platform/Support/ThreadHandOff.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMenu>
@@ -18,6 +20,8 @@ SubscriptionToken QtMenuTracking::observeBegin(std::function<void()> handler) { 
 SubscriptionToken QtMenuTracking::observeEnd(std::function<void()> handler) { return end_.add(std::move(handler)); }
 
 bool QtMenuTracking::eventFilter(QObject* watched, QEvent* event) {
+    // Every event passes here first, those posted from other threads too.
+    takeOverPosted();
     if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && qobject_cast<QMenu*>(watched)) {
         // Spontaneous and synthetic show/hide both mean the menu appeared or went away.
         if (event->type() == QEvent::Show) begin_.post();

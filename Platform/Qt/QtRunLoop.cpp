@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QPointer>
@@ -41,6 +42,30 @@ private:
     bool fired_ = false;
 };
 
+// A block on its way to the main thread, carried by Qt's event queue as an event of our own:
+// everything made on the sending side, the event included, is made before the hand-off is
+// told to the checker, and the main thread takes over before it reads or frees any of it.
+struct BlockEvent : QEvent {
+    static QEvent::Type kind() {
+        static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+    explicit BlockEvent(RunLoop::Block block) : QEvent(kind()), block(std::move(block)) {}
+    // Run or not (a loop let go of drops what is still queued), it is freed on the main thread.
+    ~BlockEvent() override { takeOverPosted(); }
+    RunLoop::Block block;
+};
+
+class Context : public QObject {
+public:
+    bool event(QEvent* e) override {
+        takeOverPosted();
+        if (e->type() != BlockEvent::kind()) return QObject::event(e);
+        static_cast<BlockEvent*>(e)->block();
+        return true;
+    }
+};
+
 QElapsedTimer& clock() {
     static QElapsedTimer t = [] {
         QElapsedTimer e;
@@ -52,7 +77,7 @@ QElapsedTimer& clock() {
 
 } // namespace
 
-QtRunLoop::QtRunLoop() : context_(std::make_unique<QObject>()) { clock(); }
+QtRunLoop::QtRunLoop() : context_(std::make_unique<Context>()) { clock(); }
 QtRunLoop::~QtRunLoop() = default;
 
 Date QtRunLoop::now() {
@@ -84,16 +109,9 @@ void QtRunLoop::serve(double seconds) {
 }
 
 void QtRunLoop::async(Block block) {
-    // The block crosses to the main thread in a box of its own, the token of the hand-off.
-    auto box = std::make_shared<Block>(std::move(block));
-    handOver(box.get());
-    QMetaObject::invokeMethod(
-        context_.get(),
-        [box] {
-            takeOver(box.get());
-            (*box)();
-        },
-        Qt::QueuedConnection);
+    auto* event = new BlockEvent(std::move(block));
+    handOverPosted();
+    QCoreApplication::postEvent(context_.get(), event);
 }
 
 CancellableHandle QtRunLoop::asyncAfter(double seconds, Block block) {

@@ -423,6 +423,8 @@ struct DrawnNote : QEvent {
         return type;
     }
     explicit DrawnNote(uint64_t drawing) : QEvent(kind()), drawing(drawing) {}
+    // Read or not (a receiver that goes first drops it), it is freed on the main thread.
+    ~DrawnNote() override { takeOverPosted(); }
     uint64_t drawing;
 };
 std::atomic<uint64_t> drawings{0};
@@ -451,6 +453,7 @@ QRegion RetainedCanvas::updateAside(std::vector<PaintItem> items, QSize pixels, 
         auto* note = new DrawnNote(drawing);
         givePlaceBack(*pool);
         handOver(&kPoolHandOff);
+        handOverPosted();
         QCoreApplication::postEvent(notified, note);
         finished->set_value();
     };
@@ -467,6 +470,7 @@ void RetainedCanvas::finishDrawing() {
 }
 
 std::optional<uint64_t> RetainedCanvas::drawnNote(const QEvent* event) {
+    takeOverPosted();
     takeOver(&kPoolHandOff);
     if (event->type() != DrawnNote::kind()) return std::nullopt;
     return static_cast<const DrawnNote*>(event)->drawing;
