@@ -26,6 +26,12 @@ tsan)
     ;;
 esac
 
+# The thread pass runs with a D-Bus session bus, as on every desktop: Qt then talks to it on a
+# thread of its own (the system tray's availability, for one). The X tests start their own.
+if [ "$mode" = tsan ] && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    exec dbus-run-session -- "$0" "$@"
+fi
+
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DQB_BUILD_BENCH=OFF \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="${flags% -fno-omit-frame-pointer}" >/dev/null
 cmake --build "$dir" -j "$jobs"
@@ -65,7 +71,7 @@ else
     run_pass "every test in its own process" ctest --output-on-failure -j "$jobs" --timeout 900
     # The tests built around threads once more, many times over: a race shows only in some runs.
     run_pass "core_tests threads, repeated" ./core_tests --gtest_brief=1 --gtest_repeat=10 --gtest_filter='ThreadSerialQueue.*:LinuxRunLoop.*:SimRunLoopTest.*:SimAccessibilityTest.SafeToCallFromTwoThreads:WindowInventoryTest.RunsOnABackgroundThread*:WindowRestorer*:JSONFileSaveQueue*'
-    run_pass "app_tests threads, repeated" Quorbelle/app_tests --gtest_brief=1 --gtest_repeat=3 --gtest_filter='QtRunLoopTests.*:AppSmokeTests.*:SimDesktopView*:PartialRepaintTests.*'
+    run_pass "app_tests threads, repeated" Quorbelle/app_tests --gtest_brief=1 --gtest_repeat=3 --gtest_filter='QtRunLoopTests.*:AppSmokeTests.*:SimDesktopView*:PartialRepaintTests.*:PanelsDrawnTogetherTests.*'
 fi
 
 if [ -n "$(ls -A "$reports")" ]; then

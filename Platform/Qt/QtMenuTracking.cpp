@@ -1,5 +1,7 @@
 #include "Platform/Qt/QtMenuTracking.h"
 
+#include "Platform/Support/ThreadHandOff.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMenu>
@@ -18,6 +20,8 @@ SubscriptionToken QtMenuTracking::observeBegin(std::function<void()> handler) { 
 SubscriptionToken QtMenuTracking::observeEnd(std::function<void()> handler) { return end_.add(std::move(handler)); }
 
 bool QtMenuTracking::eventFilter(QObject* watched, QEvent* event) {
+    // Every event passes here first, those posted from other threads too.
+    takeOverPosted();
     // Spontaneous and synthetic show/hide both mean the menu appeared or went away. A menu is
     // counted once however often it is shown, and ends once: by hiding, or by going away while
     // shown (a refilled menu deletes its submenus; a widget being destroyed is no QMenu any

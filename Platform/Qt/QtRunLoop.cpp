@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QPointer>
@@ -42,6 +43,31 @@ private:
     bool fired_ = false;
 };
 
+// A block on its way to the main thread, carried by Qt's event queue as an event of our own:
+// everything made on the sending side, the event included, is made before the hand-off is
+// told to the checker, and the main thread takes over before it reads or frees any of it.
+struct BlockEvent : QEvent {
+    static QEvent::Type kind() {
+        static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+    explicit BlockEvent(RunLoop::Block block) : QEvent(kind()), block(std::move(block)) {}
+    // Run or not, it is freed on the main thread; what it carries holds the loop's queue only
+    // weakly, so freeing it ends nothing of ours.
+    ~BlockEvent() override { takeOverPosted(); }
+    RunLoop::Block block;
+};
+
+class Context : public QObject {
+public:
+    bool event(QEvent* e) override {
+        takeOverPosted();
+        if (e->type() != BlockEvent::kind()) return QObject::event(e);
+        static_cast<BlockEvent*>(e)->block();
+        return true;
+    }
+};
+
 QElapsedTimer& clock() {
     static QElapsedTimer t = [] {
         QElapsedTimer e;
@@ -53,7 +79,7 @@ QElapsedTimer& clock() {
 
 } // namespace
 
-QtRunLoop::QtRunLoop() : context_(std::make_unique<QObject>()), pending_(std::make_shared<Pending>()) { clock(); }
+QtRunLoop::QtRunLoop() : context_(std::make_unique<Context>()), pending_(std::make_shared<Pending>()) { clock(); }
 
 QtRunLoop::~QtRunLoop() { dropPending(); }
 
@@ -108,15 +134,14 @@ void QtRunLoop::async(Block block) {
         pending_->blocks.push_back(std::move(block));
     }
     // One event per block, each running the oldest: the blocks keep their order among the
-    // loop's other events.
-    QMetaObject::invokeMethod(
-        context_.get(),
-        [pending = std::weak_ptr(pending_)] {
-            auto blocks = pending.lock();
-            if (!blocks) return;
-            if (auto block = blocks->next()) block();
-        },
-        Qt::QueuedConnection);
+    // loop's other events. The event holds the queue only weakly.
+    auto* event = new BlockEvent([pending = std::weak_ptr(pending_)] {
+        auto blocks = pending.lock();
+        if (!blocks) return;
+        if (auto block = blocks->next()) block();
+    });
+    handOverPosted();
+    QCoreApplication::postEvent(context_.get(), event);
 }
 
 void QtRunLoop::dropPending() {

@@ -360,6 +360,34 @@ QRegion RetainedCanvas::prepare(const std::vector<PaintItem>& items, QSize pixel
     return dirty;
 }
 
+namespace {
+std::mutex& poolLimitMutex() {
+    static std::mutex m;
+    return m;
+}
+
+// Runs a drawing on a thread of the pool at once, even while every thread the pool may run
+// is busy (one or two on a small machine: a ring frame would wait for the overlay's whole
+// drawing): the pool may run one thread more until the drawing is done. A thread of the
+// pool and not one of our own, so that the painter's fills on it run there instead of being
+// handed piece by piece to a pool that is busy. The thread is reserved before the limit is
+// raised, so nothing queued takes the place first. The job gives the place back
+// (`givePlaceBack`) before it tells anyone it is done.
+void startAtOnce(QThreadPool& pool, std::function<void()> job) {
+    {
+        std::lock_guard lock(poolLimitMutex());
+        pool.reserveThread();
+        pool.setMaxThreadCount(pool.maxThreadCount() + 1);
+    }
+    pool.startOnReservedThread(std::move(job));
+}
+
+void givePlaceBack(QThreadPool& pool) {
+    std::lock_guard lock(poolLimitMutex());
+    pool.setMaxThreadCount(pool.maxThreadCount() - 1);
+}
+} // namespace
+
 QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels, double scale,
                                const std::string& environment, bool pooled) {
     bool everything = false;
@@ -368,18 +396,16 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
     if (dirty.isEmpty()) return dirty;
     QThreadPool* pool = pooled ? QThreadPool::globalInstance() : nullptr;
     if (pool && !pool->contains(QThread::currentThread())) {
-        // A reserved thread starts at once even while the pool is busy, or still finishing
-        // the last repaint.
         QSemaphore done;
         std::function<void()> job = [&] {
             takeOver(&kPoolHandOff);
             draw(items, dirty, everything, unchanged);
+            givePlaceBack(*pool);
             handOver(&kPoolHandOff);
             done.release();
         };
-        pool->reserveThread();
         handOver(&kPoolHandOff);
-        pool->startOnReservedThread(std::move(job));
+        startAtOnce(*pool, std::move(job));
         done.acquire();
         takeOver(&kPoolHandOff);
         return dirty;
@@ -397,6 +423,8 @@ struct DrawnNote : QEvent {
         return type;
     }
     explicit DrawnNote(uint64_t drawing) : QEvent(kind()), drawing(drawing) {}
+    // Read or not (a receiver that goes first drops it), it is freed on the main thread.
+    ~DrawnNote() override { takeOverPosted(); }
     uint64_t drawing;
 };
 std::atomic<uint64_t> drawings{0};
@@ -417,19 +445,20 @@ QRegion RetainedCanvas::updateAside(std::vector<PaintItem> items, QSize pixels, 
     aside_ = finished->get_future().share();
     QThreadPool* pool = QThreadPool::globalInstance();
     std::function<void()> job = [this, items = std::move(items), dirty, everything, unchanged = std::move(unchanged),
-                                 finished, notified, drawing = drawing_] {
+                                 finished, notified, drawing = drawing_, pool] {
         takeOver(&kPoolHandOff);
         draw(items, dirty, everything, unchanged);
         // Posted before the canvas is free: a receiver that waits for it and then goes takes
         // the note with it, so it never reaches one that is gone.
         auto* note = new DrawnNote(drawing);
+        givePlaceBack(*pool);
         handOver(&kPoolHandOff);
+        handOverPosted();
         QCoreApplication::postEvent(notified, note);
         finished->set_value();
     };
-    pool->reserveThread();
     handOver(&kPoolHandOff);
-    pool->startOnReservedThread(std::move(job));
+    startAtOnce(*pool, std::move(job));
     return dirty;
 }
 
@@ -441,6 +470,7 @@ void RetainedCanvas::finishDrawing() {
 }
 
 std::optional<uint64_t> RetainedCanvas::drawnNote(const QEvent* event) {
+    takeOverPosted();
     takeOver(&kPoolHandOff);
     if (event->type() != DrawnNote::kind()) return std::nullopt;
     return static_cast<const DrawnNote*>(event)->drawing;

@@ -22,4 +22,13 @@ inline void takeOver([[maybe_unused]] const void* token) {
 #endif
 }
 
+// Events posted to the main thread from another: Qt's queue carries them under a lock of its
+// own. A thread hands over to this token right before it posts; on the main thread whatever
+// reads a posted event first takes over from it (an application-wide filter sees every event
+// before its receiver does).
+inline constexpr char kPostedEvents = 0;
+
+inline void handOverPosted() { handOver(&kPostedEvents); }
+inline void takeOverPosted() { takeOver(&kPostedEvents); }
+
 } // namespace qb

@@ -1,5 +1,6 @@
 #include "Quorbelle/UI/LocalKeyRouter.h"
 
+#include "Platform/Support/ThreadHandOff.h"
 #include "Quorbelle/UI/QtKeys.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@ LocalKeyRouter::~LocalKeyRouter() {
 }
 
 bool LocalKeyRouter::eventFilter(QObject* watched, QEvent* event) {
+    // Every event passes here first, those posted from other threads too.
+    takeOverPosted();
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
     // Qt offers an unaccepted key to each parent in turn, through this filter each time:
     // only its first receiver, the focus widget (or the window without one), counts.

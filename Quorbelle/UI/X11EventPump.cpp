@@ -1,5 +1,6 @@
 #include "Quorbelle/UI/X11EventPump.h"
 
+#include "Platform/Support/ThreadHandOff.h"
 #include "Platform/X11/X11Connection.h"
 #include "WindowCore/Format.h"
 #include "WindowCore/Logger.h"
@@ -90,6 +91,8 @@ void X11EventPump::pump() {
 }
 
 bool X11EventPump::eventFilter(QObject* watched, QEvent* event) {
+    // Every event passes here first, those posted from other threads too.
+    takeOverPosted();
     // Let go of before the window asks for the keyboard on the toolkit's own connection: a
     // grab this connection still held would refuse it.
     if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())

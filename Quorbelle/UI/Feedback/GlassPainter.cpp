@@ -14,6 +14,8 @@
 #include <cmath>
 #include <functional>
 #include <list>
+#include <memory>
+#include <mutex>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -32,28 +34,53 @@ constexpr double kInteriorPixels = 2;
 constexpr size_t kCacheLimit = 48;
 
 // The pictures drawn recently, the latest first; the oldest goes beyond the limit. Looking
-// one up makes it the latest.
+// one up makes it the latest. Panels are drawn on the pool's threads and on the main thread
+// at once, so the list is locked, and a picture is held by whoever draws with it: one
+// evicted or cleared meanwhile stays whole until that drawing is done.
 template <class Key, class Value>
 class RecentPictures {
 public:
-    Value* find(const Key& key) {
+    using Held = std::shared_ptr<const Value>;
+
+    Held find(const Key& key) {
+        std::lock_guard lock(mutex_);
+        return findLocked(key);
+    }
+    // Two threads may draw the same picture at once: the one kept first is the one both use.
+    Held insert(Key key, Value value) {
+        auto held = std::make_shared<const Value>(std::move(value));
+        Held gone;  // freed once unlocked
+        std::lock_guard lock(mutex_);
+        if (Held known = findLocked(key)) return known;
+        entries_.emplace_front(std::move(key), held);
+        if (entries_.size() > kCacheLimit) {
+            gone = std::move(entries_.back().second);
+            entries_.pop_back();
+        }
+        return held;
+    }
+    size_t size() const {
+        std::lock_guard lock(mutex_);
+        return entries_.size();
+    }
+    void clear() {
+        std::list<std::pair<Key, Held>> gone;  // freed once unlocked
+        std::lock_guard lock(mutex_);
+        gone.swap(entries_);
+    }
+
+private:
+    Held findLocked(const Key& key) {
         for (auto it = entries_.begin(); it != entries_.end(); ++it) {
             if (!(it->first == key)) continue;
             if (it != entries_.begin()) entries_.splice(entries_.begin(), entries_, it);
-            return &entries_.front().second;
+            return entries_.front().second;
         }
         return nullptr;
     }
-    Value& insert(Key key, Value value) {
-        entries_.emplace_front(std::move(key), std::move(value));
-        if (entries_.size() > kCacheLimit) entries_.pop_back();
-        return entries_.front().second;
-    }
-    size_t size() const { return entries_.size(); }
-    void clear() { entries_.clear(); }
 
-private:
-    std::list<std::pair<Key, Value>> entries_;
+    mutable std::mutex mutex_;
+    std::list<std::pair<Key, Held>> entries_;
 };
 
 // A transparent image for a size in points at s pixels per point, rounded up, with `extra`
@@ -267,9 +294,9 @@ RecentPictures<PictureKey, LayerPicture>& pictures() {
     return cache;
 }
 
-const LayerPicture& layerPicture(double radius, const EdgeLayer& layer, double s) {
+std::shared_ptr<const LayerPicture> layerPicture(double radius, const EdgeLayer& layer, double s) {
     const PictureKey key{layer, radius, s};
-    if (const LayerPicture* known = pictures().find(key)) return *known;
+    if (auto known = pictures().find(key)) return known;
     LayerPicture pic;
     pic.ws = layer.blur > 0 ? std::min(s, kBlurPixels / layer.blur) : s;
     pic.reach = reachOf(layer);
@@ -454,7 +481,8 @@ void drawLayerImage(QPainter& target, const QRectF& local, double radius, const 
     target.save();
     target.setCompositionMode(layer.plusLighter ? QPainter::CompositionMode_Plus : QPainter::CompositionMode_SourceOver);
     target.translate(local.x() + layer.offset.x, local.y() + layer.offset.y);
-    const LayerPicture& pic = layerPicture(radius, layer, s);
+    const auto held = layerPicture(radius, layer, s);
+    const LayerPicture& pic = *held;
     const double c = pic.corner / pic.ws;  // a corner's size in points
     const bool ninePart = local.width() > 2 * c + 1 / pic.ws && local.height() > 2 * c + 1 / pic.ws;
     // A blurred picture at a coarser resolution is scaled smoothly; one at the target's
@@ -634,7 +662,8 @@ QImage renderGroup(double w, double h, double radius, const EdgeDrawing& d, doub
     for (size_t i = first; i < d.layers.size(); ++i) {
         const auto& layer = d.layers[i];
         if (layer.plusLighter) {
-            const LayerPicture& pic = layerPicture(radius, layer, s);
+            const auto held = layerPicture(radius, layer, s);
+            const LayerPicture& pic = *held;
             const QPointF at((margin + layer.offset.x - pic.reach) * s, (margin + layer.offset.y - pic.reach) * s);
             if (addNinePart(group, at, local, pic, s)) continue;
         }
@@ -644,9 +673,9 @@ QImage renderGroup(double w, double h, double radius, const EdgeDrawing& d, doub
     return group;
 }
 
-const GroupPicture& groupPicture(const QRectF& rect, double radius, const EdgeDrawing& d, double s) {
+std::shared_ptr<const GroupPicture> groupPicture(const QRectF& rect, double radius, const EdgeDrawing& d, double s) {
     GroupKey key{rect.width(), rect.height(), radius, s, d};
-    if (const GroupPicture* group = groups().find(key)) return *group;
+    if (auto group = groups().find(key)) return group;
     const double margin = marginOf(d);
     return groups().insert(std::move(key), {margin, renderGroup(rect.width(), rect.height(), radius, d, s, margin)});
 }
@@ -700,7 +729,8 @@ void paintEdge(QPainter& p, const QRectF& rect, double cornerRadius, const EdgeD
         p.restore();
         return;
     }
-    const GroupPicture& group = groupPicture(rect, cornerRadius, d, s);
+    const auto held = groupPicture(rect, cornerRadius, d, s);
+    const GroupPicture& group = *held;
     drawPicture(p,
                 QRectF(rect.x() - group.margin, rect.y() - group.margin, group.image.width() / s,
                        group.image.height() / s),
@@ -738,7 +768,8 @@ std::vector<QRectF> edgeInk(const QRectF& rect, double cornerRadius, const EdgeD
 
 std::optional<EdgePicture> edgePicture(const QRectF& rect, double cornerRadius, const EdgeDrawing& d, double s) {
     if (!d.grouped || rect.width() <= 0 || rect.height() <= 0) return std::nullopt;
-    const GroupPicture& group = groupPicture(rect, cornerRadius, d, s);
+    const auto held = groupPicture(rect, cornerRadius, d, s);
+    const GroupPicture& group = *held;
     // As `drawPicture` lays it: on whole device pixels, or resampled (then no picture).
     const double x = (rect.x() - group.margin) * s, y = (rect.y() - group.margin) * s;
     if (std::abs(x - std::round(x)) >= 1e-6 || std::abs(y - std::round(y)) >= 1e-6) return std::nullopt;
@@ -905,7 +936,7 @@ void paintLabel(QPainter& p, const GlassLabel& label, const QPointF& centre, boo
     const double s = deviceScale(p);
     const auto path = LiquidGlass::path(reduceTransparency);
     LabelKey key{label, s, path};
-    const LabelPicture* picture = labelPictures().find(key);
+    std::shared_ptr<const LabelPicture> picture = labelPictures().find(key);
     if (!picture) {
         const QSizeF size = labelSize(label) + QSizeF(2 * kLabelReach, 2 * kLabelReach);
         QImage image = transparentImage(size.width(), size.height(), s);
@@ -916,7 +947,7 @@ void paintLabel(QPainter& p, const GlassLabel& label, const QPointF& centre, boo
             lp.scale(s, s);
             drawLabel(lp, label, QPointF(size.width() / 2, size.height() / 2), reduceTransparency);
         }
-        picture = &labelPictures().insert(std::move(key), {std::move(image), size});
+        picture = labelPictures().insert(std::move(key), {std::move(image), size});
     }
     p.save();
     drawPicture(p,

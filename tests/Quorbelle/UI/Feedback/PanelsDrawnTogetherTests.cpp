@@ -1,0 +1,185 @@
+// Panels drawn at the same time on the pool's threads and on the main thread, as the program
+// draws them: the zone overlay aside on the pool, the ring's frames on another pool thread
+// and the arrange panel on the main thread, all sharing the painter's kept pictures while
+// those are drawn, looked up, evicted and forgotten. Run by the thread checker's pass too.
+#include "Platform/Qt/RetainedCanvas.h"
+#include "Platform/Sim/SimUIPreferences.h"
+#include "Platform/Sim/SimUserDefaults.h"
+#include "Quorbelle/Feedback/HighlightSettings.h"
+#include "Quorbelle/Feedback/OverlayScene.h"
+#include "Quorbelle/Tools/ArrangeState.h"
+#include "Quorbelle/Tools/RadialRing.h"
+#include "Quorbelle/UI/Feedback/GlassPainter.h"
+#include "Quorbelle/UI/Feedback/OverlayPainter.h"
+#include "Quorbelle/UI/Tools/ArrangeView.h"
+#include "Quorbelle/UI/Tools/RadialRingPainter.h"
+#include "Support/QtApp.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QObject>
+#include <QPainter>
+#include <QThread>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qb::test {
+namespace {
+
+QImage paintedAlone(const std::vector<PaintItem>& items, QSize pixels, double scale) {
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.scale(scale, scale);
+    RetainedCanvas::paintAll(p, items);
+    return image;
+}
+
+QImage arrangePanel(const ArrangeState& state, const PanelEnvironment& env) {
+    const double s = state.scale;
+    QImage image(int(std::lround(960 * s)), int(std::lround(400 * s)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(58, 84, 128));
+    QPainter p(&image);
+    paintArrangePanel(p, state, env, QSizeF(image.width(), image.height()));
+    return image;
+}
+
+GridSpec evenGrid(int columns, int rows) {
+    GridSpec g;
+    g.id = "even";
+    g.name = "Even";
+    g.columns.assign(size_t(columns), 1);
+    g.rows.assign(size_t(rows), 1);
+    g.gap = 8;
+    g.margin = 8;
+    return g;
+}
+
+LayoutSuggester::Suggestion twoColumns() {
+    LayoutSuggester::Suggestion s;
+    s.grid.name = "Halves";
+    s.grid.columns = {1, 1};
+    s.grid.rows = {1};
+    s.pieces = {{0, 0, 1, 1}, {1, 0, 1, 1}};
+    s.assignment = {{0, 0}, {1, 1}};
+    s.frames = {{0, Rect()}, {1, Rect()}};
+    return s;
+}
+
+// Every round draws pictures of new sizes (so the kept lists take new ones and let the oldest
+// go) and forgets every kept picture while the overlay draws on the pool; what each panel
+// shows is then what drawing it alone shows.
+TEST(PanelsDrawnTogetherTests, TheOverlayOnThePoolTheRingAndTheArrangePanelShareKeptPicturesSafely) {
+    ensureQtApp();
+    auto prefs = std::make_shared<SimUIPreferences>();
+    HighlightSettings highlight{std::make_shared<SimUserDefaults>(), prefs};
+    PanelEnvironment env;
+    env.accent = prefs->accentColor();
+    const Display display(1, "Studio", Rect(0, 0, 1200, 700), Rect(0, 0, 1200, 675));
+    QObject receiver;
+    RetainedCanvas overlay, ring;
+    constexpr int kRounds = 6;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const double scale = round % 2 ? 2 : 1;
+        env.displayScale = scale;
+
+        auto content = ZoneOverlay::Content::of(evenGrid(3 + round, 2 + round % 2));
+        content.highlighted = size_t(round % 3);
+        const auto scene = OverlayScene::build(content, display, ZoneOverlay::kCornerRadius);
+        const auto overlayItems = overlaySceneItems(scene, highlight.v.get(), highlight.color(), env);
+        const QSize overlayPixels(int(1200 * scale), int(700 * scale));
+        overlay.updateAside(overlayItems, overlayPixels, scale, overlayEnvironment(env), &receiver);
+        glass::clearEdgeCache();
+
+        auto state = radialring::sample(round % 2 ? "uw-center-stacks" : "uw-25-50-25", size_t(round), 30.0 * round);
+        state->scale = 1 + 0.25 * round;
+        const QSizeF ringSize(RadialRing::kView.width * state->scale, RadialRing::kView.height * state->scale);
+        const QSize ringPixels(int(ringSize.width() * scale), int(ringSize.height() * scale));
+        const auto ringItems = radialRingItems(*state, env, ringSize);
+        ring.update(ringItems, ringPixels, scale, radialRingEnvironment(*state, env, ringSize), true);
+
+        ArrangeState arrange;
+        arrange.suggestions = {twoColumns(), twoColumns()};
+        arrange.selected = round % 3 - 1;
+        arrange.total = 2;
+        arrange.scale = 1 + 0.1 * round;
+        arrange.title = "Arrange windows on Studio";
+        arrange.names = {"Notes", "Mail"};
+        const QImage arranged = arrangePanel(arrange, env);
+
+        overlay.finishDrawing();
+        EXPECT_TRUE(overlay.image() == paintedAlone(overlayItems, overlayPixels, scale));
+        EXPECT_TRUE(ring.image() == paintedAlone(ringItems, ringPixels, scale));
+        EXPECT_TRUE(arranged == arrangePanel(arrange, env));
+    }
+    // The drawings' notes are not read here.
+    QCoreApplication::removePostedEvents(&receiver);
+}
+
+
+// On a machine of one core the pool runs one thread: a ring frame drawn on the pool while the
+// overlay's drawing aside holds that thread still starts at once, on a thread of the pool.
+TEST(PanelsDrawnTogetherTests, AFrameDrawnOnThePoolStartsAtOnceWhileTheOverlayHoldsEveryThreadItMayRun) {
+    ensureQtApp();
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    struct OneThread {
+        explicit OneThread(QThreadPool& pool) : pool(pool), was(pool.maxThreadCount()) { pool.setMaxThreadCount(1); }
+        ~OneThread() { pool.setMaxThreadCount(was); }
+        QThreadPool& pool;
+        int was;
+    } oneThread(pool);
+
+    std::promise<void> started, letGo;
+    std::shared_future<void> goOn = letGo.get_future().share();
+    std::atomic<bool> overlayDone{false};
+    PaintItem slow;
+    slow.id = 1;
+    slow.look = "slow";
+    slow.bounds = QRectF(0, 0, 8, 8);
+    slow.draw = [&started, goOn, &overlayDone](QPainter&) {
+        started.set_value();
+        // Let go by the test once the frame is drawn; the bound only ends a run that fails.
+        goOn.wait_for(std::chrono::seconds(5));
+        overlayDone = true;
+    };
+    QObject receiver;
+    RetainedCanvas overlay, ring;
+    overlay.updateAside({slow}, QSize(8, 8), 1, {}, &receiver);
+    started.get_future().wait();
+
+    bool overlayDoneAtTheFrame = true, onThePool = false;
+    PaintItem frame;
+    frame.id = 1;
+    frame.look = "frame";
+    frame.bounds = QRectF(0, 0, 8, 8);
+    frame.draw = [&](QPainter& p) {
+        overlayDoneAtTheFrame = overlayDone;
+        onThePool = QThreadPool::globalInstance()->contains(QThread::currentThread());
+        p.fillRect(QRectF(0, 0, 8, 8), Qt::white);
+    };
+    ring.update({frame}, QSize(8, 8), 1, {}, true);
+    letGo.set_value();
+    overlay.finishDrawing();
+    QCoreApplication::removePostedEvents(&receiver);
+
+    EXPECT_FALSE(overlayDoneAtTheFrame);
+    EXPECT_TRUE(onThePool);
+    EXPECT_EQ(ring.image().pixel(4, 4), qRgba(255, 255, 255, 255));
+    EXPECT_TRUE(overlayDone);
+    // Each drawing's extra thread is given back.
+    EXPECT_EQ(pool.maxThreadCount(), 1);
+}
+
+} // namespace
+} // namespace qb::test
