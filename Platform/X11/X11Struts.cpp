@@ -200,7 +200,9 @@ bool X11Struts::take(const Asked& a, xcb_get_property_reply_t* fullReply) {
         if (top == tops_.end()) return false;  // gone meanwhile
         auto& carriers = top->second.carriers;
         auto old = carriers.find(a.window);
-        if (carries && mapped) {
+        // A top-level window's own reservation is kept while it is hidden too: whether it
+        // counts is whether the window is shown.
+        if (carries && (mapped || a.window == a.topLevel)) {
             changedHere = old == carriers.end() || !(old->second == reservation);
             carriers[a.window] = reservation;
         } else if (old != carriers.end()) {
@@ -273,15 +275,15 @@ void X11Struts::handle(const xcb_generic_event_t& event) {
         if (e.event != conn_.root() || clients_->isManaged(e.window)) return;
         {
             std::lock_guard lock(mutex_);
-            auto known = tops_.find(e.window);
-            if (known != tops_.end()) {
-                // Looked at before and followed since: nothing to ask.
-                known->second.mapped = true;
-                reserving = !known->second.carriers.empty();
-            } else {
-                tops_[e.window].mapped = true;
+            TopLevel& top = tops_[e.window];
+            top.mapped = true;
+            // A reservation found before is followed by its events: nothing to ask. A window
+            // without one is looked at again (asked together, never waited for): what is
+            // inside it may have changed while it was hidden.
+            if (!top.carriers.empty()) {
+                reserving = true;
+                break;
             }
-            if (known != tops_.end()) break;
         }
         ask(e.window, e.window, 0, false, true);
         conn_.flush();

@@ -2,8 +2,8 @@
 // The strips of the screen that docks and panels reserve, and what each head loses to them.
 // A managed client's reservation is read from the client cache; any other shown top-level
 // window (a window manager's own panel, also one inside a frame of its own, a few levels
-// down) is looked at once when it maps, with its requests sent together and their replies
-// taken as they come in, never waited for; from then on it is followed by its events
+// down) is looked at when it maps, with its requests sent together and their replies taken
+// as they come in, never waited for; a panel found so is followed from then on by its events
 // (PropertyNotify of its struts, its place by ConfigureNotify, unmap and destroy).
 #include "Platform/Support/ObserverList.h"
 #include "Platform/X11/X11Clients.h"
@@ -56,7 +56,7 @@ public:
     // Takes every reply that has come in; with `wait`, waits for those still on their way.
     // For the tests, and for the first look at start.
     void settle(bool wait);
-    // Windows looked at so far (for the tests: a window that maps again costs nothing).
+    // Windows looked at so far (for the tests: a panel shown again is not looked at again).
     uint64_t windowsLookedAt() const { return lookedAt_; }
 
 private:

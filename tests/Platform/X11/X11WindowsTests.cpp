@@ -4,6 +4,7 @@
 #include "Platform/X11/RawX.h"
 #include "Platform/X11/X11DesktopFixture.h"
 #include "Platform/X11/X11Desktop.h"
+#include "Platform/X11/X11Displays.h"
 #include "Platform/Sim/SimRunLoop.h"
 #include "Platform/X11/XSession.h"
 #include "Support/GeometryPrinters.h"
@@ -247,6 +248,23 @@ TEST_F(X11WindowsTests, APanelOnTheShorterHeadTakesItsStripFromThatHeadWhateverI
     raw->sync();
     ASSERT_TRUE(pumpUntil([&] { return visible(1) == Rect(1920, 180 + 26, 1440, 874); }));
     EXPECT_EQ(desktop->displays->struts().windowsLookedAt(), looked) << "followed by its events, not asked again";
+}
+
+// A panel that was hidden when the program started takes its strip once it is shown.
+TEST_F(X11WindowsTests, APanelHiddenAtStartTakesItsStripOnceShown) {
+    start();
+    if (!desktop) return;  // not started: skipped or failed
+    const xcb_window_t bar = unmanagedWindow(Rect(0, 1040, 1920, 40));
+    const uint32_t strut[12] = {0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1919};
+    xcb_change_property(raw->c(), XCB_PROP_MODE_REPLACE, bar, raw->atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32,
+                        12, strut);
+    raw->sync();
+    X11Displays displays(desktop->clients);  // starts with the panel hidden
+    auto first = [&] { return displays.screens()[0].visibleFrame; };
+    EXPECT_EQ(first(), Rect(0, 0, 1920, 1080));
+    xcb_map_window(raw->c(), bar);
+    raw->sync();
+    EXPECT_TRUE(pumpUntil([&] { return first() == Rect(0, 40, 1920, 1040); })) << ::testing::PrintToString(first());
 }
 
 // Windows that open and close leave the monitors as read: only RandR says they changed.
