@@ -18,8 +18,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
