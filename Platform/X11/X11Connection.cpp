@@ -127,6 +127,11 @@ void X11Connection::dispatchEvents() {
         handlers_.post(*event);
         if (isBroken()) return;
     }
+    dispatched_.post();
+}
+
+SubscriptionToken X11Connection::onDispatched(std::function<void()> handler) {
+    return dispatched_.add(std::move(handler));
 }
 
 SubscriptionToken X11Connection::onEventRead(std::function<void(const xcb_generic_event_t&)> watcher) {

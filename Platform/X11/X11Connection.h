@@ -69,6 +69,9 @@ public:
     // any handler sees it: for caches, which must never answer from before an event that has
     // already arrived. Such a watcher only records; it must not make requests.
     SubscriptionToken onEventRead(std::function<void(const xcb_generic_event_t&)> watcher);
+    // Called on the main thread at the end of every dispatch, events or none: for those who
+    // sent requests without waiting and take the replies as they come in.
+    SubscriptionToken onDispatched(std::function<void()> handler);
     // Reads the events that have arrived (those a reply brought in too) and shows them to
     // the watchers, keeping them for the next dispatch. Never blocks.
     void pump();
@@ -148,6 +151,7 @@ private:
     std::thread::id mainThread_ = std::this_thread::get_id();
     ObserverList<const xcb_generic_event_t&> handlers_;
     ObserverList<const xcb_generic_event_t&> watchers_;
+    ObserverList<> dispatched_;
     std::mutex pumpMutex_;  // keeps the watchers' order the order of the events
     std::deque<std::unique_ptr<xcb_generic_event_t, void (*)(void*)>> read_;
     std::atomic<bool> queuedOnly_{false};

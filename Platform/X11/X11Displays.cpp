@@ -8,7 +8,6 @@
 #include <uuid/uuid.h>
 
 #include <algorithm>
-#include <set>
 #include <cstdlib>
 
 namespace qb {
@@ -67,6 +66,15 @@ X11Displays::X11Displays(std::shared_ptr<X11Clients> clients)
                                         XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     eventToken_ = conn_.onEvent([this](const xcb_generic_event_t& e) { handle(e); });
     watchToken_ = conn_.onEventRead([this](const xcb_generic_event_t& e) { watch(e); });
+    struts_ = std::make_shared<X11Struts>(clients_);
+    strutsToken_ = struts_->observe([this] {
+        {
+            std::lock_guard lock(mutex_);
+            valid_ = false;
+            ++generation_;
+        }
+        announceIfChanged();
+    });
     conn_.flush();
     announced_ = screens();
 }
@@ -166,119 +174,55 @@ Size X11Displays::rootSize() {
     return Size{double(conn_.screen()->width_in_pixels), double(conn_.screen()->height_in_pixels)};
 }
 
-std::vector<std::pair<xcb_window_t, std::vector<uint32_t>>> X11Displays::topLevelStruts(
-    const std::vector<xcb_window_t>& topLevels, Size root, const std::set<xcb_window_t>& clients) {
+void X11Displays::applyStruts(std::vector<X11Monitor>& monitors, Size root) {
     auto* ewmh = conn_.ewmh();
-    xcb_connection_t* c = conn_.xcb();
-    auto numbers = [](xcb_get_property_reply_t* r) -> std::optional<std::vector<uint32_t>> {
-        if (!r || r->format != 32 || r->type == XCB_ATOM_NONE) return std::nullopt;
-        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
-        return std::vector<uint32_t>(v, v + xcb_get_property_value_length(r) / 4);
-    };
-    struct Asked {
-        xcb_get_window_attributes_cookie_t attributes;
-        xcb_get_property_cookie_t partial, full;
-    };
-    // The mapped windows' struts, asked for together; those without one, as they are.
-    auto read = [&](const std::vector<xcb_window_t>& windows,
-                    std::vector<std::pair<xcb_window_t, std::vector<uint32_t>>>& out, std::vector<xcb_window_t>* without) {
-        std::vector<Asked> asked;
-        asked.reserve(windows.size());
-        for (xcb_window_t w : windows)
-            asked.push_back({xcb_get_window_attributes(c, w),
-                             xcb_get_property(c, 0, w, ewmh->_NET_WM_STRUT_PARTIAL, XCB_ATOM_CARDINAL, 0, 12),
-                             xcb_get_property(c, 0, w, ewmh->_NET_WM_STRUT, XCB_ATOM_CARDINAL, 0, 4)});
-        for (size_t i = 0; i < windows.size(); ++i) {
-            auto attributes = owned(xcb_get_window_attributes_reply(c, asked[i].attributes, nullptr));
-            auto partial = owned(xcb_get_property_reply(c, asked[i].partial, nullptr));
-            auto full = owned(xcb_get_property_reply(c, asked[i].full, nullptr));
-            if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-            if (auto strut = parseStrut(numbers(partial.get()), numbers(full.get()), root)) {
-                out.emplace_back(windows[i], *strut);
-                // A change of it is told.
-                conn_.selectInput(windows[i], XCB_EVENT_MASK_PROPERTY_CHANGE);
-            } else if (without) {
-                without->push_back(windows[i]);
-            }
-        }
-    };
-    std::vector<std::pair<xcb_window_t, std::vector<uint32_t>>> found;
-    // A window manager puts its own panel in frames of its own, as it does a client: the strut
-    // is on a window inside, a few levels down. A frame that holds a client is left: the
-    // client's strut is counted already.
-    std::map<xcb_window_t, xcb_window_t> topOf;
-    for (xcb_window_t w : topLevels) topOf[w] = w;
-    std::vector<xcb_window_t> level = topLevels;
-    for (int depth = 0; depth < kStrutDepth && !level.empty(); ++depth) {
-        std::vector<std::pair<xcb_window_t, std::vector<uint32_t>>> here;
-        std::vector<xcb_window_t> without;
-        read(level, here, &without);
-        for (auto& [w, strut] : here) found.emplace_back(topOf[w], std::move(strut));
-        if (depth + 1 == kStrutDepth) break;
-        std::vector<xcb_query_tree_cookie_t> trees;
-        trees.reserve(without.size());
-        for (xcb_window_t w : without) trees.push_back(xcb_query_tree(c, w));
-        std::vector<xcb_window_t> next;
-        for (size_t i = 0; i < without.size(); ++i) {
-            auto tree = owned(xcb_query_tree_reply(c, trees[i], nullptr));
-            if (!tree) continue;
-            const xcb_window_t* list = xcb_query_tree_children(tree.get());
-            const int count = xcb_query_tree_children_length(tree.get());
-            if (std::any_of(list, list + count, [&](xcb_window_t child) { return clients.count(child) > 0; })) continue;
-            for (int k = 0; k < count; ++k) {
-                next.push_back(list[k]);
-                topOf[list[k]] = topOf[without[i]];
-            }
-        }
-        level = std::move(next);
-    }
-    return found;
-}
-
-void X11Displays::applyStruts(std::vector<X11Monitor>& monitors) {
-    Size root = rootSize();
-    auto* ewmh = conn_.ewmh();
-    xcb_connection_t* c = conn_.xcb();
-    std::vector<std::vector<uint32_t>> struts;
-    std::set<xcb_window_t> reserving;
-    // The managed clients' struts (a dock's), as the window manager lists them.
-    auto clients = clients_->clientList().value_or(std::vector<xcb_window_t>{});
-    for (xcb_window_t w : clients) {
-        if (auto strut = parseStrut(clients_->cardinals(w, ewmh->_NET_WM_STRUT_PARTIAL),
-                                    clients_->cardinals(w, ewmh->_NET_WM_STRUT), root)) {
-            struts.push_back(*strut);
-            reserving.insert(w);
-        }
-    }
-    // And those of every other mapped top-level window: a window manager's own panel is none
-    // of its clients.
-    std::vector<xcb_window_t> children;
-    if (auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, conn_.root()), nullptr))) {
-        const xcb_window_t* list = xcb_query_tree_children(tree.get());
-        children.assign(list, list + xcb_query_tree_children_length(tree.get()));
-    }
-    const std::set<xcb_window_t> clientSet(clients.begin(), clients.end());
-    std::erase_if(children, [&](xcb_window_t w) { return clientSet.count(w) > 0; });
-    for (auto& [w, strut] : topLevelStruts(children, root, clientSet)) {
-        struts.push_back(std::move(strut));
-        reserving.insert(w);
-    }
-    auto area = workAreaOf(conn_.cardinals(conn_.root(), ewmh->_NET_WORKAREA, XCB_ATOM_CARDINAL),
-                           conn_.cardinals(conn_.root(), ewmh->_NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL));
-    for (auto& m : monitors) m.rootVisibleFrame = usableFrame(m.rootFrame, struts, area, root);
-    std::lock_guard lock(mutex_);
-    reserving_ = std::move(reserving);
+    std::vector<Rect> heads;
+    for (const auto& m : monitors) heads.push_back(m.rootFrame);
+    const auto reservations = struts_->reservations();
+    // The root's properties come from the client cache: a hot key asks the server nothing.
+    const auto area = workAreaOf(clients_->cardinals(conn_.root(), ewmh->_NET_WORKAREA),
+                                 clients_->cardinals(conn_.root(), ewmh->_NET_CURRENT_DESKTOP));
+    for (auto& m : monitors) m.rootVisibleFrame = headVisibleFrame(m.rootFrame, heads, reservations, area, root);
 }
 
 std::vector<X11Monitor> X11Displays::monitors() {
     // Kept until the server announces a change: a hot key must not read every output.
     conn_.pump();
-    uint64_t generation;
+    uint64_t generation, rawGeneration;
+    bool haveRaw;
+    std::vector<X11Monitor> monitors;
+    Size root;
     {
         std::lock_guard lock(mutex_);
         if (valid_) return cache_;
         generation = generation_;
+        rawGeneration = rawGeneration_;
+        haveRaw = rawValid_;
+        if (haveRaw) {
+            monitors = raw_;
+            root = rawRoot_;
+        }
     }
+    if (!haveRaw) {
+        root = rootSize();
+        monitors = readMonitors();
+    }
+    std::vector<X11Monitor> raw = monitors;
+    applyStruts(monitors, root);
+    conn_.pump();
+    std::lock_guard lock(mutex_);
+    if (!haveRaw) {
+        raw_ = std::move(raw);
+        rawRoot_ = root;
+        rawValid_ = rawGeneration == rawGeneration_;
+    }
+    cache_ = monitors;
+    valid_ = generation == generation_;
+    return monitors;
+}
+
+std::vector<X11Monitor> X11Displays::readMonitors() {
+    ++readings_;
     std::vector<X11Monitor> monitors = readRandrMonitors();
     std::vector<Rect> heads = readXineramaHeads();
     if (heads.size() > monitors.size()) {
@@ -314,11 +258,6 @@ std::vector<X11Monitor> X11Displays::monitors() {
     if (primary == monitors.end()) primary = monitors.begin();
     std::rotate(monitors.begin(), primary, primary + 1);
     for (size_t i = 0; i < monitors.size(); ++i) monitors[i].primary = i == 0;
-    applyStruts(monitors);
-    conn_.pump();
-    std::lock_guard lock(mutex_);
-    cache_ = monitors;
-    valid_ = generation == generation_;
     return monitors;
 }
 
@@ -342,27 +281,27 @@ Point X11Displays::rootOrigin() {
 
 void X11Displays::watch(const xcb_generic_event_t& event) {
     uint8_t type = event.response_type & 0x7f;
-    bool stale = randrEventBase_ && (type == *randrEventBase_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
-                                     type == *randrEventBase_ + XCB_RANDR_NOTIFY);
+    // A change of the screens: the monitors are read again.
+    bool screens = randrEventBase_ && (type == *randrEventBase_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
+                                       type == *randrEventBase_ + XCB_RANDR_NOTIFY);
+    if (type == XCB_CONFIGURE_NOTIFY)
+        screens = reinterpret_cast<const xcb_configure_notify_event_t&>(event).window == conn_.root();
+    // A change of the visible frames only: worked out again from what is kept. (The struts'
+    // own changes are told by `X11Struts` once it has read them.)
+    bool frames = screens;
     if (type == XCB_PROPERTY_NOTIFY) {
         const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
         auto* ewmh = conn_.ewmh();
-        stale = e.atom == ewmh->_NET_WORKAREA || e.atom == ewmh->_NET_CLIENT_LIST ||
-                e.atom == ewmh->_NET_WM_STRUT_PARTIAL || e.atom == ewmh->_NET_WM_STRUT ||
-                e.atom == ewmh->_NET_CURRENT_DESKTOP;
-    } else if (type == XCB_CONFIGURE_NOTIFY) {
-        stale = reinterpret_cast<const xcb_configure_notify_event_t&>(event).window == conn_.root();
+        frames = e.window == conn_.root() && (e.atom == ewmh->_NET_WORKAREA || e.atom == ewmh->_NET_CURRENT_DESKTOP);
     }
+    if (!frames) return;
     std::lock_guard lock(mutex_);
-    if (type == XCB_UNMAP_NOTIFY || type == XCB_DESTROY_NOTIFY) {
-        // A top-level window that reserved a strip is gone. (One that comes is looked at when
-        // its event is handled: most windows that come and go reserve nothing.)
-        const auto& e = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
-        stale = e.event == conn_.root() && reserving_.count(e.window) > 0;
-    }
-    if (!stale) return;
     valid_ = false;
     ++generation_;
+    if (screens) {
+        rawValid_ = false;
+        ++rawGeneration_;
+    }
 }
 
 Point X11Displays::screenPoint(Point root) {
@@ -453,39 +392,15 @@ void X11Displays::handle(const xcb_generic_event_t& event) {
         announceIfChanged();
         return;
     }
-    // A panel that reserves or frees a strip changes the visible frames, and so does a new
-    // size of the root.
+    // A new work area or desktop changes the visible frames, and a new size of the root the
+    // screens. (A panel that reserves or frees a strip is told by `X11Struts`.)
     auto* ewmh = conn_.ewmh();
     if (type == XCB_PROPERTY_NOTIFY) {
         const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-        if ((e.window == conn_.root() && e.atom == ewmh->_NET_WORKAREA) || e.atom == ewmh->_NET_WM_STRUT_PARTIAL ||
-            e.atom == ewmh->_NET_WM_STRUT)
+        if (e.window == conn_.root() && (e.atom == ewmh->_NET_WORKAREA || e.atom == ewmh->_NET_CURRENT_DESKTOP))
             announceIfChanged();
     } else if (type == XCB_CONFIGURE_NOTIFY) {
         if (reinterpret_cast<const xcb_configure_notify_event_t&>(event).window == conn_.root()) announceIfChanged();
-    } else if (type == XCB_MAP_NOTIFY) {
-        const auto& e = reinterpret_cast<const xcb_map_notify_event_t&>(event);
-        if (e.event != conn_.root()) return;
-        // Only a window that carries a strut changes anything: asked of it alone (a client's
-        // frame is mapped after the client list has told of the client).
-        auto clients = clients_->clientList().value_or(std::vector<xcb_window_t>{});
-        if (topLevelStruts({e.window}, rootSize(), std::set<xcb_window_t>(clients.begin(), clients.end())).empty())
-            return;
-        {
-            std::lock_guard lock(mutex_);
-            valid_ = false;
-            ++generation_;
-        }
-        announceIfChanged();
-    } else if (type == XCB_UNMAP_NOTIFY || type == XCB_DESTROY_NOTIFY) {
-        const auto& e = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
-        if (e.event != conn_.root()) return;
-        bool reserved;
-        {
-            std::lock_guard lock(mutex_);
-            reserved = reserving_.count(e.window) > 0;
-        }
-        if (reserved) announceIfChanged();
     }
 }
 

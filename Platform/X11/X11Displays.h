@@ -4,19 +4,20 @@
 // servers), else the whole root window. The primary monitor (else the first) is the
 // origin display: its top-left corner is the origin of accessibility coordinates, and
 // frames are given in screen coordinates (y up, origin at its bottom-left). One point is
-// one pixel. The visible frame leaves out the struts of every mapped top-level window on the
-// monitor (docks, and a window manager's own panel), else the window manager's work area. A
-// RandR notification, a new root size or work area, or a strut that comes, goes or changes,
-// when it changes the screens, is a screen-parameter change.
+// one pixel. The visible frame leaves out what the docks and panels reserve (`X11Struts`),
+// else the window manager's work area. The monitors are read again only when RandR or the
+// root's size says they changed; the visible frames are worked out again from what is kept
+// when a reservation or the work area changes. Either, when it changes the screens, is a
+// screen-parameter change.
 #include "Platform/DisplayServices.h"
 #include "Platform/Support/ObserverList.h"
 #include "Platform/X11/X11Clients.h"
+#include "Platform/X11/X11Struts.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,8 @@ public:
     ~X11Displays() override;
 
     // The monitors, the origin display first: read again only after the server announced a
-    // change of the screens, the work area, a strut or the client list.
+    // change of the screens; their visible frames after a change of the work area or of a
+    // reservation.
     std::vector<X11Monitor> monitors();
     // The origin display's top-left corner in root coordinates.
     Point rootOrigin();
@@ -77,17 +79,17 @@ public:
     double backingScaleFactor(uint32_t displayID) override;
     SubscriptionToken observeScreenParameters(std::function<void()> handler) override;
 
+    // How often the monitors were read from the server (for the tests of the cache).
+    uint64_t monitorReadings() const { return readings_; }
+    X11Struts& struts() { return *struts_; }
+
 private:
     std::optional<X11Monitor> find(uint32_t displayID);
     std::vector<X11Monitor> readRandrMonitors();
     std::vector<Rect> readXineramaHeads();
-    void applyStruts(std::vector<X11Monitor>& monitors);
-    // The struts of the top-level windows that are mapped, each with its top-level window: its
-    // own, or that of a window inside it (a window manager's panel in its frame); the frames
-    // of clients are left out.
-    std::vector<std::pair<xcb_window_t, std::vector<uint32_t>>> topLevelStruts(
-        const std::vector<xcb_window_t>& topLevels, Size root, const std::set<xcb_window_t>& clients);
-    static constexpr int kStrutDepth = 3;  // top-level, frame, the window inside
+    // RandR's monitors, else Xinerama's heads, else the root; the origin display first.
+    std::vector<X11Monitor> readMonitors();
+    void applyStruts(std::vector<X11Monitor>& monitors, Size root);
     Size rootSize();
     void handle(const xcb_generic_event_t& event);
     void watch(const xcb_generic_event_t& event);
@@ -98,12 +100,17 @@ private:
     X11Connection& conn_;
     std::optional<uint8_t> randrEventBase_;
     bool randr15_ = false;
-    std::mutex mutex_;               // guards cache_: frames are read from the inventory's queue too
+    std::shared_ptr<X11Struts> struts_;
+    std::mutex mutex_;               // guards the caches: frames are read from the inventory's queue too
     std::vector<X11Monitor> cache_;  // the last reading, for the per-display questions
     bool valid_ = false;             // no change announced since the last reading
     uint64_t generation_ = 0;        // bumped by every such change
-    SubscriptionToken watchToken_;
-    std::set<xcb_window_t> reserving_;   // the windows whose struts the last reading took
+    std::vector<X11Monitor> raw_;    // the monitors as last read, without their visible frames
+    Size rawRoot_;
+    bool rawValid_ = false;       // no change of the screens since
+    uint64_t rawGeneration_ = 0;  // bumped by every such change
+    SubscriptionToken watchToken_, strutsToken_;
+    std::atomic<uint64_t> readings_{0};
     std::vector<ScreenInfo> announced_;  // the screens as last announced (main thread)
     SubscriptionToken eventToken_;
     ObserverList<> observers_;

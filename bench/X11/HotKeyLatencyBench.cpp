@@ -25,10 +25,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <poll.h>
 #include <sstream>
 #include <set>
@@ -86,7 +88,9 @@ struct Setup {
     std::string failure;
     std::optional<double> warmUp;  // seconds from the first key to its move
 
-    explicit Setup(int windows, Program how = Program::bare) {
+    // `applicationsFolder`: the user's data folder has an "applications" folder (a new
+    // account's has none).
+    explicit Setup(int windows, Program how = Program::bare, bool applicationsFolder = false) {
         if (!test::XSession::available()) {
             failure = "no X server programs on this machine";
             return;
@@ -111,6 +115,7 @@ struct Setup {
         home = std::filesystem::temp_directory_path() / ("qb-x11-bench-" + std::to_string(::getpid()));
         std::filesystem::remove_all(home);
         std::filesystem::create_directories(home / "data");
+        if (applicationsFolder) std::filesystem::create_directories(home / "data" / "applications");
         auto errors = home / "stderr.txt";
         // QB_BENCH_WRAP runs the program under another (strace, perf record …), to see where
         // its time goes.
@@ -236,6 +241,74 @@ struct Setup {
         return seconds;
     }
 
+    // A key held: the chord's modifiers stay down and the keys follow one another at the
+    // key-repeat rate (every `interval`, later when the last move is still being told), each
+    // timed from its press to the first ConfigureNotify that gives the target (its frame or
+    // the client) a new geometry (none after a second ends the burst); the keys alternate so
+    // that each changes the frame. The seconds of each, in order.
+    std::vector<double> timeHeld(const std::vector<uint32_t>& keysyms, const std::vector<uint32_t>& modifiers,
+                                 int presses, std::chrono::milliseconds interval) {
+        xcb_connection_t* c = raw->c();
+        std::map<xcb_window_t, std::array<int, 4>> last;
+        // Whether the event gives the target a geometry it did not have (remembered).
+        auto newGeometry = [&](xcb_generic_event_t* e) {
+            if ((e->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return false;
+            auto* ce = reinterpret_cast<xcb_configure_notify_event_t*>(e);
+            if (ce->window != target.windows[0] && ce->window != frame) return false;
+            const std::array<int, 4> g{ce->x, ce->y, ce->width, ce->height};
+            auto it = last.find(ce->window);
+            if (it != last.end() && it->second == g) return false;
+            last[ce->window] = g;
+            return true;
+        };
+        // Takes what the server still tells of the last move, until it has been quiet a moment.
+        auto settle = [&] {
+            auto quietFrom = Clock::now();
+            while (Clock::now() - quietFrom < 5ms) {
+                while (auto* e = xcb_poll_for_event(c)) {
+                    newGeometry(e);
+                    std::free(e);
+                    quietFrom = Clock::now();
+                }
+                pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+                ::poll(&p, 1, 1);
+            }
+        };
+        std::vector<xcb_keycode_t> mods;
+        for (uint32_t m : modifiers) mods.push_back(raw->keycode(m));
+        for (auto m : mods) fakeKey(XCB_KEY_PRESS, m);
+        raw->sync();
+        settle();
+        std::vector<double> out;
+        for (int i = 0; i < presses; ++i) {
+            const xcb_keycode_t key = raw->keycode(keysyms[size_t(i) % keysyms.size()]);
+            const auto start = Clock::now();
+            fakeKey(XCB_KEY_PRESS, key);
+            xcb_flush(c);
+            std::optional<double> seconds;
+            while (!seconds && Clock::now() < start + 1s) {
+                while (auto* e = xcb_poll_for_event(c)) {
+                    if (newGeometry(e) && !seconds) seconds = std::chrono::duration<double>(Clock::now() - start).count();
+                    std::free(e);
+                }
+                if (seconds) break;
+                pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+                ::poll(&p, 1, 1);
+            }
+            fakeKey(XCB_KEY_RELEASE, key);
+            xcb_flush(c);
+            if (!seconds) break;
+            out.push_back(*seconds);
+            std::this_thread::sleep_until(start + interval);
+            settle();
+        }
+        for (auto it = mods.rbegin(); it != mods.rend(); ++it) fakeKey(XCB_KEY_RELEASE, *it);
+        raw->sync();
+        std::this_thread::sleep_for(150ms);
+        drain();
+        return out;
+    }
+
     // After a key: until the target's frame has stayed put for `quiet`, the seconds from the
     // key to the last ConfigureNotify of the target (none when nothing changed), and from the
     // key to the first window of the program that was mapped (its toast). `pressed` is the
@@ -336,6 +409,65 @@ void BM_HotKeyToFirstFrameChange(benchmark::State& state) {
 }
 
 BENCHMARK(BM_HotKeyToFirstFrameChange)->Arg(1)->Arg(50)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A hot key tapped as a hand taps it (a key, let go, a pause) and held (the keys following at
+// the key-repeat rate), with 30 and 200 windows, with and without an "applications" folder in
+// the user's data folder: the program against the window manager's own binding in the same
+// run, from each key to the target's first frame change. Arguments: windows, the folder (0/1),
+// held (0/1).
+void BM_HotKeyTappedAndHeld(benchmark::State& state) {
+    Setup setup(int(state.range(0)), Program::bare, state.range(1) != 0);
+    if (!setup.failure.empty()) {
+        state.SkipWithError(setup.failure.c_str());
+        return;
+    }
+    constexpr uint32_t kF11 = 0xffc8, kF12 = 0xffc9;
+    const bool held = state.range(2) != 0;
+    std::vector<double> program, windowManager;
+    int step = 0;
+    const size_t logFrom = setup.log().size();
+    for (auto _ : state) {
+        std::vector<double> ours, theirs;
+        if (held) {
+            constexpr int kPresses = 8;
+            ours = setup.timeHeld({'1', '2'}, {test::kControlL, test::kAltL}, kPresses, 33ms);
+            theirs = setup.timeHeld({kF11, kF12}, {test::kSuperL}, kPresses, 33ms);
+            if (ours.size() < kPresses || theirs.size() < kPresses) ours.clear();
+        } else {
+            const bool odd = step++ % 2;
+            auto one = setup.timeChord(odd ? '2' : '1', {test::kControlL, test::kAltL});
+            auto other = setup.timeChord(odd ? kF12 : kF11, {test::kSuperL});
+            if (one && other) {
+                ours = {*one};
+                theirs = {*other};
+            }
+        }
+        if (ours.empty()) {
+            const std::string log = setup.log();
+            const std::string why = "a key went unanswered; the program's log ends: " +
+                                    log.substr(log.size() > 1500 ? log.size() - 1500 : 0);
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        program.insert(program.end(), ours.begin(), ours.end());
+        windowManager.insert(windowManager.end(), theirs.begin(), theirs.end());
+        state.SetIterationTime(median(ours));
+    }
+    const double p = median(program), w = median(windowManager);
+    state.counters["program_ms"] = p * 1000;
+    state.counters["wm_ms"] = w * 1000;
+    state.counters["ratio"] = w > 0 ? p / w : 0;
+    state.counters["program_worst_ms"] = program.empty() ? 0 : *std::max_element(program.begin(), program.end()) * 1000;
+    auto [longest, count] = longStretches(setup.log().substr(logFrom));
+    state.counters["keys_longest_stretch_ms"] = longest;
+    state.counters["keys_long_stretches"] = count;
+}
+
+BENCHMARK(BM_HotKeyTappedAndHeld)
+    ->ArgsProduct({{30, 200}, {0, 1}, {0, 1}})
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The animated move as a user has it: from the key to the last change of the target's frame,
 // against the animation's own duration (the program's default) plus one frame at 60 a second;

@@ -5,6 +5,7 @@
 #include "Platform/X11/X11Displays.h"
 #include "Platform/X11/X11InputEvents.h"
 #include "Platform/X11/X11Keys.h"
+#include "Platform/X11/X11Struts.h"
 #include "Support/GeometryPrinters.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,55 @@ TEST(X11ValuesTests, StrutsCutOnlyTheMonitorsTheyLieOn) {
     }
     EXPECT_EQ(subtractStruts(left, {{0, 0, 2000, 0, 0, 0, 0, 0, 0, 1919, 0, 0}}, root), left)
         << "a strut that would leave nothing is ignored";
+}
+
+// Two heads of different heights: a strut's numbers are measured from the root's edges, so a
+// panel on the shorter head may name a strip of the taller one. The place a dock covers at
+// a head's edge says which head loses what.
+TEST(X11ValuesTests, AHeadLosesWhatADockCoversAtItsEdgeWhereTheNumbersSayOtherwise) {
+    const Size root{3360, 1080};
+    const Rect tall(0, 0, 1920, 1080), shorter(1920, 0, 1440, 900);
+    const std::vector<Rect> heads{tall, shorter};
+    using Numbers = std::optional<std::vector<uint32_t>>;
+    const Numbers bottom26 = std::vector<uint32_t>{0, 0, 0, 26};
+    struct Case {
+        const char* what;
+        X11Reservation reservation;
+        Rect tallVisible, shorterVisible;
+    };
+    const Case cases[] = {
+        {"a taskbar on the shorter head, its strut measured from the taller root",
+         {std::nullopt, bottom26, Rect(1920, 874, 1440, 26)}, tall, {1920, 0, 1440, 874}},
+        {"the same strut where the place is not known: the numbers as they stand",
+         {std::nullopt, bottom26, std::nullopt}, {0, 0, 1920, 1054}, shorter},
+        {"a dock away from every head's edge: the numbers as they stand",
+         {std::nullopt, bottom26, Rect(500, 500, 300, 26)}, {0, 0, 1920, 1054}, shorter},
+        {"a dock whose numbers and place agree",
+         {std::vector<uint32_t>{0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1919}, std::nullopt, Rect(0, 1040, 1920, 40)},
+         {0, 0, 1920, 1040}, shorter},
+        {"a dock on the shorter head whose numbers are measured rightly from the root",
+         {std::vector<uint32_t>{0, 0, 0, 1080 - 900 + 26, 0, 0, 0, 0, 0, 0, 1920, 3359}, std::nullopt,
+          Rect(1920, 874, 1440, 26)},
+         tall, {1920, 0, 1440, 874}},
+        {"a dock that draws more than it reserves (room for its zoom)",
+         {std::vector<uint32_t>{0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1919}, std::nullopt, Rect(0, 1000, 1920, 80)},
+         {0, 0, 1920, 1040}, shorter},
+        {"a panel along both heads' tops", {std::nullopt, std::vector<uint32_t>{0, 0, 30, 0}, Rect(0, 0, 3360, 30)},
+         {0, 30, 1920, 1050}, {1920, 30, 1440, 870}},
+        {"a bar at the shorter head's right edge", {std::nullopt, std::vector<uint32_t>{0, 64, 0, 0}, Rect(3296, 0, 64, 900)},
+         tall, {1920, 0, 1376, 900}},
+        {"a bar at the taller head's left edge", {std::nullopt, std::vector<uint32_t>{64, 0, 0, 0}, Rect(0, 0, 64, 1080)},
+         {64, 0, 1856, 1080}, shorter},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(headVisibleFrame(tall, heads, {c.reservation}, std::nullopt, root), c.tallVisible);
+        EXPECT_EQ(headVisibleFrame(shorter, heads, {c.reservation}, std::nullopt, root), c.shorterVisible);
+    }
+    // Without any reservation the work area is the only word; with one it is not.
+    const Rect area(0, 0, 3360, 1050);
+    EXPECT_EQ(headVisibleFrame(tall, heads, {}, area, root), Rect(0, 0, 1920, 1050));
+    EXPECT_EQ(headVisibleFrame(tall, heads, {cases[0].reservation}, area, root), tall);
 }
 
 TEST(X11ValuesTests, VirtualKeyCodesHaveTheirKeySymbols) {

@@ -4,6 +4,7 @@
 #include "Platform/X11/RawX.h"
 #include "Platform/X11/X11DesktopFixture.h"
 #include "Platform/X11/X11Desktop.h"
+#include "Platform/X11/X11Displays.h"
 #include "Platform/Sim/SimRunLoop.h"
 #include "Platform/X11/XSession.h"
 #include "Support/GeometryPrinters.h"
@@ -216,6 +217,75 @@ TEST_F(X11WindowsTests, TheStrutOfAShownWindowOutsideTheClientListIsFollowed) {
     raw->sync();
     EXPECT_TRUE(pumpUntil([&] { return notifications > 0; }));
     EXPECT_EQ(first(), Rect(0, 0, 1920, 1080));
+}
+
+// A panel on the shorter head whose strut is measured from the taller root, as IceWM's
+// taskbar is: the head it covers loses its strip, the other head nothing. Shown again, it is
+// not asked about again.
+TEST_F(X11WindowsTests, APanelOnTheShorterHeadTakesItsStripFromThatHeadWhateverItsStrutSays) {
+    start();
+    if (!desktop) return;  // not started: skipped or failed
+    int notifications = 0;
+    auto token = desktop->displays->observeScreenParameters([&] { ++notifications; });
+    // The shorter head is 1440 × 900 beside the 1920 × 1080 one; the root is 1080 high.
+    const xcb_window_t bar = unmanagedWindow(Rect(1920, 874, 1440, 26));
+    const uint32_t strut[4] = {0, 0, 0, 26};
+    xcb_change_property(raw->c(), XCB_PROP_MODE_REPLACE, bar, raw->atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4,
+                        strut);
+    xcb_map_window(raw->c(), bar);
+    raw->sync();
+    auto visible = [&](size_t i) { return DisplayProvider::displays(*desktop->displays)[i].visibleFrame; };
+    // Screen coordinates run up from the taller head's bottom: the shorter head starts at 180.
+    ASSERT_TRUE(pumpUntil([&] { return visible(1) == Rect(1920, 180 + 26, 1440, 874); }))
+        << ::testing::PrintToString(visible(1));
+    EXPECT_EQ(visible(0), Rect(0, 0, 1920, 1080)) << "the taller head has no panel";
+    EXPECT_GT(notifications, 0);
+
+    const uint64_t looked = desktop->displays->struts().windowsLookedAt();
+    xcb_unmap_window(raw->c(), bar);
+    raw->sync();
+    ASSERT_TRUE(pumpUntil([&] { return visible(1) == Rect(1920, 180, 1440, 900); }));
+    xcb_map_window(raw->c(), bar);
+    raw->sync();
+    ASSERT_TRUE(pumpUntil([&] { return visible(1) == Rect(1920, 180 + 26, 1440, 874); }));
+    EXPECT_EQ(desktop->displays->struts().windowsLookedAt(), looked) << "followed by its events, not asked again";
+}
+
+// A panel that was hidden when the program started takes its strip once it is shown.
+TEST_F(X11WindowsTests, APanelHiddenAtStartTakesItsStripOnceShown) {
+    start();
+    if (!desktop) return;  // not started: skipped or failed
+    const xcb_window_t bar = unmanagedWindow(Rect(0, 1040, 1920, 40));
+    const uint32_t strut[12] = {0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1919};
+    xcb_change_property(raw->c(), XCB_PROP_MODE_REPLACE, bar, raw->atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32,
+                        12, strut);
+    raw->sync();
+    X11Displays displays(desktop->clients);  // starts with the panel hidden
+    auto first = [&] { return displays.screens()[0].visibleFrame; };
+    EXPECT_EQ(first(), Rect(0, 0, 1920, 1080));
+    xcb_map_window(raw->c(), bar);
+    raw->sync();
+    EXPECT_TRUE(pumpUntil([&] { return first() == Rect(0, 40, 1920, 1040); })) << ::testing::PrintToString(first());
+}
+
+// Windows that open and close leave the monitors as read: only RandR says they changed.
+TEST_F(X11WindowsTests, WindowsThatComeAndGoLeaveTheMonitorsAsRead) {
+    start();
+    if (!desktop) return;  // not started: skipped or failed
+    DisplayProvider::displays(*desktop->displays);
+    const uint64_t readings = desktop->displays->monitorReadings();
+    ClientWindows client = session->openClient({"--class", "Alpha", "--title", "One", "--title", "Two"});
+    const xcb_window_t menu = unmanagedWindow(Rect(100, 100, 200, 300));
+    xcb_map_window(raw->c(), menu);
+    raw->sync();
+    ASSERT_TRUE(pumpUntil([&] {
+        return WindowInventory::windows(desktop->accessibility, WindowInventory::regularApps(*desktop->workspace)).size() >= 2;
+    }));
+    EXPECT_EQ(DisplayProvider::displays(*desktop->displays).size(), 2u);
+    EXPECT_EQ(desktop->displays->monitorReadings(), readings);
+    ASSERT_EQ(session->run({"xrandr", "-s", "1600x1200"}), 0);
+    EXPECT_TRUE(pumpUntil([&] { return desktop->displays->monitorReadings() > readings && 
+                                        DisplayProvider::displays(*desktop->displays)[0].frame.width() == 1600; }));
 }
 
 // Windows on another desktop are not there to arrange; a window on all desktops is.
