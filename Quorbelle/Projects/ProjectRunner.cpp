@@ -5,9 +5,11 @@
 #include "WindowCore/Format.h"
 #include "WindowCore/Logger.h"
 #include "WindowCore/WebAddress.h"
+#include "Platform/WindowServer.h"
 #include "WindowCore/ShownName.h"
 #include "WindowCore/StoredApplication.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace qb {
@@ -125,6 +127,20 @@ std::vector<LiveWindow> ProjectRunner::appWindows(const RunningApplication& app)
     return windows;
 }
 
+std::vector<LiveWindow> ProjectRunner::onCurrentDesktop(std::vector<LiveWindow> windows) {
+    // The window server lists the windows of the desktop shown now (and those on all); without
+    // its answer every window is taken as shown.
+    const auto& server = model_.services().windowServer;
+    const auto listed = server ? server->onScreenWindows() : std::nullopt;
+    if (!listed) return windows;
+    std::erase_if(windows, [&](const LiveWindow& w) {
+        auto number = w.window->windowNumber();
+        return !number || std::none_of(listed->begin(), listed->end(),
+                                       [&](const WindowListEntry& e) { return e.windowNumber == number; });
+    });
+    return windows;
+}
+
 void ProjectRunner::openItem(const ProjectItem& item) {
     auto& workspace = *model_.services().workspace;
     // An item stored under what its application was known by before starts that application.
@@ -153,8 +169,13 @@ void ProjectRunner::openItem(const ProjectItem& item) {
     switch (item.kind) {
     case ProjectItem::Kind::app: {
         if (running) {
+            // Only a window the user sees counts as open: one on another desktop stays there,
+            // and the application is started instead.
+            const std::vector<LiveWindow> shown = onCurrentDesktop(before);
             std::shared_ptr<AXWindow> window = AXWindow::focusedStandard(model_.services().accessibility, running->pid);
-            if (!window && !before.empty()) window = before.front().window;
+            if (window && std::none_of(shown.begin(), shown.end(), [&](const LiveWindow& w) { return w.window->isSame(*window); }))
+                window = nullptr;
+            if (!window && !shown.empty()) window = shown.front().window;
             if (window) {
                 workspace.activate(running->pid);
                 place(item, window, *running);

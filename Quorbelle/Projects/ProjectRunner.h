@@ -60,6 +60,8 @@ public:
 
     // The visible windows of one running application, in the inventory's order.
     std::vector<LiveWindow> appWindows(const RunningApplication& app);
+    // The windows among these on the desktop shown now.
+    std::vector<LiveWindow> onCurrentDesktop(std::vector<LiveWindow> windows);
 
     // ---- State ----
     const std::optional<Project>& project() const { return project_; }

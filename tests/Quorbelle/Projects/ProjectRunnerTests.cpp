@@ -196,6 +196,21 @@ TEST_F(ProjectRunnerTests, RunningWithAWindowIsPlacedAtOnceWithoutOneItIsAskedAg
     EXPECT_EQ(ax().frame(finder), axFrame(placeB));
 }
 
+// A running application whose only window is on another desktop has no window open here: it is
+// started, and the window that then opens is placed; the other desktop's window stays put.
+TEST_F(ProjectRunnerTests, ARunningApplicationsWindowOnAnotherDesktopIsNotTakenAndTheApplicationStarts) {
+    const SimWindowID list = windowTitled("Shopping List");
+    const uint32_t number = *ax().window(list).windowNumber;
+    ax().setSpaceFilter([number](uint32_t n) { return n != number; });
+    const Rect elsewhere = ax().frame(list);
+    run(project("Notes", {item(Kind::app, "com.apple.Notes", "Notes", at(placeA))}));
+    ASSERT_EQ(ws().openRequests().size(), 1u);
+    EXPECT_EQ(ws().openRequests()[0].kind, SimOpenRequest::Kind::application);
+    loop->advance(2);
+    EXPECT_EQ(ax().frame(list), elsewhere);
+    EXPECT_NE(said.back().text, "Opened Notes · 1 placed") << "nothing opened here to place";
+}
+
 // A program no installed application stands for starts from the command line the item
 // keeps, its arguments handed over as they are; without one it is not installed.
 TEST_F(ProjectRunnerTests, AProgramWithoutAnApplicationStartsFromItsCommandLine) {
