@@ -313,46 +313,12 @@ void AppModel::registerHotkeys() {
 std::optional<std::string> AppModel::refusedKeysNotice() {
     const auto& failed = hotkeys().failed();
     if (failed.empty()) return std::nullopt;
+    std::vector<KeyCombo> combos;
+    for (ShortcutAction action : failed)
+        if (auto combo = shortcuts().effectiveCombo(action)) combos.push_back(*combo);
     const PlatformWords names = words();
-    // Zone keys that run on with the same modifiers read as one range ("Ctrl+Alt+1–9").
-    struct Run {
-        uint32_t modifiers = 0;
-        int first = 0, last = 0;
-    };
-    std::vector<std::string> keys;
-    std::optional<Run> run;
-    auto closeRun = [&] {
-        if (!run) return;
-        const std::string mods = names.modifiers(run->modifiers);
-        if (run->last - run->first >= 2) {
-            keys.push_back(mods + std::to_string(run->first) + "–" + std::to_string(run->last));
-        } else {
-            for (int n = run->first; n <= run->last; ++n) keys.push_back(mods + std::to_string(n));
-        }
-        run.reset();
-    };
-    for (ShortcutAction action : failed) {
-        const auto combo = shortcuts().effectiveCombo(action);
-        if (!combo) continue;
-        const std::string key = names.keyName(combo->keyCode);
-        const bool digit = key.size() == 1 && key[0] >= '1' && key[0] <= '9';
-        if (digit) {
-            const int n = key[0] - '0';
-            if (run && run->modifiers == combo->modifiers && run->last + 1 == n) {
-                run->last = n;
-                continue;
-            }
-            closeRun();
-            run = Run{combo->modifiers, n, n};
-            continue;
-        }
-        closeRun();
-        keys.push_back(names.combo(*combo));
-    }
-    closeRun();
     std::string text = names.x11() ? "Keys taken by the window manager or another app: " : "Keys taken by another app or macOS: ";
-    for (size_t i = 0; i < keys.size(); ++i) text += (i ? ", " : "") + keys[i];
-    return text + ". Pick others in Settings → Shortcuts.";
+    return text + names.comboList(combos) + ". Pick others in Settings → Shortcuts.";
 }
 
 void AppModel::runProject(const UUID& id) {

@@ -249,7 +249,11 @@ std::vector<RunningApplication> AppModel::runningApps() {
 void AppModel::showSettingsFolder() {
     auto folder = jsonfile::folder(*services_.fileSystem);
     (void)services_.fileSystem->createDirectories(folder);  // a failure still tries to open it
-    services_.opener->openFolder(folder);
+    if (services_.opener->openFolder(folder)) return;
+    // Nothing opens folders here: the user gets the path, copied, to open it another way.
+    services_.pasteboard->clearContents();
+    services_.pasteboard->setString(folder.string());
+    toasts().showNotice("No file manager opened the settings folder. Its path is copied: " + folder.string());
 }
 
 } // namespace qb

@@ -1,6 +1,8 @@
 #include "Quorbelle/PlatformWords.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace qb {
 
@@ -39,6 +41,44 @@ std::string PlatformWords::keyName(uint32_t keyCode) const {
 
 std::string PlatformWords::combo(const KeyCombo& combo) const {
     return x11_ ? modifiers(combo.modifiers) + keyName(combo.keyCode) : combo.displayText();
+}
+
+std::string PlatformWords::comboList(const std::vector<KeyCombo>& combos) const {
+    struct Run {
+        uint32_t modifiers = 0;
+        int first = 0, last = 0;
+    };
+    std::vector<std::string> keys;
+    std::optional<Run> run;
+    auto closeRun = [&] {
+        if (!run) return;
+        const std::string mods = modifiers(run->modifiers);
+        if (run->last - run->first >= 2) {
+            keys.push_back(mods + std::to_string(run->first) + "–" + std::to_string(run->last));
+        } else {
+            for (int n = run->first; n <= run->last; ++n) keys.push_back(mods + std::to_string(n));
+        }
+        run.reset();
+    };
+    for (const KeyCombo& each : combos) {
+        const std::string key = keyName(each.keyCode);
+        if (key.size() == 1 && key[0] >= '1' && key[0] <= '9') {
+            const int n = key[0] - '0';
+            if (run && run->modifiers == each.modifiers && run->last + 1 == n) {
+                run->last = n;
+                continue;
+            }
+            closeRun();
+            run = Run{each.modifiers, n, n};
+            continue;
+        }
+        closeRun();
+        keys.push_back(combo(each));
+    }
+    closeRun();
+    std::string text;
+    for (size_t i = 0; i < keys.size(); ++i) text += (i ? ", " : "") + keys[i];
+    return text;
 }
 
 std::string PlatformWords::keysIn(const std::string& text) const {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qb {
 
@@ -24,6 +25,9 @@ public:
     std::string keyName(uint32_t keyCode) const;
     // "⌃⌥G", or "Ctrl+Alt+G".
     std::string combo(const KeyCombo& combo) const;
+    // Combinations in a list joined by ", ": digits that run on under the same modifiers
+    // read as one range ("Ctrl+Alt+1–9"); two in a row stay two.
+    std::string comboList(const std::vector<KeyCombo>& combos) const;
 
     // A drag key in running text ("⌥", or "Alt") and in a list of choices ("⌥ Option", or "Alt").
     std::string key(DragKey key) const;
@@ -33,6 +37,8 @@ public:
     // The ring's trigger in a list of choices ("Right ⌥ Option") and in running text ("right ⌥").
     std::string triggerLabel(RadialTrigger trigger) const;
     std::string triggerName(RadialTrigger trigger) const;
+    // Whether the session's keyboard reports the trigger: a PC keyboard keeps Fn to itself.
+    bool reportsTrigger(RadialTrigger trigger) const { return !(x11_ && trigger == RadialTrigger::fn); }
 
     // A fixed text with keys written the simulated desktop's way ("⌃⌥G", "⇧-click", "⎋
     // cancels"), with the keys as this session names them ("Ctrl+Alt+G", "Shift-click", "Esc

@@ -1,5 +1,7 @@
 #include "Platform/Qt/QtOpener.h"
 
+#include "Platform/Linux/DesktopEntries.h"
+
 #include <QDesktopServices>
 #include <QString>
 #include <QUrl>
@@ -18,6 +20,9 @@ void QtOpener::revealInFileManager(const std::vector<std::filesystem::path>& ite
 }
 
 bool QtOpener::openFolder(const std::filesystem::path& folder) {
+    // Qt hands a folder to the desktop's opener program and counts its start as success,
+    // even when no program takes folders: ask first whether one does.
+    if (!desktop::defaultEntryForType("inode/directory")) return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
 }
 

@@ -17,7 +17,7 @@ public:
     void revealInFileManager(const std::vector<std::filesystem::path>& items) override { revealed.push_back(items); }
     bool openFolder(const std::filesystem::path& folder) override {
         openedFolders.push_back(folder);
-        return true;
+        return !noFileManager;
     }
 
     std::vector<std::string> openedURLs;
@@ -25,6 +25,8 @@ public:
     std::vector<std::filesystem::path> openedFolders;
     // Addresses with these schemes have no handler: openURL answers false.
     std::set<std::string> refusedSchemes;
+    // No file manager is installed: folders are not opened.
+    bool noFileManager = false;
 };
 
 } // namespace qb

@@ -70,7 +70,8 @@ std::vector<GeneralPane::Option<DragKey>> GeneralPane::dragKeyOptions(const Plat
 
 std::vector<GeneralPane::Option<RadialTrigger>> GeneralPane::radialTriggerOptions(const PlatformWords& words) {
     std::vector<Option<RadialTrigger>> options;
-    for (RadialTrigger trigger : radialtrigger::allCases) options.push_back({words.triggerLabel(trigger), trigger});
+    for (RadialTrigger trigger : radialtrigger::allCases)
+        if (words.reportsTrigger(trigger)) options.push_back({words.triggerLabel(trigger), trigger});
     return options;
 }
 

@@ -3,6 +3,9 @@
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/Editor/GridEditorWindow.h"
 #include "Quorbelle/Feedback/ZoneOverlay.h"
+#include "Quorbelle/KeyCombo.h"
+#include "Quorbelle/PlatformWords.h"
+#include "Quorbelle/ShortcutAction.h"
 #include "WindowCore/GridStore.h"
 #include "WindowCore/ShownName.h"
 
@@ -10,7 +13,20 @@
 
 namespace qb {
 
-std::string GridsPane::footnote() const { return model_.words().keysIn(kFootnote); }
+std::string GridsPane::footnote() const {
+    // The keys as they are bound now, not as they were at first.
+    const PlatformWords words = model_.words();
+    std::vector<KeyCombo> zoneKeys;
+    for (int n = 1; n <= 9; ++n)
+        if (auto action = shortcutaction::fromRawValue("zone" + std::to_string(n)))
+            if (auto combo = model_.shortcuts().effectiveCombo(*action)) zoneKeys.push_back(*combo);
+    const auto cycle = model_.shortcuts().effectiveCombo(ShortcutAction::cycleNext);
+    std::string text = "Zone numbers = ";
+    if (!zoneKeys.empty()) text += words.comboList(zoneKeys) + (cycle ? " and " : "");
+    if (cycle) text += "the " + words.combo(*cycle) + " order";
+    if (zoneKeys.empty() && !cycle) text += "the Next Zone order";
+    return text + ".";
+}
 
 double GridPreview::heightFor(double aspect) { return aspect > kWideAspect ? kWideHeight : kHeight; }
 

@@ -180,6 +180,8 @@ void RadialMenuController::open() {
     origin_ = services.pointer->location();
     state_->appName = entry->app.localizedName.value_or("");
     state_->monitorCount = int(displays_.size());
+    state_->otherMonitorHint = model_.words().keysIn("⇥ other monitor");
+    state_->cancelHint = model_.words().keysIn("⎋ cancel");
     configure();
 
     if (!panel_) panel_ = services.panels->makePanel(PanelSpec::keyable());

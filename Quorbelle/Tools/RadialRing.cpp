@@ -63,8 +63,8 @@ Arc arc(double pointerAngle, double opacity) {
 
 std::vector<std::string> caption(const RadialState& state) {
     std::vector<std::string> parts{state.appName, "·", state.monitorName};
-    if (state.monitorCount >= 2) parts.push_back("⇥ other monitor");
-    parts.push_back("⎋ cancel");
+    if (state.monitorCount >= 2) parts.push_back(state.otherMonitorHint);
+    parts.push_back(state.cancelHint);
     return parts;
 }
 

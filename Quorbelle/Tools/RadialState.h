@@ -24,6 +24,9 @@ public:
     std::string monitorName;
     std::string appName;
     int monitorCount = 1;
+    // The footer's key hints, with the keys as the session names them.
+    std::string otherMonitorHint = "⇥ other monitor";
+    std::string cancelHint = "⎋ cancel";
     double scale = 1.0;
     // Degrees, 0 pointing right, counter-clockwise; never wrapped.
     double pointerAngle = 0;

@@ -105,6 +105,10 @@ bool wantsX11(const std::vector<std::string>& arguments) {
     return std::find(arguments.begin(), arguments.end(), kX11Option) != arguments.end();
 }
 
+bool wantsHelp(const std::vector<std::string>& arguments) {
+    return std::any_of(arguments.begin(), arguments.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
+}
+
 LogLevel logLevel(const std::vector<std::string>& arguments) {
     return std::find(arguments.begin(), arguments.end(), kVerboseOption) != arguments.end() ? LogLevel::debug
                                                                                              : LogLevel::info;
@@ -247,6 +251,11 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
 
 int runQuorbelle(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    // The usage needs no display, no settings folder and no other copy.
+    if (wantsHelp(arguments)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     // One copy per settings folder: two would each overwrite what the other saved. Taken
     // before anything is read from the folder; a later start hands over and ends.
     LinuxFileSystem files;

@@ -26,6 +26,15 @@ bool wantsX11(const std::vector<std::string>& arguments);
 // The start option that logs the debug lines too (the main loop's long stretches on X11,
 // which the benchmark reads).
 inline constexpr const char* kVerboseOption = "--verbose";
+// What "--help" (or "-h") prints, before anything needs a display.
+inline constexpr const char* kUsage =
+    "Usage: quorbelle [--x11] [--verbose] [--access=granted|missing|stale] [-key value ...]\n"
+    "  --x11       manage the windows of the X display in $DISPLAY instead of the simulated desktop\n"
+    "  --verbose   log the debug lines too\n"
+    "  --access=   the simulated desktop's access at start: granted (the default), missing or stale\n"
+    "  -key value  a setting for this run only, as stored in defaults.json\n"
+    "  --help, -h  print this and end\n";
+bool wantsHelp(const std::vector<std::string>& arguments);
 // The least level the log shows: info, debug with --verbose.
 LogLevel logLevel(const std::vector<std::string>& arguments);
 

@@ -60,6 +60,40 @@ TEST(AppSmokeTests, TheStartCommandsProgramStartsAndQuitsCleanlyOffscreen) {
     std::filesystem::remove_all(home);
 }
 
+// The usage prints without a display: nothing of Qt starts for it.
+TEST(AppSmokeTests, HelpPrintsTheUsageWithoutADisplay) {
+    auto home = std::filesystem::temp_directory_path() / ("quorbelle-help-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home);
+    for (const char* option : {"--help", "-h"}) {
+        SCOPED_TRACE(option);
+        const auto out = home / "stdout.txt", err = home / "stderr.txt";
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
+            ::unsetenv("QT_QPA_PLATFORM");
+            ::setenv("HOME", home.c_str(), 1);
+            ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+            FILE* o = std::freopen(out.c_str(), "w", stdout);
+            FILE* e = std::freopen(err.c_str(), "w", stderr);
+            (void)o;
+            (void)e;
+            ::execl(QB_APP_BINARY, QB_APP_BINARY, option, "--x11", static_cast<char*>(nullptr));
+            std::_Exit(127);
+        }
+        int status = 0;
+        ASSERT_FALSE(test::keepsRunning(child, status, 10)) << "still running";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        std::ifstream outIn(out), errIn(err);
+        const std::string printed((std::istreambuf_iterator<char>(outIn)), std::istreambuf_iterator<char>());
+        const std::string errors((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(printed, kUsage);
+        EXPECT_EQ(errors, "");
+    }
+    std::filesystem::remove_all(home);
+}
+
 // The start command builds into a folder and then executes a path inside it: that path,
 // read against this build's folder, must be the program this build makes.
 TEST(AppSmokeTests, TheStartCommandExecutesTheProgramThisBuildMakes) {

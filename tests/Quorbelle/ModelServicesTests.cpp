@@ -267,6 +267,16 @@ TEST_F(ModelServicesTests, RunningAppsAndTheSettingsFolder) {
     model->showSettingsFolder();
     EXPECT_TRUE(fs->fileExists(fs->settingsFolder()));
     EXPECT_EQ(opener->openedFolders, (std::vector<std::filesystem::path>{fs->settingsFolder()}));
+    EXPECT_FALSE(model->toasts().state().isNotice());
+
+    // Without a file manager the user is told, with the path copied to open it another way.
+    opener->noFileManager = true;
+    model->showSettingsFolder();
+    EXPECT_EQ(opener->openedFolders.size(), 2u);
+    EXPECT_EQ(pasteboard->string(), fs->settingsFolder().string());
+    EXPECT_TRUE(model->toasts().state().isNotice());
+    EXPECT_EQ(model->toasts().state().text(),
+              "No file manager opened the settings folder. Its path is copied: " + fs->settingsFolder().string());
 }
 
 } // namespace

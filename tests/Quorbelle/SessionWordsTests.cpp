@@ -10,6 +10,7 @@
 #include "Quorbelle/Settings/ShapesPane.h"
 #include "Quorbelle/Settings/ShortcutsPane.h"
 #include "Quorbelle/Tools/ArrangeController.h"
+#include "Quorbelle/Tools/RadialRing.h"
 #include "Quorbelle/Tools/SpacesController.h"
 #include "Support/AppModelFixture.h"
 #include "Support/Grids.h"
@@ -179,9 +180,33 @@ INSTANTIATE_TEST_SUITE_P(
                "1920×1080 pt · 1920×1080 px"},
         Naming{"x11", true, "Ctrl+Alt+G", "Drag to Snap (hold Alt while dragging)", "Radial menu: hold right Super",
                "Drag a window by its title bar, hold Alt, drop it on a zone. Add Super to stretch",
-               {"Shift", "Alt", "Ctrl", "Super"}, {"Off", "Right Alt", "Right Super", "Right Ctrl", "Fn"}, "12 px",
+               {"Shift", "Alt", "Ctrl", "Super"}, {"Off", "Right Alt", "Right Super", "Right Ctrl"}, "12 px",
                "1920×1080 px"}),
     [](const ::testing::TestParamInfo<Naming>& info) { return std::string(info.param.session); });
+
+// The ring's footer names its keys as the session's keyboard labels them.
+class SessionRingTests : public SessionFixture<bool> {};
+
+TEST_P(SessionRingTests, TheRingsFooterNamesItsKeysAsTheSessionDoes) {
+    const bool x11 = GetParam();
+    startOn(x11);
+    ASSERT_GE(model->displays.get().size(), 2u);
+    desktop->pointer->setLocation({700, 500});
+    desktop->changeFlags(61, kEventFlagOption);  // right ⌥ held until the ring opens
+    loop->runPending();
+    loop->advance(0.25);
+    ASSERT_TRUE(model->radial().isOpen());
+    const std::vector<std::string> caption = RadialRing::caption(*model->radial().state());
+    ASSERT_GE(caption.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(caption.end() - 2, caption.end()),
+              x11 ? (std::vector<std::string>{"Tab other monitor", "Esc cancel"})
+                  : (std::vector<std::string>{"⇥ other monitor", "⎋ cancel"}));
+    desktop->changeFlags(61, 0);
+    loop->runPending();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, SessionRingTests, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "x11" : "simulated"; });
 
 // The arrange panel's key hint and the log lines the user reads in their session's words.
 struct Lines {

@@ -151,7 +151,7 @@ GeneralPaneWidget::GeneralPaneWidget(AppModel& model, QWidget* parent) : QWidget
         rows->addLayout(triggerRow);
         rows->addWidget(makePaneCaption(model.words().keysIn(GeneralPane::kRadialCaption), box));
         connect(radialTrigger_, &QComboBox::activated, this, [this](int index) {
-            const auto& options = GeneralPane::radialTriggerOptions();
+            const auto options = GeneralPane::radialTriggerOptions(pane_.model().words());
             if (index >= 0 && size_t(index) < options.size()) pane_.setRadialTrigger(options[size_t(index)].value);
         });
     }
@@ -195,7 +195,7 @@ void GeneralPaneWidget::refresh() {
     setIndex(dragKey_, indexOf(GeneralPane::dragKeyOptions(), s.dragKey));
     dragKey_->setEnabled(s.dragKeyEnabled);
     dragCaption_->setText(styles::plain(s.dragCaption));
-    setIndex(radialTrigger_, indexOf(GeneralPane::radialTriggerOptions(), s.radialTrigger));
+    setIndex(radialTrigger_, indexOf(GeneralPane::radialTriggerOptions(pane_.model().words()), s.radialTrigger));
     accessValue_->setText(styles::plain(s.accessValue));
     grantAccess_->setVisible(s.showsGrantAccess);
 }

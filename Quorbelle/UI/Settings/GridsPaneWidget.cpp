@@ -139,6 +139,8 @@ void GridsPaneWidget::refresh() {
         if (s.groups != old.groups || s.selection != old.selection) fillPicker(w.picker, s);
         w.preview->setFixedHeight(int(s.previewHeight));
         w.preview->setPreview(s.preview);
+        // The keys may have been bound anew meanwhile.
+        w.note->setText(QString::fromStdString(pane_.footnote()));
     }
     shown_ = sections;
 }
@@ -168,7 +170,7 @@ void GridsPaneWidget::rebuild(const std::vector<GridsPane::Section>& sections) {
         auto* row = new QHBoxLayout;
         w.edit = new QPushButton(QString::fromUtf8(GridsPane::kEditGrid), w.box);
         w.show = new QPushButton(QString::fromUtf8(GridsPane::kShowOnScreen), w.box);
-        auto* note = new QLabel(QString::fromStdString(pane_.footnote()), w.box);
+        auto* note = w.note = new QLabel(QString::fromStdString(pane_.footnote()), w.box);
         note->setFont(styles::font(styles::TextStyle::caption));
         // Wraps under a narrow pane rather than pushing it sideways.
         note->setWordWrap(true);

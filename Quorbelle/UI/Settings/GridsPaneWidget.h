@@ -15,6 +15,8 @@ class QGroupBox;
 class QPushButton;
 class QVBoxLayout;
 
+class QLabel;
+
 namespace qb {
 
 // The miniature of a grid; its height is fixed by the pane.
@@ -46,6 +48,7 @@ public:
         GridPreviewView* preview = nullptr;
         QPushButton* edit = nullptr;
         QPushButton* show = nullptr;
+        QLabel* note = nullptr;
     };
     const std::vector<SectionWidgets>& sectionWidgets() const { return sections_; }
 

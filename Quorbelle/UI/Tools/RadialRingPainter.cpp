@@ -322,7 +322,7 @@ std::vector<PaintItem> radialRingItems(const RadialState& state, const PanelEnvi
         p.drawRoundedRect(row, row.height() / 2, row.height() / 2);
         double x = row.left() + 16;
         for (size_t i = 0; i < parts.size(); ++i) {
-            const bool dim = i == 1 || i + 1 == parts.size() || parts[i] == "⇥ other monitor";
+            const bool dim = i == 1 || i + 1 == parts.size() || parts[i] == state.otherMonitorHint;
             p.setOpacity(dim ? kQuietTextOpacity : 1);
             p.setPen(kText);
             p.setFont(i == 0 ? bold : font);

@@ -136,6 +136,21 @@ protected:
     }
 };
 
+// The footnote names the keys as they are bound now, in the session's words.
+TEST_F(GridsPaneTest, TheFootnoteNamesTheZoneKeysAsBoundNow) {
+    EXPECT_EQ(GridsPane(*model).footnote(), "Zone numbers = ⌃⌥1–9 and the ⌃⌥⇥ order.");
+    constexpr uint32_t kShiftCmd = 0x300;
+    const uint32_t digits[9] = {18, 19, 20, 21, 23, 22, 26, 28, 25};
+    for (int n = 1; n <= 9; ++n)
+        model->shortcuts().set(KeyCombo{digits[n - 1], kShiftCmd}, *shortcutaction::fromRawValue("zone" + std::to_string(n)));
+    model->shortcuts().set(std::nullopt, ShortcutAction::zone5);
+    EXPECT_EQ(GridsPane(*model).footnote(), "Zone numbers = ⇧⌘1–4, ⇧⌘6–9 and the ⌃⌥⇥ order.");
+    for (int n = 1; n <= 9; ++n) model->shortcuts().set(std::nullopt, *shortcutaction::fromRawValue("zone" + std::to_string(n)));
+    EXPECT_EQ(GridsPane(*model).footnote(), "Zone numbers = the ⌃⌥⇥ order.");
+    model->shortcuts().set(std::nullopt, ShortcutAction::cycleNext);
+    EXPECT_EQ(GridsPane(*model).footnote(), "Zone numbers = the Next Zone order.");
+}
+
 TEST_F(GridsPaneTest, OneSectionPerDisplayWithItsGridAndFamilies) {
     GridsPane pane(*model);
     const auto sections = pane.sections();
