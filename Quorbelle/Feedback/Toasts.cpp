@@ -94,12 +94,24 @@ void Toasts::show(const std::string& text, const std::string& symbol) {
 }
 
 void Toasts::showNotice(const std::string& text) {
+    if (noticeUp_) {
+        if (text != state_->text() &&
+            std::find(noticesWaiting_.begin(), noticesWaiting_.end(), text) == noticesWaiting_.end())
+            noticesWaiting_.push_back(text);
+        return;
+    }
     waiting_.reset();
     noticeUp_ = true;
     present(text, "exclamationmark.circle", true);
 }
 
 void Toasts::expire() {
+    if (!noticesWaiting_.empty()) {
+        const std::string next = std::move(noticesWaiting_.front());
+        noticesWaiting_.pop_front();
+        present(next, "exclamationmark.circle", true);
+        return;
+    }
     noticeUp_ = false;
     if (auto next = std::exchange(waiting_, std::nullopt)) present(next->first, next->second, false);
     else fadeOut();

@@ -7,6 +7,7 @@
 #include "Platform/RunLoop.h"
 #include "Platform/Subscription.h"
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,8 +68,9 @@ public:
     // The symbol comes from the text unless one is given. While a notice is up, the newest
     // result waits and shows when the notice's time is over.
     void show(const std::string& text, const std::string& symbol = {});
-    // Shows a notice about the user's files, whether or not toasts are on: whole, for
-    // `kNoticeLifetime`, and never replaced by a result meanwhile.
+    // Shows a notice (the user's files, keys refused), whether or not toasts are on: whole, for
+    // `kNoticeLifetime`, and never replaced by a result meanwhile. A notice that comes while
+    // another is up shows after it, so start-up's notices are all seen.
     void showNotice(const std::string& text);
     // Fades the panel out, then orders it out.
     void fadeOut();
@@ -100,6 +102,7 @@ private:
     CancellableHandle hide_;
     bool noticeUp_ = false;
     std::optional<std::pair<std::string, std::string>> waiting_;  // text and symbol
+    std::deque<std::string> noticesWaiting_;
     SubscriptionToken cancellable_;
     // The fade-out running now (0: none); a toast shown meanwhile takes the panel back.
     uint64_t fadingOut_ = 0;

@@ -41,6 +41,10 @@ protected:
     std::shared_ptr<AppModel> startModel(std::shared_ptr<AppWindowHost> windows = nullptr) {
         auto s = services();
         if (windows) s.windows = std::move(windows);
+        // One copy runs at a time: the copy before quits first, and the system takes back its
+        // keys as it does from a process that ended.
+        if (model) model->hotkeys().unregisterAll();
+        model.reset();
         model = AppModel::make(s);
         model->start();
         loop->runPending();

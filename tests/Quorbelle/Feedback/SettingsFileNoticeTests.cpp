@@ -70,6 +70,9 @@ TEST_F(SettingsFileStartTests, DamagedAndUnreadableFilesAreToldOnceAfterStart) {
     // The next start tells only what is still wrong: the damaged files are out of the way,
     // the unreadable one is still there.
     loop->advance(5);
+    // The copy before quits first; the system takes back its keys.
+    model->hotkeys().unregisterAll();
+    model.reset();
     auto again = makeModel();
     again->start();
     loop->runPending();

@@ -117,6 +117,28 @@ TEST_F(ToastsTests, AResultArrivesOnTheMainLoopAndFadesInThenOutAfterItsTime) {
     EXPECT_FALSE(panel->isVisible());
 }
 
+// Start-up may have more than one thing to tell (a file set aside, keys refused): a notice
+// that comes while another is up shows after it, whole and for its own time, and a result
+// meanwhile waits for both.
+TEST_F(ToastsTests, ANoticeThatComesWhileAnotherIsUpShowsAfterIt) {
+    startModel();
+    toasts().showNotice("rules.json couldn’t be read · changes to it are not saved");
+    toasts().showNotice("Keys taken by another app: ⌃⌥1–9");
+    toasts().showNotice("Keys taken by another app: ⌃⌥1–9");  // told once
+    result("Zone 1 → Notes");
+    EXPECT_EQ(toasts().state().text(), "rules.json couldn’t be read · changes to it are not saved");
+    loop->advance(Toasts::kNoticeLifetime);
+    EXPECT_EQ(toasts().state().text(), "Keys taken by another app: ⌃⌥1–9");
+    EXPECT_EQ(toasts().state().symbol(), "exclamationmark.circle");
+    EXPECT_TRUE(toasts().panel()->isVisible());
+    loop->advance(Toasts::kNoticeLifetime - 0.01);
+    EXPECT_EQ(toasts().state().text(), "Keys taken by another app: ⌃⌥1–9");
+    loop->advance(0.01);
+    EXPECT_EQ(toasts().state().text(), "Zone 1 → Notes");
+    loop->advance(Toasts::kLifetime);
+    EXPECT_EQ(toasts().state().text(), "Zone 1 → Notes");  // fading out, nothing more to tell
+}
+
 TEST_F(ToastsTests, ASecondResultReplacesTheTextWithoutAFadeAndRestartsTheTime) {
     startModel();
     result("Zone 1 → Notes");
