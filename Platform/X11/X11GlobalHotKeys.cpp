@@ -73,11 +73,18 @@ std::vector<X11GlobalHotKeys::Combination> X11GlobalHotKeys::combinations(xcb_ke
     return out;
 }
 
+// A hot key's press stops the keyboard until this program lets go of the grab it made (after
+// its action, or at once for a repeat): a key typed meanwhile waits and then goes to the
+// window in front. Were the keyboard left running, such a key would come to this program and
+// be lost to that window; a held hot key's repeat takes the grab again each time, for as
+// long as the program takes to see it.
+constexpr uint8_t kKeyboardMode = XCB_GRAB_MODE_SYNC;
+
 int X11GlobalHotKeys::grab(xcb_keycode_t key, uint16_t mods) {
     xcb_connection_t* c = conn_->xcb();
     std::vector<xcb_void_cookie_t> cookies;
     for (auto [k, m] : combinations(key, mods, numLock_))
-        cookies.push_back(xcb_grab_key_checked(c, 1, conn_->root(), m, k, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        cookies.push_back(xcb_grab_key_checked(c, 1, conn_->root(), m, k, XCB_GRAB_MODE_ASYNC, kKeyboardMode));
     int status = 0;
     for (auto cookie : cookies) {
         if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
@@ -111,7 +118,7 @@ void X11GlobalHotKeys::remap(xcb_mapping_notify_event_t& event) {
     std::vector<xcb_void_cookie_t> cookies;
     for (auto [k, m] : after)
         if (!before.count({k, m}))
-            cookies.push_back(xcb_grab_key_checked(c, 1, conn_->root(), m, k, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            cookies.push_back(xcb_grab_key_checked(c, 1, conn_->root(), m, k, XCB_GRAB_MODE_ASYNC, kKeyboardMode));
     for (auto [k, m] : before)
         if (!after.count({k, m})) xcb_ungrab_key(c, k, conn_->root(), m);
     conn_->flush();
@@ -222,6 +229,12 @@ void X11GlobalHotKeys::handle(const xcb_generic_event_t& event) {
     // Any other key comes here only through a grab: the hold for a panel of this program, or
     // a hot key's just before the panel it opened took over (and such a key is the panel's
     // even when the panel closed meanwhile: its monitors decide).
+    if (!conn_->holdsKeyboard()) {
+        // Without a hold, the grab of a combination let go of meanwhile, made active by this
+        // press all the same: the keyboard stopped with it until it is let go of.
+        conn_->keyboardGrabbed();
+        conn_->releaseKeyboard(true);
+    }
     if (!heldKey_) return;
     const xcb_keysym_t keysym = xcb_key_symbols_get_keysym(symbols_, e.detail, 0);
     // Modifier keys are followed by the input monitors, as the toolkit does for its windows.

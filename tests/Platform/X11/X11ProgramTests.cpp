@@ -1135,6 +1135,57 @@ TEST_F(X11WiringTests, AHotKeysGrabIsLetGoOfAfterItsActionWhateverItCameToAndNoK
     }
 }
 
+// A held hot key repeats, and each repeat takes the keyboard again until the program sees it
+// and lets go: here the program's loop stands still meanwhile, as on a busy machine. A key
+// typed under that grab waits for it and then reaches the window in front.
+TEST_F(X11WiringTests, AKeyTypedWhileAHeldHotKeysRepeatHoldsTheKeyboardReachesTheWindowInFront) {
+    ClientWindows editor = startWithEditorInFront();
+    ASSERT_FALSE(HasFailure());
+    const uint32_t window = editor.windows[0];
+    model->animateMoves = false;
+    test::RawX watcher(session->display());
+    uint32_t mask = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_FOCUS_CHANGE;
+    xcb_change_window_attributes(watcher.c(), window, XCB_CW_EVENT_MASK, &mask);
+    watcher.sync();
+    std::vector<xcb_keycode_t> keys;
+    int taken = 0, givenBack = 0;
+    auto read = [&] {
+        while (auto* e = xcb_poll_for_event(watcher.c())) {
+            const uint8_t type = e->response_type & 0x7f;
+            if (type == XCB_KEY_PRESS) keys.push_back(reinterpret_cast<xcb_key_press_event_t*>(e)->detail);
+            else if (type == XCB_FOCUS_OUT && reinterpret_cast<xcb_focus_out_event_t*>(e)->mode == XCB_NOTIFY_MODE_GRAB)
+                ++taken;
+            else if (type == XCB_FOCUS_IN && reinterpret_cast<xcb_focus_in_event_t*>(e)->mode == XCB_NOTIFY_MODE_UNGRAB)
+                ++givenBack;
+            std::free(e);
+        }
+    };
+    model->lastResult = std::string();
+    raw->holdKeys({test::kControlL, test::kAltL, 'a'});
+    ASSERT_TRUE(runUntil([&] {
+        read();
+        return model->lastResult.get() == std::optional<std::string>("No app rules to apply right now") && givenBack > 0;
+    }));
+    // From here the program's loop does not run: the key's repeat takes the keyboard and keeps it.
+    const int takenBefore = taken;
+    ASSERT_TRUE(test::waitUntil([&] {
+        read();
+        return taken > takenBefore;
+    }, 20s)) << "the held key repeats";
+    // The modifiers come up and the user types on, the hot key still down: its release would
+    // end the grab by itself.
+    raw->releaseKeys({test::kControlL, test::kAltL});
+    raw->pressChord('x', {});
+    raw->releaseKeys({'a'});
+    raw->sync();
+    const xcb_keycode_t x = raw->keycode('x');
+    EXPECT_TRUE(runUntil([&] {
+        read();
+        return std::count(keys.begin(), keys.end(), x) == 1;
+    }, 20s)) << "the key went to the repeat's grab";
+    EXPECT_TRUE(std::find(keys.begin(), keys.end(), raw->keycode('a')) == keys.end()) << "the hot key is the program's";
+}
+
 } // namespace
 } // namespace qb
 
