@@ -45,6 +45,7 @@ TEST_F(ToastsTests, TheSymbolComesFromTheFirstRuleTheLowerCasedTextMatches) {
         {"Couldn’t move Finder", "exclamationmark.circle"},
         {"couldn't move Finder", "exclamationmark.circle"},
         {"Nothing to restore", "exclamationmark.circle"},
+        {"Notes did not report its window frame", "exclamationmark.circle"},
         {"Zone 1 → Notes", "checkmark.circle.fill"},
         {"Nobody", "checkmark.circle.fill"},  // "no" without the blank
         {"Learned nothing", "sparkles"},
