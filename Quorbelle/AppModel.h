@@ -186,7 +186,10 @@ public:
     void moveToZone(int index, Source source);
     // A frame chosen by drag to snap or the radial menu.
     // No window: nothing moves.
-    void snap(const std::shared_ptr<AXWindow>& window, const Rect& frame);
+    // `app`: the window's application as the caller took it with the window (it may have
+    // quit since); else asked now.
+    void snap(const std::shared_ptr<AXWindow>& window, const Rect& frame,
+              const std::optional<RunningApplication>& app = std::nullopt);
     // The running application of the window's process, else this program itself.
     RunningApplication applicationOf(const AXWindow& window);
     // Several windows at once: one log line each and one snapshot; no result text. Answers

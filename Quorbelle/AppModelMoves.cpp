@@ -161,6 +161,17 @@ bool AppModel::performMove(const std::string& title, const FocusTracker::Entry& 
     return moved;
 }
 
+namespace {
+
+bool windowClosed(const WindowElementRef& window) {
+    auto* ax = dynamic_cast<AXWindow*>(window.get());
+    return ax && ax->isClosed();
+}
+
+std::string closedText(const std::string& appName) { return "Couldn’t move " + isolatedName(appName) + ": its window closed"; }
+
+} // namespace
+
 bool AppModel::moveOnce(const std::string& title, const FocusTracker::Entry& target, const MoveRequest& request) {
     std::string appName = target.app.localizedName.value_or("App");
     WindowElementRef window = target.window;
@@ -214,7 +225,10 @@ bool AppModel::moveOnce(const std::string& title, const FocusTracker::Entry& tar
         switch (answer->error()) {
         case WindowControlError::notTrusted: onboarding().show(); break;
         case WindowControlError::noWindow: lastResult = isolatedName(appName) + " has no window to move"; break;
-        case WindowControlError::noFrame: lastResult = isolatedName(appName) + " did not report its window frame"; break;
+        case WindowControlError::noFrame:
+            lastResult = windowClosed(window) ? closedText(appName)
+                                              : isolatedName(appName) + " did not report its window frame";
+            break;
         case WindowControlError::noTarget: lastResult = "Nothing to do for " + title; break;
         }
         return false;
@@ -317,9 +331,10 @@ RunningApplication AppModel::applicationOf(const AXWindow& window) {
     return *app;
 }
 
-void AppModel::snap(const std::shared_ptr<AXWindow>& window, const Rect& frame) {
+void AppModel::snap(const std::shared_ptr<AXWindow>& window, const Rect& frame,
+                    const std::optional<RunningApplication>& app) {
     if (!window) return;
-    moveWindow("Snap", FocusTracker::Entry{window, applicationOf(*window), services_.runLoop->now()}, frame);
+    moveWindow("Snap", FocusTracker::Entry{window, app.value_or(applicationOf(*window)), services_.runLoop->now()}, frame);
 }
 
 int AppModel::applyMoves(const std::vector<BatchMove>& moves, const std::string& label) {

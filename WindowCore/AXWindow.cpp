@@ -157,6 +157,10 @@ std::optional<std::string> AXWindow::documentURL() const {
 
 bool AXWindow::isMinimized() const { return booleanAttribute(*ax_, element_, ax::kMinimized).value_or(false); }
 
+bool AXWindow::isClosed() const {
+    return ax_->copyAttributeValue(element_, ax::kRole).error == AXError::invalidUIElement;
+}
+
 bool AXWindow::isFullscreen() const { return booleanAttribute(*ax_, element_, ax::kFullScreen).value_or(false); }
 
 bool AXWindow::isResizable() const {

@@ -68,6 +68,9 @@ public:
     bool isFullscreen() const;
     bool isResizable() const;
     bool isSame(const AXWindow& other) const;
+    // Whether the window has closed: its element no longer stands for a window (a refused or
+    // failed read is not that).
+    bool isClosed() const;
 
     // --- WindowElement
     std::optional<Rect> frame() override;

@@ -59,7 +59,8 @@ std::string Toasts::symbolFor(const std::string& text) {
     if (begins("arranged") || begins("shuffled") || begins("rotated")) return "square.grid.3x2.fill";
     if (contains("focus mode")) return "circle.lefthalf.filled";
     if (begins("opening") || begins("opened")) return "square.stack.3d.up.fill";
-    if (contains("no ") || contains("couldn") || contains("nothing") || contains("not available"))
+    if (contains("no ") || contains("couldn") || contains("nothing") || contains("not available") ||
+        contains("did not"))
         return "exclamationmark.circle";
     return "checkmark.circle.fill";
 }

@@ -301,6 +301,17 @@ void ArrangeController::apply() {
     if (!S || !display) return;
     // Cards of an earlier collection never reach windows that are no longer listed.
     if (!fitsItems(*S)) return;
+    // A window of the card closed since the panel opened: its piece would stay empty. The pick
+    // is refused and the windows left are planned again.
+    const bool closed = std::any_of(S->frames.begin(), S->frames.end(), [this](const auto& entry) {
+        return items[size_t(entry.first)].window->isClosed();
+    });
+    if (closed) {
+        log::info("arrange: a window closed before the pick; planned again");
+        model.lastResult = "Nothing arranged: a window closed · pick again for the windows left";
+        arrange();
+        return;
+    }
 
     std::vector<AppModel::BatchMove> moves;
     std::vector<Item> shown;

@@ -311,7 +311,7 @@ void RadialMenuController::close(bool commit) {
         const Display& d = displays_[size_t(displayIndex_)];
         const Rect frame =
             GridLayout::frame(state_->spec->zones()[size_t(*state_->highlighted)].cells, *state_->spec, d.visibleFrame);
-        model_.snap(target_->window, frame);
+        model_.snap(target_->window, frame, target_->app);
         workspace.activate(target_->app.pid);
     }
     // The key panel may have made this program active: hand the focus back.

@@ -46,6 +46,7 @@ TEST_F(ToastsTests, TheSymbolComesFromTheFirstRuleTheLowerCasedTextMatches) {
         {"couldn't move Finder", "exclamationmark.circle"},
         {"Nothing to restore", "exclamationmark.circle"},
         {"Spaces are not available on X11", "exclamationmark.circle"},
+        {"Notes did not report its window frame", "exclamationmark.circle"},
         {"Zone 1 → Notes", "checkmark.circle.fill"},
         {"Nobody", "checkmark.circle.fill"},  // "no" without the blank
         {"Learned nothing", "sparkles"},

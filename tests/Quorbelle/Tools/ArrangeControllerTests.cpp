@@ -367,6 +367,25 @@ TEST_F(ArrangeTests, FiveWindowsThreePlacedReportTheOthersAndStoreThePlan) {
     EXPECT_TRUE(logs.contains("Arrange on Notes → exact=1"));
 }
 
+// A window of the picked card closing while the panel is open: nothing is moved into a layout
+// with an empty piece; the pick is refused, says why, and the panel offers cards for the
+// windows left.
+TEST_F(ArrangeTests, AWindowClosingWhileThePanelIsOpenRefusesThePickAndPlansTheWindowsLeft) {
+    threeOnLaptop();
+    startModel();
+    openWith({thirdsFor({0, 1, 2})});
+    const Rect mailBefore = screenFrame(mail), terminalBefore = screenFrame(terminal);
+    ax().removeWindow(notes);
+
+    EXPECT_TRUE(press(kKey1));
+    EXPECT_EQ(model->lastResult.get(), "Nothing arranged: a window closed · pick again for the windows left");
+    EXPECT_EQ(screenFrame(mail), mailBefore);
+    EXPECT_EQ(screenFrame(terminal), terminalBefore);
+    EXPECT_FALSE(arranger().plan);
+    ASSERT_TRUE(panelOpen());
+    EXPECT_EQ(state().total, 2);
+}
+
 TEST_F(ArrangeTests, TheCardSubtitleCountsPlacedAndRemainingWindows) {
     ArrangeState s;
     struct Case {

@@ -3,6 +3,7 @@
 #include "Quorbelle/Tools/RadialMenuController.h"
 
 #include "Quorbelle/Feedback/OverlayModel.h"
+#include "Quorbelle/Feedback/Toasts.h"
 #include "Support/AppModelFixture.h"
 #include "WindowCore/Format.h"
 #include "Support/Grids.h"
@@ -194,6 +195,20 @@ TEST_F(RadialTests, TheZoneUnderThePointerIsPreviewedAFrameAfterTheRingShows) {
     EXPECT_FALSE(radial().isOpen());
     EXPECT_FALSE(previewShown());
     EXPECT_FALSE(radial().state()->highlighted);
+}
+
+// The ring's window closing while the ring is open (its application gone with it): the release
+// says that window closed, of the application it was, with a failure's mark.
+TEST_F(RadialTests, TheTargetClosingWhileTheRingIsOpenSaysItsWindowClosed) {
+    openRing();
+    pointerAt({700 + 200, 500});
+    loop->advance(0.02);
+    ASSERT_TRUE(radial().state()->highlighted);
+    ax().removeWindow(windowTitled("Shopping List"));
+    desktop->workspace->removeApplication(kNotes);
+    releaseTrigger();
+    EXPECT_EQ(model->lastResult.get(), "Couldn’t move Notes: its window closed");
+    EXPECT_EQ(Toasts::symbolFor(*model->lastResult.get()), "exclamationmark.circle");
 }
 
 // Released over the zone the window already fills as far as its minimum lets it, the ring
