@@ -270,8 +270,9 @@ void AppModel::start() {
     // Every store has read its file by now: the user hears once of a file set aside or
     // left alone.
     if (auto notice = settingsFileNotice(services_.fileSystem->takeNotes())) tellFileNotice(*notice);
-    // Keys the desktop refused would otherwise fail silently: the user hears which.
-    if (auto notice = refusedKeysNotice()) toasts().showNotice(*notice);
+    // Keys the desktop refused would otherwise fail silently: the user hears which, unless
+    // the notice about their files holds the place (the Shortcuts pane names the keys too).
+    else if (auto keys = refusedKeysNotice()) toasts().showNotice(*keys);
     // 11. Every snapshot also updates the remembered sizes.
     restorer().onSnapshot = [weak](const WindowSnapshot& snapshot) {
         if (auto model = weak.lock()) model->sizes().record(snapshot);
