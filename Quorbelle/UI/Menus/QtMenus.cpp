@@ -2,6 +2,7 @@
 
 #include "Quorbelle/Menus/MenuPlacement.h"
 #include "Quorbelle/UI/QtGeometry.h"
+#include "Quorbelle/UI/Styles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,7 +72,7 @@ void fillQMenu(QMenu* menu, const Menu& items) {
             fillQMenu(sub, item.items);
             sub->setEnabled(item.enabled);
             QAction* opener = menu->addMenu(sub);
-            if (item.elides) opener->setToolTip(QString::fromStdString(item.title));
+            if (item.elides) opener->setToolTip(styles::plainToolTip(item.title));
             break;
         }
         case MenuItem::Kind::section:  // flattened above
@@ -80,7 +81,9 @@ void fillQMenu(QMenu* menu, const Menu& items) {
         case MenuItem::Kind::button:
         case MenuItem::Kind::toggle: {
             auto* action = new QAction(actionText(item, menu), menu);
-            if (item.elides) action->setToolTip(QString::fromStdString(item.title));
+            // Titles hold names other programs chose (a window's class, a monitor's name): Qt
+            // would guess markup in a tooltip.
+            if (item.elides) action->setToolTip(styles::plainToolTip(item.title));
             action->setEnabled(item.kind != MenuItem::Kind::text && item.enabled);
             if (item.kind == MenuItem::Kind::toggle) {
                 action->setCheckable(true);

@@ -6,6 +6,7 @@
 #include "Quorbelle/UI/SimulatedDesktop.h"
 #include "Support/AppModelFixture.h"
 #include "Support/QtApp.h"
+#include "Support/ToolTips.h"
 
 #include <QAction>
 #include <QMenu>
@@ -88,7 +89,7 @@ TEST_F(MenuBarMenuTests, ALongResultDoesNotWidenTheMenuAndTheMenuStaysInOneColum
     EXPECT_LE(menu->sizeHint().width(), std::max(width, kElidedWidth + 120));
     QAction* line = nullptr;
     for (QAction* a : menu->actions())
-        if (a->toolTip().toStdString() == whole) line = a;
+        if (test::shownToolTip(a->toolTip()).toStdString() == whole) line = a;
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(line->text().contains(QChar(0x2026)));
     EXPECT_TRUE(line->text().endsWith(QStringLiteral("· 4 windows")));
