@@ -17,7 +17,9 @@
 #include "Support/QtApp.h"
 #include "Support/ShownTexts.h"
 #include "Support/TemporaryHome.h"
+#include "WindowCore/AppRules.h"
 #include "WindowCore/MonitorRegistry.h"
+#include "WindowCore/Projects.h"
 
 #include <QListWidget>
 #include <QMenu>
@@ -89,6 +91,21 @@ TEST_F(OutsideTextTests, MarkupInNamesFromOtherProgramsShowsAsWrittenInMenusTool
     ASSERT_TRUE(model().grids().saveCustom(grid));
     ASSERT_TRUE(model().grids().assign(grid.id, display.monitorID));
     model().lastResult = "Zone 1 → " + kMarkup;
+    // A rule and a project item for that application, under its name.
+    AppRule rule;
+    rule.id = UUID::make(*env.services.uuids);
+    rule.bundleID = "com.example.markup";
+    rule.appName = kMarkup;
+    rule.monitorID = display.monitorID;
+    rule.grid = grid;
+    rule.cells = grid.zones().front().cells;
+    rule.zoneName = kMarkup;
+    model().rules().upsert(rule);
+    model().projects().upsert(Project::make(
+        *env.services.uuids, "Morning",
+        {ProjectItem::make(*env.services.uuids, ProjectItem::Kind::app, "com.example.markup", kMarkup, std::nullopt,
+                           std::nullopt, std::nullopt, std::nullopt, model().defaultPlacement(0))}));
+    model().changed.notify();
     loop->advance(1);
     auto entry = model().menuTargetEntry();
     ASSERT_TRUE(entry && entry->app.localizedName == kMarkup) << "the window in front is the markup one";
