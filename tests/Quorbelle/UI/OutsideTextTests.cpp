@@ -8,6 +8,7 @@
 #include "Quorbelle/Editor/GridEditorWindow.h"
 #include "Quorbelle/Feedback/Toasts.h"
 #include "Quorbelle/Menus/MenuContent.h"
+#include "Quorbelle/Onboarding/OnboardingWindow.h"
 #include "Quorbelle/Settings/SettingsWindow.h"
 #include "Quorbelle/UI/AppDelegate.h"
 #include "Quorbelle/UI/Menus/QtMenus.h"
@@ -138,6 +139,11 @@ TEST_F(OutsideTextTests, MarkupInNamesFromOtherProgramsShowsAsWrittenInMenusTool
     QWidget* editor = widgetOf(model().gridEditor().window());
     ASSERT_NE(editor, nullptr);
     collect(editor);
+    // And every other window the program shows (the onboarding's among them).
+    model().onboarding().show();
+    QApplication::processEvents();
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window != settings && window != editor) collect(window);
 
     size_t whole = 0;
     for (const auto& shown : texts) {
