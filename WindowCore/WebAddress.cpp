@@ -3,6 +3,8 @@
 #include <unicode/uidna.h>
 #include <unicode/uspoof.h>
 
+#include <arpa/inet.h>
+
 #include <cctype>
 #include <cstdio>
 #include <memory>
@@ -40,6 +42,56 @@ std::optional<std::string> percentDecoded(const std::string& s) {
         i += 2;
     }
     return out;
+}
+
+// The host and port parts of an address with an authority ("//…"); the host keeps its
+// brackets. None without an authority.
+struct Authority {
+    std::string host;
+    std::string port;  // what follows the host, ":" included; empty without a port
+};
+
+std::optional<Authority> authorityOf(const std::string& address) {
+    const auto slashes = address.find("//");
+    if (slashes == std::string::npos) return std::nullopt;
+    const auto end = address.find_first_of("/?#", slashes + 2);
+    std::string authority = address.substr(slashes + 2, end == std::string::npos ? std::string::npos : end - slashes - 2);
+    if (auto at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
+    const auto hostEnd = !authority.empty() && authority[0] == '[' ? authority.find(']') + 1 : authority.find(':');
+    if (hostEnd == std::string::npos || hostEnd > authority.size()) return Authority{authority, ""};
+    return Authority{authority.substr(0, hostEnd), authority.substr(hostEnd)};
+}
+
+// Empty (the scheme's own port) or ":" and a number from 1 to 65535.
+bool validPort(const std::string& port) {
+    if (port.empty() || port == ":") return true;
+    if (port[0] != ':' || port.size() > 6) return false;
+    for (size_t i = 1; i < port.size(); ++i)
+        if (!isDigit(port[i])) return false;
+    const int value = std::stoi(port.substr(1));
+    return value >= 1 && value <= 65535;
+}
+
+// An IP address, or a name whose labels are letters, digits and inner hyphens once in
+// ASCII form (international names pass through their "xn--" form).
+bool validHost(const std::string& written, const std::string& decoded) {
+    if (!written.empty() && written[0] == '[') {
+        in6_addr v6;
+        return inet_pton(AF_INET6, decoded.c_str(), &v6) == 1;
+    }
+    in_addr v4;
+    if (inet_pton(AF_INET, decoded.c_str(), &v4) == 1) return true;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UIDNA, decltype(&uidna_close)> idna(
+        uidna_openUTS46(UIDNA_USE_STD3_RULES | UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII,
+                        &status),
+        &uidna_close);
+    if (U_FAILURE(status)) return false;
+    UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+    std::string out(decoded.size() * 4 + 64, '\0');
+    const auto n = uidna_nameToASCII_UTF8(idna.get(), decoded.data(), int32_t(decoded.size()), out.data(),
+                                          int32_t(out.size()), &info, &status);
+    return U_SUCCESS(status) && info.errors == 0 && n > 0;
 }
 
 } // namespace
@@ -87,11 +139,26 @@ WebAddress::PageCheck WebAddress::checkPage(const std::string& typed) {
     while (first < end && blank(cleaned[first])) ++first;
     while (end > first && blank(cleaned[end - 1])) --end;
     cleaned = cleaned.substr(first, end - first);
+    auto isWeb = [](const WebAddress& a) {
+        const std::string scheme = lowered(a.scheme);
+        return scheme == "http" || scheme == "https";
+    };
     auto address = parse(cleaned);
-    if (!address) return {std::nullopt, PageProblem::notAnAddress};
-    const std::string scheme = lowered(address->scheme);
-    if (scheme != "http" && scheme != "https") return {std::nullopt, PageProblem::notWeb};
+    if (!address) {
+        // Blanks inside are the fault when the address reads as a web page without them.
+        std::string solid;
+        for (char c : cleaned)
+            if (!blank(c) && c != 0x7F) solid += c;
+        const auto withoutBlanks = parse(solid);
+        const bool blanksAreTheFault = withoutBlanks && isWeb(*withoutBlanks);
+        return {std::nullopt, blanksAreTheFault ? PageProblem::blanks : PageProblem::notAnAddress};
+    }
+    if (!isWeb(*address)) return {std::nullopt, PageProblem::notWeb};
     if (!address->host) return {std::nullopt, PageProblem::noHost};
+    const auto authority = authorityOf(cleaned);
+    if (authority && !validPort(authority->port)) return {std::nullopt, PageProblem::badPort};
+    if (!validHost(authority ? authority->host : *address->host, *address->host))
+        return {std::nullopt, PageProblem::badHost};
     return {cleaned, PageProblem::none};
 }
 

@@ -20,6 +20,9 @@ struct WebAddress {
         notAnAddress,  // no scheme, or blanks inside ("example.org")
         notWeb,        // a scheme other than http and https ("javascript:", "file:", "steam:")
         noHost,        // http or https without a host ("https://")
+        blanks,        // a web address but for blanks or control characters inside ("https://exa mple.com")
+        badPort,       // a port that is not a number from 1 to 65535 ("https://example.com:99999/")
+        badHost,       // a host that is no valid name or IP address ("https://-bad-.com"); IDN names pass
     };
     struct PageCheck {
         std::optional<std::string> address;  // the cleaned text, when it is a web page's address

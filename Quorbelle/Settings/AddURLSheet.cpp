@@ -74,6 +74,9 @@ std::string AddURLSheet::reason() const {
     case WebAddress::PageProblem::none: break;
     case WebAddress::PageProblem::notWeb: return kOnlyWeb;
     case WebAddress::PageProblem::notAnAddress: return kNoScheme;
+    case WebAddress::PageProblem::blanks: return kBlanks;
+    case WebAddress::PageProblem::badPort: return kBadPort;
+    case WebAddress::PageProblem::badHost: return kBadHost;
     case WebAddress::PageProblem::noHost: {
         // "https://" as the sheet opens, or as left after clearing what followed it.
         const auto slashes = url_.find("://");

@@ -44,6 +44,9 @@ public:
     static constexpr const char* kOnlyWeb = "Only http and https addresses";
     static constexpr const char* kNoScheme = "Begin the address with https://";
     static constexpr const char* kNoHost = "The address needs a site name, as in https://example.org";
+    static constexpr const char* kBlanks = "Remove the spaces from the address";
+    static constexpr const char* kBadPort = "The port must be a number from 1 to 65535";
+    static constexpr const char* kBadHost = "The site name is not valid, as in https://example.org";
     static constexpr const char* kNoBrowser = "No supported browser is installed";
 
     using Done = std::function<void(std::optional<ProjectItem>)>;

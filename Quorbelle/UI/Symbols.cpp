@@ -466,6 +466,21 @@ const std::map<std::string, Drawing>& catalog() {
              circle.lineTo(8.8, 15.2);
              stroke(p, c, circle);
          }},
+        // The Shortcuts pane's warning while the system refuses some hot keys.
+        {"exclamationmark.triangle",
+         [](QPainter& p, const QColor& c) {
+             QPainterPath triangle(QPointF(12, 3));
+             triangle.lineTo(21.5, 20);
+             triangle.lineTo(2.5, 20);
+             triangle.closeSubpath();
+             stroke(p, c, triangle);
+             QPainterPath bar(QPointF(12, 9));
+             bar.lineTo(12, 14);
+             stroke(p, c, bar, 2.2);
+             QPainterPath dot;
+             dot.addEllipse(QPointF(12, 17.2), 1.3, 1.3);
+             fill(p, c, dot);
+         }},
         // The project list's buttons and "Open Project Now".
         {"plus",
          [](QPainter& p, const QColor& c) {

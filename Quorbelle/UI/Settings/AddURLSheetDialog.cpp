@@ -52,6 +52,11 @@ AddURLSheetDialog::AddURLSheetDialog(AppModel& model, AddURLSheet::Done done, Pl
     reason_->setWordWrap(true);
     reason_->setFont(styles::font(styles::TextStyle::callout));
     styles::setTextColour(reason_, styles::secondary(this));
+    // Room for two lines of reason, kept while none shows, so the buttons never jump.
+    reason_->setMinimumHeight(2 * reason_->fontMetrics().lineSpacing());
+    QSizePolicy keepRoom = reason_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    reason_->setSizePolicy(keepRoom);
     column->addWidget(reason_);
 
     auto* buttons = new QHBoxLayout;

@@ -7,6 +7,7 @@
 
 #include <QFontInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -105,6 +106,15 @@ void RecorderView::refresh() {
 void RecorderView::hideEvent(QHideEvent* event) {
     source_.core->stop();
     QWidget::hideEvent(event);
+}
+
+void RecorderView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && source_.core->pending()) {
+        source_.core->keepOld();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace qb

@@ -47,6 +47,8 @@ public:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    // Escape while the row asks Take Over / Keep Old answers Keep Old.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Source source_;

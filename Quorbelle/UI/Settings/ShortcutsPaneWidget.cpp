@@ -54,7 +54,7 @@ ShortcutsPaneWidget::ShortcutsPaneWidget(AppModel& model, QWidget* parent) : QWi
 
     warningBox_ = new QGroupBox(content);
     auto* warningLayout = new QHBoxLayout(warningBox_);
-    auto* symbol = new QLabel(warningBox_);
+    auto* symbol = warningSymbol_ = new QLabel(warningBox_);
     const int symbolSize = QFontMetrics(font()).height();
     symbol->setPixmap(symbols::icon(ShortcutsPane::kWarningSymbol, styles::orange()).pixmap(symbolSize, symbolSize));
     symbol->setAlignment(Qt::AlignTop);
@@ -78,6 +78,7 @@ ShortcutsPaneWidget::ShortcutsPaneWidget(AppModel& model, QWidget* parent) : QWi
                                           [r] { return r->showsRemove(); }, [r] { r->remove(); }},
                                          box);
             rows_.push_back(row);
+            recorderTokens_.push_back(r->core().changed.subscribe([this] { alignLabels(); }));
             auto* title = new QLabel(QString::fromStdString(shortcutaction::title(action)), box);
             titles.push_back(title);
             rows->addRow(title, row);
@@ -108,6 +109,7 @@ ShortcutsPaneWidget::ShortcutsPaneWidget(AppModel& model, QWidget* parent) : QWi
 
 // The rows go first (each stops its recorder), then the recorders.
 ShortcutsPaneWidget::~ShortcutsPaneWidget() {
+    recorderTokens_.clear();
     for (auto* row : rows_) delete row;
     rows_.clear();
 }
@@ -128,6 +130,13 @@ void ShortcutsPaneWidget::refresh() {
     QSignalBlocker blocker(warning_);
     warning_->setText(QString::fromStdString(text.value_or("")));
     warningBox_->setVisible(bool(text));
+    alignLabels();
+}
+
+void ShortcutsPaneWidget::alignLabels() {
+    int widest = int(RecorderCore::kMinimumLabelWidth);
+    for (RecorderView* row : rows_) widest = std::max(widest, row->labelButton()->sizeHint().width());
+    for (RecorderView* row : rows_) row->labelButton()->setMinimumWidth(widest);
 }
 
 } // namespace qb

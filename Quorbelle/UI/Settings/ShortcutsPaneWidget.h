@@ -28,6 +28,7 @@ public:
     ShortcutsPane& pane() { return pane_; }
     QGroupBox* warningBox() const { return warningBox_; }
     QLabel* warning() const { return warning_; }
+    QLabel* warningSymbol() const { return warningSymbol_; }
     QPushButton* resetButton() const { return reset_; }
     // The row of the action.
     RecorderView* rowOf(ShortcutAction action) const;
@@ -35,6 +36,9 @@ public:
 
 private:
     void refresh();
+    // Every label button as wide as the widest, so the ✕ buttons stand in one column even
+    // where a session names keys in words ("Ctrl+Alt+Shift+Tab").
+    void alignLabels();
 
     ShortcutsPane pane_;
     // Declared before the rows so that they go after them.
@@ -42,8 +46,10 @@ private:
     std::vector<RecorderView*> rows_;
     QGroupBox* warningBox_ = nullptr;
     QLabel* warning_ = nullptr;
+    QLabel* warningSymbol_ = nullptr;
     QPushButton* reset_ = nullptr;
     SubscriptionToken token_;
+    std::vector<SubscriptionToken> recorderTokens_;
 };
 
 } // namespace qb

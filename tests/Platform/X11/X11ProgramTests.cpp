@@ -1226,3 +1226,41 @@ TEST_F(X11WiringTests, AWindowClassThatIsMarkupShowsAsWrittenInTheMenuAndItsTool
 
 } // namespace
 } // namespace qb
+
+namespace qb {
+namespace {
+
+// A client whose class is markup: the menu names its window's application as written, in the
+// line's tooltip too, and so does the result of a move, where Qt would guess rich text.
+TEST_F(X11WiringTests, AWindowClassThatIsMarkupShowsAsWrittenInTheMenuAndItsTooltips) {
+    const std::string markup = "<h1 style=\"color:red\">Loud</h1><a href=\"https://example.com\">Link</a>"
+                               "<img src=\"/usr/share/pixmaps/x.png\">";
+    ClientWindows client = session->openClient({"--class", markup, "--title", "Page", "--size", "500x400"});
+    ASSERT_EQ(client.windows.size(), 1u);
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == client.windows[0]; }, 5s));
+    start();
+    ASSERT_TRUE(runUntil([&] { return targetIs(markup); })) << "the window in front is the client's";
+    raw->pressChord('1', {test::kControlL, test::kAltL});
+    ASSERT_TRUE(runUntil([&] { return model->lastResult.get() == std::optional<std::string>("Zone 1 → " + markup); }))
+        << model->lastResult.get().value_or("(none)");
+    // Past the age at which the menu takes the window in front as its target.
+    ASSERT_TRUE(runUntil([&] {
+        auto entry = model->menuTargetEntry();
+        return entry && entry->app.localizedName == markup;
+    }));
+
+    MenuContent content(*model);
+    QMenu menu;
+    fillQMenu(&menu, content.body());
+    int whole = 0;
+    for (const auto& shown : test::shownTexts({&menu})) {
+        for (size_t at = shown.text.find("Loud"); at != std::string::npos; at = shown.text.find("Loud", at + 1))
+            EXPECT_TRUE(at >= 2 && shown.text.compare(at - 2, 2, "\">") == 0)
+                << shown.where << " shows markup as rich text: " << shown.text;
+        if (shown.where.find("tooltip") != std::string::npos && shown.text.find(markup) != std::string::npos) ++whole;
+    }
+    EXPECT_EQ(whole, 2) << "the line naming the window's application and the last result";
+}
+
+} // namespace
+} // namespace qb

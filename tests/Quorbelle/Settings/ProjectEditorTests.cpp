@@ -291,6 +291,10 @@ TEST_F(AddURLSheetTests, TheReasonAddIsOffNamesWhatIsWrong) {
         {"file://localhost/etc/passwd", AddURLSheet::kOnlyWeb},
         {"steam://rungameid/1", AddURLSheet::kOnlyWeb},
         {"https:///docs", AddURLSheet::kNoHost},
+        {"https://exa mple.com", AddURLSheet::kBlanks},
+        {"https://example.com:99999/", AddURLSheet::kBadPort},
+        {"https://-bad-.com", AddURLSheet::kBadHost},
+        {"https://bücher.de", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("'" + c.typed + "'");

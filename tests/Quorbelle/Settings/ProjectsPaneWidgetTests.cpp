@@ -284,11 +284,15 @@ TEST_F(ProjectsPaneWidgetTests, TheWebPageSheetSaysWhyAddIsOff) {
     ASSERT_NE(sheet, nullptr);
     QCoreApplication::processEvents();
     EXPECT_TRUE(sheet->reasonLabel()->isHidden());
+    // The buttons stay where they are as reasons come and go.
+    const int buttonsTop = sheet->addButton()->geometry().top();
+    const int sheetHeight = sheet->height();
     const struct {
         QString typed;
         QString reason;  // empty: none shown
     } cases[] = {
         {QStringLiteral("example.org"), QString::fromUtf8(AddURLSheet::kNoScheme)},
+        {QStringLiteral("https://exa mple.com"), QString::fromUtf8(AddURLSheet::kBlanks)},
         {QStringLiteral("javascript:alert(1)"), QString::fromUtf8(AddURLSheet::kOnlyWeb)},
         {QStringLiteral("steam://rungameid/1"), QString::fromUtf8(AddURLSheet::kOnlyWeb)},
         {QStringLiteral("https:///path"), QString::fromUtf8(AddURLSheet::kNoHost)},
@@ -301,6 +305,8 @@ TEST_F(ProjectsPaneWidgetTests, TheWebPageSheetSaysWhyAddIsOff) {
         QCoreApplication::processEvents();
         EXPECT_EQ(sheet->addButton()->isEnabled(), c.reason.isEmpty());
         EXPECT_EQ(sheet->reasonLabel()->isVisible(), !c.reason.isEmpty());
+        EXPECT_EQ(sheet->addButton()->geometry().top(), buttonsTop);
+        EXPECT_EQ(sheet->height(), sheetHeight);
         if (c.reason.isEmpty()) continue;
         EXPECT_EQ(sheet->reasonLabel()->text(), c.reason);
         const QRect label = sheet->reasonLabel()->geometry();

@@ -1,4 +1,5 @@
 #include "Quorbelle/ShortcutStore.h"
+#include "Quorbelle/AppModel.h"
 #include "Quorbelle/UI/LocalKeyRouter.h"
 #include "Quorbelle/UI/Settings/RecorderView.h"
 #include "Quorbelle/UI/Settings/ShortcutsPaneWidget.h"
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,69 @@ TEST_F(ShortcutsPaneWidgetTest, ARecordedCombinationOfAnotherActionAsksInTheRow)
     EXPECT_EQ(zone1->labelButton()->text(), "None");
     EXPECT_TRUE(zone2->noteLabel()->isVisible());
     EXPECT_EQ(zone2->noteLabel()->text(), "Taken from “Zone 1”");
+}
+
+// The warning's symbol is drawn, not an empty square beside the text.
+TEST_F(ShortcutsPaneWidgetTest, TheWarningShowsItsSymbol) {
+    desktop->hotKeys->takeByAnotherProgram(18, 0x1800);
+    model->registerHotkeys();
+    auto w = std::make_unique<ShortcutsPaneWidget>(*model);
+    w->show();
+    const QImage image = w->warningSymbol()->pixmap().toImage();
+    ASSERT_FALSE(image.isNull());
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) drawn += qAlpha(image.pixel(x, y)) > 0;
+    EXPECT_GT(drawn, image.width() * image.height() / 10);
+}
+
+// Escape while the row asks answers Keep Old: the question goes and both rows keep their keys.
+TEST_F(ShortcutsPaneWidgetTest, EscapeAnswersKeepOld) {
+    auto w = std::make_unique<ShortcutsPaneWidget>(*model);
+    w->resize(720, 3000);
+    w->show();
+    RecorderView* zone1 = w->rowOf(ShortcutAction::zone1);
+    RecorderView* zone2 = w->rowOf(ShortcutAction::zone2);
+    w->recorderOf(ShortcutAction::zone2).core().start();
+    desktop->inputEvents->deliverLocal(InputEvent::keyDown(18, kEventFlagControl | kEventFlagOption));
+    loop->runPending();
+    QApplication::processEvents();
+    ASSERT_TRUE(zone2->conflictRow()->isVisible());
+    ASSERT_TRUE(test::focusForTyping(zone2->labelButton()));
+    test::typeKey(Qt::Key_Escape);
+    loop->runPending();
+    QApplication::processEvents();
+    EXPECT_TRUE(zone2->conflictRow()->isHidden());
+    EXPECT_EQ(zone2->labelButton()->text(), "⌃⌥2");
+    EXPECT_EQ(zone1->labelButton()->text(), "⌃⌥1");
+    EXPECT_TRUE(zone2->noteLabel()->isHidden());
+    EXPECT_TRUE(desktop->hotKeys->press(18, 0x1800));
+}
+
+// Keys named in words make some labels longer than the others; every label is as wide as
+// the widest and the ✕ buttons stand in one column.
+TEST_F(ShortcutsPaneWidgetTest, LabelsNamedInWordsShareOneWidth) {
+    AppServices s = services();
+    s.x11Session = true;
+    model = AppModel::make(s);
+    model->start();
+    loop->runPending();
+    auto w = std::make_unique<ShortcutsPaneWidget>(*model);
+    w->resize(900, 3000);
+    w->show();
+    QApplication::processEvents();
+    std::set<int> widths, removeXs;
+    bool longLabel = false;
+    for (const std::string& group : ShortcutsPane::groupTitles())
+        for (ShortcutAction action : ShortcutsPane::actionsInGroup(group)) {
+            RecorderView* row = w->rowOf(action);
+            longLabel = longLabel || row->labelButton()->text() == "Ctrl+Alt+Shift+Tab";
+            widths.insert(row->labelButton()->width());
+            if (row->removeButton()->isVisible()) removeXs.insert(row->removeButton()->mapTo(w.get(), QPoint(0, 0)).x());
+        }
+    EXPECT_TRUE(longLabel);
+    EXPECT_EQ(widths.size(), 1u) << *widths.begin() << " … " << *widths.rbegin();
+    EXPECT_EQ(removeXs.size(), 1u) << *removeXs.begin() << " … " << *removeXs.rbegin();
 }
 
 // The warning's text reads clearly on its box: a contrast of at least 4.5 : 1.
