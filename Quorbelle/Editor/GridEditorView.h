@@ -24,6 +24,12 @@ namespace qb {
 
 class AppModel;
 
+// The keys the editor window gives meaning to, and what has the keyboard focus when one is
+// pressed: the focused control has Enter and Escape first.
+enum class EditorKey { enter, escape, undo, redo };
+enum class EditorFocus { none, textField, button };
+enum class EditorKeyOutcome { toControl, pressControl, saved, cancelled, undone, redone, nothing };
+
 enum class EditorStep { split, zones };
 // Both steps in their order, and each one's title in the step picker.
 const std::vector<EditorStep>& allEditorSteps();
@@ -75,6 +81,22 @@ public:
     void deleteGrid();
     void save();
     void cancel();
+
+    // ---- Keys, undo and redo ----
+    // Enter commits a field's edit or presses a focused button, and saves only otherwise;
+    // Escape cancels a field's edit, and closes the editor otherwise. ⌃Z and ⌃⇧Z step
+    // through every change of the draft in this session.
+    EditorKeyOutcome keyPressed(EditorKey key, EditorFocus focus);
+    bool canUndo() const { return !undo_.empty(); }
+    bool canRedo() const { return !redo_.empty(); }
+    // Each step brings back the draft and the selection as they were before (after) it.
+    void undo();
+    void redo();
+    // A field's editing: every keystroke is stored, yet the whole edit is one undo step,
+    // and cancelling it brings back the draft from before its first keystroke.
+    void beginTextEdit();
+    void endTextEdit();
+    void cancelTextEdit();
 
     // ---- Proportions of the edited display ----
     double aspect() const;
@@ -172,6 +194,14 @@ private:
     // Applies one grid-model operation to a copy of the draft and stores the copy.
     void editDraft(const std::function<void(GridSpec&)>& edit);
 
+    struct Snapshot {
+        GridSpec draft;
+        std::optional<size_t> selectedZone;
+        std::set<Block> selectedBlocks;
+    };
+    Snapshot snapshot() const { return {draft_, selectedZone_, selectedBlocks_}; }
+    void restore(Snapshot snapshot);
+
     AppModel& model_;
     Display display_;
     std::function<void()> close_;
@@ -181,6 +211,10 @@ private:
     std::optional<size_t> selectedZone_;
     std::set<Block> selectedBlocks_;
     int changeDepth_ = 0;
+    std::vector<Snapshot> undo_, redo_;
+    bool textEditOpen_ = false;
+    // The open field edit has its undo step already: later keystrokes join it.
+    bool textEditRecorded_ = false;
 };
 
 } // namespace qb
