@@ -278,6 +278,20 @@ void GridEditorView::trimSelection() {
     });
 }
 
+bool GridEditorView::canMakeColumnsEqual() const {
+    if (draft_.columnCount() < 2) return false;
+    GridSpec equal = draft_;
+    equal.equalizeColumns();
+    return equal.columns != draft_.columns;
+}
+
+bool GridEditorView::canMakeRowsEqual() const {
+    if (draft_.rowCount() < 2) return false;
+    GridSpec equal = draft_;
+    equal.equalizeRows();
+    return equal.rows != draft_.rows;
+}
+
 void GridEditorView::makeColumnsEqual() {
     change([&] { editDraft([](GridSpec& g) { g.equalizeColumns(); }); });
 }
@@ -306,6 +320,13 @@ std::string GridEditorView::selectionText() const {
     if (Block::formsRectangle(selectedBlocks_))
         return std::to_string(n) + " block" + (n == 1 ? "" : "s") + words.keysIn(" selected. ⇧/⌘-click to add or remove.");
     return std::to_string(n) + " blocks selected — not a rectangle, so the zone will fill the dashed outline.";
+}
+
+bool GridEditorView::canMakeNewZone() const {
+    const auto range = CellRange::bounding(selectedBlocks_);
+    if (!range) return false;
+    const auto zones = draft_.zones();
+    return std::none_of(zones.begin(), zones.end(), [&](const Zone& z) { return z.cells == *range; });
 }
 
 void GridEditorView::newZone() {

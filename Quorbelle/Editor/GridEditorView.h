@@ -124,8 +124,9 @@ public:
     void setRowCount(int64_t count);
     // After a count change: the blocks outside the grid and a zone index past the end go.
     void trimSelection();
-    bool canMakeColumnsEqual() const { return draft_.columnCount() >= 2; }
-    bool canMakeRowsEqual() const { return draft_.rowCount() >= 2; }
+    // Only while there are sizes to make equal and they differ: otherwise it would do nothing.
+    bool canMakeColumnsEqual() const;
+    bool canMakeRowsEqual() const;
     void makeColumnsEqual();
     void makeRowsEqual();
     std::string widthsText() const;
@@ -140,7 +141,8 @@ public:
 
     // ---- Zones step ----
     std::string selectionText() const;
-    bool canMakeNewZone() const { return !selectedBlocks_.empty(); }
+    // Not while the selection's cells are a zone already: adding it again would do nothing.
+    bool canMakeNewZone() const;
     void newZone();
     struct UpdateButton {
         size_t index = 0;

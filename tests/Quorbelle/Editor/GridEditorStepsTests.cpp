@@ -86,6 +86,26 @@ TEST_F(GridEditorSteps, MakeEqualChangesOnlyTheWeights) {
     EXPECT_EQ(editor.widthsText(), "Widths 50 / 50 %");
     EXPECT_EQ(editor.draft().columns, (std::vector<double>{1, 1}));
     EXPECT_EQ(editor.draft().explicitZones, g.explicitZones);
+    // Equal sizes leave nothing to do.
+    EXPECT_FALSE(editor.canMakeColumnsEqual());
+    editor.setRowCount(2);
+    EXPECT_FALSE(editor.canMakeRowsEqual());
+}
+
+TEST_F(GridEditorSteps, NewZoneIsOffOnceTheSelectionIsAZone) {
+    GridSpec g = test::equalGrid(3, 1);
+    g.explicitZones = {{"Left", {0, 0, 1, 1}}};
+    auto& editor = editing(g);
+    editor.nextStep();
+    editor.setSelectedBlocks({{1, 0}, {2, 0}});
+    EXPECT_TRUE(editor.canMakeNewZone());
+    editor.newZone();
+    EXPECT_EQ(editor.draft().explicitZones.size(), 2u);
+    EXPECT_FALSE(editor.canMakeNewZone());
+    editor.setSelectedBlocks({{0, 0}});
+    EXPECT_FALSE(editor.canMakeNewZone());
+    editor.setSelectedBlocks({{0, 0}, {1, 0}});
+    EXPECT_TRUE(editor.canMakeNewZone());
 }
 
 TEST_F(GridEditorSteps, SteppersHoldCountsToTheirRanges) {
@@ -172,19 +192,21 @@ TEST_F(GridEditorSteps, StatusLineDescribesTheSelection) {
     struct Case {
         std::set<Block> blocks;
         std::string text;
+        bool canMakeNewZone;  // not for one block: on this grid every block is a zone already
     };
     const Case cases[] = {
-        {{}, "Click a block to start. ⇧-click or ⌘-click to add blocks, or drag across them."},
-        {{{1, 1}}, "1 block selected. ⇧/⌘-click to add or remove."},
-        {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}, "4 blocks selected. ⇧/⌘-click to add or remove."},
-        {{{0, 0}, {1, 0}, {0, 1}}, "3 blocks selected — not a rectangle, so the zone will fill the dashed outline."},
+        {{}, "Click a block to start. ⇧-click or ⌘-click to add blocks, or drag across them.", false},
+        {{{1, 1}}, "1 block selected. ⇧/⌘-click to add or remove.", false},
+        {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}, "4 blocks selected. ⇧/⌘-click to add or remove.", true},
+        {{{0, 0}, {1, 0}, {0, 1}}, "3 blocks selected — not a rectangle, so the zone will fill the dashed outline.",
+         true},
     };
     auto& editor = editing(test::equalGrid(3, 3));
     editor.nextStep();
     for (const auto& c : cases) {
         editor.setSelectedBlocks(c.blocks);
         EXPECT_EQ(editor.selectionText(), c.text);
-        EXPECT_EQ(editor.canMakeNewZone(), !c.blocks.empty());
+        EXPECT_EQ(editor.canMakeNewZone(), c.canMakeNewZone);
     }
     editor.setSelectedBlocks({});
     EXPECT_FALSE(editor.canClearSelection());
