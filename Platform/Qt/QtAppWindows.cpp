@@ -115,10 +115,15 @@ void QtAppWindow::fitScreen() {
 void QtAppWindow::makeKeyAndOrderFront() {
     if (!widget_) return;
     fitScreen();
+    // A minimised window still counts as shown: only leaving the state brings it back (on
+    // X11 the window is mapped again out of its iconic state).
+    if (widget_->windowState() & Qt::WindowMinimized)
+        widget_->setWindowState((widget_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     widget_->show();
     // Now with the frame the window manager gave it, where it gave one at once.
     fitScreen();
     widget_->raise();
+    // Under a window manager this is a _NET_ACTIVE_WINDOW request.
     widget_->activateWindow();
 }
 

@@ -84,6 +84,15 @@ std::vector<PresetApplication> defaultApplications() {
     };
 }
 
+std::vector<std::pair<std::string, std::string>> defaultDocumentApplications() {
+    return {
+        {".html", "com.apple.Safari"}, {".htm", "com.apple.Safari"},  {".pdf", "com.apple.Safari"},
+        {".webloc", "com.apple.Safari"}, {".txt", "com.apple.Notes"}, {".md", "com.apple.Notes"},
+        {".rtf", "com.apple.Notes"},   {".sh", "com.apple.Terminal"}, {".command", "com.apple.Terminal"},
+        {".eml", "com.apple.mail"},
+    };
+}
+
 void populate(SimWorkspace& workspace, SimAccessibility& accessibility,
               const std::vector<PresetApplication>& applications) {
     std::optional<SimWindowID> frontWindow;

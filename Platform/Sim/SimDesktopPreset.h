@@ -7,7 +7,7 @@
 #include "Platform/Sim/SimWorkspace.h"
 
 #include <string>
-
+#include <utility>
 #include <vector>
 
 namespace qb::SimDesktopPreset {
@@ -35,6 +35,10 @@ struct PresetApplication {
 // Finder (no windows), then a browser (its window shows a page) and a mail window on the
 // external monitor, and a notes window and a terminal on the laptop.
 std::vector<PresetApplication> defaultApplications();
+// Which preset application opens a document, by its extension ("." included), as the
+// imitated platform's own would: pages in the browser, notes and plain text in Notes,
+// scripts in Terminal, saved mail in Mail.
+std::vector<std::pair<std::string, std::string>> defaultDocumentApplications();
 // The application in front when the desktop starts, with its first window focused.
 inline constexpr int kFrontmostPID = 602;
 

@@ -46,6 +46,13 @@ void GridEditorView::change(const std::function<void()>& body) {
     body();
     --changeDepth_;
     if (changeDepth_ > 0 || State{draft_, step_, selectedZone_, selectedBlocks_} == before) return;
+    // Every change of the draft is one step back, whatever it replaced; the selection
+    // alone is no edit.
+    if (draft_ != before.draft && !(textEditOpen_ && textEditRecorded_)) {
+        undo_.push_back({before.draft, before.selectedZone, before.selectedBlocks});
+        redo_.clear();
+        textEditRecorded_ = textEditOpen_;
+    }
     previewOverlay();
     changed.notify();
 }
@@ -153,6 +160,88 @@ void GridEditorView::save() {
 
 void GridEditorView::cancel() { close_(); }
 
+// ---- Keys, undo and redo --------------------------------------------------------------
+
+EditorKeyOutcome GridEditorView::keyPressed(EditorKey key, EditorFocus focus) {
+    switch (key) {
+    case EditorKey::enter:
+        if (focus == EditorFocus::textField) {
+            endTextEdit();
+            return EditorKeyOutcome::toControl;
+        }
+        if (focus == EditorFocus::button) return EditorKeyOutcome::pressControl;
+        save();
+        return EditorKeyOutcome::saved;
+    case EditorKey::escape:
+        if (focus == EditorFocus::textField) {
+            cancelTextEdit();
+            return EditorKeyOutcome::toControl;
+        }
+        cancel();
+        return EditorKeyOutcome::cancelled;
+    case EditorKey::undo:
+        if (!canUndo()) return EditorKeyOutcome::nothing;
+        undo();
+        return EditorKeyOutcome::undone;
+    case EditorKey::redo:
+        if (!canRedo()) return EditorKeyOutcome::nothing;
+        redo();
+        return EditorKeyOutcome::redone;
+    }
+    return EditorKeyOutcome::nothing;
+}
+
+void GridEditorView::restore(Snapshot s) {
+    // Not through change(): a step back is no new edit.
+    const State before{draft_, step_, selectedZone_, selectedBlocks_};
+    draft_ = std::move(s.draft);
+    selectedZone_ = s.selectedZone;
+    selectedBlocks_ = std::move(s.selectedBlocks);
+    if (selectedZone_ && *selectedZone_ >= draft_.zones().size()) selectedZone_.reset();
+    if (State{draft_, step_, selectedZone_, selectedBlocks_} == before) return;
+    previewOverlay();
+    changed.notify();
+}
+
+void GridEditorView::undo() {
+    if (undo_.empty()) return;
+    // Typing after a step back starts a new step.
+    textEditRecorded_ = false;
+    Snapshot previous = std::move(undo_.back());
+    undo_.pop_back();
+    redo_.push_back(snapshot());
+    restore(std::move(previous));
+}
+
+void GridEditorView::redo() {
+    if (redo_.empty()) return;
+    textEditRecorded_ = false;
+    Snapshot next = std::move(redo_.back());
+    redo_.pop_back();
+    undo_.push_back(snapshot());
+    restore(std::move(next));
+}
+
+void GridEditorView::beginTextEdit() {
+    textEditOpen_ = true;
+    textEditRecorded_ = false;
+}
+
+void GridEditorView::endTextEdit() {
+    textEditOpen_ = false;
+    textEditRecorded_ = false;
+}
+
+void GridEditorView::cancelTextEdit() {
+    const bool recorded = textEditOpen_ && textEditRecorded_;
+    endTextEdit();
+    if (!recorded || undo_.empty()) return;
+    // The edit leaves no trace: neither a step back nor one forward.
+    Snapshot before = std::move(undo_.back());
+    undo_.pop_back();
+    restore(std::move(before));
+}
+
 // ---- Proportions ----------------------------------------------------------------------
 
 double GridEditorView::aspect() const { return display_.frame.width() / std::max(1.0, display_.frame.height()); }
@@ -189,6 +278,20 @@ void GridEditorView::trimSelection() {
     });
 }
 
+bool GridEditorView::canMakeColumnsEqual() const {
+    if (draft_.columnCount() < 2) return false;
+    GridSpec equal = draft_;
+    equal.equalizeColumns();
+    return equal.columns != draft_.columns;
+}
+
+bool GridEditorView::canMakeRowsEqual() const {
+    if (draft_.rowCount() < 2) return false;
+    GridSpec equal = draft_;
+    equal.equalizeRows();
+    return equal.rows != draft_.rows;
+}
+
 void GridEditorView::makeColumnsEqual() {
     change([&] { editDraft([](GridSpec& g) { g.equalizeColumns(); }); });
 }
@@ -217,6 +320,13 @@ std::string GridEditorView::selectionText() const {
     if (Block::formsRectangle(selectedBlocks_))
         return std::to_string(n) + " block" + (n == 1 ? "" : "s") + words.keysIn(" selected. ⇧/⌘-click to add or remove.");
     return std::to_string(n) + " blocks selected — not a rectangle, so the zone will fill the dashed outline.";
+}
+
+bool GridEditorView::canMakeNewZone() const {
+    const auto range = CellRange::bounding(selectedBlocks_);
+    if (!range) return false;
+    const auto zones = draft_.zones();
+    return std::none_of(zones.begin(), zones.end(), [&](const Zone& z) { return z.cells == *range; });
 }
 
 void GridEditorView::newZone() {

@@ -24,6 +24,12 @@ namespace qb {
 
 class AppModel;
 
+// The keys the editor window gives meaning to, and what has the keyboard focus when one is
+// pressed: the focused control has Enter and Escape first.
+enum class EditorKey { enter, escape, undo, redo };
+enum class EditorFocus { none, textField, button };
+enum class EditorKeyOutcome { toControl, pressControl, saved, cancelled, undone, redone, nothing };
+
 enum class EditorStep { split, zones };
 // Both steps in their order, and each one's title in the step picker.
 const std::vector<EditorStep>& allEditorSteps();
@@ -76,6 +82,22 @@ public:
     void save();
     void cancel();
 
+    // ---- Keys, undo and redo ----
+    // Enter commits a field's edit or presses a focused button, and saves only otherwise;
+    // Escape cancels a field's edit, and closes the editor otherwise. ⌃Z and ⌃⇧Z step
+    // through every change of the draft in this session.
+    EditorKeyOutcome keyPressed(EditorKey key, EditorFocus focus);
+    bool canUndo() const { return !undo_.empty(); }
+    bool canRedo() const { return !redo_.empty(); }
+    // Each step brings back the draft and the selection as they were before (after) it.
+    void undo();
+    void redo();
+    // A field's editing: every keystroke is stored, yet the whole edit is one undo step,
+    // and cancelling it brings back the draft from before its first keystroke.
+    void beginTextEdit();
+    void endTextEdit();
+    void cancelTextEdit();
+
     // ---- Proportions of the edited display ----
     double aspect() const;
     bool isWide() const { return aspect() > 2.5; }
@@ -102,8 +124,9 @@ public:
     void setRowCount(int64_t count);
     // After a count change: the blocks outside the grid and a zone index past the end go.
     void trimSelection();
-    bool canMakeColumnsEqual() const { return draft_.columnCount() >= 2; }
-    bool canMakeRowsEqual() const { return draft_.rowCount() >= 2; }
+    // Only while there are sizes to make equal and they differ: otherwise it would do nothing.
+    bool canMakeColumnsEqual() const;
+    bool canMakeRowsEqual() const;
     void makeColumnsEqual();
     void makeRowsEqual();
     std::string widthsText() const;
@@ -118,7 +141,8 @@ public:
 
     // ---- Zones step ----
     std::string selectionText() const;
-    bool canMakeNewZone() const { return !selectedBlocks_.empty(); }
+    // Not while the selection's cells are a zone already: adding it again would do nothing.
+    bool canMakeNewZone() const;
     void newZone();
     struct UpdateButton {
         size_t index = 0;
@@ -172,6 +196,14 @@ private:
     // Applies one grid-model operation to a copy of the draft and stores the copy.
     void editDraft(const std::function<void(GridSpec&)>& edit);
 
+    struct Snapshot {
+        GridSpec draft;
+        std::optional<size_t> selectedZone;
+        std::set<Block> selectedBlocks;
+    };
+    Snapshot snapshot() const { return {draft_, selectedZone_, selectedBlocks_}; }
+    void restore(Snapshot snapshot);
+
     AppModel& model_;
     Display display_;
     std::function<void()> close_;
@@ -181,6 +213,10 @@ private:
     std::optional<size_t> selectedZone_;
     std::set<Block> selectedBlocks_;
     int changeDepth_ = 0;
+    std::vector<Snapshot> undo_, redo_;
+    bool textEditOpen_ = false;
+    // The open field edit has its undo step already: later keystrokes join it.
+    bool textEditRecorded_ = false;
 };
 
 } // namespace qb

@@ -7,6 +7,8 @@
 #include "WindowCore/Logger.h"
 #include "WindowCore/ShownName.h"
 
+#include <filesystem>
+
 namespace qb {
 
 ProjectDetail::ProjectDetail(Project project, AppModel& model, std::function<void(bool)> setAddingURL)
@@ -85,9 +87,15 @@ void ProjectDetail::addDocument() {
     auto document = s.alerts->runOpenPanel({OpenPanel::Content::anyFile});
     if (!document) return;
     auto app = s.applications->defaultApplication(*document);
-    if (!app) return;
-    auto id = s.applications->bundleIdentifier(*app);
-    if (!id) return;
+    std::optional<std::string> id;
+    if (app) id = s.applications->bundleIdentifier(*app);
+    if (!id) {
+        // Said where the user looks, not dropped without a word.
+        const std::string name = std::filesystem::path(*document).filename().string();
+        log::info(format("project: no application opens %s", name.c_str()));
+        model_.lastResult = "Couldn’t add " + isolatedName(name) + kNoApplication;
+        return;
+    }
     // A document that cannot be bookmarked is still found by its path.
     std::optional<Bytes> bookmark;
     if (auto made = s.bookmarks->makeBookmark(*document)) bookmark = Bytes{*made};

@@ -31,6 +31,8 @@ public:
     static constexpr const char* kAddWebPage = "Add Web Page…";
     // After "Couldn’t add NAME" when nothing would start a running program again.
     static constexpr const char* kCannotStart = ": no desktop entry or command line starts it again";
+    // After "Couldn’t add NAME" when no application opens the chosen document.
+    static constexpr const char* kNoApplication = ": no application opens this kind of document";
 
     // `setAddingURL` is the pane's: true while the Add Web Page sheet is open.
     ProjectDetail(Project project, AppModel& model, std::function<void(bool)> setAddingURL);

@@ -149,6 +149,8 @@ std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunL
         SimDesktopPreset::populate(*parts->workspace, *parts->accessibility);
         SimDesktopPreset::populateSpaces(*parts->spaces, *parts->accessibility, parts->displays->displays());
         for (const auto& app : SimDesktopPreset::defaultApplications()) parts->applications->install(app.bundleID, app.name);
+        for (const auto& [extension, bundleID] : SimDesktopPreset::defaultDocumentApplications())
+            parts->applications->setDefaultApplication(extension, bundleID);
     }
     return parts;
 }

@@ -198,6 +198,20 @@ TEST_F(AppModelTests, OnTheDefaultDesktopFocusIsFollowedFromStart) {
     EXPECT_EQ(model->focus().history().size(), 2u);
 }
 
+TEST_F(AppModelTests, TheDefaultDesktopsDocumentsOpenInItsApplications) {
+    desktop = makeSimulatedDesktop(loop);
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"/Users/me/Report.pdf", "/Applications/Safari.app"},
+        {"/Users/me/page.html", "/Applications/Safari.app"},
+        {"/Users/me/List.txt", "/Applications/Notes.app"},
+        {"/Users/me/build.sh", "/Applications/Terminal.app"},
+        {"/Users/me/Letter.eml", "/Applications/Mail.app"},
+        {"/Users/me/Picture.xyz", std::nullopt},
+        {"/Users/me/Makefile", std::nullopt},
+    };
+    for (const auto& [document, app] : cases) EXPECT_EQ(desktop->applications->defaultApplication(document), app) << document;
+}
+
 TEST_F(AppModelTests, AMissingShortcutsFileKeepsEveryDefault) {
     auto model = makeModel();
     EXPECT_TRUE(model->shortcuts().overrides().empty());

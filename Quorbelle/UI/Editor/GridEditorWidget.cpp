@@ -8,6 +8,8 @@
 #include "Quorbelle/UI/Styles.h"
 #include "Quorbelle/UI/Symbols.h"
 
+#include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFrame>
@@ -18,7 +20,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStackedWidget>
@@ -26,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace qb {
@@ -338,6 +341,8 @@ QWidget* GridEditorWidget::buildZonesStep() {
     zoneRows_ = new ZoneRowDelegate(editor_, list_);
     list_->setModel(zones_);
     list_->setItemDelegate(zoneRows_);
+    // A zone's name field, open until its delegate closes it, is one edit.
+    connect(zoneRows_, &QAbstractItemDelegate::closeEditor, this, [this] { editor_.endTextEdit(); });
     list->addWidget(list_, 1);
     auto* bar = new QHBoxLayout;
     up_ = symbolButton("arrow.up", QStringLiteral("Move up: lower number"), listColumn);
@@ -394,16 +399,53 @@ QWidget* GridEditorWidget::buildBottomBar() {
     connect(revert_, &QPushButton::clicked, this, [this] { editor_.revert(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { editor_.cancel(); });
     connect(save_, &QPushButton::clicked, this, [this] { editor_.save(); });
-    // Escape cancels and Return saves, wherever the focus is in the window.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { editor_.cancel(); });
-    for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* enter = new QShortcut(QKeySequence(key), this);
-        enter->setContext(Qt::WindowShortcut);
-        connect(enter, &QShortcut::activated, this, [this] { editor_.save(); });
-    }
+    // The window's keys are seen before the focused control's own handling (see eventFilter).
+    qApp->installEventFilter(this);
     return bar;
+}
+
+namespace {
+
+std::optional<EditorKey> editorKey(const QKeyEvent& key) {
+    const auto mods = key.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (mods == Qt::NoModifier) return EditorKey::enter;
+        break;
+    case Qt::Key_Escape:
+        if (mods == Qt::NoModifier) return EditorKey::escape;
+        break;
+    case Qt::Key_Z:
+        if (mods == Qt::ControlModifier) return EditorKey::undo;
+        if (mods == (Qt::ControlModifier | Qt::ShiftModifier)) return EditorKey::redo;
+        break;
+    default: break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool GridEditorWidget::eventFilter(QObject* watched, QEvent* event) {
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target || (target != this && !isAncestorOf(target))) return QWidget::eventFilter(watched, event);
+    if (target == name_ && event->type() == QEvent::FocusIn) editor_.beginTextEdit();
+    if (target == name_ && event->type() == QEvent::FocusOut) editor_.endTextEdit();
+    // A key travels on to the parents when its receiver leaves it: only the first receiver counts.
+    if (event->type() != QEvent::KeyPress || target != QApplication::focusWidget())
+        return QWidget::eventFilter(watched, event);
+    const auto key = editorKey(*static_cast<QKeyEvent*>(event));
+    if (!key) return false;
+    EditorFocus focus = EditorFocus::none;
+    if (qobject_cast<QLineEdit*>(target)) focus = EditorFocus::textField;
+    else if (qobject_cast<QAbstractButton*>(target)) focus = EditorFocus::button;
+    // The editor may close the window and this widget with it: nothing of it is used after.
+    switch (editor_.keyPressed(*key, focus)) {
+    case EditorKeyOutcome::toControl: return false;
+    case EditorKeyOutcome::pressControl: static_cast<QAbstractButton*>(target)->click(); return true;
+    default: return true;
+    }
 }
 
 QAbstractButton* GridEditorWidget::stepButton(EditorStep step) const { return steps_->button(int(step)); }

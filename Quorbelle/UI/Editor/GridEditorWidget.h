@@ -92,6 +92,11 @@ public:
     QPushButton* cancel() const { return cancel_; }
     QPushButton* save() const { return save_; }
 
+protected:
+    // Enter, Escape, ⌃Z and ⌃⇧Z pressed anywhere in the window go to the editor, with what
+    // has the focus; a field being edited sees the key after that.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* buildHeader();
     QWidget* buildIntro();

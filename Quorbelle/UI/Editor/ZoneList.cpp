@@ -145,6 +145,7 @@ QWidget* ZoneRowDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     // Every keystroke is stored, not only the finished name.
     const QPersistentModelIndex row(index);
     GridEditorView* editor = &editor_;
+    editor->beginTextEdit();
     connect(field, &QLineEdit::textEdited, field, [editor, row](const QString& text) {
         if (row.isValid()) editor->renameZone(size_t(row.row()), text.toStdString());
     });

@@ -1,5 +1,6 @@
 #include "Support/GridEditorFixture.h"
 #include "Support/Grids.h"
+#include "WindowCore/BuiltinGrids.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,26 @@ TEST_F(GridEditorSteps, MakeEqualChangesOnlyTheWeights) {
     EXPECT_EQ(editor.widthsText(), "Widths 50 / 50 %");
     EXPECT_EQ(editor.draft().columns, (std::vector<double>{1, 1}));
     EXPECT_EQ(editor.draft().explicitZones, g.explicitZones);
+    // Equal sizes leave nothing to do.
+    EXPECT_FALSE(editor.canMakeColumnsEqual());
+    editor.setRowCount(2);
+    EXPECT_FALSE(editor.canMakeRowsEqual());
+}
+
+TEST_F(GridEditorSteps, NewZoneIsOffOnceTheSelectionIsAZone) {
+    GridSpec g = test::equalGrid(3, 1);
+    g.explicitZones = {{"Left", {0, 0, 1, 1}}};
+    auto& editor = editing(g);
+    editor.nextStep();
+    editor.setSelectedBlocks({{1, 0}, {2, 0}});
+    EXPECT_TRUE(editor.canMakeNewZone());
+    editor.newZone();
+    EXPECT_EQ(editor.draft().explicitZones.size(), 2u);
+    EXPECT_FALSE(editor.canMakeNewZone());
+    editor.setSelectedBlocks({{0, 0}});
+    EXPECT_FALSE(editor.canMakeNewZone());
+    editor.setSelectedBlocks({{0, 0}, {1, 0}});
+    EXPECT_TRUE(editor.canMakeNewZone());
 }
 
 TEST_F(GridEditorSteps, SteppersHoldCountsToTheirRanges) {
@@ -171,19 +192,21 @@ TEST_F(GridEditorSteps, StatusLineDescribesTheSelection) {
     struct Case {
         std::set<Block> blocks;
         std::string text;
+        bool canMakeNewZone;  // not for one block: on this grid every block is a zone already
     };
     const Case cases[] = {
-        {{}, "Click a block to start. ⇧-click or ⌘-click to add blocks, or drag across them."},
-        {{{1, 1}}, "1 block selected. ⇧/⌘-click to add or remove."},
-        {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}, "4 blocks selected. ⇧/⌘-click to add or remove."},
-        {{{0, 0}, {1, 0}, {0, 1}}, "3 blocks selected — not a rectangle, so the zone will fill the dashed outline."},
+        {{}, "Click a block to start. ⇧-click or ⌘-click to add blocks, or drag across them.", false},
+        {{{1, 1}}, "1 block selected. ⇧/⌘-click to add or remove.", false},
+        {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}, "4 blocks selected. ⇧/⌘-click to add or remove.", true},
+        {{{0, 0}, {1, 0}, {0, 1}}, "3 blocks selected — not a rectangle, so the zone will fill the dashed outline.",
+         true},
     };
     auto& editor = editing(test::equalGrid(3, 3));
     editor.nextStep();
     for (const auto& c : cases) {
         editor.setSelectedBlocks(c.blocks);
         EXPECT_EQ(editor.selectionText(), c.text);
-        EXPECT_EQ(editor.canMakeNewZone(), !c.blocks.empty());
+        EXPECT_EQ(editor.canMakeNewZone(), c.canMakeNewZone);
     }
     editor.setSelectedBlocks({});
     EXPECT_FALSE(editor.canClearSelection());
@@ -352,6 +375,121 @@ TEST_F(GridEditorSteps, RenamingAPerCellZoneKeepsTheOthersAndTheToggleOnDiscards
     EXPECT_EQ(editor.zoneName(1), "Top Right");
     EXPECT_FALSE(editor.selectedZone());
     EXPECT_TRUE(editor.selectedBlocks().empty());
+}
+
+// ---- Keys, undo and redo --------------------------------------------------------------
+
+TEST_F(GridEditorSteps, EnterAndEscapeBelongToTheFocusedControlFirst) {
+    struct Case {
+        EditorKey key;
+        EditorFocus focus;
+        EditorKeyOutcome outcome;
+        bool stillOpen;
+    };
+    const Case cases[] = {
+        {EditorKey::enter, EditorFocus::textField, EditorKeyOutcome::toControl, true},
+        {EditorKey::enter, EditorFocus::button, EditorKeyOutcome::pressControl, true},
+        {EditorKey::enter, EditorFocus::none, EditorKeyOutcome::saved, false},
+        {EditorKey::escape, EditorFocus::textField, EditorKeyOutcome::toControl, true},
+        {EditorKey::escape, EditorFocus::button, EditorKeyOutcome::cancelled, false},
+        {EditorKey::escape, EditorFocus::none, EditorKeyOutcome::cancelled, false},
+    };
+    for (const auto& c : cases) {
+        auto& editor = editing(test::equalGrid(2, 1));
+        editor.setName("Renamed");
+        EXPECT_EQ(editor.keyPressed(c.key, c.focus), c.outcome) << int(c.key) << " " << int(c.focus);
+        EXPECT_EQ(model->gridEditor().window()->isVisible(), c.stillOpen) << int(c.key) << " " << int(c.focus);
+        // Only a save reaches the store.
+        EXPECT_EQ(model->grids().grid(studio).name == "Renamed", c.outcome == EditorKeyOutcome::saved);
+    }
+}
+
+TEST_F(GridEditorSteps, UndoAndRedoStepThroughEveryEditOfTheSession) {
+    auto& editor = editing(test::equalGrid(2, 1));
+    const GridSpec start = editor.draft();
+    EXPECT_EQ(editor.keyPressed(EditorKey::undo, EditorFocus::none), EditorKeyOutcome::nothing);
+    editor.setColumnCount(3);
+    const GridSpec three = editor.draft();
+    editor.setGap(12);
+    const GridSpec gapped = editor.draft();
+    // Selecting is no edit: it leaves no step.
+    editor.nextStep();
+    editor.setSelectedBlocks({{0, 0}});
+    editor.newZone();
+    const GridSpec withZone = editor.draft();
+    editor.revert();
+    EXPECT_EQ(editor.draft(), start);
+
+    const std::vector<GridSpec> back = {withZone, gapped, three, start};
+    for (const auto& expected : back) {
+        EXPECT_EQ(editor.keyPressed(EditorKey::undo, EditorFocus::textField), EditorKeyOutcome::undone);
+        EXPECT_EQ(editor.draft(), expected);
+    }
+    EXPECT_FALSE(editor.canUndo());
+    EXPECT_EQ(editor.keyPressed(EditorKey::redo, EditorFocus::none), EditorKeyOutcome::redone);
+    EXPECT_EQ(editor.draft(), three);
+    editor.redo();
+    EXPECT_EQ(editor.draft(), gapped);
+    // A new edit drops what could be redone.
+    editor.setMargin(5);
+    EXPECT_FALSE(editor.canRedo());
+    editor.undo();
+    EXPECT_EQ(editor.draft(), gapped);
+    EXPECT_TRUE(model->gridEditor().window()->isVisible());
+}
+
+TEST_F(GridEditorSteps, EditsThatReplaceTheUsersZonesUndoInOneStep) {
+    // Ticking "Every block is a zone" drops the named zones; unticking does not bring them back.
+    auto& editor = editing(grid({1, 1}, {1, 1}, 0, 0, {{"Left", {0, 0, 1, 2}}, {"Right", {1, 0, 1, 2}}}));
+    const GridSpec own = editor.draft();
+    editor.nextStep();
+    editor.selectZone(1);
+    editor.setEveryBlockIsZone(true);
+    ASSERT_NE(editor.draft().zones(), own.zones());
+    editor.setEveryBlockIsZone(false);
+    editor.undo();
+    editor.undo();
+    EXPECT_EQ(editor.draft(), own);
+    EXPECT_EQ(editor.zoneName(0), "Left");
+
+    // A row added to Halves shrinks its zones to the top row; one step brings them back.
+    model->grids().assign("halves", studio.monitorID);
+    auto& halves = open(studio);
+    const GridSpec builtIn = *GridTemplates::grid("halves");
+    ASSERT_EQ(halves.draft(), builtIn);
+    halves.setRowCount(2);
+    // The zones keep their names and cells, which now cover only the top row.
+    ASSERT_EQ(halves.draft().rowCount(), 2);
+    ASSERT_EQ(halves.draft().zones(), builtIn.zones());
+    halves.undo();
+    EXPECT_EQ(halves.draft(), builtIn);
+    EXPECT_FALSE(halves.canUndo());
+}
+
+TEST_F(GridEditorSteps, AFieldEditIsOneStepAndEscapeDropsIt) {
+    auto& editor = editing(test::equalGrid(2, 1));
+    editor.nextStep();
+    // Typed key by key into a zone's name field, then committed.
+    editor.beginTextEdit();
+    for (const char* typed : {"M", "Ma", "Mai", "Mail"}) editor.renameZone(1, typed);
+    EXPECT_EQ(editor.keyPressed(EditorKey::enter, EditorFocus::textField), EditorKeyOutcome::toControl);
+    EXPECT_EQ(editor.zoneName(1), "Mail");
+    // The next edit cancelled: the name from before its first keystroke comes back.
+    editor.beginTextEdit();
+    editor.renameZone(1, "X");
+    editor.renameZone(1, "XY");
+    EXPECT_EQ(editor.keyPressed(EditorKey::escape, EditorFocus::textField), EditorKeyOutcome::toControl);
+    EXPECT_EQ(editor.zoneName(1), "Mail");
+    EXPECT_FALSE(editor.canRedo());
+    // The whole committed name is one step.
+    editor.undo();
+    EXPECT_EQ(editor.zoneName(1), "Right");
+    EXPECT_FALSE(editor.canUndo());
+    // Escape with nothing typed changes nothing.
+    editor.beginTextEdit();
+    editor.cancelTextEdit();
+    EXPECT_EQ(editor.zoneName(1), "Right");
+    EXPECT_TRUE(editor.canRedo());
 }
 
 } // namespace

@@ -301,6 +301,80 @@ TEST_F(GridEditorWidgetTest, TypingANameKeepsTheFieldAndItsFocus) {
     EXPECT_EQ(w.editor().draft().name, "");
 }
 
+// A key pressed where the focus is, as the keyboard would deliver it.
+void pressKey(QWidget* focused, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    ASSERT_EQ(QApplication::focusWidget(), focused);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(focused, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(focused, &release);
+}
+
+TEST_F(GridEditorWidgetTest, EnterAndEscapeGoToTheFocusedControlFirst) {
+    auto& w = show(test::grid({1, 2}, {1}, 0, 0, {{"Left", {0, 0, 1, 1}}, {"Right", {1, 0, 1, 1}}}));
+    QApplication::setActiveWindow(&w);
+    auto isOpen = [&] { return model->gridEditor().window()->isVisible(); };
+
+    // A focused button is pressed, and the editor stays open.
+    w.equalColumns()->setFocus();
+    pressKey(w.equalColumns(), Qt::Key_Return);
+    EXPECT_EQ(w.editor().draft().columns, (std::vector<double>{1, 1}));
+    EXPECT_TRUE(isOpen());
+
+    // Enter in a zone's name field keeps the name and the editor.
+    w.editor().nextStep();
+    QApplication::processEvents();
+    QLineEdit* field = test::openZoneName(w, 1);
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    field->setText("Mail");
+    emit field->textEdited("Mail");
+    pressKey(field, Qt::Key_Return);
+    QApplication::processEvents();  // the list closes its field after the key
+    EXPECT_EQ(w.editor().zoneName(1), "Mail");
+    EXPECT_TRUE(isOpen());
+
+    // Escape while renaming brings back the name from before, and the editor stays.
+    field = test::openZoneName(w, 1);
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    field->setText("Junk");
+    emit field->textEdited("Junk");
+    EXPECT_EQ(w.editor().zoneName(1), "Junk");
+    pressKey(field, Qt::Key_Escape);
+    EXPECT_EQ(w.editor().zoneName(1), "Mail");
+    EXPECT_TRUE(isOpen());
+
+    // ⌃Z takes back the rename, ⌃⇧Z brings it again, wherever the focus is.
+    w.zoneList()->setFocus();
+    pressKey(w.zoneList(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.editor().zoneName(1), "Right");
+    EXPECT_EQ(test::zoneRowText(w, 1), "Right");
+    pressKey(w.zoneList(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w.editor().zoneName(1), "Mail");
+
+    // With no control of its own taking Enter, it saves and closes.
+    pressKey(w.zoneList(), Qt::Key_Return);
+    EXPECT_FALSE(isOpen());
+    EXPECT_EQ(model->grids().grid(studio).zones()[1].name, "Mail");
+}
+
+TEST_F(GridEditorWidgetTest, EscapeInTheGridsNameFieldBringsBackTheName) {
+    auto& w = show(test::equalGrid(2, 1));
+    QApplication::setActiveWindow(&w);
+    w.nameField()->setFocus();
+    QApplication::processEvents();
+    for (const QString& typed : {QStringLiteral("N"), QStringLiteral("Ne"), QStringLiteral("New")}) {
+        w.nameField()->setText(typed);
+        emit w.nameField()->textEdited(typed);
+    }
+    EXPECT_EQ(w.editor().draft().name, "New");
+    pressKey(w.nameField(), Qt::Key_Escape);
+    EXPECT_EQ(w.editor().draft().name, "Test");
+    EXPECT_EQ(w.nameField()->text(), "Test");
+    EXPECT_TRUE(model->gridEditor().window()->isVisible());
+}
+
 TEST_F(GridEditorWidgetTest, BuiltInGridsShowTheCaptionAndNoDelete) {
     model->grids().assign("halves", studio.monitorID);
     widget = std::make_unique<GridEditorWidget>(open(studio));

@@ -489,8 +489,6 @@ TEST_F(ProjectEditorTests, OtherAppAndDocumentsAddWhatTheOpenPanelChose) {
 }
 
 TEST_F(ProjectEditorTests, EachRefusalChangesNothing) {
-    const std::string document = (fs->home() / "Picture.xyz").string();
-    std::ofstream(document) << "x";
     Project p = stored("P");
     int notifications = 0;
     auto token = model->changed.subscribe([&] { ++notifications; });
@@ -505,11 +503,6 @@ TEST_F(ProjectEditorTests, EachRefusalChangesNothing) {
              editor(p).addOtherApp();
          }},
         {"cancelled document panel", [&] { editor(p).addDocument(); }},
-        {"no default application",
-         [&] {
-             alerts->scriptPanel(document);
-             editor(p).addDocument();
-         }},
         {"cancelled sheet", [&] { editor(p).finishWebPage(std::nullopt); }},
     };
     for (const auto& c : cases) {
@@ -518,6 +511,16 @@ TEST_F(ProjectEditorTests, EachRefusalChangesNothing) {
         EXPECT_EQ(current(p), p);
         EXPECT_EQ(notifications, 0);
     }
+}
+
+TEST_F(ProjectEditorTests, ADocumentNoApplicationOpensIsRefusedWithItsReason) {
+    const std::string document = (fs->home() / "Picture.xyz").string();
+    std::ofstream(document) << "x";
+    Project p = stored("P");
+    alerts->scriptPanel(document);
+    editor(p).addDocument();
+    EXPECT_EQ(current(p), p);
+    EXPECT_EQ(model->lastResult.get(), std::string("Couldn’t add Picture.xyz") + ProjectDetail::kNoApplication);
 }
 
 TEST_F(ProjectEditorTests, TheWebPageSheetOpensAndClosesThroughThePanesFlag) {

@@ -103,6 +103,26 @@ TEST_F(QtWindowsTest, SettingsWindowAfterAMonitorSetupsRequest) {
     EXPECT_EQ(settings->sidebar()->currentRow(), 3);
 }
 
+TEST_F(QtWindowsTest, OpeningAMinimisedWindowBringsItBack) {
+    model->settings().show();
+    QWidget* settings = frameOf(model->settings().window());
+    model->gridEditor().show(studio);
+    QWidget* editor = frameOf(model->gridEditor().window());
+    for (QWidget* window : {settings, editor}) {
+        window->showMinimized();
+        QApplication::processEvents();
+        ASSERT_TRUE(window->isMinimized());
+    }
+    // Opened again from the menu (or a second start's hand-over): both come back.
+    model->settings().show();
+    QApplication::processEvents();
+    EXPECT_FALSE(settings->isMinimized());
+    EXPECT_TRUE(settings->isVisible());
+    model->gridEditor().window()->makeKeyAndOrderFront();
+    QApplication::processEvents();
+    EXPECT_FALSE(editor->isMinimized());
+}
+
 TEST_F(QtWindowsTest, TheSettingsFrameIsKeptUnderItsAutosaveName) {
     defaults->set("QuorbelleSettings", DefaultsValue(std::string("10 20 820 590")));
     model->settings().show();
