@@ -177,7 +177,6 @@ AXError X11Accessibility::setAttributeValue(const AXElement& element, const std:
     if (e->kind != Kind::window) return AXError::attributeUnsupported;
     xcb_window_t w = e->window;
     if (a == ax::kPosition || a == ax::kSize) {
-        leaveMaximized(w);
         // From where the window is going, when an earlier write is still on its way.
         auto base = intended(w);
         if (!base) return AXError::invalidUIElement;
@@ -248,41 +247,6 @@ AXError X11Accessibility::moveResize(xcb_window_t w, Rect target, Rect base) {
         it->second.expected = target;
     }
     return AXError::success;
-}
-
-void X11Accessibility::leaveMaximized(xcb_window_t w) {
-    // A window manager keeps a maximised or full-screen window where it is and ignores moves;
-    // the states come off through it, as its own tiling does. Its frame changes with them (a
-    // maximised window often loses its borders), so the move is computed once they are read
-    // back off, within half a second.
-    auto* ewmh = conn_.ewmh();
-    auto held = [&] {
-        return clients_->hasState(w, ewmh->_NET_WM_STATE_MAXIMIZED_VERT) ||
-               clients_->hasState(w, ewmh->_NET_WM_STATE_MAXIMIZED_HORZ) ||
-               clients_->hasState(w, ewmh->_NET_WM_STATE_FULLSCREEN);
-    };
-    if (!held()) return;
-    for (xcb_atom_t first : {ewmh->_NET_WM_STATE_MAXIMIZED_VERT, ewmh->_NET_WM_STATE_FULLSCREEN})
-        xcb_ewmh_request_change_wm_state(ewmh, conn_.screenNumber(), w, XCB_EWMH_WM_STATE_REMOVE, first,
-                                         first == ewmh->_NET_WM_STATE_FULLSCREEN ? XCB_ATOM_NONE
-                                                                                 : ewmh->_NET_WM_STATE_MAXIMIZED_HORZ,
-                                         XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
-    conn_.flush();
-    std::shared_ptr<RunLoop> loop;
-    {
-        std::lock_guard lock(mutex_);
-        loop = runLoop_;
-    }
-    const bool serve = loop && loop->isMainThread();
-    constexpr double kTurn = 0.004, kLongest = 0.5;
-    for (const double deadline = monotonic(loop) + kLongest; held() && monotonic(loop) < deadline;) {
-        if (serve) {
-            loop->serve(kTurn);
-        } else {
-            conn_.waitForSocket(kTurn);
-            conn_.pump();
-        }
-    }
 }
 
 void X11Accessibility::send(xcb_window_t w, Rect target) {

@@ -74,8 +74,6 @@ private:
     // `base` is where it is or is going.
     AXError moveResize(xcb_window_t window, Rect client, Rect base);
     void send(xcb_window_t window, Rect client);
-    // Asks the window manager to take the maximised and full-screen states off.
-    void leaveMaximized(xcb_window_t window);
     // The client area where the writes so far put it: the last one sent, else where it is.
     std::optional<Rect> intended(xcb_window_t window);
     // Waits for the writes on their way to the window, if any.

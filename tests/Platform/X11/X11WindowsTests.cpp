@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <fstream>
 
@@ -500,43 +499,6 @@ TEST_F(X11WindowsTests, AMoveOfAClosedWindowIsForgottenAndTheWindowThatTakesItsI
     EXPECT_TRUE(window->setPosition({300, 200}));
     EXPECT_EQ(window->frame(), Rect(Point{300, 200}, size));
     EXPECT_EQ(raw->clientRect(id)->size, (Size{400, 300}));
-}
-
-// A maximised or full-screen window is held in place by the window manager: a move takes the
-// state off through it first, lands where asked, and the window no longer says it is maximised.
-TEST_F(X11WindowsTests, AMaximisedOrFullScreenWindowLeavesThatStateAndLandsWhereMoved) {
-    start();
-    if (!desktop) return;  // not started: skipped or failed
-    struct Case {
-        const char* what;
-        std::vector<const char*> states;
-    };
-    const Case cases[] = {
-        {"maximised", {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}},
-        {"maximised vertically only", {"_NET_WM_STATE_MAXIMIZED_VERT"}},
-        {"full screen", {"_NET_WM_STATE_FULLSCREEN"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ClientWindows client = session->openClient({"--class", "Big", "--title", c.what, "--size", "500x400"});
-        const uint32_t id = client.windows.at(0);
-        auto has = [&](const char* state) {
-            auto states = raw->cardinals(id, "_NET_WM_STATE");
-            return std::find(states.begin(), states.end(), raw->atom(state)) != states.end();
-        };
-        for (const char* state : c.states) askWindowManager(id, "_NET_WM_STATE", {1, raw->atom(state), 0, 2});
-        ASSERT_TRUE(pumpUntil([&] {
-            return std::all_of(c.states.begin(), c.states.end(), has) && desktop->clients->hasState(id, raw->atom(c.states[0]));
-        }));
-
-        auto window = axWindow(id);
-        const Rect target(960, 540, 960, 540);
-        EXPECT_TRUE(WindowMover::move(*window, target).isExact());
-        EXPECT_EQ(window->frame(), target);
-        EXPECT_TRUE(pumpUntil([&] { return std::none_of(c.states.begin(), c.states.end(), has); }));
-        EXPECT_FALSE(window->isFullscreen());
-        client.process->stop();
-    }
 }
 
 } // namespace
