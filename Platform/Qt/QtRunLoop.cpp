@@ -1,5 +1,6 @@
 #include "Platform/Qt/QtRunLoop.h"
 
+#include "Platform/Support/ThreadHandOff.h"
 #include "Platform/Support/ThreadSerialQueue.h"
 
 #include <QCoreApplication>
