@@ -545,6 +545,29 @@ protected:
         model = AppModel::make(env->services);
         model->start();
     }
+    // What the editor in front gets, seen on a connection of its own: its keys, the focus a
+    // grab takes from it and the focus the end of a grab gives back.
+    struct EditorWatch {
+        EditorWatch(const std::string& display, uint32_t window) : x(display) {
+            uint32_t mask = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_FOCUS_CHANGE;
+            xcb_change_window_attributes(x.c(), window, XCB_CW_EVENT_MASK, &mask);
+            x.sync();
+        }
+        void read() {
+            while (auto* e = xcb_poll_for_event(x.c())) {
+                const uint8_t type = e->response_type & 0x7f;
+                if (type == XCB_KEY_PRESS) keys.push_back(reinterpret_cast<xcb_key_press_event_t*>(e)->detail);
+                else if (type == XCB_FOCUS_OUT && reinterpret_cast<xcb_focus_out_event_t*>(e)->mode == XCB_NOTIFY_MODE_GRAB)
+                    ++taken;
+                else if (type == XCB_FOCUS_IN && reinterpret_cast<xcb_focus_in_event_t*>(e)->mode == XCB_NOTIFY_MODE_UNGRAB)
+                    ++givenBack;
+                std::free(e);
+            }
+        }
+        test::RawX x;
+        std::vector<xcb_keycode_t> keys;
+        int taken = 0, givenBack = 0;
+    };
     // The editor of another program in front, and then the program started behind it.
     ClientWindows startWithEditorInFront() {
         ClientWindows editor = session->openClient({"--class", "Alpha", "--title", "Editor", "--size", "500x400"});
@@ -1083,22 +1106,10 @@ TEST_F(X11WiringTests, AHotKeysGrabIsLetGoOfAfterItsActionWhateverItCameToAndNoK
     ASSERT_FALSE(HasFailure());
     const uint32_t window = editor.windows[0];
     model->animateMoves = false;
-    // A connection of its own sees the keys and the focus the editor gets.
-    test::RawX watcher(session->display());
-    uint32_t mask = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_FOCUS_CHANGE;
-    xcb_change_window_attributes(watcher.c(), window, XCB_CW_EVENT_MASK, &mask);
-    watcher.sync();
-    std::vector<xcb_keycode_t> keys;
-    int focusBack = 0;
-    auto read = [&] {
-        while (auto* e = xcb_poll_for_event(watcher.c())) {
-            const uint8_t type = e->response_type & 0x7f;
-            if (type == XCB_KEY_PRESS) keys.push_back(reinterpret_cast<xcb_key_press_event_t*>(e)->detail);
-            else if (type == XCB_FOCUS_IN && reinterpret_cast<xcb_focus_in_event_t*>(e)->mode == XCB_NOTIFY_MODE_UNGRAB)
-                ++focusBack;
-            std::free(e);
-        }
-    };
+    EditorWatch watch(session->display(), window);
+    auto& keys = watch.keys;
+    int& focusBack = watch.givenBack;
+    auto read = [&] { watch.read(); };
     struct Case {
         const char* name;
         uint32_t key;
@@ -1143,23 +1154,10 @@ TEST_F(X11WiringTests, AKeyTypedWhileAHeldHotKeysRepeatHoldsTheKeyboardReachesTh
     ASSERT_FALSE(HasFailure());
     const uint32_t window = editor.windows[0];
     model->animateMoves = false;
-    test::RawX watcher(session->display());
-    uint32_t mask = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_FOCUS_CHANGE;
-    xcb_change_window_attributes(watcher.c(), window, XCB_CW_EVENT_MASK, &mask);
-    watcher.sync();
-    std::vector<xcb_keycode_t> keys;
-    int taken = 0, givenBack = 0;
-    auto read = [&] {
-        while (auto* e = xcb_poll_for_event(watcher.c())) {
-            const uint8_t type = e->response_type & 0x7f;
-            if (type == XCB_KEY_PRESS) keys.push_back(reinterpret_cast<xcb_key_press_event_t*>(e)->detail);
-            else if (type == XCB_FOCUS_OUT && reinterpret_cast<xcb_focus_out_event_t*>(e)->mode == XCB_NOTIFY_MODE_GRAB)
-                ++taken;
-            else if (type == XCB_FOCUS_IN && reinterpret_cast<xcb_focus_in_event_t*>(e)->mode == XCB_NOTIFY_MODE_UNGRAB)
-                ++givenBack;
-            std::free(e);
-        }
-    };
+    EditorWatch watch(session->display(), window);
+    auto& keys = watch.keys;
+    int &taken = watch.taken, &givenBack = watch.givenBack;
+    auto read = [&] { watch.read(); };
     model->lastResult = std::string();
     raw->holdKeys({test::kControlL, test::kAltL, 'a'});
     ASSERT_TRUE(runUntil([&] {
