@@ -74,6 +74,7 @@ public:
     bool setPosition(Point position) override;
     bool setSize(Size size) override;
     void withEnhancedUserInterfaceOff(const std::function<void()>& block) override;
+    std::function<void()> switchEnhancedUserInterfaceOff() override;
 
 private:
     std::shared_ptr<Accessibility> ax_;

@@ -43,6 +43,7 @@ TEST_F(ActionDispatcherTests, AZoneHotKeyMovesTheFocusedWindowLogsTakesASnapshot
     ASSERT_FALSE(model->restorer().snapshotInFlight());
     auto& results = recordResults();
     ASSERT_TRUE(desktop->hotKeys->press(18, 0x1800));  // ⌃⌥1
+    finishMoves();
     SimWindowID notes = windowTitled("Shopping List");
     EXPECT_EQ(ax().frame(notes), zoneFrame(0, 0));
     EXPECT_EQ(results, (Results{"Zone 1 → Notes"}));
@@ -115,6 +116,7 @@ TEST_F(ActionDispatcherTests, AWindowThatKeepsALargerMinimumSizeReportsTheLimit)
     SimWindowID notes = windowTitled("Shopping List");
     ax().updateWindow(notes, [](SimWindow& w) { w.minSize = Size{1000, 300}; });  // wider than half the panel
     model->perform(A::zone1, AppModel::Source::hotkey());
+    finishMoves();
     EXPECT_EQ(model->lastResult.get(), "Zone 1 → Notes (app limited the size)");
     EXPECT_EQ(ax().frame(notes).width(), 1000);
     EXPECT_TRUE(model->restorer().snapshotInFlight());  // a limited move is still an outcome
@@ -214,6 +216,7 @@ TEST_F(ActionDispatcherTests, FitToShapeMovesTheWindowToItsShapesFrame) {
     model->shapes().setShape(AppShape::list, "com.apple.Notes");
     auto entry = entryOf(kNotes, "Shopping List");
     EXPECT_TRUE(model->fitShape(entry));
+    finishMoves();
     EXPECT_EQ(model->lastResult.get(), "Fit List → Notes");
     const Display& laptop = model->displays->at(0);
     Rect expected = ShapePlacer::frame(AppShape::list, laptop, model->grids().grid(laptop), model->shapes().data.widths,
@@ -248,6 +251,7 @@ TEST_F(ActionDispatcherTests, ARememberedWidthReplacesTheShapeWidthButNeverForAC
         Rect expected = ShapePlacer::frame(shape, laptop, model->grids().grid(laptop), widths, window);
         ax().updateWindow(windowTitled("Shopping List"), [&](SimWindow& w) { w.frame = Geometry::flipped(window, 982); });
         model->fitShape(entryOf(kNotes, "Shopping List"));
+        finishMoves();
         EXPECT_EQ(ax().frame(windowTitled("Shopping List")), Geometry::flipped(expected, 982));
     }
     // With remembered sizes off the shape's own width counts.
@@ -255,6 +259,7 @@ TEST_F(ActionDispatcherTests, ARememberedWidthReplacesTheShapeWidthButNeverForAC
     model->shapes().setShape(AppShape::document, "com.apple.Notes");
     ax().updateWindow(windowTitled("Shopping List"), [&](SimWindow& w) { w.frame = Geometry::flipped(window, 982); });
     model->fitShape(entryOf(kNotes, "Shopping List"));
+    finishMoves();
     Rect plain = ShapePlacer::frame(AppShape::document, laptop, model->grids().grid(laptop),
                                     model->shapes().data.widths, window);
     EXPECT_EQ(ax().frame(windowTitled("Shopping List")), Geometry::flipped(plain, 982));
@@ -273,6 +278,7 @@ TEST_F(ActionDispatcherTests, MoveToZoneBeyondTheNinthMovesTheCapturedWindowWith
     model->grids().assign("custom-ten", model->displays->at(0).monitorID);
     auto entry = entryOf(kTerminal, "zsh — 80×24");
     model->moveToZone(9, AppModel::Source::capturedEntry(entry));
+    finishMoves();
     EXPECT_EQ(model->lastResult.get(), "Zone 10 → Terminal");
     EXPECT_EQ(ax().frame(windowTitled("zsh — 80×24")), zoneFrame(0, 9));
 
@@ -306,11 +312,14 @@ TEST_F(ActionDispatcherTests, SnapAndWindowActionsReportUnderTheirOwnTitles) {
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(ax().frame(windowTitled("Inbox")), before);
     model->snap(entry.window, Rect(1600, 100, 800, 600));
+    finishMoves();
     EXPECT_EQ(model->lastResult.get(), "Snap → Mail");
     EXPECT_EQ(ax().frame(windowTitled("Inbox")), Geometry::flipped(Rect(1600, 100, 800, 600), 982));
     model->performWindowAction(WindowAction::leftHalf);
+    finishMoves();
     EXPECT_EQ(model->lastResult.get(), "Left Half → Notes");
     model->performWindowAction(WindowAction::nextDisplay);
+    finishMoves();
     EXPECT_EQ(model->lastResult.get(), "Move to Next Display → Notes");
 }
 
@@ -328,6 +337,7 @@ TEST_F(ActionDispatcherTests, ABatchMoveLogsEachWindowTakesOneSnapshotAndSetsNoT
                                  {mail.window, mail.app, Rect(1600, 0, 900, 700)}},
                                 "Swap"),
               2);
+    finishMoves();
     EXPECT_EQ(moveLog(), (std::vector<std::string>{"Swap on Notes → exact=1", "Swap on Mail → exact=0"}));
     EXPECT_TRUE(model->restorer().snapshotInFlight());
     EXPECT_TRUE(results.empty());
@@ -351,10 +361,11 @@ TEST_F(ActionDispatcherTests, MovesAreAnimatedUnlessTurnedOffOrReduceMotionIsOn)
         startModel();
         model->animateMoves = c.animateMoves;
         uiPreferences->reduceMotionOn = c.reduceMotion;
-        size_t sleepsBefore = loop->sleeps().size();
         model->perform(A::zone2, AppModel::Source::hotkey());
+        // An animated move is still under way when the key's turn ends.
+        EXPECT_EQ(model->isMoving(), c.animated);
+        finishMoves();
         EXPECT_EQ(model->lastResult.get(), "Zone 2 → Notes");
-        EXPECT_EQ(loop->sleeps().size() > sleepsBefore, c.animated);
     }
 }
 
@@ -398,6 +409,7 @@ TEST_F(ActionDispatcherTests, AMoveThatCannotBeReadBackOrLeftTheWindowInPlaceRep
         auto& results = recordResults();
         results.clear();
         model->perform(A::zone2, AppModel::Source::hotkey());
+        finishMoves();
         ax().setCallHook({});
         ASSERT_EQ(results, (Results{c.text}));
         // The toast shows the failure's symbol.
@@ -443,7 +455,8 @@ TEST_F(ActionDispatcherTests, ANewKeyDuringAMoveSupersedesItAndTheWindowGoesStra
             lastKey = t0 + after;
             loop->asyncAfter(after, [this, code = code] { desktop->hotKeys->press(code, 0x1800); });
         }
-        ASSERT_TRUE(desktop->hotKeys->press(18, 0x1800));  // ⌃⌥1; returns once the desktop settled
+        ASSERT_TRUE(desktop->hotKeys->press(18, 0x1800));  // ⌃⌥1
+        finishMoves();
         EXPECT_EQ(ax().frame(notes), expected);
         // Only the newest result is told.
         EXPECT_EQ(results, (Results{c.result}));
