@@ -207,6 +207,8 @@ std::function<void()> AXWindow::switchEnhancedUserInterfaceOff() {
     return [ax = ax_, app = app_] { ax->setAttributeValue(app, ax::kEnhancedUserInterface, true); };
 }
 
+void AXWindow::whenSettled(std::function<void()> then) { ax_->whenSettled(element_, std::move(then)); }
+
 // --- URLs
 
 bool isFileURL(const std::string& text) {

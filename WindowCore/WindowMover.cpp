@@ -60,6 +60,18 @@ MoveOutcome WindowMover::move(WindowElement& window, const Rect& target) {
     return {target, window.frame()};
 }
 
+void WindowMover::moveThen(const WindowElementRef& window, const Rect& target,
+                           std::function<void(MoveOutcome)> done) {
+    window->withEnhancedUserInterfaceOff([&] { setFrame(*window, target); });
+    window->whenSettled([window, target, done = std::move(done)]() mutable {
+        if (auto actual = window->frame()) {
+            Rect placed = placement(target, actual->size);
+            if (placed.origin != target.origin) window->setPosition(placed.origin);
+        }
+        window->whenSettled([window, target, done = std::move(done)] { done({target, window->frame()}); });
+    });
+}
+
 Rect WindowAnimation::interpolate(const Rect& start, const Rect& target, double f) {
     return {start.origin.x + (target.origin.x - start.origin.x) * f,
             start.origin.y + (target.origin.y - start.origin.y) * f,
@@ -106,6 +118,7 @@ struct WindowAnimation::AnimatedMove::Parts {
     std::vector<std::function<void()>> restores;
     CancellableHandle wait;
     bool running = true;
+    std::vector<MoveOutcome> outcomes;  // the exact moves made so far
 
     bool isSuperseded() const { return superseded && superseded(); }
 };
@@ -194,19 +207,38 @@ void WindowAnimation::AnimatedMove::afterWait() {
 
 void WindowAnimation::AnimatedMove::finish() {
     Parts& p = *parts_;
-    std::vector<MoveOutcome> outcomes;
-    outcomes.reserve(p.moves.size());
     if (p.isSuperseded()) {
-        for (size_t i = 0; i < p.moves.size(); ++i) outcomes.push_back({p.moves[i].target, std::nullopt, p.starts[i], true});
-    } else {
-        for (size_t i = 0; i < p.moves.size(); ++i) {
-            outcomes.push_back(WindowMover::move(*p.moves[i].window, p.moves[i].target));
-            outcomes.back().start = p.starts[i];
-        }
+        for (size_t i = 0; i < p.moves.size(); ++i)
+            p.outcomes.push_back({p.moves[i].target, std::nullopt, p.starts[i], true});
+        complete();
+        return;
     }
+    exactFrom(0);
+}
+
+void WindowAnimation::AnimatedMove::exactFrom(size_t index) {
+    Parts& p = *parts_;
+    if (index >= p.moves.size()) {
+        complete();
+        return;
+    }
+    // One window after the other, in the pairs' order; each read-back once its writes landed.
+    std::weak_ptr<AnimatedMove> weak = weak_from_this();
+    WindowMover::moveThen(p.moves[index].window, p.moves[index].target, [weak, index](MoveOutcome outcome) {
+        auto self = weak.lock();
+        if (!self || !self->parts_->running) return;
+        outcome.start = self->parts_->starts[index];
+        self->parts_->outcomes.push_back(std::move(outcome));
+        self->exactFrom(index + 1);
+    });
+}
+
+void WindowAnimation::AnimatedMove::complete() {
+    Parts& p = *parts_;
     p.running = false;
     auto done = std::move(p.done);
     p.done = nullptr;
+    auto outcomes = std::move(p.outcomes);
     if (done) done(std::move(outcomes));
 }
 

@@ -55,6 +55,9 @@ Rect placement(const Rect& target, Size size);
 // setFrame with the enhanced mode off, placing a window that stayed smaller than the target
 // in its middle (as `placement` says), then the frame read back.
 MoveOutcome move(WindowElement& window, const Rect& target);
+// The same writes and reads, each read-back once the writes before it have landed
+// (`WindowElement::whenSettled`): nothing waits; `done` gets the outcome.
+void moveThen(const WindowElementRef& window, const Rect& target, std::function<void(MoveOutcome)> done);
 } // namespace WindowMover
 
 namespace WindowAnimation {
@@ -93,6 +96,8 @@ private:
     void afterWait();
     void restoreModes();
     void finish();
+    void exactFrom(size_t index);
+    void complete();
     std::unique_ptr<Parts> parts_;
 };
 

@@ -18,7 +18,6 @@ public:
     Date now() override;
     double monotonic() override;
     void sleep(double seconds) override;
-    void serve(double seconds) override;
     void async(Block block) override;
     CancellableHandle asyncAfter(double seconds, Block block) override;
     CancellableHandle scheduleRepeating(double interval, double tolerance, Block block) override;
@@ -26,8 +25,7 @@ public:
     bool isMainThread() override;
 
 private:
-    std::unique_ptr<QObject> context_;
-    int serving_ = 0;  // nested serves; bounded so that the stack stays small  // owns every timer; blocks die with the loop
+    std::unique_ptr<QObject> context_;  // owns every timer; blocks die with the loop
 };
 
 } // namespace qb

@@ -1,4 +1,6 @@
 // The dispatcher and the window moves of the model, on the simulated desktop.
+#include "Quorbelle/Projects/ProjectRunner.h"
+#include "Quorbelle/Tools/ArrangeController.h"
 #include "Support/AppModelFixture.h"
 #include "Support/GeometryPrinters.h"
 #include "WindowCore/Geometry.h"
@@ -462,6 +464,153 @@ TEST_F(ActionDispatcherTests, ANewKeyDuringAMoveSupersedesItAndTheWindowGoesStra
         EXPECT_EQ(results, (Results{c.result}));
         // Settled within one animation (and a frame) of the last key.
         EXPECT_LE(loop->monotonic() - lastKey, WindowAnimation::defaultDuration + 1 / 60.0 + 1e-9);
+    }
+}
+
+} // namespace
+} // namespace qb
+
+namespace qb {
+namespace {
+
+// Input and window changes that come while windows move: delivered at every step of each
+// path that moves windows over several turns of the loop, on the simulated clock.
+class InputDuringMovesTests : public test::DesktopModelFixture {
+protected:
+    static constexpr uint32_t kKey1 = 18, kKey2 = 19, kCtrlOpt = 0x1800;
+
+    struct Path {
+        const char* name;
+        std::function<void()> prepare;  // before the path starts; its moves have ended
+        std::function<void()> start;
+        std::function<bool()> ended;    // besides no move being under way
+    };
+    struct Event {
+        const char* name;
+        std::function<void()> deliver;
+    };
+
+    std::vector<Path> paths() {
+        auto none = [] {};
+        auto always = [] { return true; };
+        auto arrange = [this] {
+            model->perform(A::arrange, AppModel::Source::hotkey());
+            model->arranger().handleKey(kKey1);
+        };
+        return {
+            {"zone move", none, [this] { desktop->hotKeys->press(kKey1, kCtrlOpt); }, always},
+            {"Arrange", none, arrange, always},
+            {"Shuffle", [this, arrange] { arrange(); }, [this] { model->perform(A::shuffle, AppModel::Source::hotkey()); },
+             always},
+            {"restore",
+             [this] {
+                 model->restorer().takeSnapshot("before", true);
+                 loop->runPending();
+                 desktop->hotKeys->press(kKey2, kCtrlOpt);
+             },
+             [this] { model->perform(A::restoreWindows, AppModel::Source::hotkey()); }, always},
+            {"project run", none, [this] { model->projectRunner().run(twoWindowProject()); },
+             [this] { return !model->projectRunner().project(); }},
+        };
+    }
+
+    std::vector<Event> events() {
+        return {
+            {"pointer press",
+             [this] {
+                 // On the title bar of the window in front, as a drag would begin.
+                 auto front = ax().windowsFrontToBack();
+                 if (front.empty()) return;
+                 Rect f = ax().frame(front.front());
+                 desktop->input->leftMouseDown({f.midX(), f.minY() + 4}, 0);
+                 loop->runPending();
+                 desktop->input->leftMouseUp({f.midX(), f.minY() + 4}, 0);
+             }},
+            {"hot key", [this] { desktop->hotKeys->press(kKey2, kCtrlOpt); }},
+            {"menu pick", [this] { model->moveToZone(2, AppModel::Source::menu()); }},
+            {"target window closes",
+             [this] {
+                 auto front = ax().windowsFrontToBack();
+                 if (!front.empty()) ax().removeWindow(front.front());
+             }},
+        };
+    }
+
+    // Notes and Terminal, running with their windows, put side by side on the laptop panel.
+    Project twoWindowProject() {
+        const auto displays = model->displays.get();
+        const Display& laptop = displays.front().frame.origin == Point{0, 0} ? displays.front() : displays.back();
+        auto& ids = *uuids;
+        auto item = [&](const char* bundleID, const char* name, Rect screen) {
+            return ProjectItem::make(ids, ProjectItem::Kind::app, bundleID, name, std::nullopt, std::nullopt,
+                                     std::nullopt, std::nullopt, Placement::captured(laptop, screen));
+        };
+        return Project::make(ids, "Side by side",
+                             {item("com.apple.Notes", "Notes", Rect(40, 60, 600, 400)),
+                              item("com.apple.Terminal", "Terminal", Rect(700, 60, 600, 400))});
+    }
+
+    bool ended(const Path& path) { return !model->isMoving() && path.ended(); }
+
+    void startAfresh(const Path& path) {
+        desktop = makeSimulatedDesktop(loop);
+        startModel();
+        ASSERT_TRUE(model->animateMoves.get());
+        path.prepare();
+        finishMoves();
+        logs.clear();
+    }
+
+    // A hot key still moves the window in focus, exactly, and nothing is left under way.
+    void expectWorkingHotKeys() {
+        auto current = model->focus().current();
+        if (!current || !current->window) return;  // the window in front was closed
+        auto frame = current->window->frame();
+        ASSERT_TRUE(frame);
+        const auto displays = model->displays.get();
+        const double h = Geometry::primaryHeight(displays);
+        auto target = GridEngine::apply(GridAction::zone(1), Geometry::flipped(*frame, h), displays,
+                                        [this](const Display& d) { return model->grids().grid(d); });
+        ASSERT_TRUE(target);
+        ASSERT_TRUE(desktop->hotKeys->press(kKey1, kCtrlOpt));
+        finishMoves();
+        EXPECT_EQ(current->window->frame(), Geometry::flipped(*target, h));
+        EXPECT_EQ(model->lastResult.get().value_or("").rfind("Zone 1 → ", 0), 0u) << model->lastResult.get().value_or("");
+    }
+};
+
+TEST_F(InputDuringMovesTests, EveryStepOfEveryPathTakesAPressAKeyAMenuPickAndAClosingWindow) {
+    for (const Path& path : paths()) {
+        SCOPED_TRACE(path.name);
+        // The path's steps: the loop's items from its start until it has ended.
+        startAfresh(path);
+        path.start();
+        size_t steps = 0;
+        ASSERT_TRUE(loop->runUntil(
+            [&] {
+                if (ended(path)) return true;
+                ++steps;
+                return false;
+            },
+            30));
+        // An animated path takes more than one step; the others end at once.
+        if (std::string(path.name) != "restore") EXPECT_GE(steps, 9u);
+
+        for (const Event& event : events()) {
+            for (size_t k = 0; k <= steps; ++k) {
+                SCOPED_TRACE(testing::Message() << event.name << " after step " << k << " of " << steps);
+                startAfresh(path);
+                path.start();
+                size_t ran = 0;
+                loop->runUntil([&] { return ran++ == k || ended(path); }, 30);
+                event.deliver();
+                ASSERT_TRUE(loop->runUntil([&] { return ended(path); }, 30));
+                loop->advance(1);
+                EXPECT_FALSE(model->isMoving());
+                expectWorkingHotKeys();
+                if (HasFatalFailure()) return;
+            }
+        }
     }
 }
 
