@@ -538,6 +538,7 @@ TEST_F(X11WiringTests, ACombinationAnotherClientHoldsIsReportedRefusedAndTheRest
     raw->pressChord('1', {test::kControlL, test::kAltL});
     EXPECT_TRUE(runUntil([&] { return near(*raw->outerRect(editor.windows[0]), zone1, 2); }))
         << near(*raw->outerRect(editor.windows[0]), zone1, 2);
+    ASSERT_TRUE(movesEnded());
     EXPECT_EQ(model->lastResult.get(), "Zone 1 → Alpha");
 }
 
