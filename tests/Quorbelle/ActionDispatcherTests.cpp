@@ -158,6 +158,7 @@ TEST_F(ActionDispatcherTests, AWindowLargerThanItsZoneStaysOnItsMonitorAndStepsF
     for (const Step& step : steps) {
         SCOPED_TRACE(step.result);
         model->perform(step.action, AppModel::Source::hotkey());
+        finishMoves();
         const Rect zone = zoneFrame(0, step.zone);
         const Rect frame = ax().frame(notes);
         EXPECT_EQ(frame, Rect(zone.minX(), visible.maxY() - tall, zone.width(), tall));
