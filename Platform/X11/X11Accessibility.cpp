@@ -437,17 +437,22 @@ void X11Accessibility::whenSettled(const AXElement& element, std::function<void(
     const Element* e = asX11(element);
     std::shared_ptr<RunLoop> loop;
     Pending pending;
+    bool now = false;
     {
         std::lock_guard lock(mutex_);
         loop = runLoop_;
         auto it = e && e->kind == Kind::window ? pending_.find(e->window) : pending_.end();
         // Nothing on its way, or no main loop to look from: a read answers at once (or waits).
-        if (it == pending_.end() || !loop || !loop->isMainThread()) {
-            then();
-            return;
+        now = it == pending_.end() || !loop || !loop->isMainThread();
+        if (!now) {
+            pending = it->second;
+            pending_.erase(it);
         }
-        pending = it->second;
-        pending_.erase(it);
+    }
+    // Outside the lock: what follows may write to the window and wait again.
+    if (now) {
+        then();
+        return;
     }
     auto settling = std::make_shared<Settling>(Settling{
         e->window, pending, Waiter(pending.expected, pending.before, pending.passed, std::nullopt, loop->monotonic()),
@@ -462,11 +467,13 @@ void X11Accessibility::poll(const std::shared_ptr<Settling>& s) {
         s->then = nullptr;
         if (then) then();
     };
+    bool newer = false;
     {
         // A newer write to the window is waited for by its own read: this wait is over.
         std::lock_guard lock(mutex_);
-        if (pending_.count(w)) return finish();
+        newer = pending_.count(w) > 0;
     }
+    if (newer) return finish();
     const double now = s->loop->monotonic();
     if (auto reached = s->waiter.step(now, [&] { return clients_->clientRect(w); })) {
         if (s->retried) {
