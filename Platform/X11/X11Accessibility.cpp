@@ -274,11 +274,14 @@ void X11Accessibility::leaveMaximized(xcb_window_t w) {
         loop = runLoop_;
     }
     // The states are read from the server, so a short wait on the socket sees them go without
-    // running the main loop here; the events read meanwhile are dispatched by it later.
+    // running the main loop here. On the main thread the window manager's answers (its new
+    // frame extents) are handed out as they come, so that the move reckons with them.
+    const bool main = loop && loop->isMainThread();
     constexpr double kTurn = 0.004, kLongest = 0.5;
     for (const double deadline = monotonic(loop) + kLongest; held() && monotonic(loop) < deadline;) {
         conn_.waitForSocket(kTurn);
-        conn_.pump();
+        if (main) conn_.dispatchEvents();
+        else conn_.pump();
     }
 }
 

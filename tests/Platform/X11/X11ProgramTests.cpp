@@ -745,6 +745,7 @@ TEST_F(X11WiringTests, FramesLandExactlyToThePixelOnBothMonitorsAtEveryEdge) {
         SCOPED_TRACE(step.name);
         Rect expected = step.expected(frame());
         model->perform(step.action, AppModel::Source::hotkey());
+        ASSERT_TRUE(movesEnded());
         EXPECT_EQ(frame(), expected);
         EXPECT_EQ(model->lastResult.get(), shortcutaction::title(step.action) + " → Alpha");
     }
