@@ -134,6 +134,13 @@ public:
                                       const AXAttributeValue& value) = 0;
     virtual AXSettableResult isAttributeSettable(const AXElement& element, const std::string& attribute) = 0;
     virtual AXError performAction(const AXElement& element, const std::string& action) = 0;
+    // Calls `then` on the main loop once the position and size writes on their way to the
+    // element have been carried out (or given up on), so that its frame reads where they put
+    // it without waiting; at once where writes land before they return. Nothing here waits.
+    virtual void whenSettled(const AXElement& element, std::function<void()> then) {
+        (void)element;
+        then();
+    }
     // The deepest element at a point in accessibility coordinates (top-left origin, y down),
     // asked of an application element or of the system-wide element.
     virtual AXHitResult copyElementAtPosition(const AXElement& element, float x, float y) = 0;

@@ -43,10 +43,6 @@ public:
     virtual double monotonic() = 0;
     // Blocks the calling thread; the simulated loop advances its clock instead.
     virtual void sleep(double seconds) = 0;
-    // Waits like `sleep`, but on the main loop's thread the loop's other work (input, timers,
-    // queued blocks) runs meanwhile: how a running window move lets a newer key reach it.
-    // A loop that cannot serve itself just sleeps.
-    virtual void serve(double seconds) { sleep(seconds); }
 
     // Runs the block on the main loop later (after the current event).
     virtual void async(Block block) = 0;

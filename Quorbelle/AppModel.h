@@ -175,7 +175,10 @@ public:
     // Performs a shortcut action on the window the source means.
     void perform(ShortcutAction action, Source source);
     // Moves one window and reports: a log line, a snapshot and `lastResult` on an outcome,
-    // the failure's text otherwise. True when the move produced an outcome.
+    // the failure's text otherwise. A move runs on the main loop's timer; one asked for while
+    // another is under way waits for it (and ends it early when both are for one window).
+    // False when the move failed before it could start, or ended at once without an outcome;
+    // true when it produced an outcome or is under way or waiting (its report comes later).
     bool performMove(const std::string& title, const FocusTracker::Entry& entry, const MoveRequest& request);
     bool moveWindow(const std::string& title, const FocusTracker::Entry& entry, const Rect& frame);
     // A window action on the focused window, under its own titles; no access check.
@@ -192,10 +195,16 @@ public:
               const std::optional<RunningApplication>& app = std::nullopt);
     // The running application of the window's process, else this program itself.
     RunningApplication applicationOf(const AXWindow& window);
-    // Several windows at once: one log line each and one snapshot; no result text. Answers
-    // how many moves produced an outcome (none without access), so that the caller does not
-    // report a batch that moved nothing.
-    int applyMoves(const std::vector<BatchMove>& moves, const std::string& label);
+    // Several windows at once: one log line each and one snapshot once they end; no result
+    // text. Answers how many moves will produce an outcome (none without access), so that the
+    // caller does not report a batch that moves nothing. A batch asked for while a move is
+    // under way waits for it; `then` runs once the batch has ended.
+    int applyMoves(const std::vector<BatchMove>& moves, const std::string& label, std::function<void()> then = {});
+    // Runs the action now when no move is under way, else once the moves before it have
+    // ended: a tool that reads window frames never reads them half way through an animation.
+    void afterMoves(std::function<void()> action);
+    // A move is under way (its frames are running), or moves and actions wait for one.
+    bool isMoving() const { return moveUnderWay_ || !queuedMoves_.empty(); }
     // The window a source means, if any.
     std::optional<FocusTracker::Entry> entry(const Source& source);
     // Saves the windows on screen as a new project, named by the user.
@@ -291,15 +300,17 @@ private:
     std::unique_ptr<DiagnosticHooks> diagnostics_;
     std::unique_ptr<ProjectCapture> projectCapture_;
 
-    // Actions that arrive while a move runs (its animation serves the loop) wait here; one on
-    // the running move's window supersedes it, and the queue runs in order once it ends.
+    // Moves and actions that arrive while a move is under way wait here, in order; a move on
+    // the running move's window supersedes it. The queue runs once the move has ended.
     struct QueuedMove {
         std::string title;
         FocusTracker::Entry entry;
         MoveRequest request;
+        // Set for an action waiting its turn (a batch, a tool); the fields above are unused.
+        std::function<void()> action = {};
     };
     std::deque<QueuedMove> queuedMoves_;
-    int movesRunning_ = 0;
+    bool moveUnderWay_ = false;
     bool drainingMoves_ = false;
     // The target (screen coordinates) of a move that was superseded on its way: the newer
     // action on that window starts from it, as if the move had ended.
@@ -313,10 +324,16 @@ private:
     };
     std::vector<LimitedPlace> limitedPlaces_;
     bool moveQueuedFor(const AXWindow& window) const;
-    // One move and its report, without running the queue.
-    bool moveOnce(const std::string& title, const FocusTracker::Entry& entry, const MoveRequest& request);
     // Keeps or forgets where the window was asked into and where it ended.
     void rememberLimitedPlace(const std::shared_ptr<AXWindow>& window, const MoveOutcome& outcome);
+    // Starts one move; its report follows when it ends, then `finished` with whether it
+    // produced an outcome, then the queue runs.
+    void moveOnce(const std::string& title, const FocusTracker::Entry& entry, const MoveRequest& request,
+                  std::function<void(bool)> finished);
+    // Reports a single move's answer; true when it produced an outcome.
+    bool reportMove(const std::string& title, const std::string& appName, const std::shared_ptr<AXWindow>& window,
+                    const WindowControlResult& answer);
+    void startBatch(const std::vector<BatchMove>& moves, const std::string& label, std::function<void()> then);
     void runQueuedMoves();
 };
 

@@ -93,13 +93,16 @@ void AppModel::perform(ShortcutAction action, Source source) {
             lastResult = std::string("No window to arrange");
             return;
         }
-        if (movesRunning_ > 0) {
-            // A move is under way (this key came in during its animation): this one follows
-            // it, or supersedes it when it is for the same window.
-            queuedMoves_.push_back({shortcutaction::title(action), *target, requestFor(action)});
-            return;
-        }
         performMove(shortcutaction::title(action), *target, requestFor(action));
+        return;
+    }
+    // The other tools read window frames or move windows themselves: they wait for a move
+    // under way. The menu at the pointer only shows.
+    if (moveUnderWay_ && action != A::showMenu) {
+        std::weak_ptr<AppModel> weak = weak_from_this();
+        afterMoves([weak, action, source] {
+            if (auto self = weak.lock()) self->perform(action, source);
+        });
         return;
     }
     switch (action) {
@@ -107,10 +110,16 @@ void AppModel::perform(ShortcutAction action, Source source) {
     case A::showMenu: cursorMenu().show(focus().current()); break;
     case A::applyRules: {
         auto applied = ruleController().applyAll();
-        int n = applied.count;
-        if (n > 0) lastResult = "Applied " + std::to_string(n) + " app rule" + (n == 1 ? "" : "s");
-        // A rule whose move failed has left its own failure as the result; it stays.
-        else if (!applied.moveFailed) lastResult = std::string("No app rules to apply right now");
+        // Told once the rules' moves have ended, after their own reports.
+        std::weak_ptr<AppModel> weak = weak_from_this();
+        afterMoves([weak, applied] {
+            auto self = weak.lock();
+            if (!self) return;
+            int n = applied.count;
+            if (n > 0) self->lastResult = "Applied " + std::to_string(n) + " app rule" + (n == 1 ? "" : "s");
+            // A rule whose move failed has left its own failure as the result; it stays.
+            else if (!applied.moveFailed) self->lastResult = std::string("No app rules to apply right now");
+        });
         break;
     }
     case A::rememberPlace: rememberPlace(source); break;
@@ -139,26 +148,43 @@ void AppModel::perform(ShortcutAction action, Source source) {
 
 bool AppModel::moveQueuedFor(const AXWindow& window) const {
     for (const auto& q : queuedMoves_)
-        if (q.entry.window && q.entry.window->isSame(window)) return true;
+        if (!q.action && q.entry.window && q.entry.window->isSame(window)) return true;
     return false;
 }
 
+void AppModel::afterMoves(std::function<void()> action) {
+    if (!moveUnderWay_ && queuedMoves_.empty()) {
+        action();
+        return;
+    }
+    queuedMoves_.push_back({{}, {}, {}, std::move(action)});
+}
+
 void AppModel::runQueuedMoves() {
-    if (drainingMoves_ || movesRunning_ > 0) return;
+    if (drainingMoves_) return;
     drainingMoves_ = true;
-    while (!queuedMoves_.empty()) {
+    // Each queued move or action runs once the one before it has ended; one that starts an
+    // animation leaves the rest for its end.
+    while (!moveUnderWay_ && !queuedMoves_.empty()) {
         QueuedMove next = std::move(queuedMoves_.front());
         queuedMoves_.pop_front();
-        moveOnce(next.title, next.entry, next.request);
+        if (next.action) next.action();
+        else moveOnce(next.title, next.entry, next.request, {});
     }
     drainingMoves_ = false;
 }
 
 bool AppModel::performMove(const std::string& title, const FocusTracker::Entry& target, const MoveRequest& request) {
-    bool moved = moveOnce(title, target, request);
-    // The actions that came in meanwhile, in order, once no move runs any more.
-    runQueuedMoves();
-    return moved;
+    if (moveUnderWay_ || !queuedMoves_.empty()) {
+        // A move is under way (this came in during its animation): this one follows it, or
+        // supersedes it when it is for the same window.
+        queuedMoves_.push_back({title, target, request});
+        return true;
+    }
+    auto result = std::make_shared<std::optional<bool>>();
+    moveOnce(title, target, request, [result](bool moved) { *result = moved; });
+    // Ended at once (no animation): its answer; otherwise under way.
+    return result->value_or(true);
 }
 
 namespace {
@@ -172,7 +198,8 @@ std::string closedText(const std::string& appName) { return "Couldn’t move " +
 
 } // namespace
 
-bool AppModel::moveOnce(const std::string& title, const FocusTracker::Entry& target, const MoveRequest& request) {
+void AppModel::moveOnce(const std::string& title, const FocusTracker::Entry& target, const MoveRequest& request,
+                        std::function<void(bool)> finished) {
     std::string appName = target.app.localizedName.value_or("App");
     WindowElementRef window = target.window;
     // A move of this window cut short on its way: the new target is reckoned from where that
@@ -189,30 +216,52 @@ bool AppModel::moveOnce(const std::string& title, const FocusTracker::Entry& tar
         if (limited && GridEngine::framesMatch(frame, limited->reached, 1)) return limited->asked;
         return frame;
     };
-    std::optional<WindowControlResult> answer;
-    auto previousCheck = controller().superseded;
+    std::weak_ptr<AppModel> weak = weak_from_this();
     std::shared_ptr<AXWindow> axWindow = target.window;
-    if (axWindow) controller().superseded = [this, axWindow] { return moveQueuedFor(*axWindow); };
-    ++movesRunning_;
+    auto previousCheck = controller().superseded;
+    if (axWindow)
+        controller().superseded = [weak, axWindow] {
+            auto self = weak.lock();
+            return self && self->moveQueuedFor(*axWindow);
+        };
+    moveUnderWay_ = true;
+    auto done = [weak, title, appName, axWindow, finished](const WindowControlResult& answer) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->moveUnderWay_ = false;
+        bool moved = self->reportMove(title, appName, axWindow, answer);
+        if (finished) finished(moved);
+        // The moves and actions that came in meanwhile, in order.
+        self->runQueuedMoves();
+    };
     if (auto action = std::get_if<WindowAction>(&request)) {
         WindowAction a = *action;
-        answer = controller().applyFrame(window, [a, startFrom](const std::vector<Display>& displays, const Rect& frame) {
-            return LayoutEngine::frame(a, displays, startFrom(frame));
-        });
+        controller().applyFrame(
+            window,
+            [a, startFrom](const std::vector<Display>& displays, const Rect& frame) {
+                return LayoutEngine::frame(a, displays, startFrom(frame));
+            },
+            done);
     } else if (auto gridAction = std::get_if<GridAction>(&request)) {
         GridAction a = *gridAction;
-        answer = controller().applyFrame(window, [this, a, startFrom](const std::vector<Display>& displays,
-                                                                      const Rect& frame) {
-            return GridEngine::apply(a, startFrom(frame), displays, [this](const Display& d) { return grids().grid(d); });
-        });
+        controller().applyFrame(
+            window,
+            [this, a, startFrom](const std::vector<Display>& displays, const Rect& frame) {
+                return GridEngine::apply(a, startFrom(frame), displays,
+                                         [this](const Display& d) { return grids().grid(d); });
+            },
+            done);
     } else {
         Rect frame = std::get<Rect>(request);
-        answer = controller().applyFrame(window, [frame](const std::vector<Display>&, const Rect&) {
-            return std::optional<Rect>(frame);
-        });
+        controller().applyFrame(
+            window, [frame](const std::vector<Display>&, const Rect&) { return std::optional<Rect>(frame); }, done);
     }
-    --movesRunning_;
     controller().superseded = previousCheck;
+}
+
+bool AppModel::reportMove(const std::string& title, const std::string& appName,
+                          const std::shared_ptr<AXWindow>& axWindow, const WindowControlResult& result) {
+    const WindowControlResult* answer = &result;
     if (answer->ok() && answer->outcome().superseded) {
         // The newer action reports; this one leaves its target for it to start from.
         log::info(format("%s on %s → superseded", title.c_str(), appName.c_str()));
@@ -226,7 +275,7 @@ bool AppModel::moveOnce(const std::string& title, const FocusTracker::Entry& tar
         case WindowControlError::notTrusted: onboarding().show(); break;
         case WindowControlError::noWindow: lastResult = isolatedName(appName) + " has no window to move"; break;
         case WindowControlError::noFrame:
-            lastResult = windowClosed(window) ? closedText(appName)
+            lastResult = windowClosed(axWindow) ? closedText(appName)
                                               : isolatedName(appName) + " did not report its window frame";
             break;
         case WindowControlError::noTarget: lastResult = "Nothing to do for " + title; break;
@@ -337,17 +386,39 @@ void AppModel::snap(const std::shared_ptr<AXWindow>& window, const Rect& frame,
     moveWindow("Snap", FocusTracker::Entry{window, app.value_or(applicationOf(*window)), services_.runLoop->now()}, frame);
 }
 
-int AppModel::applyMoves(const std::vector<BatchMove>& moves, const std::string& label) {
+int AppModel::applyMoves(const std::vector<BatchMove>& moves, const std::string& label, std::function<void()> then) {
     if (moves.empty()) return 0;
+    // Access is asked now, so that the caller learns at once that nothing will move.
+    const int count = controller().isTrusted() ? int(moves.size()) : 0;
+    if (moveUnderWay_ || !queuedMoves_.empty()) {
+        std::weak_ptr<AppModel> weak = weak_from_this();
+        queuedMoves_.push_back({{}, {}, {}, [weak, moves, label, then] {
+                                    if (auto self = weak.lock()) self->startBatch(moves, label, then);
+                                }});
+        return count;
+    }
+    startBatch(moves, label, std::move(then));
+    return count;
+}
+
+void AppModel::startBatch(const std::vector<BatchMove>& moves, const std::string& label, std::function<void()> then) {
     std::vector<WindowMove> pairs;
     pairs.reserve(moves.size());
     for (const auto& m : moves) pairs.push_back({m.window, m.target});
-    auto outcomes = controller().move(pairs);
-    for (size_t i = 0; i < outcomes.size() && i < moves.size(); ++i)
-        log::info(format("%s on %s → exact=%d", label.c_str(), moves[i].app.localizedName.value_or("").c_str(),
-                         outcomes[i].isExact() ? 1 : 0));
-    restorer().takeSnapshotAfterMove("after " + label);
-    return int(std::min(outcomes.size(), moves.size()));
+    std::vector<std::string> names;
+    for (const auto& m : moves) names.push_back(m.app.localizedName.value_or(""));
+    std::weak_ptr<AppModel> weak = weak_from_this();
+    moveUnderWay_ = true;
+    controller().move(pairs, [weak, names, label, then](std::vector<MoveOutcome> outcomes) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->moveUnderWay_ = false;
+        for (size_t i = 0; i < outcomes.size() && i < names.size(); ++i)
+            log::info(format("%s on %s → exact=%d", label.c_str(), names[i].c_str(), outcomes[i].isExact() ? 1 : 0));
+        self->restorer().takeSnapshotAfterMove("after " + label);
+        if (then) then();
+        self->runQueuedMoves();
+    });
 }
 
 void AppModel::captureProject() {

@@ -205,6 +205,14 @@ void AXWindow::withEnhancedUserInterfaceOff(const std::function<void()>& block) 
     }
 }
 
+std::function<void()> AXWindow::switchEnhancedUserInterfaceOff() {
+    if (!booleanAttribute(*ax_, app_, ax::kEnhancedUserInterface).value_or(false)) return {};
+    ax_->setAttributeValue(app_, ax::kEnhancedUserInterface, false);
+    return [ax = ax_, app = app_] { ax->setAttributeValue(app, ax::kEnhancedUserInterface, true); };
+}
+
+void AXWindow::whenSettled(std::function<void()> then) { ax_->whenSettled(element_, std::move(then)); }
+
 // --- URLs
 
 bool isFileURL(const std::string& text) {

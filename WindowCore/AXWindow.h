@@ -77,6 +77,8 @@ public:
     bool setPosition(Point position) override;
     bool setSize(Size size) override;
     void withEnhancedUserInterfaceOff(const std::function<void()>& block) override;
+    std::function<void()> switchEnhancedUserInterfaceOff() override;
+    void whenSettled(std::function<void()> then) override;
 
 private:
     std::shared_ptr<Accessibility> ax_;

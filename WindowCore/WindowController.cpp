@@ -11,32 +11,35 @@ WindowController::WindowController(std::shared_ptr<RunLoop> loop, DisplaysFuncti
       focusedWindow_(std::move(focusedWindow)),
       isTrusted_(std::move(isTrusted)) {}
 
-WindowControlResult WindowController::perform(WindowAction action, int pid) {
+void WindowController::perform(WindowAction action, int pid, ResultHandler done) {
     // Without access nothing is even looked up.
-    if (!isTrusted_()) return WindowControlError::notTrusted;
+    if (!isTrusted_()) return done(WindowControlError::notTrusted);
     WindowElementRef window = focusedWindow_(pid);
-    if (!window) return WindowControlError::noWindow;
-    return apply(action, window);
+    if (!window) return done(WindowControlError::noWindow);
+    apply(action, window, std::move(done));
 }
 
-WindowControlResult WindowController::apply(WindowAction action, const WindowElementRef& window) {
-    return applyFrame(window, [action](const std::vector<Display>& displays, const Rect& frame) {
-        return LayoutEngine::frame(action, displays, frame);
-    });
+void WindowController::apply(WindowAction action, const WindowElementRef& window, ResultHandler done) {
+    applyFrame(
+        window,
+        [action](const std::vector<Display>& displays, const Rect& frame) {
+            return LayoutEngine::frame(action, displays, frame);
+        },
+        std::move(done));
 }
 
-WindowControlResult WindowController::applyFrame(const WindowElementRef& window, const FrameFunction& frameFunction) {
-    if (!isTrusted_()) return WindowControlError::notTrusted;
-    if (!window) return WindowControlError::noWindow;
+void WindowController::applyFrame(const WindowElementRef& window, const FrameFunction& frameFunction,
+                                  ResultHandler done) {
+    if (!isTrusted_()) return done(WindowControlError::notTrusted);
+    if (!window) return done(WindowControlError::noWindow);
     auto frame = window->frame();
-    if (!frame) return WindowControlError::noFrame;
+    if (!frame) return done(WindowControlError::noFrame);
     std::vector<Display> displays = displays_();
     double h = Geometry::primaryHeight(displays);
     auto target = frameFunction(displays, Geometry::flipped(*frame, h));
-    if (!target) return WindowControlError::noTarget;
-    auto outcomes = WindowAnimation::move({{window, Geometry::flipped(*target, h), visibleFrameHolding(*target, displays)}},
-                                          animating(), WindowAnimation::defaultDuration, *loop_, superseded);
-    return outcomes.front();
+    if (!target) return done(WindowControlError::noTarget);
+    run({{window, Geometry::flipped(*target, h), visibleFrameHolding(*target, displays)}}, superseded,
+        [done = std::move(done)](std::vector<MoveOutcome> outcomes) { done(outcomes.front()); });
 }
 
 std::optional<Rect> WindowController::visibleFrameHolding(const Rect& target, const std::vector<Display>& displays) {
@@ -45,15 +48,31 @@ std::optional<Rect> WindowController::visibleFrameHolding(const Rect& target, co
     return Geometry::flipped(display->visibleFrame, Geometry::primaryHeight(displays));
 }
 
-std::vector<MoveOutcome> WindowController::move(const std::vector<WindowMove>& moves) {
-    if (!isTrusted_()) return {};
+void WindowController::move(const std::vector<WindowMove>& moves, OutcomesHandler done) {
+    if (!isTrusted_()) return done({});
     const std::vector<Display> displays = displays_();
     double h = Geometry::primaryHeight(displays);
     std::vector<WindowMove> converted;
     converted.reserve(moves.size());
     for (const WindowMove& m : moves)
         converted.push_back({m.window, Geometry::flipped(m.target, h), visibleFrameHolding(m.target, displays)});
-    return WindowAnimation::move(converted, animating(), WindowAnimation::defaultDuration, *loop_);
+    run(converted, {}, std::move(done));
+}
+
+size_t WindowController::movesUnderWay() const {
+    size_t n = 0;
+    for (const auto& m : underWay_)
+        if (m->isRunning()) ++n;
+    return n;
+}
+
+void WindowController::run(const std::vector<WindowMove>& moves, WindowAnimation::SupersededFunction check,
+                           OutcomesHandler done) {
+    // Ended moves are let go of here, not in their own completion, which runs inside them.
+    std::erase_if(underWay_, [](const auto& m) { return !m->isRunning(); });
+    auto move = WindowAnimation::start(moves, animating(), WindowAnimation::defaultDuration, loop_, std::move(check),
+                                       std::move(done));
+    if (move->isRunning()) underWay_.push_back(std::move(move));
 }
 
 } // namespace qb

@@ -52,15 +52,26 @@ public:
     // Whether moves are animated; replaceable, and false until replaced.
     std::function<bool()> animate = [] { return false; };
     // For a single window's move: whether a newer action on that window has taken over (see
-    // `WindowAnimation::move`); none, the default, lets every move run to its end.
+    // `WindowAnimation::start`); none, the default, lets every move run to its end. Read when
+    // a move starts.
     WindowAnimation::SupersededFunction superseded;
 
+    using ResultHandler = std::function<void(const WindowControlResult&)>;
+    using OutcomesHandler = std::function<void(std::vector<MoveOutcome>)>;
+
+    // Each operation hands its answer to `done`: at once for an error or a move without
+    // animation, after the last frame otherwise (the frames run on the loop's timer; nothing
+    // here waits). The controller keeps the moves under way and cancels them when it goes.
     // The action on the focused window of the process.
-    WindowControlResult perform(WindowAction action, int pid);
-    WindowControlResult apply(WindowAction action, const WindowElementRef& window);
-    WindowControlResult applyFrame(const WindowElementRef& window, const FrameFunction& frameFunction);
+    void perform(WindowAction action, int pid, ResultHandler done);
+    void apply(WindowAction action, const WindowElementRef& window, ResultHandler done);
+    void applyFrame(const WindowElementRef& window, const FrameFunction& frameFunction, ResultHandler done);
     // Targets in screen coordinates; one outcome per pair, in order; none without trust.
-    std::vector<MoveOutcome> move(const std::vector<WindowMove>& moves);
+    void move(const std::vector<WindowMove>& moves, OutcomesHandler done);
+    // Whether accessibility access is granted now.
+    bool isTrusted() const { return isTrusted_(); }
+    // Moves started and not yet ended.
+    size_t movesUnderWay() const;
 
     // The outcomes' frames are in accessibility coordinates.
 
@@ -74,6 +85,10 @@ private:
     // The visible frame (accessibility coordinates) of the display that holds the target
     // (screen coordinates): a window larger than its target stays within it.
     static std::optional<Rect> visibleFrameHolding(const Rect& target, const std::vector<Display>& displays);
+    void run(const std::vector<WindowMove>& moves, WindowAnimation::SupersededFunction superseded,
+             OutcomesHandler done);
+
+    std::vector<std::shared_ptr<WindowAnimation::AnimatedMove>> underWay_;
 };
 
 } // namespace qb

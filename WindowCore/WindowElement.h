@@ -20,6 +20,12 @@ public:
     // Runs the block with the owning application's enhanced accessibility mode off, and
     // restores the mode afterwards.
     virtual void withEnhancedUserInterfaceOff(const std::function<void()>& block) = 0;
+    // Switches the mode off for a move that spans several turns of the main loop; the block
+    // returned puts it back (none when there was nothing to switch off).
+    virtual std::function<void()> switchEnhancedUserInterfaceOff() { return {}; }
+    // Calls `then` once the writes so far have landed, so that `frame` answers without
+    // waiting; at once by default.
+    virtual void whenSettled(std::function<void()> then) { then(); }
 };
 
 using WindowElementRef = std::shared_ptr<WindowElement>;

@@ -68,6 +68,20 @@ MoveOutcome WindowMover::move(WindowElement& window, const Rect& target, const s
     return {target, window.frame(), std::nullopt, false, within};
 }
 
+void WindowMover::moveThen(const WindowElementRef& window, const Rect& target,
+                           std::function<void(MoveOutcome)> done, const std::optional<Rect>& within) {
+    window->withEnhancedUserInterfaceOff([&] { setFrame(*window, target); });
+    window->whenSettled([window, target, within, done = std::move(done)]() mutable {
+        if (auto actual = window->frame()) {
+            Rect placed = placement(target, actual->size, within);
+            if (placed.origin != target.origin) window->setPosition(placed.origin);
+        }
+        window->whenSettled([window, target, within, done = std::move(done)] {
+            done({target, window->frame(), std::nullopt, false, within});
+        });
+    });
+}
+
 Rect WindowAnimation::interpolate(const Rect& start, const Rect& target, double f) {
     return {start.origin.x + (target.origin.x - start.origin.x) * f,
             start.origin.y + (target.origin.y - start.origin.y) * f,
@@ -99,63 +113,162 @@ void WindowAnimation::withEnhancedUserInterfaceOff(const std::vector<WindowEleme
     nest(windows, 0, block);
 }
 
-std::vector<MoveOutcome> WindowAnimation::move(const std::vector<WindowMove>& moves, bool animateFlag,
-                                               double duration, RunLoop& loop, const SupersededFunction& superseded) {
-    std::vector<MoveOutcome> outcomes;
-    if (moves.empty()) return outcomes;
+struct WindowAnimation::AnimatedMove::Parts {
+    std::vector<WindowMove> moves;
     std::vector<std::optional<Rect>> starts;
-    starts.reserve(moves.size());
-    for (const WindowMove& m : moves) starts.push_back(m.window->frame());
-    bool anyMoves = false;
-    for (size_t i = 0; i < moves.size(); ++i)
-        if (starts[i] && needsAnimating(*starts[i], moves[i].target)) anyMoves = true;
-    // A non-finite duration would make the frame count meaningless: no animation then.
-    if (anyMoves && animateFlag && duration > 0 && std::isfinite(duration)) {
-        std::vector<WindowElementRef> windows;
-        for (const WindowMove& m : moves) windows.push_back(m.window);
-        if (!(superseded && superseded()))
-            withEnhancedUserInterfaceOff(windows, [&] { animate(moves, starts, duration, loop, superseded); });
-    }
-    if (superseded && superseded()) {
-        for (size_t i = 0; i < moves.size(); ++i) outcomes.push_back({moves[i].target, std::nullopt, starts[i], true});
-        return outcomes;
-    }
-    for (size_t i = 0; i < moves.size(); ++i) {
-        outcomes.push_back(WindowMover::move(*moves[i].window, moves[i].target, moves[i].within));
-        outcomes.back().start = starts[i];
-    }
-    return outcomes;
+    bool animate = false;
+    double duration = 0;
+    std::shared_ptr<RunLoop> loop;
+    SupersededFunction superseded;
+    Completion done;
+    long long count = 0;
+    long long next = 1;  // the frame drawn next
+    double startTime = 0;
+    // Put back in the reverse order of switching off: the first window's is outermost.
+    std::vector<std::function<void()>> restores;
+    CancellableHandle wait;
+    bool running = true;
+    std::vector<MoveOutcome> outcomes;  // the exact moves made so far
+
+    bool isSuperseded() const { return superseded && superseded(); }
+};
+
+WindowAnimation::AnimatedMove::AnimatedMove(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+
+WindowAnimation::AnimatedMove::~AnimatedMove() { cancel(); }
+
+void WindowAnimation::AnimatedMove::cancel() {
+    if (!parts_->running) return;
+    parts_->running = false;
+    if (parts_->wait) parts_->wait->cancel();
+    restoreModes();
 }
 
-void WindowAnimation::animate(const std::vector<WindowMove>& moves, const std::vector<std::optional<Rect>>& starts,
-                              double duration, RunLoop& loop, const SupersededFunction& superseded) {
-    long long count = static_cast<long long>(60 * duration);
-    if (count < 3) count = 2;
-    double start = loop.monotonic();
-    for (long long i = 1; i <= count - 1; ++i) {
-        double elapsed = loop.monotonic() - start;
-        // Slow applications must not stretch the animation without end.
-        if (elapsed > 1.5 * duration) break;
-        double t = std::max(elapsed / duration, double(i) / double(count));
-        double e = Easing::easeOutCubic(t);
-        for (size_t k = 0; k < moves.size() && k < starts.size(); ++k) {
-            if (!starts[k]) continue;
-            const Rect& s = *starts[k];
-            Rect f = interpolate(s, moves[k].target, e);
-            // Compared with the start size, so a window that only moves is never resized.
-            if (std::fabs(f.size.width - s.size.width) > 0.5 || std::fabs(f.size.height - s.size.height) > 0.5)
-                moves[k].window->setSize({r(f.size.width), r(f.size.height)});
-            moves[k].window->setPosition({r(f.origin.x), r(f.origin.y)});
-        }
-        // Deadlines from the start time: a slow frame shortens the next sleep.
-        double left = start + double(i + 1) / 60.0 - loop.monotonic();
-        if (superseded) {
-            if (left > 0) loop.serve(left);
-            if (superseded()) return;
-        } else if (left > 0) {
-            loop.sleep(left);
-        }
+bool WindowAnimation::AnimatedMove::isRunning() const { return parts_->running; }
+
+void WindowAnimation::AnimatedMove::restoreModes() {
+    auto restores = std::move(parts_->restores);
+    parts_->restores.clear();
+    for (auto it = restores.rbegin(); it != restores.rend(); ++it)
+        if (*it) (*it)();
+}
+
+void WindowAnimation::AnimatedMove::begin() {
+    Parts& p = *parts_;
+    p.starts.reserve(p.moves.size());
+    for (const WindowMove& m : p.moves) p.starts.push_back(m.window->frame());
+    bool anyMoves = false;
+    for (size_t i = 0; i < p.moves.size(); ++i)
+        if (p.starts[i] && needsAnimating(*p.starts[i], p.moves[i].target)) anyMoves = true;
+    // A non-finite duration would make the frame count meaningless: no animation then.
+    if (!(anyMoves && p.animate && p.duration > 0 && std::isfinite(p.duration)) || p.isSuperseded()) {
+        finish();
+        return;
     }
+    for (const WindowMove& m : p.moves) p.restores.push_back(m.window->switchEnhancedUserInterfaceOff());
+    p.count = static_cast<long long>(60 * p.duration);
+    if (p.count < 3) p.count = 2;
+    p.startTime = p.loop->monotonic();
+    frame();
+}
+
+void WindowAnimation::AnimatedMove::frame() {
+    Parts& p = *parts_;
+    const long long i = p.next;
+    const double elapsed = p.loop->monotonic() - p.startTime;
+    // Slow applications must not stretch the animation without end.
+    if (i > p.count - 1 || elapsed > 1.5 * p.duration) {
+        restoreModes();
+        finish();
+        return;
+    }
+    double t = std::max(elapsed / p.duration, double(i) / double(p.count));
+    double e = Easing::easeOutCubic(t);
+    for (size_t k = 0; k < p.moves.size() && k < p.starts.size(); ++k) {
+        if (!p.starts[k]) continue;
+        const Rect& s = *p.starts[k];
+        Rect f = interpolate(s, p.moves[k].target, e);
+        // Compared with the start size, so a window that only moves is never resized.
+        if (std::fabs(f.size.width - s.size.width) > 0.5 || std::fabs(f.size.height - s.size.height) > 0.5)
+            p.moves[k].window->setSize({r(f.size.width), r(f.size.height)});
+        p.moves[k].window->setPosition({r(f.origin.x), r(f.origin.y)});
+    }
+    ++p.next;
+    // Deadlines from the start time: a slow frame shortens the next wait. Even a frame that is
+    // late hands the loop back before the next one.
+    double left = p.startTime + double(i + 1) / 60.0 - p.loop->monotonic();
+    std::weak_ptr<AnimatedMove> weak = weak_from_this();
+    p.wait = p.loop->asyncAfter(std::max(0.0, left), [weak] {
+        if (auto self = weak.lock()) self->afterWait();
+    });
+}
+
+void WindowAnimation::AnimatedMove::afterWait() {
+    if (!parts_->running) return;
+    // The owner may let go of the move in its completion: it stays alive until this step ends.
+    auto keep = shared_from_this();
+    if (parts_->isSuperseded()) {
+        restoreModes();
+        finish();
+        return;
+    }
+    frame();
+}
+
+void WindowAnimation::AnimatedMove::finish() {
+    Parts& p = *parts_;
+    if (p.isSuperseded()) {
+        for (size_t i = 0; i < p.moves.size(); ++i)
+            p.outcomes.push_back({p.moves[i].target, std::nullopt, p.starts[i], true});
+        complete();
+        return;
+    }
+    exactFrom(0);
+}
+
+void WindowAnimation::AnimatedMove::exactFrom(size_t index) {
+    Parts& p = *parts_;
+    if (index >= p.moves.size()) {
+        complete();
+        return;
+    }
+    // One window after the other, in the pairs' order; each read-back once its writes landed.
+    std::weak_ptr<AnimatedMove> weak = weak_from_this();
+    WindowMover::moveThen(
+        p.moves[index].window, p.moves[index].target,
+        [weak, index](MoveOutcome outcome) {
+            auto self = weak.lock();
+            if (!self || !self->parts_->running) return;
+            outcome.start = self->parts_->starts[index];
+            self->parts_->outcomes.push_back(std::move(outcome));
+            self->exactFrom(index + 1);
+        },
+        p.moves[index].within);
+}
+
+void WindowAnimation::AnimatedMove::complete() {
+    Parts& p = *parts_;
+    p.running = false;
+    auto done = std::move(p.done);
+    p.done = nullptr;
+    auto outcomes = std::move(p.outcomes);
+    if (done) done(std::move(outcomes));
+}
+
+std::shared_ptr<WindowAnimation::AnimatedMove> WindowAnimation::start(const std::vector<WindowMove>& moves,
+                                                                      bool animate, double duration,
+                                                                      std::shared_ptr<RunLoop> loop,
+                                                                      SupersededFunction superseded, Completion done) {
+    auto parts = std::make_unique<AnimatedMove::Parts>();
+    parts->moves = moves;
+    parts->animate = animate;
+    parts->duration = duration;
+    parts->loop = std::move(loop);
+    parts->superseded = std::move(superseded);
+    parts->done = std::move(done);
+    auto move = std::make_shared<AnimatedMove>(std::move(parts));
+    move->begin();
+    return move;
 }
 
 } // namespace qb

@@ -7,6 +7,7 @@
 #include "WindowCore/WindowElement.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -60,6 +61,10 @@ Rect placement(const Rect& target, Size size, const std::optional<Rect>& within 
 // setFrame with the enhanced mode off, placing a window that stayed smaller or larger than the
 // target as `placement` says, then the frame read back.
 MoveOutcome move(WindowElement& window, const Rect& target, const std::optional<Rect>& within = std::nullopt);
+// The same writes and reads, each read-back once the writes before it have landed
+// (`WindowElement::whenSettled`): nothing waits; `done` gets the outcome.
+void moveThen(const WindowElementRef& window, const Rect& target, std::function<void(MoveOutcome)> done,
+              const std::optional<Rect>& within = std::nullopt);
 } // namespace WindowMover
 
 namespace WindowAnimation {
@@ -68,21 +73,52 @@ inline constexpr double defaultDuration = 0.18;
 
 Rect interpolate(const Rect& start, const Rect& target, double fraction);
 // Tells whether a newer action has taken over the move (checked before it starts, after
-// each frame and before the exact move).
+// each frame's wait and before the exact move).
 using SupersededFunction = std::function<bool()>;
+// Receives one outcome per pair, in the pairs' order.
+using Completion = std::function<void(std::vector<MoveOutcome>)>;
+
+// A move under way. Its frames are steps on the main loop's timer, each in a turn of its own,
+// so input, timers and window events are handled between frames against windows that are
+// where the last frame put them, never in the middle of a frame.
+class AnimatedMove : public std::enable_shared_from_this<AnimatedMove> {
+public:
+    struct Parts;
+    explicit AnimatedMove(std::unique_ptr<Parts> parts);
+    ~AnimatedMove();
+    AnimatedMove(const AnimatedMove&) = delete;
+    AnimatedMove& operator=(const AnimatedMove&) = delete;
+
+    // Stops the move where it is: no more frames, no exact move and no completion; the
+    // applications' enhanced modes are put back.
+    void cancel();
+    // False once the completion has run or the move was cancelled.
+    bool isRunning() const;
+
+private:
+    friend std::shared_ptr<AnimatedMove> start(const std::vector<WindowMove>&, bool, double, std::shared_ptr<RunLoop>,
+                                               SupersededFunction, Completion);
+    void begin();
+    void frame();
+    void afterWait();
+    void restoreModes();
+    void finish();
+    void exactFrom(size_t index);
+    void complete();
+    std::unique_ptr<Parts> parts_;
+};
 
 // Animates (when asked, when the duration is positive and some window moves by more than
-// 8 points), then moves every window exactly; one outcome per pair, in order. Frames are
-// paced on the loop's clock and the loop sleeps between them. With a `superseded` check, the
-// loop serves its other work between frames instead (so a newer key can arrive), and once the
-// check holds the move ends where it is: no more frames, no exact move, outcomes marked so.
-std::vector<MoveOutcome> move(const std::vector<WindowMove>& moves, bool animate, double duration, RunLoop& loop,
-                              const SupersededFunction& superseded = {});
+// 8 points), then moves every window exactly and hands the outcomes to `done`. Frames are
+// paced on the loop's clock from the start time (a slow frame shortens the next wait), about
+// 60 a second, cut off at 1.5 × duration. With nothing to animate the exact moves are made at
+// once and `done` runs before this returns. Once `superseded` holds the move ends where it
+// is: no more frames, no exact move, outcomes marked so. The caller keeps the handle for as
+// long as the move may run: dropping it cancels the move.
+std::shared_ptr<AnimatedMove> start(const std::vector<WindowMove>& moves, bool animate, double duration,
+                                    std::shared_ptr<RunLoop> loop, SupersededFunction superseded, Completion done);
 // Runs the block inside every window's enhanced-mode-off block, the first window's outermost.
 void withEnhancedUserInterfaceOff(const std::vector<WindowElementRef>& windows, const std::function<void()>& block);
-// The frame loop: about 60 frames a second for the duration, cut off at 1.5 × duration.
-void animate(const std::vector<WindowMove>& moves, const std::vector<std::optional<Rect>>& startFrames,
-             double duration, RunLoop& loop, const SupersededFunction& superseded = {});
 
 } // namespace WindowAnimation
 } // namespace qb

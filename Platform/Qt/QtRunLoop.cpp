@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QEventLoop>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
@@ -93,23 +92,6 @@ double QtRunLoop::monotonic() { return double(clock().nsecsElapsed()) / 1e9; }
 
 void QtRunLoop::sleep(double seconds) {
     if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-void QtRunLoop::serve(double seconds) {
-    if (seconds <= 0) return;
-    if (!isMainThread() || serving_ >= 4) {
-        sleep(seconds);
-        return;
-    }
-    ++serving_;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(std::max(1, int(seconds * 1000.0 + 0.5)));
-    loop.exec();
-    --serving_;
 }
 
 // The blocks handed to `async`, in order. The event posted for each owns none of them: Qt

@@ -18,7 +18,6 @@ public:
     Date now() override;
     double monotonic() override;
     void sleep(double seconds) override;
-    void serve(double seconds) override;
     void async(Block block) override;
     CancellableHandle asyncAfter(double seconds, Block block) override;
     CancellableHandle scheduleRepeating(double interval, double tolerance, Block block) override;
@@ -33,7 +32,6 @@ private:
     struct Pending;
     std::unique_ptr<QObject> context_;  // owns every timer; blocks die with the loop
     std::shared_ptr<Pending> pending_;
-    int serving_ = 0;  // nested serves; bounded so that the stack stays small
 };
 
 } // namespace qb

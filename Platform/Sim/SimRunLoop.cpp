@@ -48,14 +48,6 @@ void SimRunLoop::sleep(double seconds) {
     if (seconds > 0) clock_ += seconds;
 }
 
-void SimRunLoop::serve(double seconds) {
-    {
-        std::lock_guard lock(mutex_);
-        sleeps_.push_back(seconds);
-    }
-    advance(seconds);
-}
-
 std::shared_ptr<SimRunLoop::State> SimRunLoop::schedule(double delay, double interval, double tolerance,
                                                         Block block) {
     auto state = std::make_shared<State>(std::move(block));

@@ -94,8 +94,6 @@ public:
     double monotonic() override;
     // Moves the virtual clock on; runs nothing (a sleeping thread does not serve its loop).
     void sleep(double seconds) override;
-    // Recorded as a sleep; the items due meanwhile run, each at its own time.
-    void serve(double seconds) override;
     void async(Block block) override;
     CancellableHandle asyncAfter(double seconds, Block block) override;
     CancellableHandle scheduleRepeating(double interval, double tolerance, Block block) override;
@@ -126,7 +124,7 @@ public:
     };
     // The repeating timers still scheduled, in submission order.
     std::vector<TimerInfo> repeatingTimers() const;
-    // Every sleep() call's duration, in order (the mover's frames sleep on the main thread).
+    // Every sleep() call's duration, in order (a gesture's pauses, a slow application's answers).
     std::vector<double> sleeps() const;
     // The serial queues made so far.
     std::vector<std::shared_ptr<SimSerialQueue>> queues() const;

@@ -320,53 +320,151 @@ double X11Accessibility::monotonic(const std::shared_ptr<RunLoop>& loop) const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// The window manager carries the request out in its own time. The window has settled when
+// its client area is where it was asked to go and stays there a moment (a client that puts
+// itself back answers within it), or has moved and then stayed put (the window manager chose
+// otherwise), and never later than half a second. A place asked for earlier (an animation's
+// frame that the window manager carries out late) is on the way, not where the window stays.
+// After a request sent again, a window that does not move within `still` seconds stays where
+// it is.
+class X11Accessibility::Waiter {
+public:
+    static constexpr double kTurn = 0.004, kStays = 0.020, kSettles = 0.060, kLongest = 0.5;
+
+    Waiter(Rect expected, Rect before, std::vector<Rect> passed, std::optional<double> still, double start)
+        : expected_(expected), before_(before), passed_(std::move(passed)), still_(still), deadline_(start + kLongest),
+          changedAt_(start), last_(before) {}
+
+    // Where the window settled, or none while it may still be on its way; `place` is read
+    // only before the deadline.
+    template <class Read> std::optional<Rect> step(double now, Read read) {
+        if (now >= deadline_) return last_;
+        std::optional<Rect> place = read();
+        if (!place) return before_;
+        if (!(*place == last_)) {
+            last_ = *place;
+            changedAt_ = now;
+        }
+        if (*place == expected_) {
+            if (reachedAt_ < 0) reachedAt_ = now;
+            else if (now - reachedAt_ > kStays) return *place;
+        } else {
+            reachedAt_ = -1;
+            const bool onTheWay = std::find(passed_.begin(), passed_.end(), *place) != passed_.end();
+            if (!(*place == before_) && !onTheWay && now - changedAt_ > kSettles) return *place;
+            if (still_ && *place == before_ && now - changedAt_ > *still_) return *place;
+        }
+        return std::nullopt;
+    }
+
+private:
+    Rect expected_, before_;
+    std::vector<Rect> passed_;
+    std::optional<double> still_;
+    double deadline_, changedAt_;
+    double reachedAt_ = -1;  // -1: not at `expected`
+    Rect last_;
+};
+
 Rect X11Accessibility::waitFor(xcb_window_t w, Rect expected, Rect before, const std::vector<Rect>& passed,
                                std::optional<double> still) {
-    // The window manager carries the request out in its own time. Wait until the client
-    // area is where it was asked to go and stays there a moment (a client that puts itself
-    // back answers within it), or has moved and then stayed put (the window manager chose
-    // otherwise), and never longer than half a second. A place asked for earlier (an
-    // animation's frame that the window manager carries out late) is on the way, not where
-    // the window stays. After a request sent again, a window that does not move within
-    // `still` seconds stays where it is.
-    // The place is kept as last read until a ConfigureNotify of the client or its frame
-    // tells of a change, so it is asked for again only then, not at every turn. On the main
-    // loop's thread the loop serves its other work (input, timers, the events that tell of the
-    // move) while this waits: a move's read-back holds nothing up.
+    // A read that finds a write on its way waits on the connection, not by running the main
+    // loop: nothing else runs in the middle of the caller. (The mover does not read so: it
+    // asks `whenSettled` first.) The place is kept as last read until a ConfigureNotify of the
+    // client or its frame tells of a change.
     std::shared_ptr<RunLoop> loop;
     {
         std::lock_guard lock(mutex_);
         loop = runLoop_;
     }
-    const bool serve = loop && loop->isMainThread();
-    constexpr double kTurn = 0.004, kStays = 0.020, kSettles = 0.060, kLongest = 0.5;
-    const double start = monotonic(loop), deadline = start + kLongest;
-    double changedAt = start, reachedAt = -1;  // -1: not at `expected`
-    Rect last = before;
-    for (double now = start; now < deadline; now = monotonic(loop)) {
-        auto place = clients_->clientRect(w);
-        if (!place) return before;
-        if (!(*place == last)) {
-            last = *place;
-            changedAt = now;
+    Waiter waiter(expected, before, passed, still, monotonic(loop));
+    bool read = false;
+    for (;;) {
+        if (auto settled = waiter.step(monotonic(loop), [&] { return clients_->clientRect(w); })) {
+            // The events read meanwhile still go to their handlers, on the main loop's next pass.
+            if (read) conn_.wake();
+            return *settled;
         }
-        if (*place == expected) {
-            if (reachedAt < 0) reachedAt = now;
-            else if (now - reachedAt > kStays) return *place;
-        } else {
-            reachedAt = -1;
-            const bool onTheWay = std::find(passed.begin(), passed.end(), *place) != passed.end();
-            if (!(*place == before) && !onTheWay && now - changedAt > kSettles) return *place;
-            if (still && *place == before && now - changedAt > *still) return *place;
-        }
-        if (serve) {
-            loop->serve(kTurn);
-        } else {
-            conn_.waitForSocket(kTurn);
-            conn_.pump();
+        conn_.waitForSocket(Waiter::kTurn);
+        conn_.pump();
+        read = true;
+    }
+}
+
+struct X11Accessibility::Settling {
+    xcb_window_t window;
+    Pending pending;
+    Waiter waiter;
+    std::function<void()> then;
+    std::shared_ptr<RunLoop> loop;
+    bool retried = false;
+};
+
+void X11Accessibility::whenSettled(const AXElement& element, std::function<void()> then) {
+    const Element* e = asX11(element);
+    std::shared_ptr<RunLoop> loop;
+    Pending pending;
+    bool now = false;
+    {
+        std::lock_guard lock(mutex_);
+        loop = runLoop_;
+        auto it = e && e->kind == Kind::window ? pending_.find(e->window) : pending_.end();
+        // Nothing on its way, or no main loop to look from: a read answers at once (or waits).
+        now = it == pending_.end() || !loop || !loop->isMainThread();
+        if (!now) {
+            pending = it->second;
+            pending_.erase(it);
         }
     }
-    return last;
+    // Outside the lock: what follows may write to the window and wait again.
+    if (now) {
+        then();
+        return;
+    }
+    auto settling = std::make_shared<Settling>(Settling{
+        e->window, pending, Waiter(pending.expected, pending.before, pending.passed, std::nullopt, loop->monotonic()),
+        std::move(then), loop});
+    poll(settling);
+}
+
+void X11Accessibility::poll(const std::shared_ptr<Settling>& s) {
+    const xcb_window_t w = s->window;
+    auto finish = [&] {
+        auto then = std::move(s->then);
+        s->then = nullptr;
+        if (then) then();
+    };
+    bool newer = false;
+    {
+        // A newer write to the window is waited for by its own read: this wait is over.
+        std::lock_guard lock(mutex_);
+        newer = pending_.count(w) > 0;
+    }
+    if (newer) return finish();
+    const double now = s->loop->monotonic();
+    if (auto reached = s->waiter.step(now, [&] { return clients_->clientRect(w); })) {
+        if (s->retried) {
+            std::lock_guard lock(mutex_);
+            corrections_.retried(w, s->pending.expected, *reached);
+        } else if (!(*reached == s->pending.expected) && clients_->clientRect(w)) {
+            // Off target: the request goes out once more, and where the window settles then
+            // is the answer (as `settle` does).
+            {
+                std::lock_guard lock(mutex_);
+                corrections_.landed(w, s->pending.expected, *reached);
+            }
+            send(w, s->pending.expected);
+            s->retried = true;
+            s->waiter = Waiter(s->pending.expected, *reached, {}, kStillAfterRetry, now);
+            reached.reset();
+        }
+        if (reached) return finish();
+    }
+    std::weak_ptr<X11Accessibility> weak = weak_from_this();
+    s->loop->asyncAfter(Waiter::kTurn, [weak, s] {
+        if (auto self = weak.lock()) self->poll(s);
+        else if (s->then) s->then();
+    });
 }
 
 AXSettableResult X11Accessibility::isAttributeSettable(const AXElement& element, const std::string& a) {

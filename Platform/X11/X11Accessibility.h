@@ -45,8 +45,8 @@ public:
     AXElement windowElement(xcb_window_t window);
     // The client window an element designates; none for other elements.
     std::optional<xcb_window_t> clientWindow(const AXElement& element) const;
-    // The main loop, which serves its other work while a read waits for a write to land, and
-    // the clock of those waits. Without one the reading thread waits on the connection.
+    // The main loop, on whose timer `whenSettled` looks for a write to land, and the clock of
+    // those waits. A read that finds a write still on its way waits on the connection.
     void setRunLoop(std::shared_ptr<RunLoop> runLoop);
 
     bool isProcessTrusted() override { return true; }
@@ -60,6 +60,9 @@ public:
                               const AXAttributeValue& value) override;
     AXSettableResult isAttributeSettable(const AXElement& element, const std::string& attribute) override;
     AXError performAction(const AXElement& element, const std::string& action) override;
+    // Looks every few milliseconds on the main loop's timer until the writes on their way to
+    // the window have landed (as a read would wait for them), then calls `then`.
+    void whenSettled(const AXElement& element, std::function<void()> then) override;
     AXHitResult copyElementAtPosition(const AXElement& element, float x, float y) override;
     std::optional<int> processIdentifier(const AXElement& element) override;
     bool isEqual(const AXElement& a, const AXElement& b) override;
@@ -82,6 +85,11 @@ private:
     // put (or, with `still`, not moved from `before` for that long); where it is then.
     Rect waitFor(xcb_window_t window, Rect expected, Rect before, const std::vector<Rect>& passed,
                  std::optional<double> still);
+    // The decision of `waitFor`, fed with each place read.
+    class Waiter;
+    // A `whenSettled` under way.
+    struct Settling;
+    void poll(const std::shared_ptr<Settling>& settling);
     // Seconds on the loop's clock, else the steady clock's.
     double monotonic(const std::shared_ptr<RunLoop>& loop) const;
 

@@ -149,6 +149,10 @@ void X11Connection::setWakeHandler(std::function<void()> wake) {
 
 void X11Connection::wakeIfOffMainThread() {
     if (std::this_thread::get_id() == mainThread_) return;
+    wake();
+}
+
+void X11Connection::wake() {
     std::function<void()> wake;
     {
         std::lock_guard lock(mutex_);

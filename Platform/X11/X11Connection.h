@@ -108,6 +108,8 @@ public:
     // gives a way to wake it (safe from any thread), which such requests call afterwards.
     void setWakeHandler(std::function<void()> wake);
     void wakeIfOffMainThread();
+    // Wakes the main loop (safe from any thread): events read outside its own pass wait for it.
+    void wake();
 
     // Adds to the event mask this process selects on a window (other bits stay).
     void selectInput(xcb_window_t window, uint32_t mask);

@@ -196,8 +196,13 @@ void DiagnosticHooks::restoreTestDisplace() {
     const auto& history = model_.focus().history();
     if (history.empty()) return;
     auto front = history.back();
-    auto result = model_.controller().perform(WindowAction::bottomHalf, front.app.pid);
-    log::info("restoretest: displaced " + front.app.localizedName.value_or("") + " → " + describe(result));
+    std::string name = front.app.localizedName.value_or("");
+    // The hooks live as long as the model, which the answer holds weakly.
+    std::weak_ptr<AppModel> weak = model_.weak_from_this();
+    model_.controller().perform(WindowAction::bottomHalf, front.app.pid,
+                                [this, weak, name](const WindowControlResult& result) {
+                                    if (weak.lock()) log::info("restoretest: displaced " + name + " → " + describe(result));
+                                });
 }
 
 void DiagnosticHooks::restoreTestRestore() {
@@ -286,13 +291,26 @@ void DiagnosticHooks::animTest(const std::string& bundleID) {
     Rect there{{visible.maxX() - 40 - f.width(), visible.minY() + 40}, f.size};
     auto& s = model_.services();
     bool animated = model_.animateMoves.get() && !(s.uiPreferences && s.uiPreferences->reduceMotion());
-    for (auto [label, target] : {std::pair<const char*, Rect>{"there", there}, {"back", f}}) {
-        double start = s.runLoop->monotonic();
-        auto outcomes = model_.controller().move({WindowMove{found->window, target}});
-        long ms = long((s.runLoop->monotonic() - start) * 1000);
+    // There, then back once there: each move's time runs from its start to its end.
+    auto window = found->window;
+    auto loop = s.runLoop;
+    auto report = [animated](const char* label, double start, double end, const std::vector<MoveOutcome>& outcomes) {
         bool exact = !outcomes.empty() && outcomes.front().isExact();
-        log::info(format("animtest: %s %ld ms animated=%d exact=%d", label, ms, animated ? 1 : 0, exact ? 1 : 0));
-    }
+        log::info(format("animtest: %s %ld ms animated=%d exact=%d", label, long((end - start) * 1000),
+                         animated ? 1 : 0, exact ? 1 : 0));
+    };
+    std::weak_ptr<AppModel> weak = model_.weak_from_this();
+    double start = loop->monotonic();
+    model_.controller().move({WindowMove{window, there}}, [weak, window, loop, f, start, report](
+                                                               std::vector<MoveOutcome> outcomes) {
+        report("there", start, loop->monotonic(), outcomes);
+        auto model = weak.lock();
+        if (!model) return;
+        double back = loop->monotonic();
+        model->controller().move({WindowMove{window, f}}, [loop, back, report](std::vector<MoveOutcome> outcomes) {
+            report("back", back, loop->monotonic(), outcomes);
+        });
+    });
 }
 
 // ---- projecttest, focustest, usecasetest ------------------------------------------------------

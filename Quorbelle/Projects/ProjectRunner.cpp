@@ -314,8 +314,13 @@ void ProjectRunner::poll(const ProjectItem& item, const RunningApplication& app,
 void ProjectRunner::place(const ProjectItem& item, const std::shared_ptr<AXWindow>& window,
                           const RunningApplication& app) {
     if (auto target = item.placement.frame(model_.displays)) {
-        model_.applyMoves({{window, app, target->frame}}, "Project");
         ++placed_;
+        // The next item waits for this move to end: its window must not open into an animation.
+        std::weak_ptr<ProjectRunner*> weak = self_;
+        model_.applyMoves({{window, app, target->frame}}, "Project", [weak] {
+            if (auto self = weak.lock()) (*self)->after(kNextDelay, [](ProjectRunner& r) { r.next(); });
+        });
+        return;
     }
     after(kNextDelay, [](ProjectRunner& r) { r.next(); });
 }

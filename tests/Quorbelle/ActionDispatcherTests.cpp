@@ -1,4 +1,6 @@
 // The dispatcher and the window moves of the model, on the simulated desktop.
+#include "Quorbelle/Projects/ProjectRunner.h"
+#include "Quorbelle/Tools/ArrangeController.h"
 #include "Support/AppModelFixture.h"
 #include "Support/GeometryPrinters.h"
 #include "WindowCore/Geometry.h"
@@ -45,6 +47,7 @@ TEST_F(ActionDispatcherTests, AZoneHotKeyMovesTheFocusedWindowLogsTakesASnapshot
     ASSERT_FALSE(model->restorer().snapshotInFlight());
     auto& results = recordResults();
     ASSERT_TRUE(desktop->hotKeys->press(18, 0x1800));  // ⌃⌥1
+    finishMoves();
     SimWindowID notes = windowTitled("Shopping List");
     EXPECT_EQ(ax().frame(notes), zoneFrame(0, 0));
     EXPECT_EQ(results, (Results{"Zone 1 → Notes"}));
@@ -120,6 +123,7 @@ TEST_F(ActionDispatcherTests, AWindowThatKeepsALargerMinimumSizeReportsTheLimit)
     SimWindowID notes = windowTitled("Shopping List");
     ax().updateWindow(notes, [](SimWindow& w) { w.minSize = Size{1000, 300}; });  // wider than half the panel
     model->perform(A::zone1, AppModel::Source::hotkey());
+    finishMoves();
     EXPECT_EQ(model->lastResult.get(), "Zone 1 → Notes (app limited the size)");
     EXPECT_EQ(ax().frame(notes).width(), 1000);
     EXPECT_TRUE(model->restorer().moveSnapshotPending());  // a limited move is still an outcome
@@ -154,6 +158,7 @@ TEST_F(ActionDispatcherTests, AWindowLargerThanItsZoneStaysOnItsMonitorAndStepsF
     for (const Step& step : steps) {
         SCOPED_TRACE(step.result);
         model->perform(step.action, AppModel::Source::hotkey());
+        finishMoves();
         const Rect zone = zoneFrame(0, step.zone);
         const Rect frame = ax().frame(notes);
         EXPECT_EQ(frame, Rect(zone.minX(), visible.maxY() - tall, zone.width(), tall));
@@ -256,6 +261,7 @@ TEST_F(ActionDispatcherTests, FitToShapeMovesTheWindowToItsShapesFrame) {
     model->shapes().setShape(AppShape::list, "com.apple.Notes");
     auto entry = entryOf(kNotes, "Shopping List");
     EXPECT_TRUE(model->fitShape(entry));
+    finishMoves();
     EXPECT_EQ(model->lastResult.get(), "Fit List → Notes");
     const Display& laptop = model->displays->at(0);
     Rect expected = ShapePlacer::frame(AppShape::list, laptop, model->grids().grid(laptop), model->shapes().data.widths,
@@ -290,6 +296,7 @@ TEST_F(ActionDispatcherTests, ARememberedWidthReplacesTheShapeWidthButNeverForAC
         Rect expected = ShapePlacer::frame(shape, laptop, model->grids().grid(laptop), widths, window);
         ax().updateWindow(windowTitled("Shopping List"), [&](SimWindow& w) { w.frame = Geometry::flipped(window, 982); });
         model->fitShape(entryOf(kNotes, "Shopping List"));
+        finishMoves();
         EXPECT_EQ(ax().frame(windowTitled("Shopping List")), Geometry::flipped(expected, 982));
     }
     // With remembered sizes off the shape's own width counts.
@@ -297,6 +304,7 @@ TEST_F(ActionDispatcherTests, ARememberedWidthReplacesTheShapeWidthButNeverForAC
     model->shapes().setShape(AppShape::document, "com.apple.Notes");
     ax().updateWindow(windowTitled("Shopping List"), [&](SimWindow& w) { w.frame = Geometry::flipped(window, 982); });
     model->fitShape(entryOf(kNotes, "Shopping List"));
+    finishMoves();
     Rect plain = ShapePlacer::frame(AppShape::document, laptop, model->grids().grid(laptop),
                                     model->shapes().data.widths, window);
     EXPECT_EQ(ax().frame(windowTitled("Shopping List")), Geometry::flipped(plain, 982));
@@ -315,6 +323,7 @@ TEST_F(ActionDispatcherTests, MoveToZoneBeyondTheNinthMovesTheCapturedWindowWith
     model->grids().assign("custom-ten", model->displays->at(0).monitorID);
     auto entry = entryOf(kTerminal, "zsh — 80×24");
     model->moveToZone(9, AppModel::Source::capturedEntry(entry));
+    finishMoves();
     EXPECT_EQ(model->lastResult.get(), "Zone 10 → Terminal");
     EXPECT_EQ(ax().frame(windowTitled("zsh — 80×24")), zoneFrame(0, 9));
 
@@ -348,11 +357,14 @@ TEST_F(ActionDispatcherTests, SnapAndWindowActionsReportUnderTheirOwnTitles) {
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(ax().frame(windowTitled("Inbox")), before);
     model->snap(entry.window, Rect(1600, 100, 800, 600));
+    finishMoves();
     EXPECT_EQ(model->lastResult.get(), "Snap → Mail");
     EXPECT_EQ(ax().frame(windowTitled("Inbox")), Geometry::flipped(Rect(1600, 100, 800, 600), 982));
     model->performWindowAction(WindowAction::leftHalf);
+    finishMoves();
     EXPECT_EQ(model->lastResult.get(), "Left Half → Notes");
     model->performWindowAction(WindowAction::nextDisplay);
+    finishMoves();
     EXPECT_EQ(model->lastResult.get(), "Move to Next Display → Notes");
 }
 
@@ -370,6 +382,7 @@ TEST_F(ActionDispatcherTests, ABatchMoveLogsEachWindowTakesOneSnapshotAndSetsNoT
                                  {mail.window, mail.app, Rect(1600, 0, 900, 700)}},
                                 "Swap"),
               2);
+    finishMoves();
     EXPECT_EQ(moveLog(), (std::vector<std::string>{"Swap on Notes → exact=1", "Swap on Mail → exact=0"}));
     EXPECT_TRUE(model->restorer().moveSnapshotPending());
     EXPECT_TRUE(results.empty());
@@ -393,10 +406,11 @@ TEST_F(ActionDispatcherTests, MovesAreAnimatedUnlessTurnedOffOrReduceMotionIsOn)
         startModel();
         model->animateMoves = c.animateMoves;
         uiPreferences->reduceMotionOn = c.reduceMotion;
-        size_t sleepsBefore = loop->sleeps().size();
         model->perform(A::zone2, AppModel::Source::hotkey());
+        // An animated move is still under way when the key's turn ends.
+        EXPECT_EQ(model->isMoving(), c.animated);
+        finishMoves();
         EXPECT_EQ(model->lastResult.get(), "Zone 2 → Notes");
-        EXPECT_EQ(loop->sleeps().size() > sleepsBefore, c.animated);
     }
 }
 
@@ -440,6 +454,7 @@ TEST_F(ActionDispatcherTests, AMoveThatCannotBeReadBackOrLeftTheWindowInPlaceRep
         auto& results = recordResults();
         results.clear();
         model->perform(A::zone2, AppModel::Source::hotkey());
+        finishMoves();
         ax().setCallHook({});
         ASSERT_EQ(results, (Results{c.text}));
         // The toast shows the failure's symbol.
@@ -485,12 +500,160 @@ TEST_F(ActionDispatcherTests, ANewKeyDuringAMoveSupersedesItAndTheWindowGoesStra
             lastKey = t0 + after;
             loop->asyncAfter(after, [this, code = code] { desktop->hotKeys->press(code, 0x1800); });
         }
-        ASSERT_TRUE(desktop->hotKeys->press(18, 0x1800));  // ⌃⌥1; returns once the desktop settled
+        ASSERT_TRUE(desktop->hotKeys->press(18, 0x1800));  // ⌃⌥1
+        finishMoves();
         EXPECT_EQ(ax().frame(notes), expected);
         // Only the newest result is told.
         EXPECT_EQ(results, (Results{c.result}));
         // Settled within one animation (and a frame) of the last key.
         EXPECT_LE(loop->monotonic() - lastKey, WindowAnimation::defaultDuration + 1 / 60.0 + 1e-9);
+    }
+}
+
+} // namespace
+} // namespace qb
+
+namespace qb {
+namespace {
+
+// Input and window changes that come while windows move: delivered at every step of each
+// path that moves windows over several turns of the loop, on the simulated clock.
+class InputDuringMovesTests : public test::DesktopModelFixture {
+protected:
+    static constexpr uint32_t kKey1 = 18, kKey2 = 19, kCtrlOpt = 0x1800;
+
+    struct Path {
+        const char* name;
+        std::function<void()> prepare;  // before the path starts; its moves have ended
+        std::function<void()> start;
+        std::function<bool()> ended;    // besides no move being under way
+    };
+    struct Event {
+        const char* name;
+        std::function<void()> deliver;
+    };
+
+    std::vector<Path> paths() {
+        auto none = [] {};
+        auto always = [] { return true; };
+        auto arrange = [this] {
+            model->perform(A::arrange, AppModel::Source::hotkey());
+            model->arranger().handleKey(kKey1);
+        };
+        return {
+            {"zone move", none, [this] { desktop->hotKeys->press(kKey1, kCtrlOpt); }, always},
+            {"Arrange", none, arrange, always},
+            {"Shuffle", [this, arrange] { arrange(); }, [this] { model->perform(A::shuffle, AppModel::Source::hotkey()); },
+             always},
+            {"restore",
+             [this] {
+                 model->restorer().takeSnapshot("before", true);
+                 loop->runPending();
+                 desktop->hotKeys->press(kKey2, kCtrlOpt);
+             },
+             [this] { model->perform(A::restoreWindows, AppModel::Source::hotkey()); }, always},
+            {"project run", none, [this] { model->projectRunner().run(twoWindowProject()); },
+             [this] { return !model->projectRunner().project(); }},
+        };
+    }
+
+    std::vector<Event> events() {
+        return {
+            {"pointer press",
+             [this] {
+                 // On the title bar of the window in front, as a drag would begin.
+                 auto front = ax().windowsFrontToBack();
+                 if (front.empty()) return;
+                 Rect f = ax().frame(front.front());
+                 desktop->input->leftMouseDown({f.midX(), f.minY() + 4}, 0);
+                 loop->runPending();
+                 desktop->input->leftMouseUp({f.midX(), f.minY() + 4}, 0);
+             }},
+            {"hot key", [this] { desktop->hotKeys->press(kKey2, kCtrlOpt); }},
+            {"menu pick", [this] { model->moveToZone(2, AppModel::Source::menu()); }},
+            {"target window closes",
+             [this] {
+                 auto front = ax().windowsFrontToBack();
+                 if (!front.empty()) ax().removeWindow(front.front());
+             }},
+        };
+    }
+
+    // Notes and Terminal, running with their windows, put side by side on the laptop panel.
+    Project twoWindowProject() {
+        const auto displays = model->displays.get();
+        const Display& laptop = displays.front().frame.origin == Point{0, 0} ? displays.front() : displays.back();
+        auto& ids = *uuids;
+        auto item = [&](const char* bundleID, const char* name, Rect screen) {
+            return ProjectItem::make(ids, ProjectItem::Kind::app, bundleID, name, std::nullopt, std::nullopt,
+                                     std::nullopt, std::nullopt, Placement::captured(laptop, screen));
+        };
+        return Project::make(ids, "Side by side",
+                             {item("com.apple.Notes", "Notes", Rect(40, 60, 600, 400)),
+                              item("com.apple.Terminal", "Terminal", Rect(700, 60, 600, 400))});
+    }
+
+    bool ended(const Path& path) { return !model->isMoving() && path.ended(); }
+
+    void startAfresh(const Path& path) {
+        desktop = makeSimulatedDesktop(loop);
+        startModel();
+        ASSERT_TRUE(model->animateMoves.get());
+        path.prepare();
+        finishMoves();
+        logs.clear();
+    }
+
+    // A hot key still moves the window in focus, exactly, and nothing is left under way.
+    void expectWorkingHotKeys() {
+        auto current = model->focus().current();
+        if (!current || !current->window) return;  // the window in front was closed
+        auto frame = current->window->frame();
+        ASSERT_TRUE(frame);
+        const auto displays = model->displays.get();
+        const double h = Geometry::primaryHeight(displays);
+        auto target = GridEngine::apply(GridAction::zone(1), Geometry::flipped(*frame, h), displays,
+                                        [this](const Display& d) { return model->grids().grid(d); });
+        ASSERT_TRUE(target);
+        ASSERT_TRUE(desktop->hotKeys->press(kKey1, kCtrlOpt));
+        finishMoves();
+        EXPECT_EQ(current->window->frame(), Geometry::flipped(*target, h));
+        EXPECT_EQ(model->lastResult.get().value_or("").rfind("Zone 1 → ", 0), 0u) << model->lastResult.get().value_or("");
+    }
+};
+
+TEST_F(InputDuringMovesTests, EveryStepOfEveryPathTakesAPressAKeyAMenuPickAndAClosingWindow) {
+    for (const Path& path : paths()) {
+        SCOPED_TRACE(path.name);
+        // The path's steps: the loop's items from its start until it has ended.
+        startAfresh(path);
+        path.start();
+        size_t steps = 0;
+        ASSERT_TRUE(loop->runUntil(
+            [&] {
+                if (ended(path)) return true;
+                ++steps;
+                return false;
+            },
+            30));
+        // An animated path takes more than one step; the others end at once.
+        if (std::string(path.name) != "restore") EXPECT_GE(steps, 9u);
+
+        for (const Event& event : events()) {
+            for (size_t k = 0; k <= steps; ++k) {
+                SCOPED_TRACE(testing::Message() << event.name << " after step " << k << " of " << steps);
+                startAfresh(path);
+                path.start();
+                size_t ran = 0;
+                loop->runUntil([&] { return ran++ == k || ended(path); }, 30);
+                event.deliver();
+                ASSERT_TRUE(loop->runUntil([&] { return ended(path); }, 30));
+                loop->advance(1);
+                EXPECT_FALSE(model->isMoving());
+                expectWorkingHotKeys();
+                if (HasFatalFailure()) return;
+            }
+        }
     }
 }
 

@@ -194,6 +194,7 @@ TEST_F(AppModelTests, OnTheDefaultDesktopFocusIsFollowedFromStart) {
     EXPECT_EQ(current->app.localizedName, "Mail");
     EXPECT_EQ(current->window->title(), "Inbox");
     desktop->hotKeys->press(19, 0x1800);
+    test::finishMoves(*loop, *model);
     EXPECT_EQ(model->lastResult.get(), "Zone 2 → Mail");
     EXPECT_EQ(model->focus().history().size(), 2u);
 }

@@ -104,6 +104,7 @@ TEST_F(AppRulesControllerTests, ARuleWinsOverTheRememberedPlaceAndMovesThreeTent
     loop->advance(0.29);
     EXPECT_EQ(editorNow(), editorFrame);
     loop->advance(0.01);
+    finishMoves();
     EXPECT_EQ(editorNow(), ruleFrame());
     EXPECT_EQ(model->lastResult.get(), "Rule: Left → Editor");
     loop->advance(5);
@@ -120,6 +121,7 @@ TEST_F(AppRulesControllerTests, ARuleThatIsOffOrNotForLaunchesLeavesTheWindowToT
         rememberEditor(laptop(), Rect(700, 300, 500, 400));
         launchEditor();
         loop->advance(0.3);
+        finishMoves();
         EXPECT_EQ(model->lastResult.get(), "Where it last was → Editor");
         EXPECT_EQ(editorNow(), Geometry::flipped(Rect(700, 300, 500, 400), 982));
         EXPECT_TRUE(ruleLog().empty());
@@ -149,6 +151,7 @@ TEST_F(AppRulesControllerTests, TheShapeCaseFitsTheWindowWhenPlacingOnLaunchIsOn
     desktop->workspace->terminate(kEditor);
     launchEditor();
     loop->advance(0.3);
+    finishMoves();
     EXPECT_EQ(model->lastResult.get(), "Fit Document → Editor");
 }
 
@@ -194,6 +197,7 @@ TEST_F(AppRulesControllerTests, AWindowJustBeforeTheDeadlineIsStillPlaced) {
     loop->advance(0.1);  // the poll at 10 s finds it
     EXPECT_TRUE(model->ruleController().waiter().timers().empty());
     loop->advance(0.3);
+    finishMoves();
     EXPECT_EQ(model->lastResult.get(), "Rule: Left → Editor");
 }
 
@@ -249,10 +253,12 @@ TEST_F(ApplyRulesTests, CountsTheRulesWhoseWindowMoved) {
     startModel();
     ruleFor(kNotes);
     model->perform(A::applyRules, AppModel::Source::hotkey());
+    finishMoves();
     EXPECT_EQ(model->lastResult.get(), "Applied 1 app rule");
     ruleFor(kTerminal, 0, 1);
     ruleFor(kMail, 1, 0);
     model->perform(A::applyRules, AppModel::Source::hotkey());
+    finishMoves();
     EXPECT_EQ(model->lastResult.get(), "Applied 3 app rules");
     EXPECT_EQ(ax().frame(windowTitled("zsh — 80×24")),
               Geometry::flipped(*model->rules().rule("com.apple.Terminal")->frame(model->displays.get()), 982));
@@ -270,6 +276,7 @@ TEST_F(ApplyRulesTests, ARuleWhoseApplicationShowsNoWindowOrIsOffIsNotCounted) {
     notes.onLaunch = false;  // not consulted here
     model->rules().upsert(notes);
     model->perform(A::applyRules, AppModel::Source::hotkey());
+    finishMoves();
     EXPECT_EQ(model->lastResult.get(), "Applied 1 app rule");
 }
 
@@ -298,6 +305,7 @@ TEST_F(ApplyRulesTests, AFailedMoveIsNotCountedAndKeepsItsOwnText) {
     // With one rule that moved and one that failed, the count is 1.
     ruleFor(kTerminal);
     model->perform(A::applyRules, AppModel::Source::hotkey());
+    finishMoves();
     EXPECT_EQ(model->lastResult.get(), "Applied 1 app rule");
 
     // Without access no window can be read, so no rule's move is even asked for.

@@ -234,7 +234,7 @@ TEST_F(RefusedKeysTests, AnotherWindowManagerTakingOverGetsTheKeysTheLastOneHeld
     EXPECT_EQ(ShortcutsPane(*model).conflictRow(), "Taken by another app or the system: Focus Mode. Pick other keys.");
     EXPECT_TRUE(logs.contains("hotkey Ctrl+Alt+1 for zone1 taken now")) << ::testing::PrintToString(logs.infos());
     ASSERT_TRUE(desktop->hotKeys->press(18, kControlOption));
-    loop->runPending();
+    test::finishMoves(*loop, *model);
     EXPECT_EQ(model->lastResult.get().value_or("").rfind("Zone 1", 0), 0u) << model->lastResult.get().value_or("");
 
     // Nothing refused is asked for twice, and a change with nothing new to take changes nothing.

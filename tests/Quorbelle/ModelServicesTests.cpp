@@ -24,6 +24,7 @@ TEST_F(ModelServicesTests, RememberingAPlaceMakesARuleAndSnapsTheWindowIntoIt) {
     startModel();
     auto& results = recordResults();
     model->perform(A::rememberPlace, AppModel::Source::hotkey());
+    finishMoves();
     auto rule = model->rules().rule("com.apple.Notes");
     ASSERT_TRUE(rule);
     EXPECT_EQ(rule->monitorID, laptop().monitorID);

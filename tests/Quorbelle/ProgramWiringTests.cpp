@@ -272,6 +272,8 @@ TEST_F(ProgramWiringTests, TheProgramSurvivesEveryHotKeySleepAndMonitorChanges) 
             model.perform(action, AppModel::Source::hotkey());
         loop->runPending();
         QCoreApplication::processEvents();
+        // An animated move's frames run on the clock.
+        EXPECT_TRUE(loop->runUntil([&] { return !model.isMoving(); }, 5));
 
         EXPECT_EQ(results, expected.results);
         if (expected.restoreStatus) {
@@ -403,6 +405,7 @@ TEST_F(ProgramWiringTests, ThePointerMenuOpensAtThePointerAndMovesTheFocusedWind
     QCoreApplication::sendEvent(&view, &press);
     loop->runPending();
     QCoreApplication::processEvents();
+    EXPECT_TRUE(loop->runUntil([&] { return !model.isMoving(); }, 5));
 
     ASSERT_GE(titles.size(), 4u);
     EXPECT_EQ(titles[0], "Notes · Built-in Retina Display");

@@ -572,6 +572,7 @@ TEST_F(SimDesktopViewEndToEnd, ShiftDraggingATitleBarIntoZoneTwoSnapsTheWindowTh
 
     send(QEvent::MouseButtonRelease, into, Qt::NoButton);
     loop->advance(0.05);
+    test::finishMoves(*loop, *model);
     const double primary = Geometry::primaryHeight(displays);
     EXPECT_EQ(Geometry::flipped(desktop->accessibility->frame(notes), primary), zone2);
     EXPECT_EQ(model->lastResult.get(), std::optional<std::string>("Snap → Notes"));

@@ -12,6 +12,13 @@
 
 namespace qb::test {
 
+// Runs the simulated loop until the model's moves, and what waited for them, have ended
+// (an animated move's frames are steps on the loop's timer).
+inline void finishMoves(SimRunLoop& loop, const AppModel& model, double maxSeconds = 5) {
+    loop.runPending();  // a move handed to the loop starts now
+    EXPECT_TRUE(loop.runUntil([&] { return !model.isMoving(); }, maxSeconds));
+}
+
 class AppModelFixture : public ::testing::Test, protected SimAppServices {
 protected:
     AppModelFixture() { setKeyboardLayout(layout); }
@@ -52,6 +59,7 @@ protected:
         return model;
     }
     SimAccessibility& ax() { return *desktop->accessibility; }
+    void finishMoves() { test::finishMoves(*loop, *model); }
     // Saves the grid as a custom one under the id and makes it the display's grid.
     void useCustomGrid(GridSpec grid, const std::string& id, const std::string& monitorID) {
         grid.id = id;

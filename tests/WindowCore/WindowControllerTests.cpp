@@ -6,9 +6,50 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace qb;
 
 namespace {
+
+// The controller with each answer waited for: the simulated loop runs until it comes.
+struct DrivenController {
+    std::shared_ptr<WindowController> controller;
+    std::shared_ptr<SimRunLoop> loop;
+    std::function<bool()>& animate = controller->animate;
+    // The last answer came before its call returned (no animation ran).
+    bool answeredAtOnce = false;
+    // Seconds on the simulated clock from the last call to its answer.
+    double took = 0;
+
+    template <class Answer, class Start> Answer wait(Start start) {
+        std::optional<Answer> out;
+        double t0 = loop->monotonic();
+        start([&out](const Answer& a) { out = a; });
+        answeredAtOnce = out.has_value();
+        loop->runUntil([&] { return out.has_value(); }, 600);
+        took = loop->monotonic() - t0;
+        EXPECT_TRUE(out.has_value());
+        return out.value_or(Answer(WindowControlError::noWindow));
+    }
+    WindowControlResult perform(WindowAction action, int pid) {
+        return wait<WindowControlResult>([&](auto done) { controller->perform(action, pid, done); });
+    }
+    WindowControlResult apply(WindowAction action, const WindowElementRef& window) {
+        return wait<WindowControlResult>([&](auto done) { controller->apply(action, window, done); });
+    }
+    WindowControlResult applyFrame(const WindowElementRef& window, const WindowController::FrameFunction& f) {
+        return wait<WindowControlResult>([&](auto done) { controller->applyFrame(window, f, done); });
+    }
+    std::vector<MoveOutcome> move(const std::vector<WindowMove>& moves) {
+        std::optional<std::vector<MoveOutcome>> out;
+        controller->move(moves, [&out](std::vector<MoveOutcome> o) { out = std::move(o); });
+        answeredAtOnce = out.has_value();
+        loop->runUntil([&] { return out.has_value(); }, 600);
+        EXPECT_TRUE(out.has_value());
+        return out.value_or(std::vector<MoveOutcome>{});
+    }
+};
 
 class WindowControllerTest : public ::testing::Test {
 protected:
@@ -19,8 +60,8 @@ protected:
     int displayCalls = 0;
     int lookUps = 0;
 
-    std::shared_ptr<WindowController> make() {
-        return std::make_shared<WindowController>(
+    std::shared_ptr<DrivenController> make() {
+        auto controller = std::make_shared<WindowController>(
             desk.loop,
             [this] {
                 ++displayCalls;
@@ -31,6 +72,7 @@ protected:
                 return AXWindow::focused(desk.ax, pid);
             },
             [this] { return trusted; });
+        return std::make_shared<DrivenController>(DrivenController{controller, desk.loop});
     }
     SimWindowID open(int pid, Rect frame) {
         SimWindow w;
@@ -145,7 +187,7 @@ TEST_F(WindowControllerTest, MovesWithoutAnimationUntilAnimateIsReplaced) {
     SimWindowID id = open(42, {100, 50, 800, 600});
     auto controller = make();
     ASSERT_TRUE(controller->apply(WindowAction::leftHalf, wrap(id, 42)));
-    EXPECT_TRUE(desk.loop->sleeps().empty());
+    EXPECT_TRUE(controller->answeredAtOnce);
     EXPECT_EQ(desk.ax->writes().size(), 3u);
 
     controller->animate = [] { return true; };
@@ -153,8 +195,9 @@ TEST_F(WindowControllerTest, MovesWithoutAnimationUntilAnimateIsReplaced) {
     auto result = controller->apply(WindowAction::rightHalf, wrap(id, 42));
     ASSERT_TRUE(result);
     EXPECT_TRUE(result.outcome().isExact());
-    // The default 0.18 s animation: nine frames, the last sleep ending at 10/60 s.
-    EXPECT_EQ(desk.loop->sleeps().size(), 9u);
+    // The default 0.18 s animation: nine frames, the last wait ending at 10/60 s.
+    EXPECT_FALSE(controller->answeredAtOnce);
+    EXPECT_NEAR(controller->took, 10 / 60.0, 1e-9);
     EXPECT_GT(desk.ax->writes().size(), 3u);
 }
 

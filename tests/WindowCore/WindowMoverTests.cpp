@@ -10,10 +10,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace qb;
 
 namespace {
+
+struct Moved {
+    std::vector<MoveOutcome> outcomes;
+    // The outcomes came before `start` returned: nothing was animated.
+    bool atOnce = false;
+};
+
+// Starts the move and runs the simulated loop until it ends.
+Moved runMove(const std::vector<WindowMove>& moves, bool animate, double duration,
+              const std::shared_ptr<SimRunLoop>& loop, WindowAnimation::SupersededFunction superseded = {}) {
+    std::optional<std::vector<MoveOutcome>> out;
+    auto move = WindowAnimation::start(moves, animate, duration, loop, std::move(superseded),
+                                       [&out](std::vector<MoveOutcome> o) { out = std::move(o); });
+    Moved moved;
+    moved.atOnce = out.has_value();
+    loop->runUntil([&] { return out.has_value(); }, 600);
+    EXPECT_TRUE(out.has_value());
+    EXPECT_FALSE(move->isRunning());
+    if (out) moved.outcomes = std::move(*out);
+    return moved;
+}
 
 class WindowMoverTest : public ::testing::Test {
 protected:
@@ -219,8 +241,8 @@ TEST_F(WindowMoverTest, ASupersededMoveStopsAfterTheFrameItWasSupersededInAndSki
     // A newer action comes in during the wait after the third frame.
     bool newer = false;
     desk.loop->asyncAfter(3.5 / 60, [&] { newer = true; });
-    auto outcomes = WindowAnimation::move({{w, {600, 0, 400, 300}}}, true, WindowAnimation::defaultDuration,
-                                          *desk.loop, [&] { return newer; });
+    auto outcomes = runMove({{w, {600, 0, 400, 300}}}, true, WindowAnimation::defaultDuration, desk.loop,
+                            [&] { return newer; }).outcomes;
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_TRUE(outcomes[0].superseded);
     EXPECT_FALSE(outcomes[0].actual);
@@ -231,8 +253,8 @@ TEST_F(WindowMoverTest, ASupersededMoveStopsAfterTheFrameItWasSupersededInAndSki
     EXPECT_EQ(desk.ax->frame(id).origin, (Point{394, 0}));
     // A move superseded before it starts writes nothing.
     desk.ax->clearCalls();
-    outcomes = WindowAnimation::move({{w, {0, 0, 400, 300}}}, true, WindowAnimation::defaultDuration, *desk.loop,
-                                     [] { return true; });
+    outcomes = runMove({{w, {0, 0, 400, 300}}}, true, WindowAnimation::defaultDuration, desk.loop,
+                       [] { return true; }).outcomes;
     EXPECT_TRUE(outcomes[0].superseded);
     EXPECT_TRUE(writes().empty());
 }
@@ -259,7 +281,7 @@ TEST_F(WindowMoverTest, DefaultAnimationDrawsNineFramesOnTheClock) {
     auto w = open(42, {0, 0, 400, 300});
     recordPositionTimes();
     double t0 = desk.loop->monotonic();
-    auto outcomes = WindowAnimation::move({{w, {600, 0, 400, 300}}}, true, WindowAnimation::defaultDuration, *desk.loop);
+    auto outcomes = runMove({{w, {600, 0, 400, 300}}}, true, WindowAnimation::defaultDuration, desk.loop).outcomes;
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_TRUE(outcomes[0].isExact());
 
@@ -280,8 +302,8 @@ TEST_F(WindowMoverTest, DefaultAnimationDrawsNineFramesOnTheClock) {
 
 TEST_F(WindowMoverTest, SizeIsWrittenOnceItHasMovedMoreThanHalfAPoint) {
     auto w = open(42, {0, 0, 400, 300});
-    WindowAnimation::move({{w, {0, 0, 401.8, 300}}, {open(43, {0, 0, 10, 10}), {500, 0, 10, 10}}}, true, 0.18,
-                          *desk.loop);
+    runMove({{w, {0, 0, 401.8, 300}}, {open(43, {0, 0, 10, 10}), {500, 0, 10, 10}}}, true, 0.18,
+                          desk.loop);
     // Window 1 grows by 1.8 points: 0.49 at frame 1 (e = 0.271), 0.88 at frame 2.
     std::vector<std::string> sizes;
     for (const SimAXCall& c : desk.ax->calls())
@@ -293,10 +315,11 @@ TEST_F(WindowMoverTest, SizeIsWrittenOnceItHasMovedMoreThanHalfAPoint) {
 TEST_F(WindowMoverTest, ShortDurationDrawsASingleFrame) {
     auto w = open(42, {0, 0, 400, 300});
     recordPositionTimes();
-    WindowAnimation::move({{w, {600, 0, 400, 300}}}, true, 0.04, *desk.loop);  // 60 × 0.04 = 2.4
+    runMove({{w, {600, 0, 400, 300}}}, true, 0.04, desk.loop);  // 60 × 0.04 = 2.4
+    // One frame at once, one wait, then the exact move at 2/60 s.
     ASSERT_EQ(positionTimes.size(), 2u);
-    ASSERT_EQ(desk.loop->sleeps().size(), 1u);
-    EXPECT_NEAR(desk.loop->sleeps()[0], 2 / 60.0, 1e-12);
+    EXPECT_NEAR(positionTimes[0].first, 0, 1e-12);
+    EXPECT_NEAR(positionTimes[1].first, 2 / 60.0, 1e-12);
 }
 
 TEST_F(WindowMoverTest, SlowApplicationCutsTheAnimationOffAfterOneAndAHalfDurations) {
@@ -309,7 +332,7 @@ TEST_F(WindowMoverTest, SlowApplicationCutsTheAnimationOffAfterOneAndAHalfDurati
             positionTimes.push_back({desk.loop->monotonic(), c.value});
         }
     });
-    WindowAnimation::move({{w, {600, 0, 400, 300}}}, true, 0.18, *desk.loop);
+    runMove({{w, {600, 0, 400, 300}}}, true, 0.18, desk.loop);
     // Each frame's write takes 0.05 s: frames start at 0, 0.05, …, 0.25; at 0.30 the
     // 0.27 s cut-off ends the loop, and the exact move follows.
     ASSERT_EQ(positionTimes.size(), 6u + 1u);
@@ -339,12 +362,13 @@ TEST_F(WindowMoverTest, NoAnimationWithinEightPointsOrWithTheFlagOffOrWithoutDur
         spec.frame = {0, 0, 400, 300};
         SimWindowID id = d.ax->addWindow(42, spec);
         auto w = std::make_shared<AXWindow>(d.ax, d.ax->windowElement(id), d.ax->applicationElement(42), 42);
-        auto outcomes = WindowAnimation::move({{w, c.target}}, c.flag, c.duration, *d.loop);
+        auto moved = runMove({{w, c.target}}, c.flag, c.duration, d.loop);
+        auto& outcomes = moved.outcomes;
         ASSERT_EQ(outcomes.size(), 1u);
         EXPECT_EQ(outcomes[0], (MoveOutcome{c.target, c.target}));
-        // Without animation only the three exact writes happen, and nobody sleeps.
+        // Without animation only the three exact writes happen, and the move ends at once.
         EXPECT_EQ(d.ax->writes().size() > 3, c.animates) << c.target.x() << " " << c.flag << " " << c.duration;
-        EXPECT_EQ(d.loop->sleeps().empty(), !c.animates);
+        EXPECT_EQ(moved.atOnce, !c.animates);
     }
 }
 
@@ -354,7 +378,7 @@ TEST_F(WindowMoverTest, TwoWindowsOfOneApplicationSwitchTheModeOffOnce) {
     auto b = open(42, {0, 400, 400, 300});
     desk.ax->clearCalls();
     auto outcomes =
-        WindowAnimation::move({{a, {600, 0, 400, 300}}, {b, {600, 400, 400, 300}}}, true, 0.18, *desk.loop);
+        runMove({{a, {600, 0, 400, 300}}, {b, {600, 400, 400, 300}}}, true, 0.18, desk.loop).outcomes;
     ASSERT_EQ(outcomes.size(), 2u);
     EXPECT_TRUE(outcomes[0].isExact());
     EXPECT_TRUE(outcomes[1].isExact());
@@ -392,7 +416,7 @@ TEST_F(WindowMoverTest, NestedBlocksPutTheFirstWindowOutermost) {
 }
 
 TEST_F(WindowMoverTest, EmptyListReadsNothing) {
-    EXPECT_TRUE(WindowAnimation::move({}, true, 0.18, *desk.loop).empty());
+    EXPECT_TRUE(runMove({}, true, 0.18, desk.loop).outcomes.empty());
     EXPECT_TRUE(desk.ax->calls().empty());
 }
 
@@ -404,8 +428,9 @@ TEST_F(WindowMoverTest, WindowWithoutAStartFrameIsNotAnimatedButStillMoved) {
     desk.ax->setCallHook([&](const SimAXCall& c) {
         if (c.op == "copy" && c.name == ax::kPosition) desk.ax->clearFailures();
     });
-    auto outcomes = WindowAnimation::move({{w, {600, 0, 400, 300}}}, true, 0.18, *desk.loop);
-    EXPECT_TRUE(desk.loop->sleeps().empty());
+    auto moved = runMove({{w, {600, 0, 400, 300}}}, true, 0.18, desk.loop);
+    auto& outcomes = moved.outcomes;
+    EXPECT_TRUE(moved.atOnce);
     EXPECT_EQ(outcomes, (std::vector<MoveOutcome>{{{600, 0, 400, 300}, Rect{600, 0, 400, 300}}}));
 }
 
@@ -430,7 +455,7 @@ TEST_F(WindowMoverTest, WindowClosedMidMoveEndsWithoutAnActualFrame) {
     desk.ax->setCallHook([&](const SimAXCall& c) {
         if (c.op == "set" && c.name == ax::kPosition) desk.ax->removeWindow(id);
     });
-    auto outcomes = WindowAnimation::move({{w, {600, 0, 400, 300}}}, true, 0.18, *desk.loop);
+    auto outcomes = runMove({{w, {600, 0, 400, 300}}}, true, 0.18, desk.loop).outcomes;
     EXPECT_EQ(outcomes, (std::vector<MoveOutcome>{{{600, 0, 400, 300}, std::nullopt}}));
 }
 

@@ -592,6 +592,9 @@ protected:
             timeout);
     }
 
+    // Runs the loop until the model's moves have ended (their read-backs run on its timer).
+    bool movesEnded() { return runUntil([&] { return !model->isMoving(); }, 10s); }
+
     // Whether a hot key now would move a window of the application of that name.
     bool targetIs(const std::string& application) {
         auto target = model->focus().current();
@@ -617,6 +620,7 @@ TEST_F(X11WiringTests, ACombinationAnotherClientHoldsIsReportedRefusedAndTheRest
     raw->pressChord('1', {test::kControlL, test::kAltL});
     EXPECT_TRUE(runUntil([&] { return near(*raw->outerRect(editor.windows[0]), zone1, 2); }))
         << near(*raw->outerRect(editor.windows[0]), zone1, 2);
+    ASSERT_TRUE(movesEnded());
     EXPECT_EQ(model->lastResult.get(), "Zone 1 → Alpha");
 }
 
@@ -663,6 +667,7 @@ TEST_F(X11WiringTests, AWindowWhoseMinimumIsLargerThanTheZoneEndsWhereTheMoverPu
     ASSERT_TRUE(zone1.width() < least.width || zone1.height() < least.height) << "the zone must be the smaller";
 
     model->perform(ShortcutAction::zone1, AppModel::Source::hotkey());
+    ASSERT_TRUE(movesEnded());
     EXPECT_EQ(model->lastResult.get(), "Zone 1 → Alpha (app limited the size)");
     // Held at its minimum where the zone is smaller, it is not centred: it keeps the zone's
     // top-left corner.
@@ -763,6 +768,7 @@ TEST_F(X11WiringTests, FramesLandExactlyToThePixelOnBothMonitorsAtEveryEdge) {
         SCOPED_TRACE(step.name);
         Rect expected = step.expected(frame());
         model->perform(step.action, AppModel::Source::hotkey());
+        ASSERT_TRUE(movesEnded());
         EXPECT_EQ(frame(), expected);
         EXPECT_EQ(model->lastResult.get(), shortcutaction::title(step.action) + " → Alpha");
     }
@@ -771,10 +777,13 @@ TEST_F(X11WiringTests, FramesLandExactlyToThePixelOnBothMonitorsAtEveryEdge) {
 
     // Five trips between the monitors end where the first began: no error adds up.
     model->perform(ShortcutAction::center, AppModel::Source::hotkey());
+    ASSERT_TRUE(movesEnded());
     const Rect centred = frame();
     for (int trip = 0; trip < 5; ++trip) {
         model->perform(ShortcutAction::previousDisplay, AppModel::Source::hotkey());
+        ASSERT_TRUE(movesEnded());
         model->perform(ShortcutAction::nextDisplay, AppModel::Source::hotkey());
+        ASSERT_TRUE(movesEnded());
     }
     EXPECT_EQ(frame(), centred);
 }
@@ -810,6 +819,7 @@ TEST_F(X11WiringTests, AWindowThatNeverTakesTheKeyboardIsTheTargetOnceRaisedByAC
     EXPECT_EQ(raw->activeWindow(), a) << "the clock never takes the keyboard";
     Rect zone2 = zoneTarget(2, *raw->outerRect(c));
     model->perform(ShortcutAction::zone2, AppModel::Source::hotkey());
+    ASSERT_TRUE(movesEnded());
     EXPECT_EQ(model->lastResult.get(), "Zone 2 → Clock");
     EXPECT_EQ(*raw->outerRect(c), zone2);
     EXPECT_EQ(*raw->outerRect(a), editorBefore);
@@ -819,6 +829,7 @@ TEST_F(X11WiringTests, AWindowThatNeverTakesTheKeyboardIsTheTargetOnceRaisedByAC
     ASSERT_TRUE(runUntil([&] { return topmost() == a; }));
     Rect zone1 = zoneTarget(1, *raw->outerRect(a));
     model->perform(ShortcutAction::zone1, AppModel::Source::hotkey());
+    ASSERT_TRUE(movesEnded());
     EXPECT_EQ(model->lastResult.get(), "Zone 1 → Alpha");
     EXPECT_EQ(*raw->outerRect(a), zone1);
 }
@@ -849,6 +860,7 @@ TEST_F(X11WiringTests, AClickOnAWindowThatNeverTakesTheKeyboardAndLiesOnTopAlrea
     ASSERT_EQ(raw->activeWindow(), a) << "the clock never takes the keyboard";
     const Rect zone2 = zoneTarget(2, *raw->outerRect(c));
     model->perform(ShortcutAction::zone2, AppModel::Source::hotkey());
+    ASSERT_TRUE(movesEnded());
     EXPECT_EQ(model->lastResult.get(), "Zone 2 → Clock");
     EXPECT_EQ(*raw->outerRect(c), zone2);
     EXPECT_EQ(*raw->outerRect(a), editorBefore);
@@ -896,6 +908,7 @@ TEST_F(X11WiringTests, AMoveThatCannotBeReadBackOrThatTheClientUndoesReportsAFai
             });
         }
         model->perform(ShortcutAction::zone2, AppModel::Source::hotkey());
+        ASSERT_TRUE(movesEnded());
         EXPECT_EQ(model->lastResult.get(), c.result);
         client.process->stop();
         runUntil([] { return false; }, 200ms);
@@ -926,7 +939,9 @@ TEST_F(X11WiringTests, AKeyPressedWhileAMoveIsReadBackIsServedAndFollowsIt) {
         held.resume();
     });
     model->perform(ShortcutAction::zone1, AppModel::Source::hotkey());
-    EXPECT_TRUE(served) << "the loop had no turn while the move was read back";
+    // The move is read back on the loop's timer: the key is served meanwhile.
+    EXPECT_TRUE(model->isMoving());
+    EXPECT_TRUE(runUntil([&] { return served; })) << "the loop had no turn while the move was read back";
     // The key may reach the program after the read-back ended on a loaded machine: both moves
     // are then still carried out and reported in order, the newer one last.
     EXPECT_TRUE(runUntil([&] { return results.size() >= 2; })) << results.size() << " reported";
@@ -983,6 +998,7 @@ TEST_F(X11WiringTests, AWindowWithResizeStepsGetsTheSizeItAcceptsAtOnce) {
     double wantW = zone1.width() - extents[0] - extents[1], wantH = zone1.height() - extents[2] - extents[3];
     Size client{4 + std::floor((wantW - 4) / 7) * 7, 4 + std::floor((wantH - 4) / 13) * 13};
     model->perform(ShortcutAction::zone1, AppModel::Source::hotkey());
+    ASSERT_TRUE(movesEnded());
     EXPECT_EQ(raw->clientRect(window)->size, client);
     // Held smaller than the zone: in its middle, to the pixel, when more than 2 pixels smaller.
     Rect outer = *raw->outerRect(window);
@@ -1025,6 +1041,7 @@ TEST_F(X11WiringTests, AMoveToTheZoneAWindowWithSizeStepsAlreadyFillsHasNothingT
     model->animateMoves = false;
     const Rect zone1 = zoneTarget(1, *raw->outerRect(window));
     model->perform(ShortcutAction::zone1, AppModel::Source::hotkey());
+    ASSERT_TRUE(movesEnded());
     ASSERT_EQ(model->lastResult.get(), "Zone 1 → Term (app limited the size)");
     const Rect placed = *raw->outerRect(window);
     ASSERT_NE(placed, zone1);
@@ -1032,8 +1049,10 @@ TEST_F(X11WiringTests, AMoveToTheZoneAWindowWithSizeStepsAlreadyFillsHasNothingT
     auto target = model->focus().current();
     ASSERT_TRUE(target && target->window);
     model->snap(target->window, Geometry::flipped(zone1, Geometry::primaryHeight(displays())));
+    ASSERT_TRUE(movesEnded());
     EXPECT_EQ(model->lastResult.get(), "Nothing to do for Snap");
     model->perform(ShortcutAction::zone1, AppModel::Source::hotkey());
+    ASSERT_TRUE(movesEnded());
     EXPECT_EQ(model->lastResult.get(), "Nothing to do for Zone 1");
     EXPECT_EQ(*raw->outerRect(window), placed);
 }

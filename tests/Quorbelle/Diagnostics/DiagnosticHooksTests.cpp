@@ -391,6 +391,8 @@ TEST_F(DiagnosticHooksTests, AnimTestTimesBothMovesOnTheRunLoopsClock) {
         auto notes = windowTitled("Shopping List");
         Rect before = ax().window(notes).frame;
         hooks().animTest("com.apple.Notes");
+        // The two moves run one after the other on the loop's timer.
+        loop->runUntil([&] { return logs.infosStartingWith("animtest: ").size() == 2; }, 5);
         auto lines = logs.infosStartingWith("animtest: ");
         ASSERT_EQ(lines.size(), 2u);
         if (reduceMotion) {

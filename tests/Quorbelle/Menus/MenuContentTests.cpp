@@ -318,6 +318,7 @@ TEST_F(MenuContentTests, ZoneItemsCarryTheZoneShortcutsUpToNine) {
         }
     }
     zones.items[10].choose();  // moves Notes into the eleventh zone
+    finishMoves();
     ASSERT_TRUE(model->lastResult.get());
     EXPECT_EQ(model->lastResult.get(), "Zone 11 → Notes");  // the dispatcher names zones by number
 }

@@ -139,6 +139,7 @@ TEST_F(AddRuleSheetTest, AddMakesAnEnabledLaunchRuleWithACopyOfTheGridAndCloses)
 
     // ⌃⌥A puts Safari's window into that zone of the studio display.
     model->perform(ShortcutAction::applyRules, AppModel::Source::hotkey());
+    finishMoves();
     EXPECT_EQ(model->lastResult.get(), "Applied 1 app rule");
     EXPECT_EQ(ax().frame(windowTitled("Start Page")), Geometry::flipped(*rule->frame(model->displays.get()), 982));
 }

@@ -151,6 +151,8 @@ TEST_F(SettingsEndToEnd, TheGeneralPaneChangesWhatTheProgramDoes) {
     // moves at once.
     const Date start = loop->now();
     EXPECT_EQ(desktop().typeKey(kKey2, kCtrlOpt), SimulatedDesktopParts::KeyRoute::hotKey);
+    EXPECT_TRUE(model().isMoving());
+    EXPECT_TRUE(loop->runUntil([&] { return !model().isMoving(); }, 5));
     EXPECT_GT(loop->now().timeIntervalSince(start), 0.1);
     pane->animateMoves()->click();
     EXPECT_FALSE(model().animateMoves);

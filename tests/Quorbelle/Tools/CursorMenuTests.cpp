@@ -180,6 +180,7 @@ TEST_F(CursorMenuTests, AChoiceActsOnTheCapturedWindowWhateverHasFocusNow) {
     menuPopup->chooseNext({"Left"});
     model->perform(A::showMenu, AppModel::Source::hotkey());
     loop->runPending();
+    finishMoves();
 
     EXPECT_EQ(menuPopup->missedChoices, std::vector<std::vector<std::string>>{});
     EXPECT_EQ(notesFrame(), zoneFrame(0));
@@ -191,6 +192,7 @@ TEST_F(CursorMenuTests, AChoiceActsOnTheCapturedWindowWhateverHasFocusNow) {
     menuPopup->chooseNext({"Move Right"});
     model->perform(A::showMenu, AppModel::Source::hotkey());
     loop->runPending();
+    finishMoves();
     EXPECT_EQ(model->lastResult.get(), std::optional<std::string>("Move Right → Notes"));
     EXPECT_EQ(notesFrame(), zoneFrame(1));
     EXPECT_EQ(ax().frame(windowTitled("zsh — 80×24")), terminalBefore);

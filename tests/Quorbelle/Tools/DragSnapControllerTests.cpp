@@ -131,6 +131,7 @@ TEST_F(DragSnapTests, TheKeyPressedMidDragLightsTheTargetReleasedHidesItAndTheDr
     EXPECT_FALSE(overlayShown(laptop()));
     EXPECT_TRUE(results.empty());  // the drop waits 0.05 s
     loop->advance(0.05);
+    finishMoves();
     EXPECT_EQ(screenFrameOf("Shopping List"), zoneFrame({2, 0, 1, 1}));
     EXPECT_EQ(model->lastResult.get(), "Snap → Notes");
 }
@@ -157,6 +158,7 @@ TEST_F(DragSnapTests, AWindowGrabbedAtTheTopOfItsTitleBarSnapsWhicheverWayItIsDr
         ASSERT_TRUE(lit) << "the overlay shows the target";
         release(at, kShift);
         loop->advance(0.05);
+        finishMoves();
         EXPECT_EQ(screenFrameOf("Shopping List"), zoneFrame(*lit));
         EXPECT_EQ(model->lastResult.get(), "Snap → Notes");
     }
@@ -256,6 +258,7 @@ TEST_F(DragSnapTests, TheSpanKeyStretchesTheTargetFromWhereSpanningBegan) {
         EXPECT_EQ(target(laptop()), (CellRange{0, 0, 3, 1}));
         release(inColumn(0), c.dragFlag | c.spanFlag);
         loop->advance(0.05);
+        finishMoves();
         EXPECT_EQ(screenFrameOf("Shopping List"), zoneFrame({0, 0, 3, 1}));
     }
 }
@@ -281,6 +284,7 @@ TEST_F(DragSnapTests, TheMenuBarKeepsTheLastTargetAndTheDropStillSnapsIntoIt) {
     EXPECT_EQ(target(laptop()), (CellRange{1, 0, 1, 1}));
     release({756, 8}, kShift);
     loop->advance(0.05);
+    finishMoves();
     EXPECT_EQ(screenFrameOf("Shopping List"), zoneFrame({1, 0, 1, 1}));
 }
 
@@ -298,6 +302,7 @@ TEST_F(DragSnapTests, AnOccupantWithin16PointsMakesTheDropASwap) {
     EXPECT_EQ(hint(laptop()), "Drop to swap with Terminal");
     release(inColumn(2), kShift);
     loop->advance(0.05);
+    finishMoves();
     EXPECT_EQ(screenFrameOf("Shopping List"), zone);
     EXPECT_EQ(screenFrameOf("zsh — 80×24"), notesAtFirstDrag(notesStart));
     EXPECT_EQ(model->lastResult.get(), "Swapped with Terminal");
@@ -362,6 +367,7 @@ TEST_F(DragSnapPlanTests, AWindowOfTheLastArrangementOffersASwapWhereverItLies) 
     EXPECT_EQ(content->target, std::nullopt);
     release(overTerminal(), kShift);
     loop->advance(0.05);
+    finishMoves();
     EXPECT_EQ(screenFrameOf("Shopping List"), terminal);
     EXPECT_EQ(screenFrameOf("zsh — 80×24"), notesAtFirstDrag(notesStart));
     EXPECT_EQ(model->lastResult.get(), "Swapped with Terminal");

@@ -40,7 +40,11 @@ protected:
         loop->runPending();
     }
     void holdTrigger() { flags(kRightOption, kEventFlagOption); }
-    void releaseTrigger() { flags(kRightOption, 0); }
+    // Its snap, if any, ends on the loop's clock.
+    void releaseTrigger() {
+        flags(kRightOption, 0);
+        finishMoves();
+    }
     void openRing() {
         holdTrigger();
         loop->advance(0.25);
