@@ -371,16 +371,12 @@ Rect X11Accessibility::waitFor(xcb_window_t w, Rect expected, Rect before, const
     // A read that finds a write on its way waits on the connection, not by running the main
     // loop: nothing else runs in the middle of the caller. (The mover does not read so: it
     // asks `whenSettled` first.) The place is kept as last read until a ConfigureNotify of the
-    // client or its frame tells of a change.
-    std::shared_ptr<RunLoop> loop;
-    {
-        std::lock_guard lock(mutex_);
-        loop = runLoop_;
-    }
-    Waiter waiter(expected, before, passed, still, monotonic(loop));
+    // client or its frame tells of a change. The wait is on the server, so it is timed by the
+    // real clock whatever loop is set (a simulated one's clock stands still meanwhile).
+    Waiter waiter(expected, before, passed, still, monotonic(nullptr));
     bool read = false;
     for (;;) {
-        if (auto settled = waiter.step(monotonic(loop), [&] { return clients_->clientRect(w); })) {
+        if (auto settled = waiter.step(monotonic(nullptr), [&] { return clients_->clientRect(w); })) {
             // The events read meanwhile still go to their handlers, on the main loop's next pass.
             if (read) conn_.wake();
             return *settled;

@@ -74,6 +74,12 @@ X11Clients::X11Clients(std::shared_ptr<X11Connection> connection) : conn_(std::m
     }
     active_ = activeWindow();
     front_ = active_;
+    // The window in front at start is the one its process shows when brought back, as one
+    // that comes to the front later is.
+    if (auto owner = front_ ? pid(*front_) : std::nullopt) {
+        std::lock_guard lock(mutex_);
+        lastFront_[*owner] = *front_;
+    }
     auto stacking = stackingList();
     if (!stacking.empty()) top_ = stacking.back();
     conn_->flush();

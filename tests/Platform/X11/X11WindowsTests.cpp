@@ -18,6 +18,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <thread>
 
 namespace qb {
 namespace {
@@ -329,27 +330,18 @@ TEST_F(X11WindowsTests, AMoveIsReadBackWhereTheLastRequestPutsTheWindowNotWhereA
     ASSERT_EQ(ax.setAttributeValue(element, ax::kPosition, Point{200, 150}), AXError::success);
     ASSERT_TRUE(test::waitUntil([&] { return raw->outerRect(id)->origin == (Point{200, 150}); }, 5s));
 
-    // The window manager holds the last request back (stopped, as a busy one is) for a while
-    // of the loop's clock.
+    // The window manager holds the last request back (stopped, as a busy one is) for a while.
     test::StoppedWindowManager held(*session);
     ASSERT_TRUE(held.stopped());
     ASSERT_EQ(ax.setAttributeValue(element, ax::kPosition, Point{700, 400}), AXError::success);
 
-    auto loop = std::make_shared<SimRunLoop>();
-    bool resumed = false;
-    auto wake = loop->asyncAfter(0.15, [&] {
+    // It comes back a moment into the read, which waits on the server meanwhile.
+    std::thread busy([&] {
+        std::this_thread::sleep_for(150ms);
         held.resume();
-        resumed = true;
-        // Until the server has carried the request out.
-        test::waitUntil([&] { return raw->outerRect(id)->origin == (Point{700, 400}); }, 5s);
     });
-    // Each turn of the loop gives the server's events a moment to come in.
-    auto turns = loop->scheduleRepeating(0.004, 0, [&] {
-        if (resumed) desktop->connection->waitForSocket(0.002);
-    });
-    desktop->accessibility->setRunLoop(loop);
     auto read = ax.copyAttributeValue(element, ax::kPosition);
-    desktop->accessibility->setRunLoop(nullptr);
+    busy.join();
     ASSERT_EQ(read.error, AXError::success);
     EXPECT_EQ(std::get<Point>(*read.value), (Point{700, 400}));
     EXPECT_EQ(raw->outerRect(id)->origin, (Point{700, 400}));
@@ -368,28 +360,6 @@ TEST_F(X11WindowsTests, APositionCorrectionIsLearntForTheWindowThatNeedsItAndDro
     shifting.process->writeLine("nudge 2");
     ASSERT_EQ(shifting.process->readLine(), "nudge 2");
 
-    // The loop's clock runs while a move is read back; each turn waits for the server, and for
-    // the shifting window's answer to a place it was put at.
-    auto loop = std::make_shared<SimRunLoop>();
-    bool nudging = true;
-    std::optional<Rect> nudged = raw->clientRect(a);
-    auto turns = loop->scheduleRepeating(0.004, 0, [&] {
-        auto place = raw->clientRect(a);
-        if (nudging && place && place != nudged) {
-            auto line = shifting.process->readLine();
-            int x = 0, y = 0;
-            ASSERT_TRUE(line && std::sscanf(line->c_str(), "nudged %d %d", &x, &y) == 2) << line.value_or("nothing");
-            nudged = Rect(x, y, place->width(), place->height());
-            ASSERT_TRUE(test::waitUntil([&] { return raw->clientRect(a) == nudged; }, 5s));
-        }
-        desktop->connection->waitForSocket(0.002);
-    });
-    desktop->accessibility->setRunLoop(loop);
-    struct Detach {
-        X11Accessibility& ax;
-        ~Detach() { ax.setRunLoop(nullptr); }
-    } detach{*desktop->accessibility};
-
     auto shifted = axWindow(a);
     EXPECT_TRUE(shifted->setPosition({200, 150}));
     EXPECT_EQ(shifted->frame()->origin, (Point{200, 150})) << "corrected at once";
@@ -400,9 +370,12 @@ TEST_F(X11WindowsTests, APositionCorrectionIsLearntForTheWindowThatNeedsItAndDro
     EXPECT_EQ(other->frame()->origin, (Point{900, 500})) << "another window needs no correction";
     EXPECT_EQ(raw->outerRect(b)->origin, (Point{900, 500}));
 
+    // The client's account of each nudge comes before its answer to this.
     shifting.process->writeLine("nudge 0");
-    ASSERT_EQ(shifting.process->readLine(), "nudge 0");
-    nudging = false;
+    std::optional<std::string> line;
+    do line = shifting.process->readLine();
+    while (line && line->starts_with("nudged "));
+    ASSERT_EQ(line, "nudge 0");
     EXPECT_TRUE(shifted->setPosition({300, 250}));
     EXPECT_EQ(shifted->frame()->origin, (Point{300, 250})) << "the correction no longer holds";
     EXPECT_TRUE(shifted->setPosition({100, 100}));
