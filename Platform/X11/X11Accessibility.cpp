@@ -181,7 +181,14 @@ AXError X11Accessibility::setAttributeValue(const AXElement& element, const std:
         auto base = intended(w);
         if (!base) return AXError::invalidUIElement;
         // Frames are what the user sees: the window manager's frame, less a client's shadows.
-        X11FrameExtents ext = clients_->visibleExtents(w);
+        // While a request is held, every write is reckoned with the frame it began with, which
+        // the window manager may change meanwhile.
+        std::optional<X11FrameExtents> heldWith;
+        {
+            std::lock_guard lock(mutex_);
+            if (auto it = pending_.find(w); it != pending_.end() && it->second.held) heldWith = it->second.extents;
+        }
+        const X11FrameExtents ext = heldWith ? *heldWith : clients_->visibleExtents(w);
         if (a == ax::kPosition) {
             auto p = std::get_if<Point>(&v);
             if (!p) return AXError::illegalArgument;
@@ -230,13 +237,45 @@ std::optional<Rect> X11Accessibility::intended(xcb_window_t w) {
     return clients_->clientRect(w);
 }
 
+bool X11Accessibility::heldInPlace(xcb_window_t w) {
+    auto* ewmh = conn_.ewmh();
+    return clients_->hasState(w, ewmh->_NET_WM_STATE_MAXIMIZED_VERT) ||
+           clients_->hasState(w, ewmh->_NET_WM_STATE_MAXIMIZED_HORZ) ||
+           clients_->hasState(w, ewmh->_NET_WM_STATE_FULLSCREEN);
+}
+
 AXError X11Accessibility::moveResize(xcb_window_t w, Rect target, Rect base) {
     if (base == target) return AXError::success;
     // Its destruction is told, which ends what is pending for it.
     conn_.selectInput(w, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
-    send(w, target);
+    bool held = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = pending_.find(w); it != pending_.end() && it->second.held) {
+            // Still waiting for the window manager to let it go: only the last place counts.
+            it->second.expected = target;
+            return AXError::success;
+        }
+    }
+    if (!pending_.count(w) && heldInPlace(w)) {
+        // A window manager keeps a maximised or full-screen window where it is and ignores
+        // moves; the states come off through it, as its own tiling does. It then puts the
+        // window back where it was before, and the move is sent once that is over: sent
+        // earlier, the restore lands over it.
+        auto* ewmh = conn_.ewmh();
+        for (xcb_atom_t first : {ewmh->_NET_WM_STATE_MAXIMIZED_VERT, ewmh->_NET_WM_STATE_FULLSCREEN})
+            xcb_ewmh_request_change_wm_state(ewmh, conn_.screenNumber(), w, XCB_EWMH_WM_STATE_REMOVE, first,
+                                             first == ewmh->_NET_WM_STATE_FULLSCREEN ? XCB_ATOM_NONE
+                                                                                     : ewmh->_NET_WM_STATE_MAXIMIZED_HORZ,
+                                             XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+        conn_.flush();
+        held = true;
+    } else {
+        send(w, target);
+    }
+    const X11FrameExtents extents = held ? clients_->visibleExtents(w) : X11FrameExtents{};
     std::lock_guard lock(mutex_);
-    auto [it, fresh] = pending_.try_emplace(w, Pending{target, base, {}});
+    auto [it, fresh] = pending_.try_emplace(w, Pending{target, base, {}, held, extents});
     if (!fresh) {
         // An animation's frames: places the window may still pass through on its way.
         auto& passed = it->second.passed;
@@ -248,6 +287,41 @@ AXError X11Accessibility::moveResize(xcb_window_t w, Rect target, Rect base) {
     }
     return AXError::success;
 }
+
+void X11Accessibility::sendHeld(xcb_window_t w, Pending& pending) {
+    const X11FrameExtents was = pending.extents, now = clients_->visibleExtents(w);
+    const Rect& e = pending.expected;
+    const Size size = clients_->sizeLimits(w).acceptable(
+        {e.width() + was.left + was.right - now.left - now.right, e.height() + was.top + was.bottom - now.top - now.bottom});
+    pending.expected = Rect(e.x() - was.left + now.left, e.y() - was.top + now.top, size.width, size.height);
+    pending.held = false;
+    pending.passed.clear();
+    if (auto place = clients_->clientRect(w)) pending.before = *place;
+    send(w, pending.expected);
+}
+
+// A held request goes out once the states are off and the window manager's own move back has
+// come to rest (its place unchanged a moment), and never later than half a second.
+class X11Accessibility::Release {
+public:
+    static constexpr double kTurn = 0.004, kRests = 0.030, kLongest = 0.5;
+
+    Release(std::optional<Rect> place, double start) : deadline_(start + kLongest), changedAt_(start), last_(place) {}
+
+    // Whether the request may go out now.
+    bool step(double now, bool held, std::optional<Rect> place) {
+        if (now >= deadline_ || !place) return true;
+        if (place != last_) {
+            last_ = place;
+            changedAt_ = now;
+        }
+        return !held && now - changedAt_ > kRests;
+    }
+
+private:
+    double deadline_, changedAt_;
+    std::optional<Rect> last_;
+};
 
 void X11Accessibility::send(xcb_window_t w, Rect target) {
     auto* ewmh = conn_.ewmh();
@@ -294,6 +368,15 @@ void X11Accessibility::settle(xcb_window_t w) {
         if (it == pending_.end()) return;
         pending = it->second;
         pending_.erase(it);
+    }
+    if (pending.held) {
+        Release release(clients_->clientRect(w), monotonic(nullptr));
+        while (!release.step(monotonic(nullptr), heldInPlace(w), clients_->clientRect(w))) {
+            conn_.waitForSocket(Release::kTurn);
+            conn_.pump();
+        }
+        conn_.wake();
+        sendHeld(w, pending);
     }
     Rect reached = waitFor(w, pending.expected, pending.before, pending.passed, std::nullopt);
     if (reached == pending.expected || !clients_->clientRect(w)) return;  // there, or gone
@@ -394,6 +477,7 @@ struct X11Accessibility::Settling {
     std::function<void()> then;
     std::shared_ptr<RunLoop> loop;
     bool retried = false;
+    std::optional<Release> release;  // while the request is held
 };
 
 void X11Accessibility::whenSettled(const AXElement& element, std::function<void()> then) {
@@ -420,6 +504,7 @@ void X11Accessibility::whenSettled(const AXElement& element, std::function<void(
     auto settling = std::make_shared<Settling>(Settling{
         e->window, pending, Waiter(pending.expected, pending.before, pending.passed, std::nullopt, loop->monotonic()),
         std::move(then), loop});
+    if (pending.held) settling->release.emplace(clients_->clientRect(e->window), loop->monotonic());
     poll(settling);
 }
 
@@ -438,6 +523,13 @@ void X11Accessibility::poll(const std::shared_ptr<Settling>& s) {
     }
     if (newer) return finish();
     const double now = s->loop->monotonic();
+    if (s->release) {
+        if (!s->release->step(now, heldInPlace(w), clients_->clientRect(w))) return pollAgain(s);
+        s->release.reset();
+        sendHeld(w, s->pending);
+        s->waiter = Waiter(s->pending.expected, s->pending.before, {}, std::nullopt, now);
+        return pollAgain(s);
+    }
     if (auto reached = s->waiter.step(now, [&] { return clients_->clientRect(w); })) {
         if (s->retried) {
             std::lock_guard lock(mutex_);
@@ -456,6 +548,10 @@ void X11Accessibility::poll(const std::shared_ptr<Settling>& s) {
         }
         if (reached) return finish();
     }
+    pollAgain(s);
+}
+
+void X11Accessibility::pollAgain(const std::shared_ptr<Settling>& s) {
     std::weak_ptr<X11Accessibility> weak = weak_from_this();
     s->loop->asyncAfter(Waiter::kTurn, [weak, s] {
         if (auto self = weak.lock()) self->poll(s);

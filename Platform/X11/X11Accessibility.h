@@ -90,6 +90,7 @@ private:
     // A `whenSettled` under way.
     struct Settling;
     void poll(const std::shared_ptr<Settling>& settling);
+    void pollAgain(const std::shared_ptr<Settling>& settling);
     // Seconds on the loop's clock, else the steady clock's.
     double monotonic(const std::shared_ptr<RunLoop>& loop) const;
 
@@ -97,7 +98,19 @@ private:
         Rect expected;             // client area, root coordinates
         Rect before;               // where it was before the first write not yet waited for
         std::vector<Rect> passed;  // the earlier writes since, the latest last
+        // Not sent yet: the window manager is taking the window out of its maximised or
+        // full-screen state, and moves it back itself first.
+        bool held = false;
+        X11FrameExtents extents;  // of a held request: the frame its place was reckoned with
     };
+    // Sends a held request, its place reckoned again with the frame the window has now (a
+    // maximised window often has none); `before` becomes where the window is.
+    void sendHeld(xcb_window_t window, Pending& pending);
+    // Whether the window manager keeps the window where it is (maximised, full screen).
+    bool heldInPlace(xcb_window_t window);
+    // Follows a held request until the window manager has let the window go and put it back,
+    // then sends it.
+    class Release;
     static constexpr size_t kPassedKept = 32;
     static constexpr double kStillAfterRetry = 0.1;
 

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <thread>
@@ -475,4 +476,61 @@ TEST_F(X11WindowsTests, AMoveOfAClosedWindowIsForgottenAndTheWindowThatTakesItsI
 }
 
 } // namespace
-} // namespace qb
+// A maximised or full-screen window is held in place by the window manager: a move takes the
+// state off through it first, waits for the window manager to put the window back, and then
+// lands where asked; the window no longer says it is maximised. Both ways a move is read back:
+// at once (a read waits on the server) and on the main loop's timer (as the program's moves).
+TEST_F(X11WindowsTests, AMaximisedOrFullScreenWindowLeavesThatStateAndLandsWhereMoved) {
+    start();
+    if (!desktop) return;  // not started: skipped or failed
+    struct Case {
+        const char* what;
+        std::vector<const char*> states;
+    };
+    const Case cases[] = {
+        {"maximised", {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}},
+        {"maximised vertically only", {"_NET_WM_STATE_MAXIMIZED_VERT"}},
+        {"full screen", {"_NET_WM_STATE_FULLSCREEN"}},
+    };
+    for (const bool onTheLoop : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (onTheLoop ? ", on the loop" : ", read at once"));
+            ClientWindows client = session->openClient({"--class", "Big", "--title", c.what, "--size", "500x400", "--pos", "100,100"});
+            const uint32_t id = client.windows.at(0);
+            auto has = [&](const char* state) {
+                auto states = raw->cardinals(id, "_NET_WM_STATE");
+                return std::find(states.begin(), states.end(), raw->atom(state)) != states.end();
+            };
+            for (const char* state : c.states) askWindowManager(id, "_NET_WM_STATE", {1, raw->atom(state), 0, 2});
+            ASSERT_TRUE(pumpUntil([&] {
+                return std::all_of(c.states.begin(), c.states.end(), has) && desktop->clients->hasState(id, raw->atom(c.states[0]));
+            }));
+
+            auto window = axWindow(id);
+            const Rect target(960, 540, 960, 540);
+            if (onTheLoop) {
+                auto loop = std::make_shared<SimRunLoop>();
+                desktop->accessibility->setRunLoop(loop);
+                std::optional<MoveOutcome> outcome;
+                WindowMover::moveThen(window, target, [&](MoveOutcome o) { outcome = o; });
+                ASSERT_TRUE(pumpUntil([&] {
+                    loop->advance(0.004);
+                    return outcome.has_value();
+                }));
+                desktop->accessibility->setRunLoop(nullptr);
+                EXPECT_TRUE(outcome->isExact()) << ::testing::PrintToString(outcome->actual);
+            } else {
+                EXPECT_TRUE(WindowMover::move(*window, target).isExact());
+            }
+            EXPECT_EQ(window->frame(), target);
+            EXPECT_TRUE(pumpUntil([&] { return std::none_of(c.states.begin(), c.states.end(), has); }));
+            EXPECT_FALSE(window->isFullscreen());
+            // It stays there: the window manager's own move back came before it.
+            std::this_thread::sleep_for(100ms);
+            desktop->connection->dispatchEvents();
+            EXPECT_EQ(window->frame(), target);
+            client.process->stop();
+        }
+}
+
+} // namespace
