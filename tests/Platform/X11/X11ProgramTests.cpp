@@ -36,6 +36,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <sys/wait.h>
@@ -271,6 +272,91 @@ TEST_F(X11ProgramTests, TheStartedProgramMovesTheActiveWindowFromItsHotKeysAndPu
     EXPECT_NE(log.find("x11: managing the windows of " + session->display()), std::string::npos) << log;
     EXPECT_EQ(log.find("refused"), std::string::npos) << "every default combination is free here\n" << log;
     EXPECT_EQ(log.find("error "), std::string::npos) << log;
+}
+
+// Hands at random while windows move: hot keys (zones, maximise, centre, Arrange and a pick,
+// Shuffle, the menu at the pointer), clicks anywhere (on a menu's items too), Escape, another
+// window brought to the front, and windows closing, each a moment after the last, with moves
+// animated as a user has them. The program stays up throughout, and a hot key afterwards
+// still moves the window in front where it says.
+TEST_F(X11ProgramTests, RandomKeysClicksAndClosingWindowsWhileWindowsMoveLeaveTheProgramWorking) {
+    uint32_t editor = 0;
+    auto program = startWithShortcut("{}", editor);
+    ASSERT_TRUE(program);
+    std::vector<ClientWindows> others;
+    for (int i = 0; i < 5; ++i) {
+        others.push_back(session->openClient({"--class", "Other" + std::to_string(i), "--title", "Other " + std::to_string(i),
+                                              "--size", std::to_string(300 + 60 * i) + "x" + std::to_string(250 + 30 * i)}));
+        ASSERT_EQ(others.back().windows.size(), 1u);
+    }
+    auto errors = home / "stderr.txt";
+    auto click = [&](int x, int y) {
+        xcb_test_fake_input(raw->c(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, raw->root(), int16_t(x), int16_t(y), 0);
+        xcb_test_fake_input(raw->c(), XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(raw->c(), XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        raw->sync();
+    };
+    const std::vector<uint32_t> co{test::kControlL, test::kAltL};
+    std::mt19937 random(48);
+    auto pick = [&](int n) { return int(random() % uint32_t(n)); };
+    // Fewer in CI than by hand: each try is a few tenths of a second.
+    const int tries = std::getenv("QB_RANDOM_HANDS") ? std::atoi(std::getenv("QB_RANDOM_HANDS")) : 80;
+    for (int i = 0; i < tries && program->running(); ++i) {
+        switch (pick(12)) {
+        case 0: case 1: case 2: raw->pressChord(uint32_t('1' + pick(6)), co); break;
+        case 3: raw->pressChord(kReturn, co); break;
+        case 4: raw->pressChord('c', co); break;
+        case 5:
+            raw->pressChord('g', co);
+            std::this_thread::sleep_for(std::chrono::milliseconds(pick(300)));
+            raw->pressChord(uint32_t('1' + pick(3)), {});
+            break;
+        case 6: raw->pressChord('s', co); break;
+        case 7:
+            raw->pressChord(' ', co);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100 + pick(200)));
+            // Somewhere below and right of the pointer: an item of the menu, or not.
+            click(400 + pick(1200), 200 + pick(700));
+            break;
+        case 8: click(pick(1900), pick(1060)); break;
+        case 9: raw->pressChord(kEscape, {}); break;
+        case 10: {
+            std::vector<uint32_t> open{editor};
+            for (auto& o : others)
+                if (o.process) open.push_back(o.windows[0]);
+            raw->activate(open[size_t(pick(int(open.size())))]);
+            break;
+        }
+        case 11:
+            // Two of them close in the middle of it all.
+            if (i % 3 == 0)
+                for (auto& o : others)
+                    if (o.process && others.size() - size_t(std::count_if(others.begin(), others.end(), [](auto& w) { return !w.process; })) > 3) {
+                        o.process->stop();
+                        o.process.reset();
+                        break;
+                    }
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(pick(150)));
+    }
+    ASSERT_TRUE(program->running()) << readFile(errors);
+
+    // Whatever was left open or under way is let go of; then a hot key on the editor works.
+    raw->pressChord(kEscape, {});
+    std::this_thread::sleep_for(500ms);
+    raw->activate(editor);
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor; }, 5s));
+    Rect zone1 = zoneTarget(1, *raw->outerRect(editor));
+    Rect zone2 = zoneTarget(2, *raw->outerRect(editor));
+    // Into a zone it is not in yet.
+    const bool inOne = bool(near(*raw->outerRect(editor), zone1, 2));
+    raw->pressChord(inOne ? '2' : '1', co);
+    EXPECT_TRUE(test::waitUntil([&] { return bool(near(*raw->outerRect(editor), inOne ? zone2 : zone1, 2)); }, 10s))
+        << ::testing::PrintToString(*raw->outerRect(editor)) << readFile(errors);
+    auto status = program->stop(10s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << readFile(errors);
 }
 
 TEST_F(X11ProgramTests, WithoutATrayTheGridStandsAtTheTopRightOfThePrimaryWorkAreaAndOpensTheMenu) {
