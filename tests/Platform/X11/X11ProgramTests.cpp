@@ -340,7 +340,12 @@ TEST_F(X11ProgramTests, RandomKeysClicksAndClosingWindowsWhileWindowsMoveLeaveTh
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(pick(150)));
     }
-    ASSERT_TRUE(program->running()) << readFile(errors);
+    if (!program->running()) {
+        const auto status = program->wait(1s);
+        FAIL() << "the program ended"
+               << (status && WIFSIGNALED(*status) ? " on signal " + std::to_string(WTERMSIG(*status)) : std::string())
+               << "\n" << readFile(errors);
+    }
 
     // Whatever was left open or under way is let go of; then a hot key on the editor works.
     raw->pressChord(kEscape, {});
