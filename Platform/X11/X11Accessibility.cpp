@@ -142,7 +142,7 @@ AXCopyResult X11Accessibility::copyAttributeValue(const AXElement& element, cons
             return value(std::move(list));
         }
         if (a == ax::kFocusedWindow || a == ax::kMainWindow) {
-            auto w = clients_->frontWindowOf(e->pid);
+            auto w = clients_->front().windowOf(e->pid);
             return w ? value(windowElement(*w)) : noValue;
         }
         return unsupported;

@@ -47,7 +47,7 @@ X11AccessibilityObservers::X11AccessibilityObservers(std::shared_ptr<X11Clients>
             post(pid, kAXUIElementDestroyedNotification);
         }
     });
-    activeToken_ = clients_->observeActiveWindow([this](std::optional<xcb_window_t> w) {
+    activeToken_ = clients_->front().observe([this](std::optional<xcb_window_t> w) {
         if (!w) return;
         auto pid = clients_->pid(*w);
         post(pid, kAXFocusedWindowChangedNotification);

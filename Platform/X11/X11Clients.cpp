@@ -72,16 +72,7 @@ X11Clients::X11Clients(std::shared_ptr<X11Connection> connection) : conn_(std::m
         std::lock_guard lock(mutex_);
         pids_[w] = owner;
     }
-    active_ = activeWindow();
-    front_ = active_;
-    // The window in front at start is the one its process shows when brought back, as one
-    // that comes to the front later is.
-    if (auto owner = front_ ? pid(*front_) : std::nullopt) {
-        std::lock_guard lock(mutex_);
-        lastFront_[*owner] = *front_;
-    }
-    auto stacking = stackingList();
-    if (!stacking.empty()) top_ = stacking.back();
+    front_ = std::make_unique<X11FrontWindow>(*this);
     conn_->flush();
 }
 
@@ -245,16 +236,6 @@ std::optional<xcb_window_t> X11Clients::activeWindow() {
     auto list = cardinals(conn_->root(), conn_->ewmh()->_NET_ACTIVE_WINDOW);
     if (!list || list->empty() || (*list)[0] == XCB_WINDOW_NONE) return std::nullopt;
     return (*list)[0];
-}
-
-std::optional<xcb_window_t> X11Clients::frontWindow() {
-    std::optional<xcb_window_t> front;
-    {
-        std::lock_guard lock(mutex_);
-        front = front_;
-    }
-    if (front && isManaged(*front)) return front;
-    return activeWindow();
 }
 
 bool X11Clients::isManaged(xcb_window_t window) {
@@ -445,22 +426,6 @@ std::vector<xcb_window_t> X11Clients::windowsOf(int owner) {
     return out;
 }
 
-std::optional<xcb_window_t> X11Clients::frontWindowOf(int owner) {
-    if (auto front = frontWindow(); front && pid(*front) == owner) return front;
-    // The window of the process the user had in front last, as a process brought back to the
-    // front shows it again, even where another of its windows now lies above it.
-    std::optional<xcb_window_t> last;
-    {
-        std::lock_guard lock(mutex_);
-        if (auto it = lastFront_.find(owner); it != lastFront_.end()) last = it->second;
-    }
-    if (last && isManaged(*last) && !hasState(*last, conn_->ewmh()->_NET_WM_STATE_HIDDEN)) return last;
-    auto stacking = stackingList();
-    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it)
-        if (pid(*it) == owner && !hasState(*it, conn_->ewmh()->_NET_WM_STATE_HIDDEN)) return *it;
-    return std::nullopt;
-}
-
 std::optional<xcb_window_t> X11Clients::topmostAt(Point p, std::optional<int> owner) {
     xcb_connection_t* c = conn_->xcb();
     std::vector<xcb_window_t> order;
@@ -498,19 +463,8 @@ std::optional<xcb_window_t> X11Clients::topmostAt(Point p, std::optional<int> ow
     return hit;
 }
 
-void X11Clients::pressedAt(Point p) {
-    auto hit = topmostAt(p);
-    // This program's own windows (a panel, the menu) are no target.
-    if (!hit || pid(*hit) == int(::getpid()) || takesFocus(*hit)) return;
-    setFront(hit);
-}
-
 SubscriptionToken X11Clients::observeClientList(std::function<void(const ListChange&)> handler) {
     return listObservers_.add(std::move(handler));
-}
-
-SubscriptionToken X11Clients::observeActiveWindow(std::function<void(std::optional<xcb_window_t>)> handler) {
-    return activeObservers_.add(std::move(handler));
 }
 
 SubscriptionToken X11Clients::observeConfigure(std::function<void(xcb_window_t)> handler) {
@@ -538,11 +492,7 @@ void X11Clients::refreshClientList() {
         std::lock_guard lock(mutex_);
         auto it = pids_.find(w);
         change.removed.emplace_back(w, it != pids_.end() ? it->second : std::nullopt);
-        if (it != pids_.end()) {
-            if (auto last = lastFront_.find(it->second.value_or(0)); last != lastFront_.end() && last->second == w)
-                lastFront_.erase(last);
-            pids_.erase(it);
-        }
+        if (it != pids_.end()) pids_.erase(it);
         // No longer followed: what is kept of it would go stale.
         cached_.erase(w);
         places_.erase(w);
@@ -551,39 +501,8 @@ void X11Clients::refreshClientList() {
     }
     known_ = std::move(now);
     conn_->flush();
+    for (const auto& [w, owner] : change.removed) front_->forget(w, owner);
     if (!change.added.empty() || !change.removed.empty()) listObservers_.post(change);
-}
-
-void X11Clients::stackingChanged() {
-    // The topmost shown client: when it changes to one that never takes the keyboard, the
-    // user raised or clicked it, and it is what the next action means; when it changes back
-    // to the active window, that is again.
-    auto stacking = stackingList();
-    std::optional<xcb_window_t> top;
-    for (auto it = stacking.rbegin(); it != stacking.rend() && !top; ++it) {
-        // This program's own windows (a toast, a panel) come and go over the others.
-        if (pid(*it) == int(::getpid())) continue;
-        X11WindowType t = type(*it);
-        if (t != X11WindowType::normal && t != X11WindowType::dialog) continue;
-        if (hasState(*it, conn_->ewmh()->_NET_WM_STATE_HIDDEN)) continue;
-        top = *it;
-    }
-    if (top == top_) return;
-    top_ = top;
-    if (!top) return;
-    if (!takesFocus(*top)) setFront(top);
-    else if (top == active_) setFront(active_);
-}
-
-void X11Clients::setFront(std::optional<xcb_window_t> window) {
-    const std::optional<int> owner = window ? pid(*window) : std::nullopt;
-    {
-        std::lock_guard lock(mutex_);
-        if (window == front_) return;
-        front_ = window;
-        if (owner) lastFront_[*owner] = *window;
-    }
-    activeObservers_.post(window);
 }
 
 void X11Clients::handle(const xcb_generic_event_t& event) {
@@ -594,22 +513,9 @@ void X11Clients::handle(const xcb_generic_event_t& event) {
         if (e.atom == conn_->ewmh()->_NET_CLIENT_LIST) {
             refreshClientList();
         } else if (e.atom == conn_->ewmh()->_NET_ACTIVE_WINDOW) {
-            auto now = activeWindow();
-            if (now == active_) return;
-            active_ = now;
-            // A window that never takes the keyboard and was raised to the top stays in front
-            // while the focus moves without raising another window: the window manager, asked
-            // to focus it, passes the focus on (or back) behind it. A window raised with the
-            // focus is told by the stacking order.
-            std::optional<xcb_window_t> front;
-            {
-                std::lock_guard lock(mutex_);
-                front = front_;
-            }
-            if (front && top_ == front && now != front && isManaged(*front) && !takesFocus(*front)) return;
-            setFront(now);
+            front_->activeChanged();
         } else if (e.atom == conn_->ewmh()->_NET_CLIENT_LIST_STACKING) {
-            stackingChanged();
+            front_->stackingChanged();
         }
     } else if (type == XCB_CONFIGURE_NOTIFY) {
         const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);

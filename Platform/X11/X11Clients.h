@@ -5,12 +5,14 @@
 // read and dropped the moment the server announces a change (PropertyNotify), so a hot key
 // asks the server only for the target's geometry; a window read for the first time has its
 // usual properties asked for together, in one round trip. It also follows the root's client
-// list, the active window and the stacking order, so the workspace and the observers hear of
-// windows and owners that come, go or come to the front. Shared by the X11 services. The
+// list, so the workspace and the observers hear of windows and owners that come and go, and
+// hands the active window's and the stacking order's changes to the front-window policy
+// (`X11FrontWindow`), which every tool asks. Shared by the X11 services. The
 // questions may be asked from any thread; the changes are followed on the main thread, where
 // the events are handed out.
 #include "Platform/Support/ObserverList.h"
 #include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11FrontWindow.h"
 #include "Platform/X11/X11Hints.h"
 
 #include <atomic>
@@ -41,10 +43,8 @@ public:
     // (IceWM) keep their stacking list behind what they show.
     std::vector<xcb_window_t> screenStacking();
     std::optional<xcb_window_t> activeWindow();
-    // The window the user brought forward last: the active window, or a client that never
-    // takes the keyboard (WM_HINTS input false, e.g. a clock) which was raised or clicked
-    // after the active window last changed.
-    std::optional<xcb_window_t> frontWindow();
+    // Which window the user means, as the active window and the stacking order tell.
+    X11FrontWindow& front() { return *front_; }
     bool isManaged(xcb_window_t window);
     // Whether the window manager lists the atom in "_NET_SUPPORTED".
     bool supports(xcb_atom_t atom);
@@ -87,18 +87,10 @@ public:
 
     // The windows of one process, in mapping order.
     std::vector<xcb_window_t> windowsOf(int pid);
-    // The process's window in front: the active window when it is the process's, else the one
-    // of its windows that was in front last (while shown), else its topmost shown window: the
-    // one that becomes active when the process comes to the front.
-    std::optional<xcb_window_t> frontWindowOf(int pid);
 
     // The topmost shown client whose visible frame holds the root point (of the process, when
     // given), as the server stacks them: the windows asked for together, in one round trip.
     std::optional<xcb_window_t> topmostAt(Point rootPoint, std::optional<int> owner = std::nullopt);
-    // The user pressed the pointer there: a client that never takes the keyboard, clicked, is
-    // the one in front from now on, though the click changed neither the focus nor the stacking
-    // (it was on top already).
-    void pressedAt(Point rootPoint);
 
     // ---- Changes, as the root's properties announce them ----
     struct ListChange {
@@ -107,8 +99,6 @@ public:
         std::vector<std::pair<xcb_window_t, std::optional<int>>> removed;
     };
     SubscriptionToken observeClientList(std::function<void(const ListChange&)> handler);
-    // The new front window (`frontWindow`; none when no window is active).
-    SubscriptionToken observeActiveWindow(std::function<void(std::optional<xcb_window_t>)> handler);
     // A client was moved or resized by anyone (the window manager tells its client).
     SubscriptionToken observeConfigure(std::function<void(xcb_window_t)> handler);
 
@@ -129,8 +119,6 @@ private:
     void handle(const xcb_generic_event_t& event);
     void watch(const xcb_generic_event_t& event);
     void refreshClientList();
-    void stackingChanged();
-    void setFront(std::optional<xcb_window_t> window);
     // Reads the usual properties of the windows together: all requests first, then the replies.
     void prefetch(const std::vector<xcb_window_t>& windows);
     bool cacheable(xcb_window_t window);
@@ -142,7 +130,7 @@ private:
     std::shared_ptr<X11Connection> conn_;
     SubscriptionToken eventToken_, watchToken_;
     std::vector<xcb_window_t> known_;
-    std::mutex mutex_;                                 // guards pids_, lastFront_, the caches and the generations
+    std::mutex mutex_;                                 // guards pids_, the caches and the generations
     std::map<xcb_window_t, std::optional<int>> pids_;  // cached owners; a window keeps its owner
     std::map<std::pair<xcb_window_t, xcb_atom_t>, std::optional<Property>> cache_;
     std::map<xcb_window_t, Rect> places_;  // client areas as last read, until a change is told
@@ -152,10 +140,8 @@ private:
     std::set<xcb_window_t> cached_;  // windows whose changes are followed
     uint64_t generation_ = 0;        // bumped by every change, so a read racing one is not kept
     std::atomic<uint64_t> serverReads_{0};
-    std::optional<xcb_window_t> active_, front_, top_;
-    std::map<int, xcb_window_t> lastFront_;  // by owner: its window the user had in front last
+    std::unique_ptr<X11FrontWindow> front_;
     ObserverList<const ListChange&> listObservers_;
-    ObserverList<std::optional<xcb_window_t>> activeObservers_;
     ObserverList<xcb_window_t> configureObservers_;
 };
 

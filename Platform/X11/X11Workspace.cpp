@@ -22,9 +22,9 @@ std::string lower(std::string s) {
 X11Workspace::X11Workspace(std::shared_ptr<X11Clients> clients, int currentPid)
     : clients_(std::move(clients)), currentPid_(currentPid) {
     for (const auto& app : runningApplications()) running_.insert(app.pid);
-    if (auto active = clients_->frontWindow()) activePid_ = clients_->pid(*active);
+    if (auto active = clients_->front().window()) activePid_ = clients_->pid(*active);
     listToken_ = clients_->observeClientList([this](const X11Clients::ListChange& c) { clientsChanged(c); });
-    activeToken_ = clients_->observeActiveWindow([this](std::optional<xcb_window_t> w) { activeChanged(w); });
+    activeToken_ = clients_->front().observe([this](std::optional<xcb_window_t> w) { activeChanged(w); });
     destroyToken_ = clients_->connection().onEventRead([this](const xcb_generic_event_t& e) {
         if ((e.response_type & 0x7f) != XCB_DESTROY_NOTIFY) return;
         std::lock_guard lock(goneMutex_);
@@ -103,7 +103,7 @@ std::vector<RunningApplication> X11Workspace::runningApplications() {
         windows[*pid].push_back(w);
     }
     std::optional<int> activePid;
-    if (auto active = clients_->frontWindow()) activePid = clients_->pid(*active);
+    if (auto active = clients_->front().window()) activePid = clients_->pid(*active);
     std::vector<RunningApplication> out;
     for (int pid : order)
         if (auto app = describe(pid, windows[pid], activePid)) out.push_back(std::move(*app));
@@ -111,7 +111,7 @@ std::vector<RunningApplication> X11Workspace::runningApplications() {
 }
 
 std::optional<RunningApplication> X11Workspace::frontmostApplication() {
-    auto active = clients_->frontWindow();
+    auto active = clients_->front().window();
     if (!active) return std::nullopt;
     auto pid = clients_->pid(*active);
     if (!pid) return std::nullopt;
@@ -120,12 +120,12 @@ std::optional<RunningApplication> X11Workspace::frontmostApplication() {
 
 std::optional<RunningApplication> X11Workspace::application(int pid) {
     std::optional<int> activePid;
-    if (auto active = clients_->frontWindow()) activePid = clients_->pid(*active);
+    if (auto active = clients_->front().window()) activePid = clients_->pid(*active);
     return describe(pid, clients_->windowsOf(pid), activePid);
 }
 
 bool X11Workspace::activate(int pid) {
-    auto window = clients_->frontWindowOf(pid);
+    auto window = clients_->front().windowOf(pid);
     if (!window) {
         auto all = clients_->windowsOf(pid);
         if (all.empty()) return false;
@@ -139,7 +139,7 @@ bool X11Workspace::activate(int pid) {
 }
 
 bool X11Workspace::isCurrentApplicationActive() {
-    auto active = clients_->frontWindow();
+    auto active = clients_->front().window();
     return active && clients_->pid(*active) == currentPid_;
 }
 

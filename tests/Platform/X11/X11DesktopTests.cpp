@@ -490,7 +490,7 @@ TEST_F(X11DesktopTests, TheWorkspaceAndTheObserversFollowLaunchesActivationsAndM
         auto list = raw->cardinals(raw->root(), "_NET_CLIENT_LIST");
         auto active = raw->activeWindow();
         return std::count(list.begin(), list.end(), a.windows[0]) && std::count(list.begin(), list.end(), a.windows[1]) &&
-               active && *active == raw->inputFocus() && desktop->clients->frontWindow() == active;
+               active && *active == raw->inputFocus() && desktop->clients->front().window() == active;
     }));
 
     std::vector<std::string> heard;
@@ -512,7 +512,7 @@ TEST_F(X11DesktopTests, TheWorkspaceAndTheObserversFollowLaunchesActivationsAndM
     for (int i = 0; i < 6; ++i) {
         const uint32_t next = i % 2 ? other : first;
         raw->activate(next);
-        ASSERT_TRUE(pumpUntil([&] { return desktop->clients->frontWindow() == next; }));
+        ASSERT_TRUE(pumpUntil([&] { return desktop->clients->front().window() == next; }));
     }
     EXPECT_EQ(activated.size(), activations);
 
@@ -565,7 +565,7 @@ TEST_F(X11DesktopTests, AMomentWithoutAnActiveWindowIsANewActivationOnlyWhenTheK
     ClientWindows a = session->openClient({"--class", "AlphaW", "--title", "A"});
     const uint32_t window = a.windows[0];
     ASSERT_TRUE(pumpUntil([&] { return raw->activeWindow() == window && raw->inputFocus() == window; }));
-    ASSERT_TRUE(pumpUntil([&] { return desktop->clients->frontWindow() == window; }));
+    ASSERT_TRUE(pumpUntil([&] { return desktop->clients->front().window() == window; }));
     std::vector<int> activated;
     auto token = desktop->workspace->observeDidActivateApplication([&](const RunningApplication& app) { activated.push_back(app.pid); });
     auto setActive = [&](uint32_t w) {
@@ -590,10 +590,10 @@ TEST_F(X11DesktopTests, AMomentWithoutAnActiveWindowIsANewActivationOnlyWhenTheK
         activated.clear();
         if (c.keyboardLeaves) xcb_set_input_focus(raw->c(), XCB_INPUT_FOCUS_NONE, elsewhere, XCB_CURRENT_TIME);
         setActive(XCB_WINDOW_NONE);
-        ASSERT_TRUE(pumpUntil([&] { return !desktop->clients->frontWindow(); }));
+        ASSERT_TRUE(pumpUntil([&] { return !desktop->clients->front().window(); }));
         if (c.keyboardLeaves) xcb_set_input_focus(raw->c(), XCB_INPUT_FOCUS_NONE, window, XCB_CURRENT_TIME);
         setActive(window);
-        ASSERT_TRUE(pumpUntil([&] { return desktop->clients->frontWindow() == window; }));
+        ASSERT_TRUE(pumpUntil([&] { return desktop->clients->front().window() == window; }));
         EXPECT_EQ(activated, c.keyboardLeaves ? std::vector<int>{a.process->pid()} : std::vector<int>{});
     }
 }
@@ -604,15 +604,15 @@ TEST_F(X11DesktopTests, ActivatingAProcessBringsBackTheWindowItHadInFrontThoughA
     ClientWindows a = session->openClient({"--class", "AlphaW", "--title", "Editor", "--title", "Palette"});
     const uint32_t editor = a.windows[0], palette = a.windows[1];
     raw->activate(editor);
-    ASSERT_TRUE(pumpUntil([&] { return desktop->clients->frontWindow() == editor; }));
+    ASSERT_TRUE(pumpUntil([&] { return desktop->clients->front().window() == editor; }));
     raw->raise(palette);
     ASSERT_TRUE(pumpUntil([&] { return raw->topmost() == palette; }));
     ASSERT_EQ(raw->activeWindow(), editor);
     ClientWindows b = session->openClient({"--class", "Beta", "--title", "B"});
     raw->activate(b.windows[0]);
-    ASSERT_TRUE(pumpUntil([&] { return desktop->clients->frontWindow() == b.windows[0]; }));
+    ASSERT_TRUE(pumpUntil([&] { return desktop->clients->front().window() == b.windows[0]; }));
 
-    EXPECT_EQ(desktop->clients->frontWindowOf(a.process->pid()), editor);
+    EXPECT_EQ(desktop->clients->front().windowOf(a.process->pid()), editor);
     EXPECT_TRUE(desktop->workspace->activate(a.process->pid()));
     EXPECT_TRUE(pumpUntil([&] { return raw->activeWindow() == editor; })) << std::hex << raw->activeWindow().value_or(0);
 }
@@ -1022,7 +1022,7 @@ TEST_F(X11DesktopTests, EventsReadWhileAHandlerWaitsForAReplyAreHandedOutInTheSa
 TEST_F(X11DesktopTests, WhatIsKnownOfTheClientsFollowsTheServersEventsAndAHotKeysReadsDoNotGrowWithTheWindows) {
     ClientWindows alpha = session->openClient({"--class", "Alpha", "--title", "First"});
     uint32_t window = alpha.windows[0];
-    ASSERT_TRUE(pumpUntil([&] { return desktop->clients->frontWindow() == window; }));
+    ASSERT_TRUE(pumpUntil([&] { return desktop->clients->front().window() == window; }));
     EXPECT_EQ(desktop->clients->title(window), "First");
     // A change the client makes is seen as soon as its event has come in.
     std::string title = "Second";
@@ -1051,7 +1051,7 @@ TEST_F(X11DesktopTests, WhatIsKnownOfTheClientsFollowsTheServersEventsAndAHotKey
     }
     ClientWindows many = session->openClient(arguments);
     raw->activate(window);
-    ASSERT_TRUE(pumpUntil([&] { return desktop->clients->frontWindow() == window; }));
+    ASSERT_TRUE(pumpUntil([&] { return desktop->clients->front().window() == window; }));
     reads();
     EXPECT_EQ(reads(), withOne);
     EXPECT_LE(withOne, 2u);
