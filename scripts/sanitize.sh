@@ -55,6 +55,7 @@ run_pass() {
 }
 
 if [ "$mode" = asan ]; then
+    export QB_TIME_SCALE=5
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
     export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:log_path=$reports/asan
     # Without the count of suppressed leaks each process would print at exit into its file.
@@ -66,6 +67,8 @@ if [ "$mode" = asan ]; then
     run_pass "app_tests in one process" Quorbelle/app_tests --gtest_brief=1
 else
     export TSAN_OPTIONS="halt_on_error=1:suppressions=$root/scripts/tsan.supp:log_path=$reports/tsan"
+    # The program runs many times slower under the checker: bounds on how soon it ends stretch.
+    export QB_TIME_SCALE=10
     # Every test, the X tests and the program they start included: threads are started in
     # more places than a list would keep up with.
     run_pass "every test in its own process" ctest --output-on-failure -j "$jobs" --timeout 900

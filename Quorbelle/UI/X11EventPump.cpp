@@ -49,7 +49,9 @@ X11EventPump::X11EventPump(std::shared_ptr<X11Connection> connection, QObject* p
     // Queued, so it runs on this loop's thread whichever thread asks.
     QPointer<X11EventPump> self(this);
     connection_->setWakeHandler([self] {
-        if (self) QMetaObject::invokeMethod(self.data(), &X11EventPump::pump, Qt::QueuedConnection);
+        if (!self) return;
+        handOverPosted();
+        QMetaObject::invokeMethod(self.data(), &X11EventPump::pump, Qt::QueuedConnection);
     });
     connection_->flush();
     // A held key's repeat may have grabbed the keyboard again while a menu asked for it: the

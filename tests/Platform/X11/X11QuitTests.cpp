@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -73,9 +75,12 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 300)(random)));
     }
 
-    // Whether the program ended within a second; killed otherwise.
+    // Whether the program ended within a second; killed otherwise. A sanitizer build runs
+    // many times slower (its pass sets QB_TIME_SCALE), and a second stretches with it.
     static std::optional<int> endsWithinASecond(test::ChildProcess& program) {
-        if (auto status = program.wait(1s)) return status;
+        const char* scale = std::getenv("QB_TIME_SCALE");
+        const double factor = scale ? std::max(1.0, std::atof(scale)) : 1.0;
+        if (auto status = program.wait(std::chrono::milliseconds(std::lround(1000 * factor)))) return status;
         ::kill(program.pid(), SIGKILL);
         program.wait(5s);
         return std::nullopt;
