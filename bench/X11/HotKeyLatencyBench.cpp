@@ -524,6 +524,47 @@ void BM_AnimatedMoveAndToast(benchmark::State& state) {
 
 BENCHMARK(BM_AnimatedMoveAndToast)->Arg(1)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Arrange (its panel, then a pick) and Shuffle of eight windows, animated as a user has them:
+// the longest stretch the program's main loop ran without looking at its input while the
+// windows moved (the goal: one frame of 30 a second, 33 ms), and apart from that, while the
+// arrange panel opened (its planning and first drawing).
+void BM_ArrangeAndShuffleStretches(benchmark::State& state) {
+    Setup setup(int(state.range(0)), Program::asAUser);
+    if (!setup.failure.empty()) {
+        state.SkipWithError(setup.failure.c_str());
+        return;
+    }
+    const std::vector<uint32_t> co{test::kControlL, test::kAltL};
+    std::this_thread::sleep_for(2300ms);
+    double moving = 0, opening = 0;
+    int movingCount = 0;
+    int step = 0;
+    for (auto _ : state) {
+        size_t from = setup.log().size();
+        if (step++ % 2 == 0) {
+            setup.raw->pressChord('g', co);
+            std::this_thread::sleep_for(400ms);
+            opening = std::max(opening, longStretches(setup.log().substr(from)).first);
+            from = setup.log().size();
+            setup.raw->pressChord('1', {});
+        } else {
+            setup.raw->pressChord('s', co);
+        }
+        // The animation and its read-back, then the toast's first frames.
+        std::this_thread::sleep_for(1200ms);
+        auto [longest, count] = longStretches(setup.log().substr(from));
+        moving = std::max(moving, longest);
+        movingCount += count;
+    }
+    state.counters["moves_longest_stretch_ms"] = moving;
+    state.counters["moves_long_stretches"] = movingCount;
+    state.counters["panel_longest_stretch_ms"] = opening;
+    state.counters["goal_ms"] = 1000.0 / 30;
+    state.counters["ratio"] = moving / (1000.0 / 30);
+}
+
+BENCHMARK(BM_ArrangeAndShuffleStretches)->Arg(8)->Iterations(6)->Unit(benchmark::kMillisecond);
+
 // The resident set of a process in MB (its VmRSS); 0 when it cannot be read.
 double residentMB(pid_t pid) {
     std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
