@@ -28,7 +28,7 @@ public:
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* addButton() const { return add_; }
 
-public slots:
+public Q_SLOTS:
     // Shows the sheet with the cursor after the address it starts with, nothing selected.
     void open() override;
     void reject() override;
