@@ -231,7 +231,10 @@ TEST_F(WindowTextContrastTests, EveryTextOfTheWindowsReadsInBothAppearances) {
         AppRule away = model->rules().rules().front();
         away.monitorID = "unplugged-monitor";
         model->rules().upsert(away);
-        Project project = Project::make(*uuids, "Writing", {});
+        Project project = Project::make(
+            *uuids, "Writing",
+            {ProjectItem::make(*uuids, ProjectItem::Kind::url, "com.apple.Safari", "Safari", std::nullopt, std::nullopt,
+                               std::string("https://example.org/notes"), std::nullopt, model->defaultPlacement(0))});
         model->projects().upsert(project);
 
         // The permission window with its hint.
