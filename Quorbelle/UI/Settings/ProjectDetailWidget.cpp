@@ -87,7 +87,23 @@ ItemRowWidget::ItemRowWidget(ItemRow row, QWidget* parent) : QWidget(parent), ro
     placement_ = new ElidingLabel(styles::plain(row_.placementText()), lead);
     placement_->setObjectName(QStringLiteral("itemPlacement"));
     secondaryShade(placement_, styles::TextStyle::caption);
-    texts->addWidget(placement_);
+    // A page's address opens for editing from under its name: the name keeps its room and
+    // the controls' line stays as narrow as an app's.
+    if (row_.address()) {
+        auto* second = new QHBoxLayout;
+        second->setSpacing(6);
+        second->addWidget(placement_, 1);
+        edit_ = new QToolButton(lead);
+        edit_->setObjectName(QStringLiteral("editPage"));
+        edit_->setText(QString::fromUtf8(ItemRow::kEditPage));
+        edit_->setAutoRaise(true);
+        edit_->setFont(styles::font(styles::TextStyle::caption));
+        connect(edit_, &QToolButton::clicked, this, &ItemRowWidget::editPage);
+        second->addWidget(edit_);
+        texts->addLayout(second);
+    } else {
+        texts->addWidget(placement_);
+    }
     leadLayout->addLayout(texts, 1);
     // Below this the name and the kind would be cut to a few letters: the controls go
     // onto their own line instead.
@@ -115,15 +131,6 @@ ItemRowWidget::ItemRowWidget(ItemRow row, QWidget* parent) : QWidget(parent), ro
     fillPlaceMenu();
     connect(menu, &QMenu::aboutToShow, this, &ItemRowWidget::fillPlaceMenu);
     trailingLayout->addWidget(place_);
-
-    if (row_.address()) {
-        edit_ = new QToolButton(trailing);
-        edit_->setObjectName(QStringLiteral("editPage"));
-        edit_->setText(QString::fromUtf8(ItemRow::kEditPage));
-        edit_->setAutoRaise(true);
-        connect(edit_, &QToolButton::clicked, this, &ItemRowWidget::editPage);
-        trailingLayout->addWidget(edit_);
-    }
 
     trash_ = new QToolButton(trailing);
     trash_->setObjectName(QStringLiteral("trash"));

@@ -591,6 +591,7 @@ TEST_F(ProjectsPaneWidgetTests, AtDefaultAndMinimumSizeLongTextsElideAndTheEdito
             for (QWidget* part : {static_cast<QWidget*>(row->placeButton()), static_cast<QWidget*>(row->trashButton()),
                                   static_cast<QWidget*>(row->editButton())}) {
                 if (!part) continue;  // only a page has "Edit…"
+                EXPECT_TRUE(part->isVisibleTo(row));
                 EXPECT_LE(part->mapTo(row, QPoint(part->width(), 0)).x(), row->width());
                 EXPECT_GE(part->width(), part->minimumSizeHint().width());
             }
