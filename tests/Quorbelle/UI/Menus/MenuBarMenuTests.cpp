@@ -164,6 +164,50 @@ TEST_F(MenuBarMenuTests, SubmenusOfLongNamesStayNarrowAndBesideTheMenu) {
     menu->hide();
 }
 
+// From a menu at the screen's right edge, Grid opens to the left; its Custom submenu goes on
+// to the left rather than open back over the menu.
+TEST_F(MenuBarMenuTests, ASubmenuOfASubmenuOpensAwayFromTheMenu) {
+    for (int n = 0; n < 3; ++n) {
+        GridSpec grid;
+        grid.id = "short-" + std::to_string(n);
+        grid.name = "G" + std::to_string(n);
+        grid.family = "Custom";
+        grid.columns = {1, 1};
+        grid.rows = {1};
+        model->grids().saveCustom(grid);
+    }
+    adapter->rebuild();
+    auto submenu = [](QMenu* in, const QString& title) -> QMenu* {
+        for (QAction* a : in->actions())
+            if (a->menu() && a->text() == title) return a->menu();
+        return nullptr;
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    menu->popup(QPoint(screen.right() - menu->sizeHint().width(), screen.top()));
+    ASSERT_TRUE(menu->isVisible());
+    QMenu* grid = submenu(menu.get(), "Grid");
+    ASSERT_NE(grid, nullptr);
+    menu->setActiveAction(grid->menuAction());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(grid->isVisible());
+    ASSERT_LT(grid->geometry().right(), menu->geometry().left());  // opened to the left
+    QMenu* custom = submenu(grid, "Custom");
+    ASSERT_NE(custom, nullptr);
+    // Room on both sides of Grid: the toolkit alone would take the right, over the menu.
+    ASSERT_GE(grid->geometry().left() - screen.left(), custom->sizeHint().width());
+    ASSERT_LE(grid->geometry().right() + custom->sizeHint().width(), screen.right());
+    grid->setActiveAction(custom->menuAction());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(custom->isVisible());
+    EXPECT_FALSE(custom->geometry().intersects(menu->geometry()))
+        << custom->geometry().x() << "+" << custom->geometry().width() << " over " << menu->geometry().x();
+    EXPECT_FALSE(custom->geometry().intersects(grid->geometry()));
+    EXPECT_LE(custom->geometry().right(), grid->geometry().left());
+    custom->hide();
+    grid->hide();
+    menu->hide();
+}
+
 TEST_F(MenuBarMenuTests, RebuiltOnOpeningAndOnlyChangedWhileOpen) {
     int fills = adapter->fillCount();
     model->lastResult = "Moved · Halves";  // closed: nothing happens yet
