@@ -25,6 +25,13 @@ const ShortcutAction kWindowActions[] = {ShortcutAction::maximize, ShortcutActio
 // A section shown as a submenu under its header.
 MenuItem asSubmenu(MenuItem section) { return MenuItem::submenu(section.title, std::move(section.items)); }
 
+// An item whose title carries a name the user or the system chose (a project, a grid, a
+// zone, a monitor): shortened where shown, whole on hover, so a long one cannot widen its menu.
+MenuItem named(MenuItem item) {
+    item.elides = true;
+    return item;
+}
+
 const AppShape kAllShapes[] = {AppShape::list, AppShape::document, AppShape::browser, AppShape::canvas,
                                AppShape::utility};
 
@@ -81,8 +88,8 @@ MenuItem MenuContent::zonesSection(const Display& display) {
     std::vector<Zone> zones = grid.zones();
     for (size_t i = 0; i < zones.size(); ++i) {
         int index = int(i);
-        items.push_back(
-            MenuItem::button(zones[i].name, [this, index] { moveToZoneFromMenu(index); }, zoneKeyEquivalent(model_, index)));
+        items.push_back(named(
+            MenuItem::button(zones[i].name, [this, index] { moveToZoneFromMenu(index); }, zoneKeyEquivalent(model_, index))));
     }
     return MenuItem::section("Zones — " + isolatedName(grid.name), std::move(items));
 }
@@ -92,12 +99,12 @@ MenuItem MenuContent::appRulesSection() {
     std::optional<FocusTracker::Entry> entry = model_.menuTargetEntry();
     if (entry && entry->app.bundleIdentifier) {
         if (std::optional<AppRule> rule = model_.rules().rule(*entry->app.bundleIdentifier))
-            items.push_back(MenuItem::text(isolatedName(rule->appName) + " opens in " + model_.ruleDestination(*rule)));
+            items.push_back(named(MenuItem::text(isolatedName(rule->appName) + " opens in " + model_.ruleDestination(*rule))));
     }
     if (entry && entry->app.localizedName) {
-        items.push_back(MenuItem::button("Always Open " + isolatedName(*entry->app.localizedName) + " Here",
-                                         [this] { performFromMenu(ShortcutAction::rememberPlace); },
-                                         keyEquivalent(ShortcutAction::rememberPlace)));
+        items.push_back(named(MenuItem::button("Always Open " + isolatedName(*entry->app.localizedName) + " Here",
+                                               [this] { performFromMenu(ShortcutAction::rememberPlace); },
+                                               keyEquivalent(ShortcutAction::rememberPlace))));
     }
     items.push_back(MenuItem::button("Apply App Rules", [this] { performFromMenu(ShortcutAction::applyRules); },
                                      keyEquivalent(ShortcutAction::applyRules)));
@@ -248,15 +255,14 @@ Menu MenuContent::gridMenu() {
             Menu familyItems;
             for (const GridSpec& grid : grids) {
                 if (grid.family != family) continue;
-                familyItems.push_back(MenuItem::toggle(grid.name, grid.id == currentID, [this, grid, display](bool on) {
-                    chooseGrid(on, grid, display);
-                }));
+                familyItems.push_back(named(MenuItem::toggle(
+                    grid.name, grid.id == currentID, [this, grid, display](bool on) { chooseGrid(on, grid, display); })));
             }
             items.push_back(MenuItem::submenu(model_.gridFamilyLabel(family, display), std::move(familyItems)));
         }
         items.push_back(MenuItem::button("Edit Grid…", [this, display] { model_.gridEditor().show(display); }));
         items.push_back(MenuItem::button("Show on Screen", [this, display] { showGridOnScreen(display); }));
-        sections.push_back(MenuItem::section(model_.monitorName(display), std::move(items)));
+        sections.push_back(named(MenuItem::section(model_.monitorName(display), std::move(items))));
     }
     return sections;
 }
@@ -320,7 +326,7 @@ Menu MenuContent::projectsMenu() {
             KeyCombo combo{*project.keyCode, *project.modifiers};
             if (combo.keyboardShortcut()) key = combo;
         }
-        items.push_back(MenuItem::button(project.name, [this, project] { model_.projectRunner().run(project); }, key));
+        items.push_back(named(MenuItem::button(project.name, [this, project] { model_.projectRunner().run(project); }, key)));
     }
     if (projects.empty()) items.push_back(MenuItem::text("No projects yet"));
     items.push_back(MenuItem::separator());
@@ -348,7 +354,7 @@ void MenuContent::takeSnapshotNow() { model_.restorer().takeSnapshot("manual", /
 Menu MenuContent::monitorsMenu() {
     Menu items;
     std::string key = MonitorConfiguration(model_.displays.get()).key();
-    items.push_back(MenuItem::text("Setup: " + isolatedName(model_.setupName(key))));
+    items.push_back(named(MenuItem::text("Setup: " + isolatedName(model_.setupName(key)))));
     items.push_back(MenuItem::button("Save Layout for This Setup", [this] { model_.saveLayoutForSetup(); }));
     if (model_.setups().profile(key).pinned)
         items.push_back(MenuItem::button("Apply Saved Layout", [this] { model_.applyLayoutForSetup(); }));
@@ -359,7 +365,7 @@ Menu MenuContent::monitorsMenu() {
         Menu section{MenuItem::text(model_.displaySummary(display)),
                      MenuItem::text("ID " + display.monitorID.substr(0, 8)),
                      MenuItem::button("Rename…", [this, display] { model_.renameMonitor(display); })};
-        items.push_back(MenuItem::section(model_.monitorName(display), std::move(section)));
+        items.push_back(named(MenuItem::section(model_.monitorName(display), std::move(section))));
     }
     items.push_back(MenuItem::separator());
     items.push_back(MenuItem::button("Refresh", [this] { model_.watcher().settle(); }));

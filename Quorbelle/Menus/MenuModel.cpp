@@ -112,7 +112,11 @@ Menu flattenSections(const Menu& menu) {
             continue;
         }
         if (!out.empty() && !endsWithSeparator()) out.push_back(MenuItem::separator());
-        if (!item.title.empty()) out.push_back(MenuItem::text(item.title));
+        if (!item.title.empty()) {
+            MenuItem header = MenuItem::text(item.title);
+            header.elides = item.elides;  // a header naming a monitor is shortened as its items are
+            out.push_back(std::move(header));
+        }
         for (const MenuItem& inner : flattenSections(item.items)) out.push_back(inner);
         if (i + 1 < menu.size()) out.push_back(MenuItem::separator());
     }

@@ -25,4 +25,18 @@ Rect place(const Rect& icon, Size menu, const Rect& area) {
     return Rect(side, y, menu.width, height);
 }
 
+double submenuX(const Rect& proposed, const Rect& parent, const std::vector<Rect>& openMenus, const Rect& area) {
+    auto coversOne = [&](const Rect& r) {
+        for (const Rect& open : openMenus)
+            if (r.intersects(open)) return true;
+        return false;
+    };
+    if (!coversOne(proposed)) return proposed.minX();
+    for (double x : {parent.minX() - proposed.width(), parent.maxX()}) {
+        const Rect there(x, proposed.minY(), proposed.width(), proposed.height());
+        if (x >= area.minX() && there.maxX() <= area.maxX() && !coversOne(there)) return x;
+    }
+    return proposed.minX();
+}
+
 } // namespace qb::menuplacement

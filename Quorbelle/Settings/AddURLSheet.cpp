@@ -34,8 +34,8 @@ std::vector<InstalledBrowser> installedBrowsers(ApplicationLocator& applications
     return out;
 }
 
-AddURLSheet::AddURLSheet(AppModel& model, Done done, Placement placement)
-    : model_(model), done_(std::move(done)), placement_(std::move(placement)) {}
+AddURLSheet::AddURLSheet(AppModel& model, Done done, Placement placement, std::optional<ProjectItem> editing)
+    : model_(model), done_(std::move(done)), placement_(std::move(placement)), editing_(std::move(editing)) {}
 
 void AddURLSheet::setBrowser(const std::string& id) {
     if (id == browser_) return;
@@ -62,6 +62,13 @@ void AddURLSheet::prefill() {
     auto list = browsers();
     browser_ = list.empty() ? std::string() : list.front().id;
     profile_.clear();
+    if (!editing_) return;
+    url_ = editing_->url.value_or(kStartAddress);
+    for (const auto& b : list)
+        if (b.id == editing_->bundleID) {
+            browser_ = b.id;
+            profile_ = editing_->browserProfile.value_or("");
+        }
 }
 
 bool AddURLSheet::addressHasHost(const std::string& text) { return WebAddress::pageAddress(text).has_value(); }
@@ -102,6 +109,16 @@ void AddURLSheet::add() {
         }
     std::optional<std::string> profile;
     if (!profile_.empty()) profile = profile_;
+    if (editing_) {
+        // The page keeps its identity and its place; only what the sheet shows changes.
+        ProjectItem page = *editing_;
+        page.url = address;
+        page.bundleID = browser_;
+        page.appName = name;
+        page.browserProfile = profile;
+        done_(std::move(page));
+        return;
+    }
     auto item = ProjectItem::make(*model_.services().uuids, ProjectItem::Kind::url, browser_, name, std::nullopt,
                                   std::nullopt, address, profile, placement_);
     done_(std::move(item));

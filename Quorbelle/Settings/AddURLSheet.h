@@ -1,7 +1,9 @@
 #pragma once
 // The sheet in which a web page joins a project: its address, the installed browser that
 // opens it and, for a browser whose profiles can be read, the profile. It stores nothing:
-// `done` gets the new item on "Add" and none on "Cancel".
+// `done` gets the new item on "Add" and none on "Cancel". Given a page of the project, it
+// edits that page instead: it starts from the page's address, browser and profile, and
+// `done` gets the page with those changed on "Save".
 #include "WindowCore/Browsers.h"
 #include "WindowCore/Projects.h"
 
@@ -31,12 +33,14 @@ std::string applicationName(ApplicationLocator& applications, const std::string&
 class AddURLSheet {
 public:
     static constexpr const char* kTitle = "Add Web Page";
+    static constexpr const char* kEditTitle = "Edit Web Page";
     static constexpr const char* kAddressLabel = "Address";
     static constexpr const char* kBrowserLabel = "Browser";
     static constexpr const char* kProfileLabel = "Profile";
     static constexpr const char* kLastUsed = "Last used";
     static constexpr const char* kCancel = "Cancel";
     static constexpr const char* kAdd = "Add";
+    static constexpr const char* kSave = "Save";
     static constexpr const char* kStartAddress = "https://";
     static constexpr const char* kFallbackBrowserName = "Browser";
     static constexpr double kWidth = 460;
@@ -58,7 +62,12 @@ public:
         bool operator==(const ProfileOption&) const = default;
     };
 
-    AddURLSheet(AppModel& model, Done done, Placement placement);
+    AddURLSheet(AppModel& model, Done done, Placement placement, std::optional<ProjectItem> editing = std::nullopt);
+
+    bool editing() const { return editing_.has_value(); }
+    // "Add Web Page" and "Add", or "Edit Web Page" and "Save" for a page being edited.
+    const char* title() const { return editing_ ? kEditTitle : kTitle; }
+    const char* confirmText() const { return editing_ ? kSave : kAdd; }
 
     const std::string& url() const { return url_; }
     void setURL(std::string text) { url_ = std::move(text); }
@@ -75,14 +84,15 @@ public:
     // "Last used" then every profile; empty when the browser has none (no picker then).
     std::vector<ProfileOption> profileOptions() const;
 
-    // The sheet comes on screen: the first installed browser is chosen.
+    // The sheet comes on screen: the first installed browser is chosen; for a page being
+    // edited, its address, and its browser and profile while that browser is installed.
     void prefill();
     // The address as typed is an http or https address with a host, and a browser is chosen.
     bool canAdd() const;
     // Why "Add" is off; empty while it is on, and while the address is only the scheme it
     // starts with, before anything is typed after it.
     std::string reason() const;
-    // "Add": the item goes to `done`. Does nothing while "Add" is disabled.
+    // "Add" ("Save"): the item goes to `done`. Does nothing while the button is disabled.
     void add();
     // "Cancel" (Escape).
     void cancel();
@@ -96,6 +106,7 @@ private:
     AppModel& model_;
     Done done_;
     Placement placement_;
+    std::optional<ProjectItem> editing_;
     std::string url_ = kStartAddress;
     std::string browser_;
     std::string profile_;

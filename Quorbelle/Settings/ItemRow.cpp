@@ -29,6 +29,21 @@ std::string ItemRow::kindText() const {
     return {};
 }
 
+std::optional<std::string> ItemRow::address() const {
+    if (item_.kind != ProjectItem::Kind::url) return std::nullopt;
+    return item_.url;
+}
+
+void ItemRow::changePage(const ProjectItem& edited) {
+    if (item_.kind != ProjectItem::Kind::url || edited.kind != ProjectItem::Kind::url) return;
+    modifyItem(false, [&](ProjectItem& item) {
+        item.url = edited.url;
+        item.bundleID = edited.bundleID;
+        item.appName = edited.appName;
+        item.browserProfile = edited.browserProfile;
+    });
+}
+
 std::string ItemRow::placementText() const { return model_.placementDescription(item_.placement); }
 
 std::optional<MiniZone> ItemRow::miniZone() const {

@@ -25,6 +25,8 @@ class ItemRow {
 public:
     static constexpr const char* kPlaceMenu = "Place";
     static constexpr const char* kTrashSymbol = "trash";
+    // A page's button that opens its address in the web page sheet.
+    static constexpr const char* kEditPage = "Edit…";
     static constexpr double kIconSize = 24;
     static constexpr Size kMiniZoneSize{56, 22};
 
@@ -42,6 +44,9 @@ public:
     const ProjectItem& item() const { return item_; }
     AppModel& model() const { return model_; }
     std::string name() const { return item_.displayName(); }
+    // A page's whole address, as stored (its name shows only the host); none for an app or a
+    // document.
+    std::optional<std::string> address() const;
     // "app", "document · " + app, "page · " + browser [+ " · " + profile].
     std::string kindText() const;
     // Where the window goes, in words.
@@ -52,6 +57,9 @@ public:
     std::vector<PlaceMenu> placeMenus() const;
 
     void placeInZone(const Display& display, const GridSpec& grid, const Zone& zone);
+    // The page as edited in the web page sheet: its address, browser and profile replace
+    // the stored ones; nothing for an app or a document.
+    void changePage(const ProjectItem& edited);
     // The delete button: no confirmation.
     void remove() { modifyItem(true, {}); }
     // Changes (or removes) the item in a copy of the stored project and stores it; an item

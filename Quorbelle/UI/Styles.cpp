@@ -4,6 +4,9 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace qb::styles {
 
 namespace {
@@ -24,8 +27,59 @@ QColor destructive() { return QColor(255, 59, 48); }
 
 void setTextColour(QWidget* widget, const QColor& colour, QPalette::ColorRole role) {
     QPalette palette = widget->palette();
-    palette.setColor(role, colour);
+    palette.setColor(role, readableOn(colour, palette.color(groundOf(role))));
     widget->setPalette(palette);
+}
+
+double luminance(const QColor& colour) {
+    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor over(const QColor& ink, const QColor& ground) {
+    const double a = ink.alphaF();
+    auto mix = [a](double top, double below) { return float(top * a + below * (1 - a)); };
+    return QColor::fromRgbF(mix(ink.redF(), ground.redF()), mix(ink.greenF(), ground.greenF()),
+                            mix(ink.blueF(), ground.blueF()));
+}
+
+QColor readableOn(const QColor& ink, const QColor& ground) {
+    const QColor solidGround = over(ground, Qt::white);
+    const QColor start = over(ink, solidGround);
+    // Of black and white, the one that reads better on the ground; mixed in by small steps so
+    // the hue stays as near the ink's as the ratio allows.
+    const QColor towards = contrastRatio(Qt::black, solidGround) >= contrastRatio(Qt::white, solidGround)
+                               ? QColor(Qt::black)
+                               : QColor(Qt::white);
+    // Panels shade the window's ground a little (a group box's fill is a few per cent
+    // darker): the text must read on that shade too.
+    const QColor shaded = over(QColor(towards.red(), towards.green(), towards.blue(), 10), solidGround);
+    auto reads = [&](const QColor& c) {
+        return contrastRatio(c, solidGround) >= kReadableContrast && contrastRatio(c, shaded) >= kReadableContrast;
+    };
+    QColor c = start;
+    for (int step = 1; step <= 50 && !reads(c); ++step) {
+        const double t = step / 50.0;
+        c = QColor::fromRgbF(float(start.redF() + (towards.redF() - start.redF()) * t),
+                             float(start.greenF() + (towards.greenF() - start.greenF()) * t),
+                             float(start.blueF() + (towards.blueF() - start.blueF()) * t));
+    }
+    return c;
+}
+
+QPalette::ColorRole groundOf(QPalette::ColorRole textRole) {
+    switch (textRole) {
+    case QPalette::ButtonText: return QPalette::Button;
+    case QPalette::Text: return QPalette::Base;
+    case QPalette::HighlightedText: return QPalette::Highlight;
+    case QPalette::ToolTipText: return QPalette::ToolTipBase;
+    default: return QPalette::Window;
+    }
 }
 
 QFont font(TextStyle style, bool bold) {

@@ -21,8 +21,25 @@ QColor quaternary(const QWidget* widget);
 // The system orange of notes and warnings, and the red of destructive actions.
 QColor orange();
 QColor destructive();
-// Gives the widget's text (a label's, or a button's with `ButtonText`) another colour.
+// Gives the widget's text (a label's, or a button's with `ButtonText`) another colour, made
+// readable on the ground the text is drawn over (`readableOn`): the system orange and the
+// fainter foreground levels are too light for text on a light window.
 void setTextColour(QWidget* widget, const QColor& colour, QPalette::ColorRole role = QPalette::WindowText);
+
+// Legibility of text as the accessibility guidelines measure it: relative luminance, the
+// contrast ratio of two colours, and the least ratio for body text.
+double luminance(const QColor& colour);
+double contrastRatio(const QColor& a, const QColor& b);
+inline constexpr double kReadableContrast = 4.5;
+// The opaque colour seen where `ink` (perhaps translucent) lies over the opaque `ground`.
+QColor over(const QColor& ink, const QColor& ground);
+// `ink` over `ground`, moved towards black (on a light ground) or white (on a dark one) just
+// far enough to read at `kReadableContrast`, also where a panel shades the ground slightly;
+// unchanged, made opaque, where it already does.
+QColor readableOn(const QColor& ink, const QColor& ground);
+// The role a text of the given role is drawn over: `Window` for `WindowText`, `Button` for
+// `ButtonText`, `Base` for `Text`.
+QPalette::ColorRole groundOf(QPalette::ColorRole textRole);
 
 enum class TextStyle { title2, title3, headline, body, callout, caption };
 // The application font (DejaVu Sans here) has digits of one width, so counts and

@@ -41,11 +41,7 @@ QLabel* label(const QString& text, QWidget* parent, TextStyle style = TextStyle:
     auto* l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
     l->setFont(styles::font(style));
-    if (secondary) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, styles::secondary(parent));
-        l->setPalette(p);
-    }
+    if (secondary) styles::setTextColour(l, styles::secondary(parent));
     return l;
 }
 
@@ -60,14 +56,18 @@ class IntroBox : public QFrame {
 public:
     using QFrame::QFrame;
 
+    static QColor fillOf(const QWidget* widget) {
+        QColor fill = styles::quaternary(widget);
+        fill.setAlphaF(fill.alphaF() * 0.5);
+        return fill;
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QColor fill = styles::quaternary(this);
-        fill.setAlphaF(fill.alphaF() * 0.5);
         p.setPen(Qt::NoPen);
-        p.setBrush(fill);
+        p.setBrush(fillOf(this));
         p.drawRoundedRect(QRectF(rect()), 10, 10);
     }
 };
@@ -199,8 +199,10 @@ QWidget* GridEditorWidget::buildIntro() {
     introText_->setTextFormat(Qt::RichText);
     introText_->setWordWrap(true);
     introText_->setFont(styles::font(TextStyle::callout));
+    // Readable on the box's fill, not only on the window around it.
     QPalette p = introText_->palette();
-    p.setColor(QPalette::WindowText, styles::secondary(this));
+    p.setColor(QPalette::WindowText,
+               styles::readableOn(styles::secondary(this), styles::over(IntroBox::fillOf(this), p.color(QPalette::Window))));
     introText_->setPalette(p);
     layout->addWidget(introText_, 1);
     return box;
@@ -380,9 +382,7 @@ QWidget* GridEditorWidget::buildBottomBar() {
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(20, 12, 20, 12);
     deleteGrid_ = button(QStringLiteral("Delete Grid"), bar);
-    QPalette destructive = deleteGrid_->palette();
-    destructive.setColor(QPalette::ButtonText, QColor(215, 58, 50));
-    deleteGrid_->setPalette(destructive);
+    styles::setTextColour(deleteGrid_, QColor(215, 58, 50), QPalette::ButtonText);
     revert_ = button(QStringLiteral("Revert"), bar);
     caption_ = label({}, bar, TextStyle::caption, true);
     cancel_ = button(QStringLiteral("Cancel"), bar);

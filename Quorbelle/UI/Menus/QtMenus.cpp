@@ -7,10 +7,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScreen>
+
+#include <vector>
 
 namespace qb {
 
@@ -29,6 +33,35 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
+
+// Moves a submenu that the toolkit opened over a menu still open above it (it tries the
+// right side first, whichever way the menus before it opened) to the side away from them.
+class SubmenuPlacer : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show) return false;
+        auto* sub = qobject_cast<QMenu*>(watched);
+        auto* parent = sub ? qobject_cast<QMenu*>(sub->parentWidget()) : nullptr;
+        if (!parent || !parent->isVisible()) return false;
+        auto rectOf = [](const QRect& r) { return Rect(r.x(), r.y(), r.width(), r.height()); };
+        std::vector<Rect> open;
+        for (QMenu* above = parent; above && above->isVisible(); above = qobject_cast<QMenu*>(above->parentWidget()))
+            open.push_back(rectOf(above->geometry()));
+        QScreen* screen = sub->screen() ? sub->screen() : QGuiApplication::primaryScreen();
+        if (!screen) return false;
+        const double x = menuplacement::submenuX(rectOf(sub->geometry()), rectOf(parent->geometry()), open,
+                                                 rectOf(screen->availableGeometry()));
+        if (int(x) != sub->x()) sub->move(int(x), sub->y());
+        return false;
+    }
+};
+
+QObject* submenuPlacer() {
+    static QPointer<SubmenuPlacer> placer;
+    if (!placer) placer = new SubmenuPlacer(qApp);
+    return placer;
+}
 
 QStyle* scrollingMenuStyle() {
     static QPointer<ScrollingMenuStyle> style;
@@ -69,6 +102,7 @@ void fillQMenu(QMenu* menu, const Menu& items) {
             break;
         case MenuItem::Kind::submenu: {
             auto* sub = new QMenu(shownTitle(item, menu), menu);
+            sub->installEventFilter(submenuPlacer());
             fillQMenu(sub, item.items);
             sub->setEnabled(item.enabled);
             QAction* opener = menu->addMenu(sub);

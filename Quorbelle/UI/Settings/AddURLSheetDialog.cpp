@@ -14,22 +14,23 @@
 
 namespace qb {
 
-AddURLSheetDialog::AddURLSheetDialog(AppModel& model, AddURLSheet::Done done, Placement placement, QWidget* parent)
+AddURLSheetDialog::AddURLSheetDialog(AppModel& model, AddURLSheet::Done done, Placement placement, QWidget* parent,
+                                     std::optional<ProjectItem> editing)
     : QDialog(parent),
       sheet_(model,
              [this, done = std::move(done)](std::optional<ProjectItem> item) {
                  finished_ = true;
                  done(std::move(item));
              },
-             std::move(placement)) {
+             std::move(placement), std::move(editing)) {
     setObjectName(QStringLiteral("addURLSheet"));
-    setWindowTitle(QString::fromUtf8(AddURLSheet::kTitle));
+    setWindowTitle(QString::fromUtf8(sheet_.title()));
     setWindowModality(Qt::WindowModal);
     setFixedWidth(int(AddURLSheet::kWidth));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(14);
-    auto* title = new QLabel(QString::fromUtf8(AddURLSheet::kTitle), this);
+    auto* title = new QLabel(QString::fromUtf8(sheet_.title()), this);
     title->setFont(styles::font(styles::TextStyle::title2, true));
     column->addWidget(title);
 
@@ -64,7 +65,7 @@ AddURLSheetDialog::AddURLSheetDialog(AppModel& model, AddURLSheet::Done done, Pl
     cancel_ = new QPushButton(QString::fromUtf8(AddURLSheet::kCancel), this);
     cancel_->setObjectName(QStringLiteral("cancel"));
     cancel_->setAutoDefault(false);
-    add_ = new QPushButton(QString::fromUtf8(AddURLSheet::kAdd), this);
+    add_ = new QPushButton(QString::fromUtf8(sheet_.confirmText()), this);
     add_->setObjectName(QStringLiteral("add"));
     add_->setDefault(true);
     buttons->addWidget(cancel_);

@@ -1,7 +1,7 @@
 #pragma once
-// The Add Web Page sheet: a window-modal dialog over the window of its parent, built anew
-// at each opening. Escape is "Cancel", Return the default button "Add" (only while it is
-// enabled). `done` runs once, with the item on "Add" and none on "Cancel" or closing.
+// The Add Web Page sheet (Edit Web Page for a page of the project): a window-modal dialog
+// over the window of its parent, built anew at each opening. Escape is "Cancel", Return the
+// default button "Add" or "Save" (only while it is enabled). `done` runs once, with the item on "Add" and none on "Cancel" or closing.
 #include "Quorbelle/Settings/AddURLSheet.h"
 
 #include <QDialog>
@@ -16,7 +16,9 @@ namespace qb {
 class AddURLSheetDialog : public QDialog {
     Q_OBJECT
 public:
-    AddURLSheetDialog(AppModel& model, AddURLSheet::Done done, Placement placement, QWidget* parent = nullptr);
+    // Given `editing`, a page of the project, the sheet edits that page (see `AddURLSheet`).
+    AddURLSheetDialog(AppModel& model, AddURLSheet::Done done, Placement placement, QWidget* parent = nullptr,
+                      std::optional<ProjectItem> editing = std::nullopt);
 
     AddURLSheet& sheet() { return sheet_; }
     QLineEdit* addressField() const { return address_; }
@@ -28,7 +30,7 @@ public:
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* addButton() const { return add_; }
 
-public slots:
+public Q_SLOTS:
     // Shows the sheet with the cursor after the address it starts with, nothing selected.
     void open() override;
     void reject() override;

@@ -51,6 +51,14 @@ void ElidingLabel::resizeEvent(QResizeEvent* event) {
     updateToolTip();
 }
 
-void ElidingLabel::updateToolTip() { setToolTip(isElided() ? styles::plainToolTip(text()) : QString()); }
+void ElidingLabel::setHoverText(const QString& text) {
+    hoverText_ = text;
+    updateToolTip();
+}
+
+void ElidingLabel::updateToolTip() {
+    if (!hoverText_.isEmpty()) setToolTip(styles::plainToolTip(hoverText_));
+    else setToolTip(isElided() ? styles::plainToolTip(text()) : QString());
+}
 
 } // namespace qb

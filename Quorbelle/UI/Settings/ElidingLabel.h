@@ -21,6 +21,9 @@ public:
 
     // Sets the text; the tooltip follows.
     void setFullText(const QString& text);
+    // A tooltip shown whether the text is cut or not, for a text that stands for a longer one
+    // (a page's host for its whole address); empty: the whole text where it is cut.
+    void setHoverText(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -28,6 +31,8 @@ protected:
 
 private:
     void updateToolTip();
+
+    QString hoverText_;
 };
 
 } // namespace qb

@@ -99,17 +99,30 @@ void GridPreviewView::paintEvent(QPaintEvent*) {
     for (const auto& tile : layout.tiles) {
         if (!tile.label) continue;
         const QRectF box(tile.label->minX(), tile.label->minY(), tile.label->width(), tile.label->height());
+        const LabelShades shades = labelShades(layout, tile);
         const double numberHeight = std::ceil(numberMetrics.height());
         p.setFont(number);
-        p.setPen(styles::primary(this));
+        p.setPen(shades.number);
         p.drawText(QRectF(box.left(), box.top(), box.width(), numberHeight), Qt::AlignCenter, styles::plain(tile.number));
         p.setFont(name);
-        p.setPen(styles::secondary(this));
+        p.setPen(shades.name);
         const QString elided = nameMetrics.elidedText(styles::plain(tile.name), Qt::ElideRight, box.width());
         p.drawText(QRectF(box.left(), box.top() + numberHeight + GridPreview::kLabelLineGap, box.width(),
                           box.height() - numberHeight - GridPreview::kLabelLineGap),
                    Qt::AlignCenter, elided);
     }
+}
+
+GridPreviewView::LabelShades GridPreviewView::labelShades(const GridPreview::Layout& layout,
+                                                          const GridPreview::Tile& tile) const {
+    // The fills stacked under the label's middle: the miniature's, then every tile there.
+    QColor ground = styles::over(withAlpha(styles::quaternary(this), 0.5), palette().color(QPalette::Window));
+    if (tile.label) {
+        const Point middle{tile.label->midX(), tile.label->midY()};
+        for (const auto& under : layout.tiles)
+            if (under.frame.contains(middle)) ground = styles::over(withAlpha(styles::accent(this), under.fillOpacity), ground);
+    }
+    return {ground, styles::readableOn(styles::primary(this), ground), styles::readableOn(styles::secondary(this), ground)};
 }
 
 GridsPaneWidget::GridsPaneWidget(AppModel& model, QWidget* parent) : QWidget(parent), pane_(model) {

@@ -6,6 +6,7 @@
 #include "Quorbelle/Settings/GridsPane.h"
 #include "Quorbelle/UI/Settings/NamePicker.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <vector>
@@ -26,6 +27,12 @@ public:
     explicit GridPreviewView(QWidget* parent = nullptr);
     void setPreview(GridPreview preview);
     const GridPreview& preview() const { return preview_; }
+    // What a tile's label is drawn over and in: the number's and the name's shades, each
+    // readable on that ground.
+    struct LabelShades {
+        QColor ground, number, name;
+    };
+    LabelShades labelShades(const GridPreview::Layout& layout, const GridPreview::Tile& tile) const;
 
 protected:
     void paintEvent(QPaintEvent*) override;

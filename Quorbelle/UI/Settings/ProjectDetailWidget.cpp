@@ -1,6 +1,7 @@
 #include "Quorbelle/UI/Settings/ProjectDetailWidget.h"
 
 #include "Quorbelle/AppModel.h"
+#include "Quorbelle/UI/Settings/AddURLSheetDialog.h"
 #include "Quorbelle/UI/Settings/AppIconView.h"
 #include "Quorbelle/UI/Settings/ElidingLabel.h"
 #include "Quorbelle/UI/Settings/MiniZoneView.h"
@@ -64,6 +65,8 @@ ItemRowWidget::ItemRowWidget(ItemRow row, QWidget* parent) : QWidget(parent), ro
     top->setSpacing(6);
     name_ = new ElidingLabel(styles::plain(row_.name()), lead);
     name_->setObjectName(QStringLiteral("itemName"));
+    // A page's name is its host: the whole address shows on hover.
+    if (auto address = row_.address()) name_->setHoverText(styles::plain(*address));
     kind_ = plainLabel(row_.kindText(), lead);
     kind_->setObjectName(QStringLiteral("itemKind"));
     QFont small = styles::font(styles::TextStyle::caption);
@@ -72,7 +75,8 @@ ItemRowWidget::ItemRowWidget(ItemRow row, QWidget* parent) : QWidget(parent), ro
     // The kind sits in a capsule outlined in a faint shade.
     kind_->setStyleSheet(QStringLiteral("QLabel#itemKind { color: %1; border: 1px solid %2; border-radius: 8px; "
                                         "padding: 1px 5px; }")
-                             .arg(styles::secondary(this).name(QColor::HexArgb),
+                             .arg(styles::readableOn(styles::secondary(this), palette().color(QPalette::Window))
+                                      .name(QColor::HexArgb),
                                   styles::secondary(this, 0.45).name(QColor::HexArgb)));
     // The name yields its width first; the kind keeps its capsule whole.
     kind_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -83,7 +87,23 @@ ItemRowWidget::ItemRowWidget(ItemRow row, QWidget* parent) : QWidget(parent), ro
     placement_ = new ElidingLabel(styles::plain(row_.placementText()), lead);
     placement_->setObjectName(QStringLiteral("itemPlacement"));
     secondaryShade(placement_, styles::TextStyle::caption);
-    texts->addWidget(placement_);
+    // A page's address opens for editing from under its name: the name keeps its room and
+    // the controls' line stays as narrow as an app's.
+    if (row_.address()) {
+        auto* second = new QHBoxLayout;
+        second->setSpacing(6);
+        second->addWidget(placement_, 1);
+        edit_ = new QToolButton(lead);
+        edit_->setObjectName(QStringLiteral("editPage"));
+        edit_->setText(QString::fromUtf8(ItemRow::kEditPage));
+        edit_->setAutoRaise(true);
+        edit_->setFont(styles::font(styles::TextStyle::caption));
+        connect(edit_, &QToolButton::clicked, this, &ItemRowWidget::editPage);
+        second->addWidget(edit_);
+        texts->addLayout(second);
+    } else {
+        texts->addWidget(placement_);
+    }
     leadLayout->addLayout(texts, 1);
     // Below this the name and the kind would be cut to a few letters: the controls go
     // onto their own line instead.
@@ -119,6 +139,22 @@ ItemRowWidget::ItemRowWidget(ItemRow row, QWidget* parent) : QWidget(parent), ro
     connect(trash_, &QToolButton::clicked, this, [this] { row_.remove(); });
     trailingLayout->addWidget(trash_);
     layout->addWidget(trailing);
+}
+
+void ItemRowWidget::editPage() {
+    if (editSheet_ || !row_.address()) return;
+    // The sheet is the row's: a change that rebuilds the rows takes it away with its row.
+    editSheet_ = new AddURLSheetDialog(
+        row_.model(),
+        [this](std::optional<ProjectItem> page) {
+            if (!page) return;  // cancelled: the sheet closes itself
+            QPointer<AddURLSheetDialog> sheet = editSheet_;
+            row_.changePage(*page);
+            if (sheet) sheet->close();
+        },
+        row_.item().placement, this, row_.item());
+    editSheet_->setAttribute(Qt::WA_DeleteOnClose);
+    editSheet_->open();
 }
 
 void ItemRowWidget::refresh() {

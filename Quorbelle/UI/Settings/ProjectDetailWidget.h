@@ -8,6 +8,7 @@
 #include "Quorbelle/UI/Styles.h"
 #include "Quorbelle/UI/Settings/ElidingLabel.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -22,6 +23,7 @@ class QVBoxLayout;
 
 namespace qb {
 
+class AddURLSheetDialog;
 class RecorderView;
 
 // A label in the text style and the secondary shade (captions, explanations).
@@ -41,6 +43,11 @@ public:
     QWidget* miniZone() const { return mini_; }
     QPushButton* placeButton() const { return place_; }
     QToolButton* trashButton() const { return trash_; }
+    // A page's "Edit…", and the sheet it opened while that is open; none for apps and documents.
+    QToolButton* editButton() const { return edit_; }
+    AddURLSheetDialog* editSheet() const { return editSheet_; }
+    // Opens the page in the web page sheet; "Save" stores the changed page.
+    void editPage();
 
     // What depends on the model rather than on the item: the caption (a monitor's nickname)
     // and the "Place" menu (displays, their names and grids), read again now.
@@ -58,6 +65,8 @@ private:
     QWidget* mini_ = nullptr;
     QPushButton* place_;
     QToolButton* trash_;
+    QToolButton* edit_ = nullptr;
+    QPointer<AddURLSheetDialog> editSheet_;
 };
 
 class ProjectDetailWidget : public QWidget {

@@ -90,10 +90,11 @@ SetupsPaneWidget::SectionWidgets SetupsPaneWidget::makeSection(const std::string
     QFont badgeFont = styles::font(styles::TextStyle::caption, true);
     badgeFont.setPointSizeF(badgeFont.pointSizeF() * 0.9);
     w.badge->setFont(badgeFont);
-    // A white caption on a green capsule.
+    // A white caption on a green capsule, the green dark enough for the white to read.
     const int radius = (QFontMetrics(badgeFont).height() + 2) / 2;
-    w.badge->setStyleSheet(QStringLiteral("QLabel { color: white; background-color: rgb(52, 199, 89); "
-                                          "border-radius: %1px; padding: 1px 6px; }")
+    w.badge->setStyleSheet(QStringLiteral("QLabel { color: white; background-color: %1; "
+                                          "border-radius: %2px; padding: 1px 6px; }")
+                               .arg(styles::readableOn(QColor(52, 199, 89), Qt::white).name())
                                .arg(radius));
     // The name yields its width to the badge.
     w.badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

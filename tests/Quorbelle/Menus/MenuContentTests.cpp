@@ -540,6 +540,52 @@ TEST_F(MenuContentTests, ProjectsWithAndWithoutHotKeys) {
     EXPECT_FALSE(model->requestedPane.get());
 }
 
+// Items that carry a name the user chose (projects, grids, zones, monitors) are shortened
+// where shown, as the main menu's own lines are, however deep the submenu that holds them.
+TEST_F(MenuContentTests, NamedItemsInSubmenusElide) {
+    startModel();
+    const std::string longName = "Quarterly planning for the enterprise resource rollout across every regional office";
+    model->projects().upsert(Project::make(*uuids, longName, {}));
+    GridSpec custom;
+    custom.id = "test-long";
+    custom.name = longName + " grid";
+    custom.family = "Custom";
+    custom.columns = {1, 1};
+    custom.rows = {1};
+    model->grids().saveCustom(custom);
+    model->grids().assign("test-long", laptop().monitorID);
+    const Menu body = content().body();
+    const std::string monitor = model->monitorName(laptop());
+    const Strings zoneHeader{"Zones — " + custom.name};
+    struct Case {
+        Strings path;
+        Kind kind;
+    };
+    for (const Case& c : std::vector<Case>{{{"Projects", longName}, Kind::button},
+                                           {{"Grid", "Custom", custom.name}, Kind::toggle},
+                                           {{zoneHeader[0], model->grids().grid(laptop()).zones()[0].name}, Kind::button},
+                                           {{"Monitors", "Setup: " + model->setupName(MonitorConfiguration(
+                                                                          model->displays.get()).key())},
+                                            Kind::text}}) {
+        SCOPED_TRACE(c.path.back());
+        const MenuItem& named = item(body, c.path);
+        EXPECT_EQ(named.kind, c.kind);
+        EXPECT_TRUE(named.elides);
+    }
+    // A section's header naming a monitor stays shortened where the section is drawn flat.
+    bool monitorHeader = false;
+    for (const MenuItem& line : flattenSections(item(body, {"Grid"}).items)) {
+        if (line.kind == Kind::text && line.title == monitor) {
+            monitorHeader = true;
+            EXPECT_TRUE(line.elides);
+        }
+    }
+    EXPECT_TRUE(monitorHeader);
+    // Fixed titles stay whole.
+    EXPECT_FALSE(item(body, {"Projects", "Edit Projects…"}).elides);
+    EXPECT_FALSE(item(body, {"Grid", "Custom"}).elides);
+}
+
 TEST_F(MenuContentTests, RestoreSectionAndSnapshotNow) {
     startModel();
     std::vector<std::string> reasons;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace qb {
 namespace {
 
@@ -34,6 +36,34 @@ TEST(MenuPlacement, BelowElseAboveElseBesideNeverOverTheIcon) {
         EXPECT_FALSE(got.intersects(c.icon)) << c.where;
         EXPECT_GE(got.minY(), screen.minY()) << c.where;
         EXPECT_LE(got.maxY(), screen.maxY()) << c.where;
+    }
+}
+
+// A submenu of a menu that opened leftwards from the screen's right edge keeps going left
+// rather than cover the menus still open; one that covers none stays where it was put.
+TEST(MenuPlacement, ASubmenuOpensAwayFromTheMenusStillOpen) {
+    const Rect screen(0, 0, 1366, 768);
+    const Rect main(979, 36, 383, 428);  // the program's menu, at the right edge
+    const Rect grid(722, 286, 257, 198);  // its submenu, opened to the left
+    struct Case {
+        const char* where;
+        Rect proposed, parent;
+        std::vector<Rect> open;
+        double x;
+    };
+    const Case cases[] = {
+        {"over the menu: goes left of its parent", Rect(979, 108, 371, 660), grid, {grid, main}, 722 - 371},
+        {"beside, covering nothing: stays", Rect(351, 108, 371, 660), grid, {grid, main}, 351},
+        {"a first submenu beside the menu: stays", Rect(722, 286, 257, 198), main, {main}, 722},
+        // No room on the left: on the right of its parent when that covers nothing.
+        {"no room left: right of its parent", Rect(200, 0, 300, 100), Rect(100, 0, 200, 200),
+         {Rect(100, 0, 200, 200)}, 300},
+        // Room on neither side: where it was put.
+        {"room nowhere: as put", Rect(300, 108, 900, 600), grid, {grid, main}, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        EXPECT_EQ(menuplacement::submenuX(c.proposed, c.parent, c.open, screen), c.x);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Quorbelle/UI/Settings/GridsPaneWidget.h"
 #include "Quorbelle/UI/Styles.h"
+#include "Support/Contrast.h"
 #include "Support/GridEditorFixture.h"
 #include "Support/QtApp.h"
 
@@ -12,6 +13,8 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace qb {
 namespace {
@@ -119,6 +122,40 @@ TEST_F(GridsPaneWidgetTest, AWideDisplayGetsAShortPreviewWhoseFirstTileIsStronge
         return std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) + std::abs(c.blue() - accent.blue());
     };
     EXPECT_LT(distance(first), distance(second)) << first.name().toStdString() << " " << second.name().toStdString();
+}
+
+// The numbers and names over the tiles read at 4.5 : 1 on the fills the picture shows
+// under them.
+TEST_F(GridsPaneWidgetTest, TileLabelsReadOnTheirTiles) {
+    GridsPaneWidget w(*model);
+    w.resize(700, 500);
+    w.show();
+    QApplication::processEvents();
+    GridPreviewView* preview = w.sectionWidgets()[0].preview;
+    const QImage image = preview->grab().toImage();
+    const auto layout = preview->preview().layout(Size{double(preview->width()), double(preview->height())});
+    int labels = 0;
+    for (const auto& tile : layout.tiles) {
+        if (!tile.label) continue;
+        ++labels;
+        SCOPED_TRACE(tile.name);
+        // The ground: the colour most of the label's box shows.
+        std::map<QRgb, int> counts;
+        for (int y = int(tile.label->minY()); y < int(tile.label->maxY()); ++y)
+            for (int x = int(tile.label->minX()); x < int(tile.label->maxX()); ++x)
+                ++counts[image.pixel(int(layout.bounds.minX()) + x, int(layout.bounds.minY()) + y)];
+        QRgb ground = 0;
+        int most = -1;
+        for (const auto& [colour, n] : counts)
+            if (n > most) ground = colour, most = n;
+        const auto shades = preview->labelShades(layout, tile);
+        EXPECT_LE(test::contrastRatio(shades.ground, QColor::fromRgb(ground)), 1.05) << shades.ground.name().toStdString();
+        // A translucent shade is seen over the ground.
+        const QColor seenGround = QColor::fromRgb(ground);
+        EXPECT_GE(styles::contrastRatio(styles::over(shades.name, seenGround), seenGround), styles::kReadableContrast);
+        EXPECT_GE(styles::contrastRatio(styles::over(shades.number, seenGround), seenGround), styles::kReadableContrast);
+    }
+    EXPECT_GT(labels, 0);
 }
 
 } // namespace

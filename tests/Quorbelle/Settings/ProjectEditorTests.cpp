@@ -349,6 +349,50 @@ TEST_F(AddURLSheetTests, ProfilesFromLocalStateLastUsedFirstThenDefaultThenByNam
     EXPECT_TRUE(s.profileOptions().empty());
 }
 
+// Editing a page starts from its address, browser and profile; "Save" gives back that page
+// (same identity and place) with what was changed. A browser no longer installed gives way
+// to the first installed one.
+TEST_F(AddURLSheetTests, EditingAPageStartsFromItAndKeepsItsIdentity) {
+    apps().install("com.google.Chrome", "Google Chrome");
+    writeLocalState("Library/Application Support/Google/Chrome/Local State",
+                    R"({"profile":{"info_cache":{"Default":{"name":"Work"},"Profile 1":{"name":"Bert"}}}})");
+    const Placement place = model->defaultPlacement(1);
+    const ProjectItem page =
+        ProjectItem::make(*uuids, ProjectItem::Kind::url, "com.google.Chrome", "Google Chrome", std::nullopt,
+                          std::nullopt, std::string("https://example.com/a"), std::string("Profile 1"), place);
+    AddURLSheet s(*model, [this](std::optional<ProjectItem> i) { done.push_back(std::move(i)); }, {}, page);
+    s.prefill();
+    EXPECT_TRUE(s.editing());
+    EXPECT_STREQ(s.title(), AddURLSheet::kEditTitle);
+    EXPECT_STREQ(s.confirmText(), AddURLSheet::kSave);
+    EXPECT_EQ(s.url(), "https://example.com/a");
+    EXPECT_EQ(s.browser(), "com.google.Chrome");
+    EXPECT_EQ(s.profile(), "Profile 1");
+    EXPECT_TRUE(s.reason().empty());
+    s.setURL("https://example.com:70000/");
+    EXPECT_EQ(s.reason(), AddURLSheet::kBadPort);
+    s.add();
+    EXPECT_TRUE(done.empty());
+    s.setURL(" https://example.org/b ");
+    s.add();
+    ASSERT_EQ(done.size(), 1u);
+    ASSERT_TRUE(done[0]);
+    EXPECT_EQ(done[0]->id, page.id);
+    EXPECT_EQ(done[0]->placement, place);
+    EXPECT_EQ(done[0]->url, "https://example.org/b");
+    EXPECT_EQ(done[0]->bundleID, "com.google.Chrome");
+    EXPECT_EQ(done[0]->browserProfile, "Profile 1");
+
+    apps().uninstall("com.google.Chrome");
+    AddURLSheet gone(*model, [this](std::optional<ProjectItem> i) { done.push_back(std::move(i)); }, {}, page);
+    gone.prefill();
+    EXPECT_EQ(gone.browser(), "com.apple.Safari");
+    EXPECT_EQ(gone.profile(), "");
+    // A sheet that adds says so.
+    EXPECT_STREQ(sheet().title(), AddURLSheet::kTitle);
+    EXPECT_STREQ(sheet().confirmText(), AddURLSheet::kAdd);
+}
+
 TEST_F(AddURLSheetTests, ABrowserSwitchGoesBackToLastUsed) {
     apps().install("com.google.Chrome", "Google Chrome");
     auto s = sheet();

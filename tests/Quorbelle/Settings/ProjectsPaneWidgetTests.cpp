@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -273,6 +274,98 @@ TEST_F(ProjectsPaneWidgetTests, TheWebPageSheetEnablesAddForAnAddressAndClosesOn
     EXPECT_EQ(current(p).items.size(), 1u);
 }
 
+// A page shows its host, its whole address on hover; "Edit…" opens the address in the web
+// page sheet, which refuses what it refuses when adding and, on "Save", changes the page in
+// place: same item, same place. An app has no address to edit.
+TEST_F(ProjectsPaneWidgetTests, APageShowsItsWholeAddressOnHoverAndCanBeEdited) {
+    Project p = stored("P");
+    const std::string address = "https://docs.example.org/handbook/chapter-7?section=placement#windows";
+    const Placement place = model->defaultPlacement(1);
+    p.items.push_back(ProjectItem::make(*uuids, ProjectItem::Kind::url, "com.apple.Safari", "Safari", std::nullopt,
+                                        std::nullopt, address, std::nullopt, place));
+    p.items.push_back(ProjectItem::make(*uuids, ProjectItem::Kind::app, "com.apple.Notes", "Notes", std::nullopt,
+                                        std::nullopt, std::nullopt, std::nullopt, model->defaultPlacement(0)));
+    model->projects().upsert(p);
+    const UUID pageID = p.items[0].id;
+    auto w = std::make_unique<ProjectsPaneWidget>(*model);
+    w->resize(900, 700);
+    w->show();
+    w->pane().select(p.id);
+    QCoreApplication::processEvents();
+    ProjectDetailWidget* detail = w->detail();
+    ASSERT_NE(detail, nullptr);
+    ASSERT_EQ(detail->rows().size(), 2u);
+    ItemRowWidget* row = detail->rows()[0];
+    EXPECT_EQ(row->nameLabel()->text(), "docs.example.org");
+    EXPECT_FALSE(row->nameLabel()->isElided());
+    EXPECT_EQ(test::shownToolTip(row->nameLabel()->toolTip()).toStdString(), address);
+    EXPECT_EQ(detail->rows()[1]->editButton(), nullptr);
+    EXPECT_TRUE(detail->rows()[1]->nameLabel()->toolTip().isEmpty());
+
+    ASSERT_NE(row->editButton(), nullptr);
+    row->editButton()->click();
+    QPointer<AddURLSheetDialog> sheet = row->editSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowTitle().toStdString(), AddURLSheet::kEditTitle);
+    EXPECT_EQ(sheet->addButton()->text().toStdString(), AddURLSheet::kSave);
+    EXPECT_EQ(sheet->addressField()->text().toStdString(), address);
+    EXPECT_EQ(sheet->browserPicker()->currentText(), "Safari");
+    EXPECT_TRUE(sheet->addButton()->isEnabled());
+    EXPECT_TRUE(sheet->reasonLabel()->isHidden());
+
+    const struct {
+        const char* typed;
+        const char* reason;
+    } refused[] = {
+        {"https://docs.example.org:99999/", AddURLSheet::kBadPort},
+        {"https://docs.example.org:0/", AddURLSheet::kBadPort},
+        {"https://-bad-.com", AddURLSheet::kBadHost},
+        {"https://exa mple.com", AddURLSheet::kBlanks},
+        {"docs.example.org", AddURLSheet::kNoScheme},
+        {"javascript:alert(1)", AddURLSheet::kOnlyWeb},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.typed);
+        sheet->addressField()->setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(sheet->reasonLabel()->text().toStdString(), c.reason);
+        EXPECT_FALSE(sheet->reasonLabel()->isHidden());
+        EXPECT_FALSE(sheet->addButton()->isEnabled());
+        pressKey(sheet->addressField(), Qt::Key_Return);
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(current(p).items[0].url, address);
+    }
+
+    // A name in another script passes, as it does when adding.
+    const std::string edited = "https://bücher.example:8443/neu";
+    sheet->addressField()->setText(QString::fromStdString(edited));
+    EXPECT_TRUE(sheet->reasonLabel()->isHidden());
+    ASSERT_TRUE(sheet->addButton()->isEnabled());
+    sheet->addButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sheet);
+    const Project after = current(p);
+    ASSERT_EQ(after.items.size(), 2u);
+    EXPECT_EQ(after.items[0].id, pageID);
+    EXPECT_EQ(after.items[0].url, edited);
+    EXPECT_EQ(after.items[0].placement, place);
+    EXPECT_EQ(after.items[0].bundleID, "com.apple.Safari");
+    ASSERT_EQ(detail->rows().size(), 2u);
+    row = detail->rows()[0];
+    EXPECT_EQ(row->nameLabel()->text(), "bücher.example");
+    EXPECT_EQ(test::shownToolTip(row->nameLabel()->toolTip()).toStdString(), edited);
+
+    // Escape leaves the page as it was.
+    row->editButton()->click();
+    sheet = row->editSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->addressField()->setText(QStringLiteral("https://example.net"));
+    pressKey(sheet, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sheet);
+    EXPECT_EQ(current(p).items[0].url, edited);
+}
+
 // A refused address says why under the form, in the sheet, above its buttons; nothing is
 // said before anything is typed after the starting scheme.
 TEST_F(ProjectsPaneWidgetTests, TheWebPageSheetSaysWhyAddIsOff) {
@@ -475,12 +568,13 @@ TEST_F(ProjectsPaneWidgetTests, AtDefaultAndMinimumSizeLongTextsElideAndTheEdito
         ASSERT_NE(detail, nullptr);
         QScrollArea* area = pane->detailArea();
 
-        // Cut with "…", the whole text as tooltip, and inside what shows it.
-        auto elided = [](ElidingLabel* label, QWidget* within) {
+        // Cut with "…", the whole text as tooltip (a page's whole address), and inside what
+        // shows it.
+        auto elided = [](ElidingLabel* label, QWidget* within, QString whole = {}) {
             ASSERT_NE(label, nullptr);
             EXPECT_TRUE(label->isElided()) << label->text().toStdString();
             EXPECT_TRUE(label->shownText().endsWith(QStringLiteral("…"))) << label->shownText().toStdString();
-            EXPECT_EQ(test::shownToolTip(label->toolTip()), label->text());
+            EXPECT_EQ(test::shownToolTip(label->toolTip()), whole.isEmpty() ? label->text() : whole);
             EXPECT_LE(label->mapTo(within, QPoint(label->width(), 0)).x(), within->width());
         };
         elided(pane->nameOf(0), pane->list()->viewport());
@@ -494,12 +588,15 @@ TEST_F(ProjectsPaneWidgetTests, AtDefaultAndMinimumSizeLongTextsElideAndTheEdito
             // The name keeps room to be read: the row's controls go onto a line of their
             // own before it is cut to a few letters.
             EXPECT_GE(row->nameLabel()->width(), 100) << row->nameLabel()->shownText().toStdString();
-            for (QWidget* part : {static_cast<QWidget*>(row->placeButton()), static_cast<QWidget*>(row->trashButton())}) {
+            for (QWidget* part : {static_cast<QWidget*>(row->placeButton()), static_cast<QWidget*>(row->trashButton()),
+                                  static_cast<QWidget*>(row->editButton())}) {
+                if (!part) continue;  // only a page has "Edit…"
+                EXPECT_TRUE(part->isVisibleTo(row));
                 EXPECT_LE(part->mapTo(row, QPoint(part->width(), 0)).x(), row->width());
                 EXPECT_GE(part->width(), part->minimumSizeHint().width());
             }
         }
-        elided(detail->rows()[0]->nameLabel(), detail->rows()[0]);
+        elided(detail->rows()[0]->nameLabel(), detail->rows()[0], QString::fromStdString(longHost));
 
         // Every field and button lies inside the editor, at least as wide as it needs, and
         // the scroll area reaches the editor's right edge.

@@ -10,7 +10,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QPointer>
 
 #include <QStyle>
@@ -97,6 +99,113 @@ TEST_F(MenuBarMenuTests, ALongResultDoesNotWidenTheMenuAndTheMenuStaysInOneColum
     EXPECT_EQ(menu->style()->styleHint(QStyle::SH_Menu_Scrollable, nullptr, menu.get()), 1);
     for (QAction* a : menu->actions())
         if (a->menu()) EXPECT_EQ(a->menu()->style()->styleHint(QStyle::SH_Menu_Scrollable, nullptr, a->menu()), 1);
+}
+
+// Fifty projects and thirty grids with long names: their submenus stay as narrow as the main
+// menu's own shortened lines, each name whole on hover, and open beside the menu, not over it.
+TEST_F(MenuBarMenuTests, SubmenusOfLongNamesStayNarrowAndBesideTheMenu) {
+    auto longName = [](const char* what, int n) {
+        return std::string(what) + " " + std::to_string(n) +
+               " for the enterprise resource planning rollout across every regional office abroad";
+    };
+    for (int n = 0; n < 50; ++n) model->projects().upsert(Project::make(*uuids, longName("Project", n), {}));
+    for (int n = 0; n < 30; ++n) {
+        GridSpec grid;
+        grid.id = "long-" + std::to_string(n);
+        grid.name = longName("Grid", n);
+        grid.family = "Custom";
+        grid.columns = {1, 1};
+        grid.rows = {1};
+        model->grids().saveCustom(grid);
+    }
+    ASSERT_GE(longName("Project", 0).size(), 85u);
+    adapter->rebuild();
+    auto submenu = [](QMenu* in, const QString& title) -> QMenu* {
+        for (QAction* a : in->actions())
+            if (a->menu() && a->text() == title) return a->menu();
+        return nullptr;
+    };
+    QMenu* projects = submenu(menu.get(), "Projects");
+    QMenu* grid = submenu(menu.get(), "Grid");
+    ASSERT_NE(projects, nullptr);
+    ASSERT_NE(grid, nullptr);
+    QMenu* custom = submenu(grid, "Custom");
+    ASSERT_NE(custom, nullptr);
+    struct Case {
+        QMenu* shown;
+        std::string first;
+    };
+    for (const Case& c : {Case{projects, longName("Project", 0)}, Case{custom, longName("Grid", 0)}}) {
+        SCOPED_TRACE(c.first);
+        EXPECT_LE(c.shown->sizeHint().width(), kElidedWidth + 120);
+        QAction* line = nullptr;
+        for (QAction* a : c.shown->actions())
+            if (test::shownToolTip(a->toolTip()).toStdString() == c.first) line = a;
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->text().contains(QChar(0x2026))) << line->text().toStdString();
+    }
+
+    // The menu opens at the right edge of the screen, as from the grid button; a submenu opens
+    // to its side and leaves the menu's items in view.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    menu->popup(QPoint(screen.right() - menu->sizeHint().width(), screen.top()));
+    ASSERT_TRUE(menu->isVisible());
+    for (const QString& title : {QStringLiteral("Projects"), QStringLiteral("Grid")}) {
+        SCOPED_TRACE(title.toStdString());
+        QMenu* shown = submenu(menu.get(), title);  // the menu was filled again as it opened
+        ASSERT_NE(shown, nullptr);
+        menu->setActiveAction(shown->menuAction());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(shown->isVisible());
+        EXPECT_FALSE(shown->geometry().intersects(menu->geometry()))
+            << shown->geometry().x() << "+" << shown->geometry().width() << " over " << menu->geometry().x();
+        shown->hide();
+    }
+    menu->hide();
+}
+
+// From a menu at the screen's right edge, Grid opens to the left; its Custom submenu goes on
+// to the left rather than open back over the menu.
+TEST_F(MenuBarMenuTests, ASubmenuOfASubmenuOpensAwayFromTheMenu) {
+    for (int n = 0; n < 3; ++n) {
+        GridSpec grid;
+        grid.id = "short-" + std::to_string(n);
+        grid.name = "G" + std::to_string(n);
+        grid.family = "Custom";
+        grid.columns = {1, 1};
+        grid.rows = {1};
+        model->grids().saveCustom(grid);
+    }
+    adapter->rebuild();
+    auto submenu = [](QMenu* in, const QString& title) -> QMenu* {
+        for (QAction* a : in->actions())
+            if (a->menu() && a->text() == title) return a->menu();
+        return nullptr;
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    menu->popup(QPoint(screen.right() - menu->sizeHint().width(), screen.top()));
+    ASSERT_TRUE(menu->isVisible());
+    QMenu* grid = submenu(menu.get(), "Grid");
+    ASSERT_NE(grid, nullptr);
+    menu->setActiveAction(grid->menuAction());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(grid->isVisible());
+    ASSERT_LT(grid->geometry().right(), menu->geometry().left());  // opened to the left
+    QMenu* custom = submenu(grid, "Custom");
+    ASSERT_NE(custom, nullptr);
+    // Room on both sides of Grid: the toolkit alone would take the right, over the menu.
+    ASSERT_GE(grid->geometry().left() - screen.left(), custom->sizeHint().width());
+    ASSERT_LE(grid->geometry().right() + custom->sizeHint().width(), screen.right());
+    grid->setActiveAction(custom->menuAction());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(custom->isVisible());
+    EXPECT_FALSE(custom->geometry().intersects(menu->geometry()))
+        << custom->geometry().x() << "+" << custom->geometry().width() << " over " << menu->geometry().x();
+    EXPECT_FALSE(custom->geometry().intersects(grid->geometry()));
+    EXPECT_LE(custom->geometry().right(), grid->geometry().left());
+    custom->hide();
+    grid->hide();
+    menu->hide();
 }
 
 TEST_F(MenuBarMenuTests, RebuiltOnOpeningAndOnlyChangedWhileOpen) {
