@@ -4,6 +4,7 @@
 #include "Quorbelle/UI/Settings/PaneCaption.h"
 #include "Quorbelle/UI/Settings/PaneDetail.h"
 #include "Quorbelle/UI/Settings/ElidingLabel.h"
+#include "Quorbelle/UI/Settings/NameField.h"
 #include "Quorbelle/UI/Settings/NamePicker.h"
 #include "Quorbelle/UI/Settings/WheelGuard.h"
 #include "Quorbelle/UI/Styles.h"
@@ -104,7 +105,7 @@ SetupsPaneWidget::SectionWidgets SetupsPaneWidget::makeSection(const std::string
 
     auto* box = new QGroupBox(w.section);
     auto* rows = new QFormLayout(box);
-    w.name = new QLineEdit(box);
+    w.name = new NameField(box);
     w.name->setObjectName(QStringLiteral("setupName"));
     rows->addRow(QString::fromUtf8(SetupsPane::kNameLabel), w.name);
     w.policy = new WheelGuarded<QComboBox>(box);
@@ -162,7 +163,7 @@ void SetupsPaneWidget::showSection(SectionWidgets& w, const SetupsPane::Section&
         // The field keeps a text that means the stored name: setting it again would move the
         // cursor, and spaces typed before a name would vanish as they are typed.
         QSignalBlocker blocker(w.name);
-        if (SetupsPane::nameOf(w.name->text().toStdString()).value_or("") != s.name) w.name->setText(styles::plain(s.name));
+        if (SetupsPane::nameOf(w.name->text().toStdString()).value_or("") != s.name) w.name->setName(styles::plain(s.name));
         w.name->setPlaceholderText(styles::plain(s.namePlaceholder));
     }
     {

@@ -7,6 +7,7 @@
 #include "Platform/Subscription.h"
 #include "Quorbelle/Settings/SetupsPane.h"
 #include "Quorbelle/UI/Settings/ElidingLabel.h"
+#include "Quorbelle/UI/Settings/NameField.h"
 #include "Quorbelle/UI/Settings/NamePicker.h"
 
 #include <QWidget>
@@ -37,7 +38,7 @@ public:
         ElidingLabel* header = nullptr;
         QLabel* badge = nullptr;
         QLabel* footer = nullptr;
-        QLineEdit* name = nullptr;
+        NameField* name = nullptr;
         QComboBox* policy = nullptr;
         QLabel* note = nullptr;
         NamePicker* project = nullptr;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,6 +102,35 @@ TEST_F(SetupsPaneWidgetTest, TypingANameStoresEachKeystrokeAndKeepsTheFieldWhenI
     EXPECT_EQ(field->text(), " ");
     EXPECT_EQ(w.sectionOf(laptopOnly)->header->text(), "Built-in Retina Display");
     EXPECT_FALSE(w.sectionOf(laptopOnly)->footer->isVisibleTo(&w));
+}
+
+// A name longer than its field shows from its start whenever the field is not typed into:
+// after leaving the field, and when the name changes from elsewhere.
+TEST_F(SetupsPaneWidgetTest, ALongNameShowsFromItsStartOutsideTyping) {
+    SetupsPaneWidget w(*model);
+    w.resize(700, 900);
+    w.show();
+    QApplication::processEvents();
+    QLineEdit* field = w.sectionOf(laptopOnly)->name;
+    const QString typed = QStringLiteral("The desk at the office with the wide monitor on the left and the laptop");
+    type(field, typed);
+    ASSERT_EQ(field->cursorPosition(), typed.size());
+    field->grab();  // where the text is scrolled to is settled as it is drawn
+    ASSERT_GT(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), field->width() / 2);
+
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(field, &out);
+    field->grab();
+    EXPECT_EQ(field->cursorPosition(), 0);
+    EXPECT_LT(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), field->width() / 4);
+
+    const std::string other = "Another desk with a name that is far too long to fit in its field whole";
+    model->setups().update(laptopOnly, [&](SetupProfile& p) { p.name = other; });
+    model->changed.notify();
+    ASSERT_EQ(field->text().toStdString(), other);
+    field->grab();
+    EXPECT_EQ(field->cursorPosition(), 0);
+    EXPECT_LT(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), field->width() / 4);
 }
 
 TEST_F(SetupsPaneWidgetTest, ChoosingAPolicyShowsTheOrangeNoteAndTheReset) {
