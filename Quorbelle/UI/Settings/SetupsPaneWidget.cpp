@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -63,16 +64,31 @@ void SetupsPaneWidget::refresh() {
             ++it;
         }
     }
+    size_t built = 0;
     for (const auto& s : sections)
-        if (!sections_.count(s.key)) sections_.emplace(s.key, makeSection(s.key));
-    if (keys != order_) {
-        // Moving a widget within the layout keeps it, and whatever in it has the focus.
-        for (const auto& key : keys) form_->removeWidget(sections_[key].section);
-        int at = firstSection_;
-        for (const auto& key : keys) form_->insertWidget(at++, sections_[key].section);
-        order_ = keys;
+        if (!sections_.count(s.key) && built < kSectionsPerTurn) {
+            sections_.emplace(s.key, makeSection(s.key));
+            ++built;
+        }
+    if (sections_.size() < sections.size() && !moreQueued_) {
+        moreQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            moreQueued_ = false;
+            refresh();
+        });
     }
-    for (const auto& s : sections) showSection(sections_[s.key], s);
+    std::vector<std::string> shown;
+    for (const auto& key : keys)
+        if (sections_.count(key)) shown.push_back(key);
+    if (shown != order_) {
+        // Moving a widget within the layout keeps it, and whatever in it has the focus.
+        for (const auto& key : shown) form_->removeWidget(sections_[key].section);
+        int at = firstSection_;
+        for (const auto& key : shown) form_->insertWidget(at++, sections_[key].section);
+        order_ = shown;
+    }
+    for (const auto& s : sections)
+        if (auto it = sections_.find(s.key); it != sections_.end()) showSection(it->second, s);
 }
 
 SetupsPaneWidget::SectionWidgets SetupsPaneWidget::makeSection(const std::string& key) {

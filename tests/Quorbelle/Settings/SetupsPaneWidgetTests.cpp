@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -131,6 +132,26 @@ TEST_F(SetupsPaneWidgetTest, ALongNameShowsFromItsStartOutsideTyping) {
     field->grab();
     EXPECT_EQ(field->cursorPosition(), 0);
     EXPECT_LT(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), field->width() / 4);
+}
+
+// Thirty setups: the pane shows at once with the first batch of sections, and the main
+// loop's next turns add the others until every setup has its section, in the pane's order.
+TEST_F(SetupsPaneWidgetTest, ALongListIsBuiltABatchPerTurnOfTheLoop) {
+    for (int i = 0; i < 28; ++i) {
+        const std::string key = "zz-desk-" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+        model->setups().update(key, [](SetupProfile&) {});
+    }
+    SetupsPaneWidget w(*model);
+    const size_t batch = SetupsPaneWidget::kSectionsPerTurn;
+    ASSERT_EQ(w.pane().sections().size(), 30u);
+    EXPECT_EQ(w.keys().size(), batch);
+    // The built sections are the first in the pane's order.
+    for (size_t i = 0; i < batch; ++i) EXPECT_EQ(w.keys()[i], w.pane().sections()[i].key);
+    for (int turn = 0; turn < 5 && w.keys().size() < 30; ++turn) QApplication::processEvents();
+    std::vector<std::string> order;
+    for (const auto& section : w.pane().sections()) order.push_back(section.key);
+    EXPECT_EQ(w.keys(), order);
+    for (const auto& key : order) EXPECT_TRUE(w.sectionOf(key)) << key;
 }
 
 TEST_F(SetupsPaneWidgetTest, ChoosingAPolicyShowsTheOrangeNoteAndTheReset) {
