@@ -139,7 +139,10 @@ EditorCanvas::Scene EditorCanvas::scene(Size offered) const {
     const std::set<Block> blocks = mode_ == Mode::zones ? bindings_.blocks() : std::set<Block>{};
     if (mode_ == Mode::split) {
         s.handles = g.handles();
-        for (auto& handle : s.handles) handle.active = activeDivider_ == handle.id;
+        for (auto& handle : s.handles) {
+            handle.active = activeDivider_ == handle.id;
+            handle.focused = focusedHandle_ == handle.id;
+        }
     }
     // A label never lies under a handle, even one grown while dragged.
     std::vector<Rect> handleAreas;
@@ -253,6 +256,46 @@ void EditorCanvas::dragBlocks(const Geometry& g, Point p, bool extend) {
     std::set<Block> blocks = dragBase_;
     for (const auto& block : rect.blocks()) blocks.insert(block);
     bindings_.setBlocks(std::move(blocks));
+}
+
+bool EditorCanvas::focusNextHandle(bool forward, Size offered) {
+    const auto handles = mode_ == Mode::split ? geometry(offered).handles() : std::vector<Handle>{};
+    auto at = std::find_if(handles.begin(), handles.end(), [&](const Handle& h) { return h.id == focusedHandle_; });
+    long next = 0;
+    if (at == handles.end()) next = forward ? 0 : long(handles.size()) - 1;
+    else next = long(at - handles.begin()) + (forward ? 1 : -1);
+    if (next < 0 || next >= long(handles.size())) {
+        focusedHandle_.reset();
+        return false;
+    }
+    focusedHandle_ = handles[size_t(next)].id;
+    return true;
+}
+
+std::optional<std::string> EditorCanvas::focusedHandle(Size offered) const {
+    if (!focusedHandle_ || mode_ != Mode::split) return std::nullopt;
+    for (const auto& handle : geometry(offered).handles())
+        if (handle.id == focusedHandle_) return focusedHandle_;
+    return std::nullopt;
+}
+
+bool EditorCanvas::arrow(Arrow key, bool large, Size offered) {
+    if (!focusedHandle(offered)) return false;
+    std::optional<Handle> handle;
+    for (const auto& h : geometry(offered).handles())
+        if (h.id == focusedHandle_) handle = h;
+    const bool across = key == Arrow::left || key == Arrow::right;
+    if (handle->column != across) return false;
+    // Row 0 is at the top: ↓ moves a row divider down, toward the end of the list.
+    const double step = (large ? kLargeKeyStep : kKeyStep) * (key == Arrow::left || key == Arrow::up ? -1 : 1);
+    GridSpec spec = bindings_.spec();
+    const auto dividers = handle->column ? spec.columnDividers() : spec.rowDividers();
+    if (handle->index < 0 || size_t(handle->index) >= dividers.size()) return false;
+    const double position = dividers[size_t(handle->index)] + step;
+    if (handle->column) spec.moveColumnDivider(handle->index, position);
+    else spec.moveRowDivider(handle->index, position);
+    bindings_.setSpec(std::move(spec));
+    return true;
 }
 
 void EditorCanvas::dragDivider(const Geometry& g, const Handle& handle, Point p) {

@@ -51,6 +51,7 @@ public:
         int64_t index = 0;
         Point centre;  // canvas points
         bool active = false;
+        bool focused = false;  // the keyboard's: drawn with a focus ring
         bool operator==(const Handle&) const = default;
     };
 
@@ -125,6 +126,20 @@ public:
     void move(Point p, Size offered, bool extend);
     void release(Point p, Size offered, bool extend);
 
+    // ---- Keyboard (split mode): Tab walks the divider handles, arrows move the focused one ----
+    // An arrow moves a divider by a hundredth of the whole, with ⇧ by a tenth.
+    static constexpr double kKeyStep = 0.01, kLargeKeyStep = 0.1;
+    enum class Arrow { left, right, up, down };
+    // Focuses the handle after (before) the focused one, the first (last) when none is;
+    // false, and no handle focused, past the last (first), where the focus leaves the canvas.
+    bool focusNextHandle(bool forward, Size offered);
+    void clearHandleFocus() { focusedHandle_.reset(); }
+    // The focused handle's id while that handle is shown.
+    std::optional<std::string> focusedHandle(Size offered) const;
+    // Moves the focused handle's divider: a column's with ← and →, a row's with ↑ and ↓;
+    // false when the key moves nothing (no handle focused, or the other direction).
+    bool arrow(Arrow key, bool large, Size offered);
+
     const std::optional<std::string>& activeDivider() const { return activeDivider_; }
     const std::set<Block>& dragBase() const { return dragBase_; }
 
@@ -148,6 +163,7 @@ private:
     double screenWidth_;
     std::optional<size_t> selectedZone_;
     std::optional<std::string> activeDivider_;
+    std::optional<std::string> focusedHandle_;
     std::set<Block> dragBase_;
     std::optional<Press> press_;
     labelplacement::TextSize labelMeasure_;

@@ -50,7 +50,7 @@ public:
     // model notifies so that the pane reads the stored rule again.
     void setOnLaunch(bool on);
     void setEnabled(bool on);
-    // No confirmation.
+    // No confirmation: the pane keeps what it takes for ⌃Z (AppRulesPane::deleteRule).
     void deleteRule();
 
 private:
@@ -78,8 +78,21 @@ public:
     AppModel& model() const { return model_; }
     // The explanation while the store holds no rule.
     std::optional<std::string> emptyText() const;
-    // One row per stored rule, in the store's order (by application name).
+    // One row per stored rule, by application name as the store sorts them. A file written
+    // in another order is shown sorted too, so that a row's first change (which makes the
+    // store sort) does not move every row under the pointer.
     std::vector<RuleRow> rows() const;
+
+    // Deleting is not confirmed; it can be undone instead, newest first, with ⌃Z or the
+    // notice's "Undo", for as long as the pane is shown.
+    static constexpr const char* kUndo = "Undo";
+    static constexpr const char* kUndoHelp = "Bring the deleted rule back (⌃Z)";
+    void deleteRule(const RuleRow& row);
+    // "Deleted the rule for “Safari”", while a deletion can be undone.
+    std::optional<std::string> undoNotice() const;
+    // Stores the latest deleted rule again (same id and flags); false when there is none. A
+    // deleted rule whose application has a rule again is not brought back over it.
+    bool undoDelete();
 
     // True from "Add Rule…" until the sheet's `done`.
     bool adding() const { return adding_; }
@@ -87,8 +100,12 @@ public:
     void doneAdding() { adding_ = false; }
 
 private:
+    // Drops deleted rules whose application has a rule again.
+    void forgetReplaced();
+
     AppModel& model_;
     bool adding_ = false;
+    std::vector<AppRule> deleted_;
 };
 
 } // namespace qb

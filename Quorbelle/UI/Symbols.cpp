@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <tuple>
 
 namespace qb::symbols {
 
@@ -545,11 +546,20 @@ QPixmap pixmap(const std::string& name, int side, const QColor& colour, double d
 }
 
 QIcon icon(const std::string& name, const QColor& colour, const QColor& selected) {
+    // Drawing the ten pictures is what a list of a hundred rows with a symbol each would
+    // spend its time on: an icon is drawn once per name and colours (the main thread's own).
+    using Key = std::tuple<std::string, QRgb, QRgb>;
+    static std::map<Key, QIcon> drawn;
+    const Key key{name, colour.rgba(), selected.rgba()};
+    if (auto it = drawn.find(key); it != drawn.end()) return it->second;
     QIcon result;
     for (int side : {16, 22, 32, 48, 64}) {
         result.addPixmap(pixmap(name, side, colour), QIcon::Normal);
         result.addPixmap(pixmap(name, side, selected), QIcon::Selected);
     }
+    // A bound that the program's few symbols and colours never reach.
+    if (drawn.size() >= 512) drawn.clear();
+    drawn.emplace(key, result);
     return result;
 }
 

@@ -11,10 +11,13 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QToolTip>
 
 #include <cmath>
@@ -42,6 +45,8 @@ EditorCanvasWidget::EditorCanvasWidget(EditorCanvas::Mode mode, EditorCanvas::Bi
       preferences_(std::move(preferences)) {
     setMouseTracking(true);
     setMinimumSize(120, 80);
+    // Only the handles take the focus, and only from the keyboard: a click drags them.
+    if (mode == EditorCanvas::Mode::split) setFocusPolicy(Qt::TabFocus);
     // Size labels are placed with the font they are drawn in.
     canvas_.setLabelMeasure([font = styles::font(styles::TextStyle::caption)](const std::string& text) {
         const QFontMetricsF metrics(font);
@@ -160,7 +165,59 @@ void EditorCanvasWidget::paintEvent(QPaintEvent*) {
         const double glyph = 14 * (side / EditorCanvas::kHandleSide);
         symbols::draw(p, handle.column ? "arrow.left.and.right" : "arrow.up.and.down",
                       QRectF(handle.centre.x - glyph / 2, handle.centre.y - glyph / 2, glyph, glyph), Qt::white);
+        if (handle.focused) {
+            p.setPen(QPen(accent, 2.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(circle.adjusted(-4, -4, 4, 4));
+        }
     }
+}
+
+bool EditorCanvasWidget::focusNextPrevChild(bool next) {
+    // Tab reaches here only while the canvas has the focus.
+    if (canvas_.focusNextHandle(next, offered())) {
+        update();
+        return true;
+    }
+    canvas_.clearHandleFocus();
+    update();
+    return QWidget::focusNextPrevChild(next);
+}
+
+void EditorCanvasWidget::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    const bool back = event->reason() == Qt::BacktabFocusReason;
+    if (event->reason() != Qt::TabFocusReason && !back) return;
+    canvas_.clearHandleFocus();
+    // Tabbed into from before (after): the first (last) handle; without handles the focus
+    // goes on, so that no stop is left without a visible focus.
+    if (canvas_.focusNextHandle(!back, offered())) update();
+    else QWidget::focusNextPrevChild(!back);
+}
+
+void EditorCanvasWidget::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason) return;
+    canvas_.clearHandleFocus();
+    update();
+}
+
+void EditorCanvasWidget::keyPressEvent(QKeyEvent* event) {
+    std::optional<EditorCanvas::Arrow> arrow;
+    switch (event->key()) {
+    case Qt::Key_Left: arrow = EditorCanvas::Arrow::left; break;
+    case Qt::Key_Right: arrow = EditorCanvas::Arrow::right; break;
+    case Qt::Key_Up: arrow = EditorCanvas::Arrow::up; break;
+    case Qt::Key_Down: arrow = EditorCanvas::Arrow::down; break;
+    default: break;
+    }
+    if (arrow && canvas_.arrow(*arrow, event->modifiers() & Qt::ShiftModifier, offered())) {
+        update();
+        emit edited();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void EditorCanvasWidget::mousePressEvent(QMouseEvent* event) {

@@ -1,6 +1,8 @@
 #pragma once
 // Paints the grid editor's canvas and hands it the pointer: presses, drags and releases
 // with the modifier keys held at that moment, and the resize cursor over a divider handle.
+// In split mode Tab walks the divider handles (the focused one ringed) and the arrow keys
+// move it.
 // Selected blocks and the selected zone are lit in the shared highlight look, redrawn when
 // the look changes.
 #include "Platform/Subscription.h"
@@ -45,6 +47,11 @@ protected:
     void leaveEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
+    // Tab reaches the divider handles one by one, and the arrows move the focused one.
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Size offered() const { return {double(width()), double(height())}; }

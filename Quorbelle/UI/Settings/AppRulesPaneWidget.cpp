@@ -12,12 +12,16 @@
 #include <QCheckBox>
 #include <QGraphicsOpacityEffect>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <map>
 
 namespace qb {
 
@@ -101,14 +105,25 @@ RuleRowView::RuleRowView(const RuleRow& row, AppModel& model, QWidget* parent) :
     // brings the stored rule back into the row.
     connect(atLaunch_, &QCheckBox::toggled, this, [this](bool on) { row_.setOnLaunch(on); });
     connect(switch_, &QCheckBox::toggled, this, [this](bool on) { row_.setEnabled(on); });
-    connect(delete_, &QToolButton::clicked, this, [this] { row_.deleteRule(); });
-    setRow(row);
+    setRow(row, true);
 }
 
-void RuleRowView::setRow(const RuleRow& row) {
+void RuleRowView::deleteWith(AppRulesPane& pane) {
+    connect(delete_, &QToolButton::clicked, this, [this, &pane] { pane.deleteRule(row_); });
+}
+
+void RuleRowView::setRow(const RuleRow& row) { setRow(row, false); }
+
+void RuleRowView::setRow(const RuleRow& row, bool first) {
+    // A change of one rule refreshes every row: the others, unchanged, keep what they show.
+    const bool connected = !row.notConnected();
+    std::string destination = row.destination();
+    if (!first && row.rule() == row_.rule() && connected == connected_ && destination == shownDestination_) return;
+    connected_ = connected;
+    shownDestination_ = std::move(destination);
     row_ = row;
     name_->setFullText(styles::plain(row.appName()));
-    destination_->setFullText(styles::plain(row.destination()));
+    destination_->setFullText(styles::plain(shownDestination_));
     const auto notConnected = row.notConnected();
     notConnected_->setText(styles::plain(notConnected.value_or("")));
     notConnected_->setVisible(bool(notConnected));
@@ -144,6 +159,19 @@ AppRulesPaneWidget::AppRulesPaneWidget(AppModel& model, QWidget* parent) : QWidg
     rowsLayout_->addWidget(empty_);
     form->addWidget(rulesBox_);
 
+    undoNotice_ = new QWidget(content);
+    undoNotice_->setObjectName(QStringLiteral("ruleUndoNotice"));
+    auto* undoLayout = new QHBoxLayout(undoNotice_);
+    undoLayout->setContentsMargins(0, 0, 0, 0);
+    undoText_ = new ElidingLabel(QString(), undoNotice_);
+    undo_ = new QPushButton(QString::fromUtf8(AppRulesPane::kUndo), undoNotice_);
+    undo_->setToolTip(QString::fromUtf8(AppRulesPane::kUndoHelp));
+    undoLayout->addWidget(undoText_, 1);
+    undoLayout->addWidget(undo_);
+    // Above the rules, where it shows without scrolling a long list.
+    form->insertWidget(form->indexOf(rulesBox_), undoNotice_);
+    connect(undo_, &QPushButton::clicked, this, [this] { pane_.undoDelete(); });
+
     footer_ = new QLabel(QString::fromStdString(pane_.footer()), content);
     footer_->setWordWrap(true);
     footer_->setFont(styles::font(styles::TextStyle::caption));
@@ -167,6 +195,16 @@ AppRulesPaneWidget::~AppRulesPaneWidget() {
     delete sheet_.data();
 }
 
+void AppRulesPaneWidget::keyPressEvent(QKeyEvent* event) {
+    // ⌃Z from anywhere in the pane that does not take it itself.
+    if (event->matches(QKeySequence::Undo) && pane_.undoNotice()) {
+        pane_.undoDelete();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void AppRulesPaneWidget::openSheet() {
     if (sheet_) {  // one sheet at a time: the open one comes to the front
         sheet_->raise();
@@ -183,24 +221,41 @@ void AppRulesPaneWidget::openSheet() {
 void AppRulesPaneWidget::refresh() {
     const auto rows = pane_.rows();
     empty_->setVisible(bool(pane_.emptyText()));
-    bool sameRules = rows.size() == rows_.size();
-    for (size_t i = 0; sameRules && i < rows.size(); ++i) sameRules = rows[i].rule().id == rows_[i]->row().rule().id;
-    if (sameRules) {
-        for (size_t i = 0; i < rows.size(); ++i) rows_[i]->setRow(rows[i]);
-        return;
+    const auto notice = pane_.undoNotice();
+    undoText_->setFullText(styles::plain(notice.value_or("")));
+    undoNotice_->setVisible(bool(notice));
+
+    // Each rule keeps its row widget: a change of one rule touches one row, and the list
+    // neither flickers nor loses its scroll position.
+    std::map<std::string, RuleRowView*> kept;
+    for (RuleRowView* view : rows_) kept[view->row().rule().id.text] = view;
+    std::vector<RuleRowView*> next;
+    next.reserve(rows.size());
+    for (const RuleRow& row : rows) {
+        auto it = kept.find(row.rule().id.text);
+        if (it != kept.end()) {
+            it->second->setRow(row);
+            next.push_back(it->second);
+            kept.erase(it);
+        } else {
+            auto* view = new RuleRowView(row, pane_.model(), rulesBox_);
+            view->deleteWith(pane_);
+            next.push_back(view);
+        }
     }
     // A row may be the sender of the change (its delete button): it goes once its signal
     // has returned.
-    for (RuleRowView* view : rows_) {
+    for (auto& [id, view] : kept) {
         rowsLayout_->removeWidget(view);
         view->hide();
         view->deleteLater();
     }
-    rows_.clear();
-    for (const RuleRow& row : rows) {
-        auto* view = new RuleRowView(row, pane_.model(), rulesBox_);
-        rowsLayout_->addWidget(view);
-        rows_.push_back(view);
+    if (next != rows_) {
+        // Moving a widget within the layout keeps it, and whatever in it has the focus.
+        for (RuleRowView* view : next) rowsLayout_->removeWidget(view);
+        int at = rowsLayout_->indexOf(empty_) + 1;
+        for (RuleRowView* view : next) rowsLayout_->insertWidget(at++, view);
+        rows_ = std::move(next);
     }
 }
 

@@ -2,7 +2,8 @@
 // The "App Rules" pane's widgets: the group of rule rows (or the explanation while there is
 // none) with its footer, and "Add Rule…", which opens the sheet over the settings window.
 // Built anew when the pane is selected; refreshed in place on every model change, with
-// every control set under a signal blocker so a refresh never writes a rule back.
+// every control set under a signal blocker so a refresh never writes a rule back. A row
+// keeps its widget, and its place, for as long as its rule is stored.
 #include "Platform/Subscription.h"
 #include "Quorbelle/Settings/AppRulesPane.h"
 #include "Quorbelle/UI/Settings/AddRuleSheetDialog.h"
@@ -15,6 +16,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -33,6 +35,8 @@ public:
     RuleRowView(const RuleRow& row, AppModel& model, QWidget* parent = nullptr);
     // Shows the row's rule (the same id) without rebuilding the controls.
     void setRow(const RuleRow& row);
+    // The delete button asks the pane, which keeps the rule for ⌃Z.
+    void deleteWith(AppRulesPane& pane);
 
     const RuleRow& row() const { return row_; }
     AppIconView* icon() const { return icon_; }
@@ -47,7 +51,11 @@ public:
     double opacity() const;
 
 private:
+    void setRow(const RuleRow& row, bool first);
+
     RuleRow row_;
+    bool connected_ = true;
+    std::string shownDestination_;
     AppIconView* icon_ = nullptr;
     ElidingLabel* name_ = nullptr;
     ElidingLabel* destination_ = nullptr;
@@ -70,9 +78,16 @@ public:
     QLabel* emptyText() const { return empty_; }
     QLabel* footer() const { return footer_; }
     QPushButton* addButton() const { return add_; }
+    // The notice of the latest deletion with its "Undo", shown while one can be undone.
+    QWidget* undoNotice() const { return undoNotice_; }
+    ElidingLabel* undoText() const { return undoText_; }
+    QPushButton* undoButton() const { return undo_; }
     const std::vector<RuleRowView*>& rowViews() const { return rows_; }
     // The open sheet, if any.
     AddRuleSheetDialog* sheet() const { return sheet_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void refresh();
@@ -84,6 +99,9 @@ private:
     QLabel* empty_ = nullptr;
     QLabel* footer_ = nullptr;
     QPushButton* add_ = nullptr;
+    QWidget* undoNotice_ = nullptr;
+    ElidingLabel* undoText_ = nullptr;
+    QPushButton* undo_ = nullptr;
     std::vector<RuleRowView*> rows_;
     QPointer<AddRuleSheetDialog> sheet_;
     SubscriptionToken token_;

@@ -4,6 +4,7 @@
 #include "Quorbelle/UI/Settings/HighlightSectionWidget.h"
 #include "Quorbelle/UI/Settings/PaneCaption.h"
 #include "Quorbelle/UI/Settings/PaneDetail.h"
+#include "Quorbelle/UI/Settings/TrackSlider.h"
 #include "Quorbelle/UI/Settings/WheelGuard.h"
 
 #include <QCheckBox>
@@ -108,9 +109,10 @@ GeneralPaneWidget::GeneralPaneWidget(AppModel& model, QWidget* parent) : QWidget
         auto* rows = new QVBoxLayout(box);
         auto* dim = new QHBoxLayout;
         dim->addWidget(new QLabel(styles::plain(GeneralPane::kDimOthers), box));
-        focusDim_ = new WheelGuarded<QSlider>(Qt::Horizontal, box);
-        focusDim_->setRange(int(GeneralPane::kFocusDimMin * GeneralPane::kFocusDimScale + 0.5),
-                            int(GeneralPane::kFocusDimMax * GeneralPane::kFocusDimScale + 0.5));
+        auto* focusDim = new TrackSlider(Qt::Horizontal, box);
+        focusDim->setSteps(int(GeneralPane::kFocusDimMin * GeneralPane::kFocusDimScale + 0.5),
+                           int(GeneralPane::kFocusDimMax * GeneralPane::kFocusDimScale + 0.5));
+        focusDim_ = focusDim;
         focusDimText_ = new QLabel(box);
         focusDimText_->setObjectName(QStringLiteral("focusDimText"));
         focusDimText_->setFixedWidth(int(GeneralPane::kPercentWidth));

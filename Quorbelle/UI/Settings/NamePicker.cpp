@@ -2,28 +2,83 @@
 
 #include "Quorbelle/UI/Styles.h"
 
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QHelpEvent>
 #include <QLayout>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
+#include <QtMath>
+
 #include <algorithm>
 
 namespace qb {
 
+namespace {
+
+// The width of a name in the font: the pickers of one pane list the same names, and
+// shaping them once for all of them is what lets a pane of a hundred show at once.
+int nameWidth(const QFontMetrics& metrics, const QString& fontKey, const QString& name) {
+    static QHash<QString, QHash<QString, int>> byFont;  // main thread only, as widgets are
+    QHash<QString, int>& widths = byFont[fontKey];
+    if (auto it = widths.constFind(name); it != widths.constEnd()) return *it;
+    if (widths.size() >= 4096) widths.clear();
+    const int width = metrics.boundingRect(name).width();
+    widths.insert(name, width);
+    return width;
+}
+
+} // namespace
+
 NamePicker::NamePicker(QWidget* parent) : WheelGuarded<QComboBox>(parent) {
-    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // The hint follows the names (sizeHint measures them itself): no size policy of the
+    // combo box's, which would build its popup list at once for every picker.
     connect(this, &QComboBox::currentIndexChanged, this, [this] { updateToolTip(); });
+    // The model stays the picker's own for its life.
+    QAbstractItemModel* names = model();
+    connect(names, &QAbstractItemModel::rowsInserted, this, [this] { forgetHint(); });
+    connect(names, &QAbstractItemModel::rowsRemoved, this, [this] { forgetHint(); });
+    connect(names, &QAbstractItemModel::dataChanged, this, [this] { forgetHint(); });
+    connect(names, &QAbstractItemModel::modelReset, this, [this] { forgetHint(); });
+}
+
+void NamePicker::forgetHint() {
+    hint_ = QSize();
+    updateGeometry();
+}
+
+void NamePicker::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) forgetHint();
+    QComboBox::changeEvent(event);
 }
 
 QSize NamePicker::sizeHint() const {
-    QSize hint = QComboBox::sizeHint();
-    hint.setWidth(std::min(hint.width(), kMaximumHintWidth));
-    return hint;
+    if (hint_.isValid()) return hint_;
+    // Measured as the combo box measures its contents, up to the widest the hint may be.
+    const QFontMetrics fm = fontMetrics();
+    const QString fontKey = font().key();
+    const int iconWidth = iconSize().width() + 4;
+    int widest = count() == 0 ? 7 * fm.horizontalAdvance(QLatin1Char('x')) : 0;
+    bool hasIcon = false;
+    for (int i = 0; i < count() && widest < kMaximumHintWidth; ++i) {
+        const bool icon = !itemIcon(i).isNull();
+        hasIcon = hasIcon || icon;
+        widest = std::max(widest, nameWidth(fm, fontKey, itemText(i)) + (icon ? iconWidth : 0));
+    }
+    QSize content(widest, std::max(qCeil(QFontMetricsF(fm).height()), 14) + 2);
+    if (hasIcon) content.setHeight(std::max(content.height(), iconSize().height() + 2));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    hint_ = style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, this);
+    hint_.setWidth(std::min(hint_.width(), kMaximumHintWidth));
+    return hint_;
 }
 
 QSize NamePicker::minimumSizeHint() const {
-    QSize hint = QComboBox::minimumSizeHint();
+    // The combo box would measure every name again for the same width.
+    QSize hint = sizeHint();
     hint.setWidth(std::min(hint.width(), kMinimumWidth));
     return hint;
 }

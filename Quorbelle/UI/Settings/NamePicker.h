@@ -27,10 +27,16 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QRect textField() const;
     void updateToolTip();
+    void forgetHint();
+
+    // The hint as last measured; measuring stops at the widest the hint may be, so a pane
+    // of a hundred pickers of a hundred names each does not shape every name twice.
+    mutable QSize hint_;
 };
 
 class NameBox : public QGroupBox {

@@ -9,11 +9,56 @@
 #include "Quorbelle/UI/Settings/ShortcutsPaneWidget.h"
 #include "Quorbelle/UI/Styles.h"
 
+#include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace qb {
+
+namespace {
+
+class PaneScrollArea : public QScrollArea {
+public:
+    // The ring's room beside the scrolled content, so that the content never covers it.
+    static constexpr int kRing = 3;
+
+    explicit PaneScrollArea(QWidget* parent) : QScrollArea(parent) {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        // A pane's rows wrap, elide or shrink to its width: it scrolls only downwards.
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setViewportMargins(kRing, kRing, kRing, kRing);
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        const bool handled = QScrollArea::event(event);
+        if (event->type() == QEvent::Paint && hasFocus()) {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(styles::accent(this), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+        }
+        return handled;
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QScrollArea::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QScrollArea::focusOutEvent(event);
+        update();
+    }
+};
+
+} // namespace
+
+QScrollArea* makePaneScrollArea(QWidget* parent) { return new PaneScrollArea(parent); }
 
 // The panes without a view of their own yet show their title.
 QWidget* makePaneDetail(Pane pane, AppModel& model, QWidget* parent) {
@@ -40,11 +85,7 @@ QVBoxLayout* makePaneForm(QWidget* pane, const char* title) {
     pane->setObjectName(QStringLiteral("paneDetail"));
     auto* outer = new QVBoxLayout(pane);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(pane);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    // A pane's rows wrap, elide or shrink to its width: it scrolls only downwards.
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea* scroll = makePaneScrollArea(pane);
     auto* content = new QWidget(scroll);
     auto* form = new QVBoxLayout(content);
     form->setContentsMargins(20, 20, 20, 20);

@@ -1,5 +1,7 @@
 #include "Quorbelle/UI/Settings/ProjectDetailWidget.h"
 
+#include "Quorbelle/UI/Settings/NameField.h"
+
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/UI/Settings/AddURLSheetDialog.h"
 #include "Quorbelle/UI/Settings/AppIconView.h"
@@ -194,7 +196,7 @@ ProjectDetailWidget::ProjectDetailWidget(ProjectDetail detail, QWidget* parent)
 
     auto* first = new QGroupBox(this);
     auto* form = new QFormLayout(first);
-    name_ = new QLineEdit(first);
+    name_ = new NameField(first);
     name_->setObjectName(QStringLiteral("projectName"));
     form->addRow(QString::fromUtf8(ProjectDetail::kNameLabel), name_);
     // The recorder edits whatever editor is current when it sets.
@@ -295,7 +297,7 @@ void ProjectDetailWidget::refresh(bool rebuildRows) {
     const QString name = styles::plain(project.name);
     if (name_->text() != name) {
         QSignalBlocker blocker(name_);
-        name_->setText(name);
+        name_->setName(name);
     }
     recorder_->setCombo(detail_->combo());
     recorderView_->refresh();

@@ -5,6 +5,7 @@
 #include "Platform/Subscription.h"
 #include "Quorbelle/Settings/ProjectDetail.h"
 #include "Quorbelle/Settings/ShortcutRecorder.h"
+#include "Quorbelle/UI/Settings/NameField.h"
 #include "Quorbelle/UI/Styles.h"
 #include "Quorbelle/UI/Settings/ElidingLabel.h"
 
@@ -98,7 +99,7 @@ private:
     std::shared_ptr<ProjectDetail> detail_;
     std::vector<Display> shownDisplays_;
     std::unique_ptr<KeyRecorder> recorder_;
-    QLineEdit* name_;
+    NameField* name_;
     RecorderView* recorderView_;
     QPushButton* openNow_;
     QLabel* noItems_;

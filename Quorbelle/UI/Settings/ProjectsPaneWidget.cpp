@@ -3,6 +3,7 @@
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/UI/Settings/AddURLSheetDialog.h"
 #include "Quorbelle/UI/Settings/ElidingLabel.h"
+#include "Quorbelle/UI/Settings/PaneDetail.h"
 #include "Quorbelle/UI/Settings/ProjectDetailWidget.h"
 #include "Quorbelle/UI/Styles.h"
 #include "Quorbelle/UI/Symbols.h"
@@ -117,11 +118,8 @@ ProjectsPaneWidget::ProjectsPaneWidget(AppModel& model, QWidget* parent) : QWidg
     divider->setFrameShadow(QFrame::Sunken);
     body->addWidget(divider);
 
-    detailArea_ = new QScrollArea(this);
-    detailArea_->setWidgetResizable(true);
-    detailArea_->setFrameShape(QFrame::NoFrame);
     // The editor's rows and buttons wrap to its width, so it never scrolls sideways.
-    detailArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    detailArea_ = makePaneScrollArea(this);
     body->addWidget(detailArea_, 1);
     empty_ = makeEmptyState(this);
     body->addWidget(empty_, 1);

@@ -4,6 +4,7 @@
 #include "Quorbelle/UI/Settings/PaneCaption.h"
 #include "Quorbelle/UI/Settings/PaneDetail.h"
 #include "Quorbelle/UI/Settings/ElidingLabel.h"
+#include "Quorbelle/UI/Settings/NameField.h"
 #include "Quorbelle/UI/Settings/NamePicker.h"
 #include "Quorbelle/UI/Settings/WheelGuard.h"
 #include "Quorbelle/UI/Styles.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -62,16 +64,31 @@ void SetupsPaneWidget::refresh() {
             ++it;
         }
     }
+    size_t built = 0;
     for (const auto& s : sections)
-        if (!sections_.count(s.key)) sections_.emplace(s.key, makeSection(s.key));
-    if (keys != order_) {
-        // Moving a widget within the layout keeps it, and whatever in it has the focus.
-        for (const auto& key : keys) form_->removeWidget(sections_[key].section);
-        int at = firstSection_;
-        for (const auto& key : keys) form_->insertWidget(at++, sections_[key].section);
-        order_ = keys;
+        if (!sections_.count(s.key) && built < kSectionsPerTurn) {
+            sections_.emplace(s.key, makeSection(s.key));
+            ++built;
+        }
+    if (sections_.size() < sections.size() && !moreQueued_) {
+        moreQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            moreQueued_ = false;
+            refresh();
+        });
     }
-    for (const auto& s : sections) showSection(sections_[s.key], s);
+    std::vector<std::string> shown;
+    for (const auto& key : keys)
+        if (sections_.count(key)) shown.push_back(key);
+    if (shown != order_) {
+        // Moving a widget within the layout keeps it, and whatever in it has the focus.
+        for (const auto& key : shown) form_->removeWidget(sections_[key].section);
+        int at = firstSection_;
+        for (const auto& key : shown) form_->insertWidget(at++, sections_[key].section);
+        order_ = shown;
+    }
+    for (const auto& s : sections)
+        if (auto it = sections_.find(s.key); it != sections_.end()) showSection(it->second, s);
 }
 
 SetupsPaneWidget::SectionWidgets SetupsPaneWidget::makeSection(const std::string& key) {
@@ -105,7 +122,7 @@ SetupsPaneWidget::SectionWidgets SetupsPaneWidget::makeSection(const std::string
 
     auto* box = new QGroupBox(w.section);
     auto* rows = new QFormLayout(box);
-    w.name = new QLineEdit(box);
+    w.name = new NameField(box);
     w.name->setObjectName(QStringLiteral("setupName"));
     rows->addRow(QString::fromUtf8(SetupsPane::kNameLabel), w.name);
     w.policy = new WheelGuarded<QComboBox>(box);
@@ -163,7 +180,7 @@ void SetupsPaneWidget::showSection(SectionWidgets& w, const SetupsPane::Section&
         // The field keeps a text that means the stored name: setting it again would move the
         // cursor, and spaces typed before a name would vanish as they are typed.
         QSignalBlocker blocker(w.name);
-        if (SetupsPane::nameOf(w.name->text().toStdString()).value_or("") != s.name) w.name->setText(styles::plain(s.name));
+        if (SetupsPane::nameOf(w.name->text().toStdString()).value_or("") != s.name) w.name->setName(styles::plain(s.name));
         w.name->setPlaceholderText(styles::plain(s.namePlaceholder));
     }
     {

@@ -7,6 +7,7 @@
 #include "Platform/Subscription.h"
 #include "Quorbelle/Settings/SetupsPane.h"
 #include "Quorbelle/UI/Settings/ElidingLabel.h"
+#include "Quorbelle/UI/Settings/NameField.h"
 #include "Quorbelle/UI/Settings/NamePicker.h"
 
 #include <QWidget>
@@ -37,7 +38,7 @@ public:
         ElidingLabel* header = nullptr;
         QLabel* badge = nullptr;
         QLabel* footer = nullptr;
-        QLineEdit* name = nullptr;
+        NameField* name = nullptr;
         QComboBox* policy = nullptr;
         QLabel* note = nullptr;
         NamePicker* project = nullptr;
@@ -46,7 +47,10 @@ public:
         QPushButton* apply = nullptr;
         QPushButton* reset = nullptr;
     };
-    // The keys of the sections in the order shown.
+    // A long list is built a few sections at a time, one batch per turn of the main loop,
+    // so that the pane shows at once and the loop is never held long.
+    static constexpr size_t kSectionsPerTurn = 12;
+    // The keys of the sections built so far, in the order shown.
     const std::vector<std::string>& keys() const { return order_; }
     const SectionWidgets* sectionOf(const std::string& key) const;
 
@@ -60,6 +64,7 @@ private:
     int firstSection_ = 0;  // the form's index of the first section
     std::map<std::string, SectionWidgets> sections_;
     std::vector<std::string> order_;
+    bool moreQueued_ = false;  // the next batch waits for the loop's next turn
     SubscriptionToken token_;
 };
 

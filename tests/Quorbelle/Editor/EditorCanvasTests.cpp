@@ -388,6 +388,63 @@ TEST(EditorCanvas, RowHandleMovesRowHeights) {
     EXPECT_NEAR(f.spec.rows[1], 70, 1e-9);
 }
 
+// The keyboard reaches every divider handle in their order (columns, then rows) and
+// leaves past either end; the arrows along a handle's divider move it by 1 %, with ⇧ by
+// 10 %, and stop at the 5 % a column or row keeps.
+TEST(EditorCanvas, TabReachesEachHandleAndTheArrowsMoveItsDivider) {
+    CanvasFixture f(grid({1, 1, 2}, {1, 1}), Mode::split);
+    auto focused = [&] {
+        std::vector<std::string> ids;
+        for (const auto& h : f.canvas.scene(f.offered).handles)
+            if (h.focused) ids.push_back(h.id);
+        return ids;
+    };
+    EXPECT_TRUE(focused().empty());
+    EXPECT_FALSE(f.canvas.arrow(EditorCanvas::Arrow::right, false, f.offered)) << "no handle has the focus";
+    std::vector<std::string> walked;
+    while (f.canvas.focusNextHandle(true, f.offered)) walked.push_back(*f.canvas.focusedHandle(f.offered));
+    EXPECT_EQ(walked, (std::vector<std::string>{"c0", "c1", "r0"}));
+    EXPECT_TRUE(focused().empty());
+    ASSERT_TRUE(f.canvas.focusNextHandle(false, f.offered));
+    EXPECT_EQ(focused(), (std::vector<std::string>{"r0"}));
+    ASSERT_TRUE(f.canvas.focusNextHandle(false, f.offered));
+    ASSERT_TRUE(f.canvas.focusNextHandle(false, f.offered));
+    EXPECT_EQ(focused(), (std::vector<std::string>{"c0"}));
+
+    struct Step {
+        EditorCanvas::Arrow key;
+        bool large;
+        bool moves;
+        std::vector<double> columns;
+    };
+    using A = EditorCanvas::Arrow;
+    // Columns 25 / 25 / 50 %; the first divider is at 25 %.
+    const Step steps[] = {
+        {A::right, false, true, {26, 24, 50}},
+        {A::left, false, true, {25, 25, 50}},
+        {A::up, false, false, {25, 25, 50}},   // across a column divider: nothing
+        {A::right, true, true, {35, 15, 50}},
+        {A::right, true, true, {45, 5, 50}},   // the neighbour keeps 5 %
+        {A::left, true, true, {35, 15, 50}},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(f.canvas.arrow(step.key, step.large, f.offered), step.moves) << int(step.key);
+        ASSERT_EQ(f.spec.columns.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(f.spec.columns[i], step.columns[i], 1e-9) << int(step.key) << " " << i;
+    }
+    // The row handle: ↓ moves its divider down (row 0 is the top row).
+    f.canvas.clearHandleFocus();
+    f.canvas.focusNextHandle(false, f.offered);
+    EXPECT_FALSE(f.canvas.arrow(A::right, false, f.offered));
+    EXPECT_TRUE(f.canvas.arrow(A::down, false, f.offered));
+    EXPECT_NEAR(f.spec.rows[0], 51, 1e-9);
+    EXPECT_NEAR(f.spec.rows[1], 49, 1e-9);
+    // A handle that is gone (fewer rows) holds no focus.
+    f.spec.rows = {1};
+    EXPECT_FALSE(f.canvas.focusedHandle(f.offered));
+    EXPECT_FALSE(f.canvas.arrow(A::down, false, f.offered));
+}
+
 TEST(EditorCanvas, TheSelectedZoneIsMarkedOnlyWhenItExists) {
     GridSpec g = equalGrid(2, 2);
     g.explicitZones = {{"Left", {0, 0, 1, 2}}, {"Broken", {5, 0, 1, 1}}};

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -70,6 +71,46 @@ protected:
 bool near(QColor a, QColor b, int tolerance = 10) {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// Tab into the split canvas focuses its first handle, drawn with a ring in the accent
+// colour; Tab steps on to the next handle and → moves the focused divider.
+TEST_F(GridEditorWidgetTest, TheHandlesTakeTheFocusFromTabAndMoveWithTheArrows) {
+    auto& w = show(test::equalGrid(2, 2, 8, 8));
+    w.editor().setStep(EditorStep::split);
+    QApplication::processEvents();
+    EditorCanvasWidget* canvas = w.splitCanvas();
+    EXPECT_EQ(canvas->focusPolicy(), Qt::TabFocus);
+    EXPECT_EQ(w.zonesCanvas()->focusPolicy(), Qt::NoFocus);
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(canvas, &in);
+    auto focused = [&]() -> std::optional<EditorCanvas::Handle> {
+        for (const auto& h : canvas->scene().handles)
+            if (h.focused) return h;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(focused());
+    EXPECT_EQ(focused()->id, "c0");
+    // The ring lies just outside the handle's circle.
+    const QImage image = canvas->grab().toImage();
+    const Point c = focused()->centre;
+    const Rect area = canvas->canvas().geometry({double(canvas->width()), double(canvas->height())}).canvas;
+    const QPoint ring(int(area.minX() + c.x + EditorCanvas::kHandleSide / 2 + 4), int(area.minY() + c.y));
+    EXPECT_TRUE(near(image.pixelColor(ring * image.devicePixelRatio()), styles::accent(canvas), 40))
+        << image.pixelColor(ring).name().toStdString();
+
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &right);
+    EXPECT_NEAR(w.editor().draft().columns[0], 51, 1e-9);
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &tab);
+    EXPECT_EQ(focused()->id, "r0");
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
+    QApplication::sendEvent(canvas, &down);
+    EXPECT_NEAR(w.editor().draft().rows[0], 60, 1e-9);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(canvas, &out);
+    EXPECT_FALSE(focused());
 }
 
 // At every size the window allows, the canvas gives up height (keeping the monitor's

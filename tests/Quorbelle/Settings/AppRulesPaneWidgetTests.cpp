@@ -3,6 +3,8 @@
 #include "Quorbelle/UI/Settings/AppRulesPaneWidget.h"
 #include "Quorbelle/UI/Settings/MiniZoneView.h"
 #include "Quorbelle/UI/Settings/PaneDetail.h"
+#include "Quorbelle/UI/Settings/SettingsWindowWidget.h"
+#include "WindowCore/Json.h"
 #include "Quorbelle/UI/Styles.h"
 #include "Support/AppModelFixture.h"
 #include "Support/Grids.h"
@@ -16,11 +18,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace qb {
 namespace {
@@ -175,6 +181,116 @@ TEST_F(AppRulesPaneWidgetTest, RowControlsWriteTheRuleAndTheRowIsRefreshedInPlac
     settle();
     EXPECT_TRUE(w.rowViews().empty());
     EXPECT_TRUE(w.emptyText()->isVisibleTo(&w));
+}
+
+// Rules written in an order not by name show by name; switching one off in the middle of
+// the list keeps every row widget in its place and the list where it was scrolled to.
+TEST_F(AppRulesPaneWidgetTest, ARowsChangeLeavesEveryRowAndTheScrollPositionWhereTheyWere) {
+    std::vector<AppRule> written;
+    for (int i = 0; i < 30; ++i) {
+        const int n = (i * 7) % 30;  // every number once, not in order
+        char id[40];
+        std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", n + 1);
+        AppRule rule;
+        rule.id = *UUID::parse(id);
+        rule.bundleID = "com.example.app" + std::to_string(n);
+        rule.appName = (n < 10 ? "App 0" : "App ") + std::to_string(n);
+        rule.monitorID = laptop.monitorID;
+        rule.grid = test::leftRightFull();
+        rule.cells = CellRange{0, 0, 1, 1};
+        rule.zoneName = "Left";
+        written.push_back(rule);
+    }
+    fs->put(fs->settingsFolder() / "rules.json", *json::encode(json::encodeValue(written)));
+    startModel();
+    ASSERT_EQ(model->rules().rules().front().appName, "App 00");
+    ASSERT_EQ(model->rules().rules()[1].appName, "App 07");
+
+    SettingsView view(*model, Pane::rules);
+    SettingsWindowWidget window(view);
+    window.resize(int(SettingsWindow::kMinimumSize.width), int(SettingsWindow::kMinimumSize.height));
+    window.show();
+    settle();
+    auto* pane = window.findChild<AppRulesPaneWidget*>();
+    ASSERT_TRUE(pane);
+    ASSERT_EQ(pane->rowViews().size(), 30u);
+    for (size_t i = 0; i < 30; ++i) {
+        const std::string name = (i < 10 ? "App 0" : "App ") + std::to_string(i);
+        EXPECT_EQ(pane->rowViews()[i]->row().appName(), name) << i;
+    }
+    auto* scroll = pane->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum() / 2);
+    settle();
+    const std::vector<RuleRowView*> before = pane->rowViews();
+    RuleRowView* row = before[15];
+    const int value = bar->value();
+    const QPoint at = row->mapTo(scroll->viewport(), QPoint(0, 0));
+
+    row->enabledSwitch()->click();
+    loop->runPending();
+    settle();
+    EXPECT_FALSE(model->rules().rule("com.example.app15")->isEnabled);
+    EXPECT_EQ(pane->rowViews(), before);
+    EXPECT_EQ(bar->value(), value);
+    EXPECT_EQ(row->mapTo(scroll->viewport(), QPoint(0, 0)), at);
+    EXPECT_EQ(row->opacity(), 0.55);
+    // The store sorted its list on the change: the rows show that same order.
+    for (size_t i = 0; i < 30; ++i) EXPECT_EQ(model->rules().rules()[i].id, before[i]->row().rule().id) << i;
+}
+
+// Deleting is not confirmed but can be undone, newest first, with the notice's "Undo" or
+// ⌃Z anywhere in the pane; the rule comes back whole, with its id and flags.
+TEST_F(AppRulesPaneWidgetTest, ADeletedRuleComesBackWithUndoOrControlZ) {
+    addRule(kNotes, laptop, 1);
+    addRule(kMail, studio, 0);
+    AppRulesPaneWidget w(*model);
+    w.resize(720, 600);
+    w.show();
+    settle();
+    EXPECT_FALSE(w.undoNotice()->isVisibleTo(&w));
+    rowOf(w, "Mail")->enabledSwitch()->click();
+    settle();
+    const AppRule mail = *model->rules().rule("com.apple.mail");
+    const AppRule notes = *model->rules().rule("com.apple.Notes");
+
+    rowOf(w, "Mail")->deleteButton()->click();
+    settle();
+    rowOf(w, "Notes")->deleteButton()->click();
+    settle();
+    EXPECT_TRUE(model->rules().rules().empty());
+    ASSERT_TRUE(w.undoNotice()->isVisibleTo(&w));
+    EXPECT_EQ(w.undoText()->text(), "Deleted the rule for “Notes”");
+    EXPECT_EQ(w.undoButton()->text(), "Undo");
+
+    // ⌃Z on a control of the pane that does not use it.
+    QKeyEvent controlZ(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::sendEvent(w.addButton(), &controlZ);
+    settle();
+    ASSERT_EQ(model->rules().rules().size(), 1u);
+    EXPECT_EQ(model->rules().rules()[0], notes);
+    EXPECT_EQ(w.undoText()->text(), "Deleted the rule for “Mail”");
+
+    w.undoButton()->click();
+    settle();
+    EXPECT_EQ(*model->rules().rule("com.apple.mail"), mail);
+    EXPECT_FALSE(mail.isEnabled);
+    ASSERT_EQ(w.rowViews().size(), 2u);
+    EXPECT_EQ(rowOf(w, "Mail")->opacity(), 0.55);
+    EXPECT_FALSE(w.undoNotice()->isVisibleTo(&w));
+
+    // A deleted rule whose application was given a rule again is not brought back over it.
+    rowOf(w, "Mail")->deleteButton()->click();
+    settle();
+    addRule(kMail, laptop, 0);
+    settle();
+    EXPECT_FALSE(w.undoNotice()->isVisibleTo(&w));
+    const AppRule fresh = *model->rules().rule("com.apple.mail");
+    QApplication::sendEvent(w.addButton(), &controlZ);
+    settle();
+    EXPECT_EQ(*model->rules().rule("com.apple.mail"), fresh);
 }
 
 // A rule that is on and one that is off: the second row is fainter, and each miniature

@@ -5,13 +5,16 @@
 #include "Support/AppModelFixture.h"
 #include "Support/QtApp.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyleOptionSlider>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -37,6 +40,45 @@ TEST_F(GeneralPaneWidgetTest, TheSettingsWindowShowsItForGeneral) {
     std::unique_ptr<QWidget> detail(makePaneDetail(Pane::general, *model, nullptr));
     EXPECT_NE(qobject_cast<GeneralPaneWidget*>(detail.get()), nullptr);
     EXPECT_EQ(detail->findChild<QLabel*>("paneTitle")->text(), "General");
+}
+
+// A click on the Dim slider's track puts the handle where the click was, on either side,
+// and stores that value; a press on the handle only takes hold of it.
+TEST_F(GeneralPaneWidgetTest, AClickOnTheDimTrackMovesTheHandleToTheClick) {
+    QApplication::processEvents();
+    QSlider* slider = pane->focusDim();
+    auto handleOf = [&] {
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = option.sliderValue = slider->value();
+        option.subControls = QStyle::SC_All;
+        return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    };
+    auto press = [&](QPoint at) {
+        QMouseEvent down(QEvent::MouseButtonPress, at, slider->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(slider, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, slider->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(slider, &up);
+    };
+    const int y = slider->height() / 2;
+    for (double share : {0.9, 0.15}) {
+        const QPoint at(int(slider->width() * share), y);
+        const int before = slider->value();
+        press(at);
+        EXPECT_NEAR(handleOf().center().x(), at.x(), 1) << share;
+        EXPECT_GT(std::abs(slider->value() - before), slider->pageStep()) << share;
+        EXPECT_DOUBLE_EQ(model->focusDim.get(), slider->value() / 1000.0) << share;
+    }
+    // On the handle, off its centre: the value stays.
+    const int value = slider->value();
+    press(handleOf().center() + QPoint(2, 0));
+    EXPECT_EQ(slider->value(), value);
+    EXPECT_EQ(slider->pageStep(), 65);
 }
 
 TEST_F(GeneralPaneWidgetTest, ControlsShowTheModelAndARefreshWritesNothingBack) {

@@ -11,6 +11,9 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionComboBox>
@@ -109,6 +112,40 @@ TEST_F(PaneWidthTests, NoPaneScrollsSidewaysAndEveryCutNameShowsWholeInItsToolti
     }
     // The long grid and project names are cut somewhere: the checks above saw them.
     EXPECT_GT(cutPickers, 0);
+}
+
+// Every stop that Tab reaches in each pane draws itself differently once it has the focus,
+// so that a keyboard user always sees where the focus is.
+TEST_F(PaneWidthTests, EveryTabStopOfEachPaneShowsItHasTheFocus) {
+    for (Pane pane : panes::allCases()) {
+        SettingsView view(*model, pane);
+        SettingsWindowWidget window(view);
+        window.resize(int(SettingsWindow::kContentSize.width), int(SettingsWindow::kContentSize.height));
+        window.show();
+        window.activateWindow();
+        QElapsedTimer t;
+        t.start();
+        while (!window.isActiveWindow() && t.elapsed() < 3000) QCoreApplication::processEvents();
+        ASSERT_TRUE(window.isActiveWindow());
+        // As after a press of Tab: the styles draw the focus only while the keyboard moves it.
+        window.setAttribute(Qt::WA_KeyboardFocusChange);
+        std::vector<QWidget*> stops;
+        for (QWidget* w = window.sidebar()->nextInFocusChain(); w != window.sidebar(); w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && window.detail()->isAncestorOf(w))
+                stops.push_back(w);
+        EXPECT_FALSE(stops.empty()) << panes::title(pane);
+        for (QWidget* stop : stops) {
+            window.sidebar()->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            const QImage before = stop->grab().toImage();
+            stop->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(stop->hasFocus());
+            EXPECT_NE(stop->grab().toImage(), before)
+                << panes::title(pane) << ": " << stop->metaObject()->className() << " "
+                << stop->objectName().toStdString();
+        }
+    }
 }
 
 } // namespace

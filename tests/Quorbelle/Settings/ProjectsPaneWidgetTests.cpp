@@ -16,7 +16,9 @@
 #include "Support/TypedKeys.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,7 +119,12 @@ TEST_F(ProjectsPaneWidgetTests, TypingANameStoresEachKeystrokeAndKeepsTheField) 
     ASSERT_NE(detail, nullptr);
     QLineEdit* field = detail->nameField();
     EXPECT_EQ(field->text(), "P");
+    w->activateWindow();
     field->setFocus();
+    QElapsedTimer t;
+    t.start();
+    while (QApplication::focusWidget() != field && t.elapsed() < 3000) QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), field);
     pressKey(field, Qt::Key_Backspace);
     EXPECT_EQ(current(p).name, "");
     EXPECT_EQ(w->nameOf(1)->text(), "");
@@ -128,6 +135,38 @@ TEST_F(ProjectsPaneWidgetTests, TypingANameStoresEachKeystrokeAndKeepsTheField) 
     EXPECT_EQ(w->detail(), detail);
     EXPECT_EQ(detail->nameField(), field);
     EXPECT_EQ(field->cursorPosition(), 4);
+}
+
+// A project's name longer than its field shows from its start once the field is left, and
+// when another project with a long name is selected.
+TEST_F(ProjectsPaneWidgetTests, ALongNameShowsFromItsStartOutsideTyping) {
+    stored("Quarterly planning with the finance team and the board, second half of the year");
+    Project p = stored("P");
+    auto w = std::make_unique<ProjectsPaneWidget>(*model);
+    w->resize(760, 560);
+    w->show();
+    QCoreApplication::processEvents();
+    w->list()->setCurrentRow(1);
+    QLineEdit* field = w->detail()->nameField();
+    field->selectAll();
+    const QString typed = QStringLiteral("Enterprise resource planning suite with the reports of every branch office");
+    type(field, typed);
+    ASSERT_EQ(current(p).name, typed.toStdString());
+    field->grab();  // where the text is scrolled to is settled as it is drawn
+    ASSERT_GT(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), field->width() / 2);
+
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(field, &out);
+    field->grab();
+    EXPECT_EQ(field->cursorPosition(), 0);
+    EXPECT_LT(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), field->width() / 4);
+
+    w->list()->setCurrentRow(0);
+    field = w->detail()->nameField();
+    ASSERT_TRUE(field->text().startsWith("Quarterly"));
+    field->grab();
+    EXPECT_EQ(field->cursorPosition(), 0);
+    EXPECT_LT(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), field->width() / 4);
 }
 
 TEST_F(ProjectsPaneWidgetTests, ItemsAddedFromTheMenuShowAsRowsAndGoWithTheTrash) {

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,6 +103,55 @@ TEST_F(SetupsPaneWidgetTest, TypingANameStoresEachKeystrokeAndKeepsTheFieldWhenI
     EXPECT_EQ(field->text(), " ");
     EXPECT_EQ(w.sectionOf(laptopOnly)->header->text(), "Built-in Retina Display");
     EXPECT_FALSE(w.sectionOf(laptopOnly)->footer->isVisibleTo(&w));
+}
+
+// A name longer than its field shows from its start whenever the field is not typed into:
+// after leaving the field, and when the name changes from elsewhere.
+TEST_F(SetupsPaneWidgetTest, ALongNameShowsFromItsStartOutsideTyping) {
+    SetupsPaneWidget w(*model);
+    w.resize(700, 900);
+    w.show();
+    QApplication::processEvents();
+    QLineEdit* field = w.sectionOf(laptopOnly)->name;
+    const QString typed = QStringLiteral("The desk at the office with the wide monitor on the left and the laptop");
+    type(field, typed);
+    ASSERT_EQ(field->cursorPosition(), typed.size());
+    field->grab();  // where the text is scrolled to is settled as it is drawn
+    ASSERT_GT(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), field->width() / 2);
+
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(field, &out);
+    field->grab();
+    EXPECT_EQ(field->cursorPosition(), 0);
+    EXPECT_LT(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), field->width() / 4);
+
+    const std::string other = "Another desk with a name that is far too long to fit in its field whole";
+    model->setups().update(laptopOnly, [&](SetupProfile& p) { p.name = other; });
+    model->changed.notify();
+    ASSERT_EQ(field->text().toStdString(), other);
+    field->grab();
+    EXPECT_EQ(field->cursorPosition(), 0);
+    EXPECT_LT(field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), field->width() / 4);
+}
+
+// Thirty setups: the pane shows at once with the first batch of sections, and the main
+// loop's next turns add the others until every setup has its section, in the pane's order.
+TEST_F(SetupsPaneWidgetTest, ALongListIsBuiltABatchPerTurnOfTheLoop) {
+    for (int i = 0; i < 28; ++i) {
+        const std::string key = "zz-desk-" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+        model->setups().update(key, [](SetupProfile&) {});
+    }
+    SetupsPaneWidget w(*model);
+    const size_t batch = SetupsPaneWidget::kSectionsPerTurn;
+    ASSERT_EQ(w.pane().sections().size(), 30u);
+    EXPECT_EQ(w.keys().size(), batch);
+    // The built sections are the first in the pane's order.
+    for (size_t i = 0; i < batch; ++i) EXPECT_EQ(w.keys()[i], w.pane().sections()[i].key);
+    for (int turn = 0; turn < 5 && w.keys().size() < 30; ++turn) QApplication::processEvents();
+    std::vector<std::string> order;
+    for (const auto& section : w.pane().sections()) order.push_back(section.key);
+    EXPECT_EQ(w.keys(), order);
+    for (const auto& key : order) EXPECT_TRUE(w.sectionOf(key)) << key;
 }
 
 TEST_F(SetupsPaneWidgetTest, ChoosingAPolicyShowsTheOrangeNoteAndTheReset) {
