@@ -220,6 +220,9 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
     installPanelPainters(*env.panels);
     s.panels = env.panels;
     if (env.x11) {
+        // The X screen counts device pixels: a panel takes the scale Qt draws the program's
+        // windows at on the monitor it shows on, asked each time it is placed.
+        env.panels->setScaleSource([](const Rect& area) { return interfaceScaleAt(area); });
         env.localKeys = std::make_shared<LocalKeyRouter>(env.x11->inputEvents, [panels = env.panels](uint32_t code, uint64_t flags) {
             return panels->keyPanel() && panels->keyDown(uint16_t(code), flags);
         });
