@@ -356,6 +356,7 @@ int runQuorbelle(int argc, char** argv) {
             view = std::make_unique<SimDesktopView>(env.desktop, delegate.menuBarExtra().menu());
             view->followWindowWrites();
             view->showPanels(env.panels);
+            view->drawPanelsLegibly(true);
             env.windows->setLocator([v = view.get()](Point p) { return v->globalPosition(p); });
             if (!delegate.menuBarExtra().trayIcon())
                 QObject::connect(view.get(), &SimDesktopView::closed, &app, &QCoreApplication::quit);
