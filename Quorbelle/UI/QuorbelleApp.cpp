@@ -48,6 +48,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -357,6 +359,8 @@ int runQuorbelle(int argc, char** argv) {
             view->followWindowWrites();
             view->showPanels(env.panels);
             view->drawPanelsLegibly(true);
+            if (QScreen* screen = QGuiApplication::primaryScreen())
+                view->resize(SimDesktopView::openingSize(screen->availableGeometry().size()));
             env.windows->setLocator([v = view.get()](Point p) { return v->globalPosition(p); });
             if (!delegate.menuBarExtra().trayIcon())
                 QObject::connect(view.get(), &SimDesktopView::closed, &app, &QCoreApplication::quit);

@@ -12,14 +12,12 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 #include <QThread>
 
 #include <algorithm>
@@ -191,8 +189,7 @@ SimDesktopView::SimDesktopView(std::shared_ptr<SimulatedDesktopParts> desktop, Q
     setMouseTracking(true);  // the desktop's pointer follows the mouse
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(320, 160);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) resize(openingSize(screen->availableGeometry().size()));
-    else resize(1280, 560);
+    resize(1280, 560);
     if (menu_) connect(menu_, &QMenu::aboutToHide, this, [this] { update(); });
     systemMenu_ = new SimSystemMenu(desktop_->systemSettings, this);
     connect(systemMenu_, &QMenu::aboutToHide, this, [this] { update(); });

@@ -33,8 +33,8 @@ public:
 
     // What the window's frame and title take around the view, at most.
     static constexpr QSize kFrameAllowance{16, 48};
-    // The view opens as large as its screen's free area lets it, so the displays and the
-    // panels on them are drawn as large as they can be.
+    // The program opens the view as large as its screen's free area lets it, so the displays
+    // and the panels on them are drawn as large as they can be.
     static QSize openingSize(QSize available);
 
     // The scene as it is now, at the view's size.
