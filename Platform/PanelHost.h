@@ -70,6 +70,9 @@ struct PanelSpec {
 // What the drawing of a panel's content may depend on, besides the content itself.
 struct PanelEnvironment {
     double displayScale = 1;        // device pixels per point of the panel's display
+    // Screen units one point of the program's own interface takes where the panel shows
+    // (PanelHost::scaleAt): what a panel sized in screen units draws its texts and symbols at.
+    double interfaceScale = 1;
     bool reduceTransparency = false;
     bool reduceMotion = false;
     Color accent;                   // the user interface's accent colour
@@ -157,6 +160,14 @@ public:
     virtual ~PanelHost() = default;
     // A new panel: hidden, at a zero frame, alpha 1, no content. The caller keeps it.
     virtual std::shared_ptr<Panel> makePanel(const PanelSpec& spec) = 0;
+    // Screen units per point of a panel shown over the area (the display under its centre):
+    // the scale the program's own windows are drawn at there, asked anew each time, so a
+    // change of monitors or of the desktop's scale is followed. 1 where screen coordinates
+    // count points already.
+    virtual double scaleAt(const Rect& area) const {
+        (void)area;
+        return 1;
+    }
 };
 
 } // namespace qb

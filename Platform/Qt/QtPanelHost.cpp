@@ -25,6 +25,7 @@ PanelEnvironment QtPanelHost::environment(const Rect& frame) const {
         env.reduceTransparency = preferences_->reduceTransparency();
         env.accent = preferences_->accentColor();
     }
+    env.interfaceScale = scaleAt(frame);
     if (!displays_) return env;
     std::optional<uint32_t> under, overlapping;
     double most = 0;

@@ -95,8 +95,8 @@ public:
     std::optional<SolidLook> solidLook(const BasicPanel& panel, bool composited) const;
 
     // The environment a panel at this frame draws in: the backing scale of the display under
-    // the frame's centre (else the one it overlaps most; 1 off every display), and the
-    // preferences as they are now.
+    // the frame's centre (else the one it overlaps most; 1 off every display), the scale of
+    // the program's interface there (scaleAt), and the preferences as they are now.
     PanelEnvironment environment(const Rect& frame) const;
     // Draws the panel's content into the painter at the origin, in points; false when it
     // has no content or no painter for its kind.

@@ -1,6 +1,7 @@
 #include "Platform/Support/BasicPanelHost.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace qb {
@@ -15,6 +16,13 @@ std::string rectText(const Rect& r) {
     return "(" + numberText(r.x()) + ", " + numberText(r.y()) + ", " + numberText(r.width()) + ", " + numberText(r.height()) + ")";
 }
 } // namespace
+
+double BasicPanelHost::scaleAt(const Rect& area) const {
+    if (!scaleSource_) return 1;
+    const double scale = scaleSource_(area);
+    // A source that knows no scale there (no screen, a value not a number) leaves points as they are.
+    return std::isfinite(scale) && scale > 0 ? scale : 1;
+}
 
 // ---- BasicPanel ------------------------------------------------------------------------
 

@@ -76,6 +76,11 @@ public:
     ~BasicPanelHost() override;
 
     std::shared_ptr<Panel> makePanel(const PanelSpec& spec) override;
+    // The scale of an area as the source gives it; 1 without a source or a usable value.
+    double scaleAt(const Rect& area) const override;
+    // Where screen coordinates count device pixels, the drawing side tells the scale its
+    // windows take over an area.
+    void setScaleSource(std::function<double(const Rect& area)> source) { scaleSource_ = std::move(source); }
 
     // Every panel made and still held by someone, in the order made.
     std::vector<std::shared_ptr<BasicPanel>> panels() const;
@@ -128,6 +133,7 @@ private:
     void fadesChanged();
 
     std::shared_ptr<RunLoop> runLoop_;
+    std::function<double(const Rect&)> scaleSource_;
     std::vector<std::weak_ptr<BasicPanel>> panels_;
     std::weak_ptr<BasicPanel> key_;
     std::weak_ptr<BasicPanel> pressed_;

@@ -18,6 +18,12 @@ void ToastState::setNotice(bool notice) {
     notifyChanged();
 }
 
+void ToastState::setScale(double scale) {
+    if (scale == scale_) return;
+    scale_ = scale;
+    notifyChanged();
+}
+
 void ToastState::setSymbol(std::string symbol) {
     symbol_ = std::move(symbol);
     notifyChanged();
@@ -126,7 +132,11 @@ void Toasts::present(const std::string& text, const std::string& symbol, bool no
         panel_ = model_.services().panels->makePanel(panelSpec());
         panel_->setContent(state_);
     }
-    panel_->setFrame(frameIn(area(), notice ? kNoticeHeight : kHeight));
+    // At the scale of the program's own windows where it shows, read anew for every toast.
+    const Rect where = area();
+    const double scale = model_.services().panels->scaleAt(where);
+    state_->setScale(scale);
+    panel_->setFrame(frameIn(where, notice ? kNoticeHeight : kHeight, scale));
     if (!panel_->isVisible()) {
         panel_->setAlpha(0);
         panel_->orderFrontRegardless();

@@ -26,6 +26,10 @@ public:
     const std::string& symbol() const { return symbol_; }
     // A notice about the user's files wraps onto several lines instead of being cut.
     bool isNotice() const { return notice_; }
+    // Screen units per point of the capsule's layout: the scale of the program's interface
+    // on the display the toast shows on.
+    double scale() const { return scale_; }
+    void setScale(double scale);
     void setText(std::string text);
     void setSymbol(std::string symbol);
     void setNotice(bool notice);
@@ -40,6 +44,7 @@ private:
     std::string text_;
     std::string symbol_ = kInitialSymbol;
     bool notice_ = false;
+    double scale_ = 1;
 };
 
 class Toasts {
@@ -82,9 +87,9 @@ public:
     // The area a toast is centred in: the visible frame of the first display that holds the
     // pointer, else the main screen's, else an empty rectangle at the origin.
     Rect area() const;
-    // The panel's frame in an area.
-    static Rect frameIn(const Rect& area, double height = kHeight) {
-        return {area.midX() - kWidth / 2, area.minY() + kAboveBottom, kWidth, height};
+    // The panel's frame in an area, its points taking `scale` screen units each.
+    static Rect frameIn(const Rect& area, double height = kHeight, double scale = 1) {
+        return {area.midX() - kWidth * scale / 2, area.minY() + kAboveBottom * scale, kWidth * scale, height * scale};
     }
 
     const ToastState& state() const { return *state_; }

@@ -5,6 +5,7 @@
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/Settings/AppIcon.h"
 #include "Quorbelle/Tools/ArrangeLayout.h"
+#include "Quorbelle/Tools/DensePanelScale.h"
 #include "WindowCore/DragSnap.h"
 #include "WindowCore/Format.h"
 #include "WindowCore/Geometry.h"
@@ -181,9 +182,8 @@ void ArrangeController::collectWindows(const Display& target, double H) {
     items = std::move(collected);
 }
 
-double ArrangeController::panelScale(const Display& d) {
-    auto ppmm = d.pointsPerMillimetre();
-    const double dense = !ppmm || *ppmm <= 0 ? 1 : std::clamp(*ppmm / 5, 1.0, 1.9);
+double ArrangeController::panelScale(const Display& d, double interfaceScale) {
+    const double dense = densePanelScale(d, interfaceScale);
     // A screen smaller than the layout (a small one at a large scale) gets the panel shrunk
     // to fit below the top gap: cards off the screen could not be seen or clicked.
     const Rect& v = d.visibleFrame;
@@ -198,7 +198,8 @@ Rect ArrangeController::panelFrame(const Display& d, double scale) {
 }
 
 void ArrangeController::showPanel(const Display& d) {
-    const double s = panelScale(d);
+    // At the scale of the program's own windows on that display, read anew for every showing.
+    const double s = panelScale(d, model.services().panels->scaleAt(d.frame));
     if (!panel) {
         panel = model.services().panels->makePanel(PanelSpec::keyable());
         panel->setContent(state);

@@ -95,8 +95,9 @@ public:
     void snapshotTest(const std::string& folder);
     void writePanelImage(const std::string& folder);
 
-    // The panel's scale on a display: its points per millimetre ÷ 5, within 1 to 1.9.
-    static double panelScale(const Display& display);
+    // The panel's scale on a display: its points per millimetre ÷ 5, within 1 to 1.9, times
+    // the scale of the program's interface there (see densePanelScale).
+    static double panelScale(const Display& display, double interfaceScale = 1);
     // The panel's frame on a display: centred, 12 % of the visible height above its bottom.
     static Rect panelFrame(const Display& display, double scale);
 

@@ -1,6 +1,7 @@
 #include "Quorbelle/Tools/RadialMenuController.h"
 
 #include "Quorbelle/AppModel.h"
+#include "Quorbelle/Tools/DensePanelScale.h"
 #include "WindowCore/Format.h"
 #include "WindowCore/Geometry.h"
 #include "WindowCore/Logger.h"
@@ -195,10 +196,7 @@ void RadialMenuController::open() {
             break;
         }
     double s = 1;
-    if (under) {
-        auto ppmm = under->pointsPerMillimetre();
-        if (ppmm && *ppmm > 0) s = std::clamp(*ppmm / 5, 1.0, 1.9);
-    }
+    if (under) s = densePanelScale(*under, services.panels->scaleAt(under->frame));
     state_->scale = s;
     const double w = kPanelWidth * s, hh = kPanelHeight * s;
     Rect v;

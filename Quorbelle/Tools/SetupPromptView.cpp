@@ -26,8 +26,13 @@ double SetupPromptView::textWidth(const std::string& text, double size, bool bol
 
 void SetupPromptView::setTextWidth(SetupPromptLayout::TextWidth width) { measure() = std::move(width); }
 
+namespace {
+// A point of the panel in the layout's points.
+Point inPoints(Point at, double scale) { return scale > 0 ? Point{at.x / scale, at.y / scale} : at; }
+} // namespace
+
 void SetupPromptView::mouseDown(Point at) {
-    pressed_ = layout().answerAt(at);
+    pressed_ = layout().answerAt(inPoints(at, state_.scale.get()));
     notifyChanged();
 }
 
@@ -35,7 +40,7 @@ void SetupPromptView::mouseUp(Point at) {
     auto pressed = pressed_;
     pressed_.reset();
     notifyChanged();
-    if (!pressed || layout().answerAt(at) != pressed) return;
+    if (!pressed || layout().answerAt(inPoints(at, state_.scale.get())) != pressed) return;
     // The answer may show the prompt again or hide it; take the action before running it.
     std::function<void()> action;
     switch (*pressed) {

@@ -20,7 +20,8 @@ public:
     // The button being pressed, while the mouse is down on it.
     std::optional<SetupPromptLayout::Answer> pressed() const { return pressed_; }
 
-    // A click is a press and a release on the same button.
+    // A click is a press and a release on the same button (points of the panel, which shows
+    // the layout at the state's scale).
     void mouseDown(Point at) override;
     void mouseUp(Point at) override;
 

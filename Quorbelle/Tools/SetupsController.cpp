@@ -72,8 +72,12 @@ void SetupsController::showPrompt(const std::string& key, const std::string& dis
         panel_ = services.panels->makePanel(panelSpec());
         panel_->setContent(std::make_shared<SetupPromptView>(prompt_));
     }
-    // As wide as its texts need, within the display it shows on.
-    prompt_.maxWidth = maxPromptWidth(promptArea());
+    // As wide as its texts need, within the display it shows on, at the scale of the
+    // program's own windows there (read anew for every showing).
+    const Rect area = promptArea();
+    const double scale = services.panels ? services.panels->scaleAt(area) : 1;
+    prompt_.scale = scale;
+    prompt_.maxWidth = maxPromptWidth(area) / scale;
     if (panel_) {
         // A show while it is up puts it back at the top and fades it in again.
         panel_->setFrame(promptFrame());
@@ -147,10 +151,12 @@ double SetupsController::maxPromptWidth(const Rect& area) {
 
 Rect SetupsController::promptFrame() const {
     const Rect area = promptArea();
-    const Size size = SetupPromptLayout::make(prompt_.hasLayout.get(), SetupPromptView::textWidth, prompt_.title.get(),
-                                              maxPromptWidth(area))
-                          .size;
-    return Rect(area.midX() - size.width / 2, area.maxY() - size.height - kTopGap, size.width, size.height);
+    const double scale = prompt_.scale.get();
+    const Size points = SetupPromptLayout::make(prompt_.hasLayout.get(), SetupPromptView::textWidth, prompt_.title.get(),
+                                                prompt_.maxWidth.get())
+                            .size;
+    const Size size{points.width * scale, points.height * scale};
+    return Rect(area.midX() - size.width / 2, area.maxY() - size.height - kTopGap * scale, size.width, size.height);
 }
 
 } // namespace qb

@@ -27,8 +27,11 @@ public:
     Published<std::string> title{"", &changed};
     // The connected setup has a saved layout: "Saved Layout" is offered.
     Published<bool> hasLayout{false, &changed};
-    // The widest the prompt may be: its display's visible width less a margin.
+    // The widest the prompt may be, in its points: its display's visible width less a margin.
     Published<double> maxWidth{std::numeric_limits<double>::infinity(), &changed};
+    // Screen units per point of the prompt's layout: the scale of the program's interface on
+    // the display it shows on.
+    Published<double> scale{1, &changed};
     // The three answers; replaced on every show.
     std::function<void()> apply = [] {};
     std::function<void()> restore = [] {};

@@ -26,7 +26,7 @@ void PanelLayer::paint(QPainter& p, const SimDesktopScene& scene, bool overMenuB
         const Rect frame = panel->frame();
         const double alpha = panel->alpha();
         if (frame.isEmpty() || alpha <= 0) continue;
-        const Rect at = scene.fromScreen(frame);
+        const Rect at = scene.panelRect(frame);
         if (at.isEmpty()) continue;
         p.save();
         p.setRenderHint(QPainter::Antialiasing, true);
@@ -55,11 +55,23 @@ void PanelLayer::paint(QPainter& p, const SimDesktopScene& scene, bool overMenuB
     }
 }
 
-bool PanelLayer::mousePress(const SimDesktopScene& scene, Point at) { return host_->mouseDown(scene.toScreen(at)); }
+Point PanelLayer::screenPoint(const SimDesktopScene& scene, Point at) const {
+    // Front to back: the first panel drawn under the point that takes the mouse.
+    const auto panels = host_->visiblePanelsBackToFront();
+    for (auto it = panels.rbegin(); it != panels.rend(); ++it) {
+        const auto& panel = *it;
+        if (panel->spec().ignoresMouse || panel->frame().isEmpty()) continue;
+        const Rect drawn = scene.panelRect(panel->frame());
+        if (drawn.contains(at)) return SimDesktopScene::panelScreenPoint(panel->frame(), drawn, at);
+    }
+    return scene.toScreen(at);
+}
 
-bool PanelLayer::mouseRelease(const SimDesktopScene& scene, Point at) { return host_->mouseUp(scene.toScreen(at)); }
+bool PanelLayer::mousePress(const SimDesktopScene& scene, Point at) { return host_->mouseDown(screenPoint(scene, at)); }
 
-void PanelLayer::mouseMove(const SimDesktopScene& scene, Point at) { host_->mouseMoved(scene.toScreen(at)); }
+bool PanelLayer::mouseRelease(const SimDesktopScene& scene, Point at) { return host_->mouseUp(screenPoint(scene, at)); }
+
+void PanelLayer::mouseMove(const SimDesktopScene& scene, Point at) { host_->mouseMoved(screenPoint(scene, at)); }
 
 bool PanelLayer::hasKeyPanel() const { return host_->keyPanel() != nullptr; }
 

@@ -436,6 +436,15 @@ QRect devicePrimaryRect() {
     return screens.empty() ? QRect() : screens.front().device();
 }
 
+double interfaceScaleAt(const Rect& screenFrame, const std::vector<ScreenScale>& screens) {
+    if (screens.empty()) return 1;
+    const QRect device = desktopRect(screenFrame, screens.front().device());
+    const ScreenScale* s = screenHolding(QRectF(device).center(), screens, true);
+    return s ? s->ratio : 1;
+}
+
+double interfaceScaleAt(const Rect& screenFrame) { return interfaceScaleAt(screenFrame, screenScales()); }
+
 QRect logicalRect(const QRect& device, const std::vector<ScreenScale>& screens) {
     const ScreenScale* s = screenHolding(QRectF(device).center(), screens, true);
     if (!s || s->ratio == 1) return device;

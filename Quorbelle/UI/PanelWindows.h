@@ -48,6 +48,11 @@ struct ScreenScale {
 std::vector<ScreenScale> screenScales();
 // The primary screen's rectangle in device pixels.
 QRect devicePrimaryRect();
+// The scale Qt draws the program's windows at on the screen under a frame's centre (screen
+// coordinates in device pixels): that screen's device pixel ratio, the primary's when no
+// screen holds the centre, 1 without a screen. What a panel there is scaled by.
+double interfaceScaleAt(const Rect& screenFrame, const std::vector<ScreenScale>& screens);
+double interfaceScaleAt(const Rect& screenFrame);
 // A rectangle of device pixels in logical coordinates, by the screen holding its centre (the
 // primary one when none does), grown to whole logical pixels.
 QRect logicalRect(const QRect& device, const std::vector<ScreenScale>& screens);

@@ -48,6 +48,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -220,6 +222,9 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
     installPanelPainters(*env.panels);
     s.panels = env.panels;
     if (env.x11) {
+        // The X screen counts device pixels: a panel takes the scale Qt draws the program's
+        // windows at on the monitor it shows on, asked each time it is placed.
+        env.panels->setScaleSource([](const Rect& area) { return interfaceScaleAt(area); });
         env.localKeys = std::make_shared<LocalKeyRouter>(env.x11->inputEvents, [panels = env.panels](uint32_t code, uint64_t flags) {
             return panels->keyPanel() && panels->keyDown(uint16_t(code), flags);
         });
@@ -353,6 +358,9 @@ int runQuorbelle(int argc, char** argv) {
             view = std::make_unique<SimDesktopView>(env.desktop, delegate.menuBarExtra().menu());
             view->followWindowWrites();
             view->showPanels(env.panels);
+            view->drawPanelsLegibly(true);
+            if (QScreen* screen = QGuiApplication::primaryScreen())
+                view->resize(SimDesktopView::openingSize(screen->availableGeometry().size()));
             env.windows->setLocator([v = view.get()](Point p) { return v->globalPosition(p); });
             if (!delegate.menuBarExtra().trayIcon())
                 QObject::connect(view.get(), &SimDesktopView::closed, &app, &QCoreApplication::quit);

@@ -37,7 +37,8 @@ namespace {
 double clampTo(double v, double lo, double hi) { return std::max(lo, std::min(v, hi)); }
 }
 
-SimDesktopScene::SimDesktopScene(const SimDesktopState& state, Size viewport) {
+SimDesktopScene::SimDesktopScene(const SimDesktopState& state, Size viewport, double panelScale)
+    : panelScale_(panelScale) {
     if (state.screens.empty()) return;
 
     // The primary display: the one at the origin, else the first; its height turns
@@ -101,6 +102,14 @@ SimDesktopScene::SimDesktopScene(const SimDesktopState& state, Size viewport) {
         displays_.push_back(std::move(d));
     }
 
+    // Each display's label goes under it, unless another display lies right there.
+    for (auto& d : displays_) {
+        const Rect below(d.frame.x(), d.frame.maxY(), d.frame.width(), kLabelHeight);
+        const bool blocked = std::any_of(displays_.begin(), displays_.end(),
+                                         [&](const Display& other) { return &other != &d && other.frame.intersects(below); });
+        d.label = blocked ? Rect(d.frame.x(), d.frame.maxY() - kLabelHeight - 4, d.frame.width(), kLabelHeight) : below;
+    }
+
     const double titleHeight = clampTo(std::round(kTitleBarPoints * scale_), kMinTitleBar, kMaxTitleBar);
     for (const auto& w : state.windows) {
         Window item;
@@ -136,6 +145,30 @@ Rect SimDesktopScene::fromScreen(const Rect& r) const {
 Point SimDesktopScene::toScreen(Point p) const {
     if (scale_ <= 0) return {};
     return {left_ + (p.x - originX_) / scale_, top_ - (p.y - originY_) / scale_};
+}
+
+Rect SimDesktopScene::panelRect(const Rect& frame) const {
+    const Rect at = fromScreen(frame);
+    if (scale_ <= 0 || scale_ >= panelScale_ || displays_.empty() || at.isEmpty()) return at;
+    double left = displays_.front().frame.minX(), top = displays_.front().frame.minY();
+    double right = displays_.front().frame.maxX(), bottom = displays_.front().frame.maxY();
+    for (const auto& d : displays_) {
+        left = std::min(left, d.frame.minX()), top = std::min(top, d.frame.minY());
+        right = std::max(right, d.frame.maxX()), bottom = std::max(bottom, d.frame.maxY());
+        if (d.frame.contains(at.center()) && at.width() >= d.frame.width() - 1) return at;
+    }
+    const double grow = std::min({panelScale_ / scale_, (right - left) / at.width(), (bottom - top) / at.height()});
+    if (grow <= 1) return at;
+    const double w = std::round(at.width() * grow), h = std::round(at.height() * grow);
+    const double x = std::round(clampTo(at.midX() - w / 2, left, right - w));
+    const double y = std::round(clampTo(at.midY() - h / 2, top, bottom - h));
+    return Rect(x, y, w, h);
+}
+
+Point SimDesktopScene::panelScreenPoint(const Rect& frame, const Rect& drawn, Point p) {
+    if (drawn.isEmpty()) return frame.origin;
+    return {frame.minX() + (p.x - drawn.minX()) / drawn.width() * frame.width(),
+            frame.maxY() - (p.y - drawn.minY()) / drawn.height() * frame.height()};
 }
 
 Rect SimDesktopScene::fromAccessibility(const Rect& r) const {

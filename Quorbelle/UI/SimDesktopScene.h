@@ -57,6 +57,13 @@ public:
     // A window's title bar: its height in points, and the bounds of its height in the view.
     static constexpr double kTitleBarPoints = 28;
     static constexpr double kMinTitleBar = 16, kMaxTitleBar = 24;
+    // A display's label (its name and the desktop it shows) is a line this high under the
+    // display, in the margin, where no panel of the display is ever drawn.
+    static constexpr double kLabelHeight = kMargin;
+    // The scale the program's panels are drawn at, at least, in the program's own view
+    // (view pixels a point): a toast's 14 points come out at 10 pixels, not 4, however small
+    // the arrangement is drawn.
+    static constexpr double kLegiblePanelScale = 0.75;
 
     struct Display {
         uint32_t id = 0;
@@ -64,6 +71,9 @@ public:
         Rect frame;  // view pixels, y down; the primary's includes the menu bar grown upwards
         bool primary = false;
         std::optional<std::string> desktop;  // the desktop shown
+        // Where the name and the desktop go: under the display, or inside its bottom edge
+        // where another display lies right below it.
+        Rect label;
     };
     struct Window {
         SimWindowID id = 0;
@@ -82,7 +92,9 @@ public:
         std::string appName;  // the frontmost application, at the left as the platform shows it
     };
 
-    SimDesktopScene(const SimDesktopState& state, Size viewport);
+    // `panelScale`: the least scale panels are drawn at (0: at their frames, whatever the
+    // arrangement's scale).
+    SimDesktopScene(const SimDesktopState& state, Size viewport, double panelScale = 0);
 
     // View pixels per point; 0 when there is no display.
     double scale() const { return scale_; }
@@ -98,6 +110,13 @@ public:
     Rect fromAccessibility(const Rect& r) const;
     // The screen point (y up) under a view point, unrounded; the origin without a display.
     Point toScreen(Point p) const;
+    // Where a panel with this frame (screen coordinates) is drawn: its frame in the view,
+    // grown about its centre to the scene's least panel scale where the arrangement is drawn
+    // smaller, and kept within the displays' bounds. A panel as wide as the display
+    // it lies on (an overlay, a dim) is the display's own layer and is never grown.
+    Rect panelRect(const Rect& frame) const;
+    // The screen point of a view point over a panel of this frame drawn at `drawn`.
+    static Point panelScreenPoint(const Rect& frame, const Rect& drawn, Point viewPoint);
 
     // The front-most window under a view point; none on the menu bar (it is in front of
     // every window) or on the empty desk.
@@ -107,6 +126,7 @@ public:
 
 private:
     double scale_ = 0;
+    double panelScale_ = 0;
     double originX_ = 0, originY_ = 0;  // view position of the arrangement's left and top
     double left_ = 0, top_ = 0;         // the arrangement's left edge and top (screen y) in points
     double primaryHeight_ = 0;

@@ -74,13 +74,15 @@ void paintDisplay(QPainter& p, const SimDesktopScene::Display& d) {
     p.setPen(QPen(kBezel, 2));
     p.setBrush(Qt::NoBrush);
     p.drawRect(r.adjusted(-1, -1, 1, 1));
+}
+
+// The display's name and the desktop it shows, on the line the scene keeps for them (under
+// the display, clear of the panels drawn on it).
+void paintDisplayLabel(QPainter& p, const SimDesktopScene::Display& d) {
+    const QRectF line = toQt(d.label);
     p.setFont(uiFont(11, false));
-    p.setPen(QColor(255, 255, 255, 170));
-    drawLine(p, QRectF(r.x() + 8, r.bottom() - 20, r.width() - 16, 16), d.name, Qt::AlignHCenter);
-    if (d.desktop) {
-        p.setFont(uiFont(11, true));
-        drawLine(p, QRectF(r.x() + 8, r.bottom() - 36, r.width() - 16, 16), *d.desktop, Qt::AlignHCenter);
-    }
+    p.setPen(QColor(255, 255, 255, 190));
+    drawLine(p, line.adjusted(8, 0, -8, 0), d.desktop ? d.name + " · " + *d.desktop : d.name, Qt::AlignHCenter);
 }
 
 void paintWindow(QPainter& p, const SimDesktopScene::Window& w) {
@@ -215,6 +217,13 @@ SimDesktopView::SimDesktopView(std::shared_ptr<SimulatedDesktopParts> desktop, Q
     observers_.push_back(desktop_->workspace->observeDidLaunchApplication([changed](const RunningApplication&) { changed(); }));
 }
 
+QSize SimDesktopView::openingSize(QSize available) {
+    // The whole of the screen's free area but for the window's frame and title: the
+    // displays are drawn as large as the screen allows.
+    return QSize(std::max(320, available.width() - kFrameAllowance.width()),
+                 std::max(160, available.height() - kFrameAllowance.height()));
+}
+
 SimDesktopView::~SimDesktopView() {
     desktop_->systemSettings->setOnOpen(nullptr);
     if (panels_) {
@@ -224,7 +233,7 @@ SimDesktopView::~SimDesktopView() {
 }
 
 SimDesktopScene SimDesktopView::scene() const {
-    return SimDesktopScene(SimDesktopState::read(*desktop_), Size{double(width()), double(height())});
+    return SimDesktopScene(SimDesktopState::read(*desktop_), Size{double(width()), double(height())}, panelScale_);
 }
 
 void SimDesktopView::desktopChanged() {
@@ -237,6 +246,11 @@ void SimDesktopView::repaintIfChanged() {
 }
 
 void SimDesktopView::followWindowWrites() { followsWrites_ = true; }
+
+void SimDesktopView::drawPanelsLegibly(bool legibly) {
+    panelScale_ = legibly ? SimDesktopScene::kLegiblePanelScale : 0;
+    update();
+}
 
 void SimDesktopView::showPanels(std::shared_ptr<QtPanelHost> host) {
     panels_ = host ? std::make_unique<PanelLayer>(std::move(host), this) : nullptr;
@@ -285,10 +299,12 @@ void SimDesktopView::openSystemMenu() {
 
 void SimDesktopView::paintEvent(QPaintEvent*) {
     painted_ = SimDesktopState::read(*desktop_);
-    SimDesktopScene scene(painted_, Size{double(width()), double(height())});
+    SimDesktopScene scene(painted_, Size{double(width()), double(height())}, panelScale_);
     QPainter p(this);
     p.fillRect(rect(), kDesk);
     for (const auto& d : scene.displays()) paintDisplay(p, d);
+    // Under the windows where a label lies inside its display, as the wallpaper's.
+    for (const auto& d : scene.displays()) paintDisplayLabel(p, d);
     const auto& windows = scene.windows();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) paintWindow(p, *it);
     if (panels_) panels_->paint(p, scene, /*overMenuBar=*/false);

@@ -8,6 +8,7 @@
 #include "Quorbelle/UI/SimDesktopScene.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 
 #include <memory>
@@ -30,8 +31,17 @@ public:
     SimDesktopView(std::shared_ptr<SimulatedDesktopParts> desktop, QMenu* menu, QWidget* parent = nullptr);
     ~SimDesktopView() override;
 
+    // What the window's frame and title take around the view, at most.
+    static constexpr QSize kFrameAllowance{16, 48};
+    // The program opens the view as large as its screen's free area lets it, so the displays
+    // and the panels on them are drawn as large as they can be.
+    static QSize openingSize(QSize available);
+
     // The scene as it is now, at the view's size.
     SimDesktopScene scene() const;
+    // Panels are drawn at least at SimDesktopScene::kLegiblePanelScale from now on, so they
+    // can be read however small the displays are drawn; else at their frames.
+    void drawPanelsLegibly(bool legibly);
     // Repaints at once when the desktop changed since the last painting, without running
     // the event loop: a window move that waits between its frames stays visible.
     void repaintIfChanged();
@@ -80,6 +90,7 @@ private:
     QMenu* systemMenu_ = nullptr;
     SimDesktopState painted_;  // what the last painting showed
     bool followsWrites_ = false;
+    double panelScale_ = 0;  // the least scale panels are drawn at
     std::unique_ptr<PanelLayer> panels_;
     SubscriptionToken activations_;  // another application in front takes the key panel's keys
     std::vector<SubscriptionToken> observers_;

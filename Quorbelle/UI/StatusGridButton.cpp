@@ -31,36 +31,49 @@ StatusGridButton::StatusGridButton(std::shared_ptr<DisplayServices> displays, QM
     setAccessibleName(QStringLiteral("Quorbelle"));
     connect(this, &QToolButton::clicked, this, [this] { openMenu(); });
     if (displays_) screenChanges_ = displays_->observeScreenParameters([this] { place(); });
+    // The desktop's scale may change while the program runs (a new Xft.dpi, another primary
+    // screen): the button keeps the size of the program's other windows.
+    auto follow = [this](QScreen* screen) {
+        if (screen) connect(screen, &QScreen::logicalDotsPerInchChanged, this, [this] { place(); });
+    };
+    for (QScreen* screen : QGuiApplication::screens()) follow(screen);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, follow);
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this] { place(); });
     place();
 }
 
 std::optional<StatusGridButton::Placement> StatusGridButton::placementIn(const std::vector<ScreenInfo>& screens,
                                                                          std::optional<double> reservedTop,
-                                                                         std::optional<Placement> previous) {
+                                                                         std::optional<Placement> previous,
+                                                                         double scale) {
     if (screens.empty()) return std::nullopt;
+    const double size = kSize * scale, margin = kMargin * scale;
     const Rect frame = screens.front().frame, visible = screens.front().visibleFrame;
     double othersTop = frame.maxY() - visible.maxY();
     // Struts do not add up: the deepest one sets the work area. One that reaches exactly as
     // far as the button's own is the button's, and the others lie where they lay before.
     if (reservedTop && previous && std::abs(othersTop - *reservedTop) <= 0.5) othersTop = previous->othersTop;
     const double top = frame.maxY() - othersTop;
-    return Placement{Rect(visible.maxX() - kSize - kMargin, top - kSize - kMargin, kSize, kSize), othersTop};
+    return Placement{Rect(visible.maxX() - size - margin, top - size - margin, size, size), othersTop};
 }
 
 void StatusGridButton::place() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!displays_ || !screen) return;
+    // The X screen counts device pixels; the button is as large as Qt draws the program's
+    // other windows' points on the primary screen.
+    const double scale = screen->devicePixelRatio();
     std::optional<double> reservedTop;
-    if (placement_) reservedTop = placement_->othersTop + kReserve;
-    auto placement = placementIn(displays_->screens(), reservedTop, placement_);
+    if (placement_) reservedTop = placement_->othersTop + kReserve * placedScale_;
+    auto placement = placementIn(displays_->screens(), reservedTop, placement_, scale);
     if (!placement) return;
     // The placement is in the X screen's device pixels, the button's geometry in Qt's logical ones.
     setGeometry(logicalRect(desktopRect(placement->frame, devicePrimaryRect())));
-    const int icon = int(std::lround((kSize - 10) / screen->devicePixelRatio()));
-    setIconSize(QSize(icon, icon));
+    setIconSize(QSize(kSize - 10, kSize - 10));
     raise();
-    if (placement != placement_) {
+    if (placement != placement_ || scale != placedScale_) {
         placement_ = placement;
+        placedScale_ = scale;
         reserve(*placement);
     }
 }
@@ -80,7 +93,7 @@ void StatusGridButton::reserve(const Placement& placement) {
     // only: root pixels, as the window manager reads them.
     const QRect primary = devicePrimaryRect();
     const QRect button = desktopRect(placement.frame, primary);
-    const uint32_t top = uint32_t(std::lround(primary.y() + placement.othersTop + kReserve));
+    const uint32_t top = uint32_t(std::lround(primary.y() + placement.othersTop + kReserve * placedScale_));
     const uint32_t from = uint32_t(button.x()), to = uint32_t(button.right());
     const uint32_t partial[12] = {0, 0, top, 0, 0, 0, 0, 0, from, to, 0, 0};
     const uint32_t strut[4] = {0, 0, top, 0};

@@ -17,6 +17,8 @@ namespace qb {
 
 class StatusGridButton : public QToolButton {
 public:
+    // In points of the program's interface: the X screen's pixels times Qt's scale on the
+    // primary screen.
     static constexpr int kSize = 28;
     static constexpr int kMargin = 4;
 
@@ -36,10 +38,11 @@ public:
     // Inside the top-right corner of the primary display's visible frame, below other docks;
     // none without a display. `reservedTop`: how far down the button's own reservation
     // reaches, when it has one: a visible frame that starts there is the button's own doing,
-    // and the docks beneath it are still those of `previous`.
+    // and the docks beneath it are still those of `previous`. `scale`: screen units per point.
     static std::optional<Placement> placementIn(const std::vector<ScreenInfo>& screens,
                                                 std::optional<double> reservedTop = std::nullopt,
-                                                std::optional<Placement> previous = std::nullopt);
+                                                std::optional<Placement> previous = std::nullopt,
+                                                double scale = 1);
     static std::optional<Rect> frameIn(const std::vector<ScreenInfo>& screens) {
         auto p = placementIn(screens);
         return p ? std::optional<Rect>(p->frame) : std::nullopt;
@@ -59,6 +62,7 @@ private:
     std::shared_ptr<DisplayServices> displays_;
     QMenu* menu_;
     std::optional<Placement> placement_;
+    double placedScale_ = 1;  // the scale of the placement
     SubscriptionToken screenChanges_;
 };
 

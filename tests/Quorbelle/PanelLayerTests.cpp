@@ -141,6 +141,33 @@ TEST_F(PanelLayerTests, AClickPassesThroughAPanelThatIgnoresTheMouseButNotThroug
     EXPECT_TRUE(keyable->isKey());
 }
 
+// Drawn legibly, a small panel is drawn larger than its frame where the desktop is drawn
+// small; a click on what is drawn reaches the panel at the point of its frame under it.
+TEST_F(PanelLayerTests, APanelDrawnLargerThanItsFrameTakesClicksWhereItIsDrawn) {
+    view.drawPanelsLegibly(true);
+    const Rect frame(656, 441, 200, 100);  // the middle of the laptop
+    std::shared_ptr<Swatch> card;
+    auto keyable = panel(PanelSpec::keyable(), frame, QColor(0, 0, 200), &card);
+    const SimDesktopScene scene = view.scene();
+    ASSERT_LT(scene.scale(), SimDesktopScene::kLegiblePanelScale);
+    const Rect drawn = scene.panelRect(frame);
+    EXPECT_NEAR(drawn.width() / frame.width(), SimDesktopScene::kLegiblePanelScale, 0.02);
+    // Near the drawn panel's top right corner: outside the frame's own place in the view.
+    const Point at{drawn.minX() + 0.9 * drawn.width(), drawn.minY() + 0.1 * drawn.height()};
+    ASSERT_FALSE(scene.fromScreen(frame).contains(at));
+    EXPECT_EQ(pixel(grab(), at), QColor(0, 0, 200));
+    press(at);
+    ASSERT_EQ(card->presses.size(), 1u);
+    EXPECT_NEAR(card->presses[0].x, 180, 2);
+    EXPECT_NEAR(card->presses[0].y, 10, 2);
+
+    // Drawn at its frame again, the same place is the desktop's.
+    view.drawPanelsLegibly(false);
+    EXPECT_EQ(view.scene().panelRect(frame), view.scene().fromScreen(frame));
+    press(at);
+    EXPECT_EQ(card->presses.size(), 1u);
+}
+
 // The key panel's content sees typed keys first; those it does not take reach the hot keys.
 TEST_F(PanelLayerTests, HotKeysFirstThenTheKeyPanelTakesTypedKeys) {
     std::vector<uint32_t> fired;

@@ -416,6 +416,61 @@ TEST_F(PanelWindowsScaleTests, APanelsWindowCoversItsFrameInDevicePixelsWithItsC
     EXPECT_NEAR(clicks->downs[0].y, 6 * r, r);
 }
 
+// A panel takes the scale Qt draws the program's windows at on the screen under it: the
+// device pixel ratio of that screen, whichever screen that is.
+TEST(PanelWindowsScaleSourceTests, APanelsScaleIsTheRatioOfTheScreenUnderItsCentre) {
+    // A 1366 × 768 screen at 1 and a 3840 × 2160 one at 2 right of it, in Qt's logical
+    // pixels; screen coordinates are device pixels from the first one's bottom left, y up.
+    const std::vector<ScreenScale> screens = {{QRect(0, 0, 1366, 768), 1}, {QRect(1366, 0, 1920, 1080), 2}};
+    struct Case {
+        const char* name;
+        Rect frame;
+        double scale;
+    };
+    const Case cases[] = {
+        {"on the small screen", Rect(363, 28, 640, 64), 1},
+        {"on the 4K screen", Rect(1366 + 1280, 2160 - 768 - 1000, 1280, 128), 2},
+        {"mostly on the 4K screen's side of the seam", Rect(1000, 100, 1000, 100), 2},
+        {"off every screen: the primary's", Rect(-5000, 100, 100, 100), 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(interfaceScaleAt(c.frame, screens), c.scale) << c.name;
+    EXPECT_EQ(interfaceScaleAt(Rect(0, 0, 10, 10), {}), 1) << "no screen";
+    // Qt's own screens: the primary's ratio over the primary (2 under QT_SCALE_FACTOR=2).
+    const QRect primary = devicePrimaryRect();
+    EXPECT_EQ(interfaceScaleAt(Rect(0, 0, primary.width(), primary.height())),
+              QGuiApplication::primaryScreen()->devicePixelRatio());
+}
+
+// The grid button is as large as the program's other windows draw their points: 28 of Qt's
+// logical pixels whatever the scale, its strip reserved in device pixels as large.
+TEST_F(PanelWindowsScaleTests, TheGridButtonIsAsLargeAsTheProgramsPointsOnThePrimaryScreen) {
+    const double r = QGuiApplication::primaryScreen()->devicePixelRatio();
+    using Placement = StatusGridButton::Placement;
+    std::vector<ScreenInfo> screens(1);
+    screens[0].screenNumber = 1;
+    screens[0].frame = Rect(0, 0, 3840, 2160);
+    screens[0].visibleFrame = Rect(0, 0, 3840, 2100);  // a panel of 60 above
+    EXPECT_EQ(StatusGridButton::placementIn(screens, std::nullopt, std::nullopt, 2),
+              (Placement{Rect(3840 - 64, 2100 - 64, 56, 56), 60}));
+    // Its own strip, 72 device pixels at 2, is the button's doing: the button stays.
+    screens[0].visibleFrame = Rect(0, 0, 3840, 2160 - 60 - 72);
+    EXPECT_EQ(StatusGridButton::placementIn(screens, 60 + 72, Placement{Rect(3840 - 64, 2100 - 64, 56, 56), 60}, 2),
+              (Placement{Rect(3840 - 64, 2100 - 64, 56, 56), 60}));
+
+    SimDisplay primary;
+    primary.id = 1;
+    primary.frame = Rect(0, 0, 1920, 1080);
+    primary.visibleFrame = Rect(0, 0, 1920, 1050);
+    auto displays = std::make_shared<SimDisplays>(std::vector<SimDisplay>{primary});
+    QMenu menu;
+    StatusGridButton button(displays, &menu);
+    EXPECT_EQ(button.size(), QSize(StatusGridButton::kSize, StatusGridButton::kSize)) << "at ratio " << r;
+    const double side = StatusGridButton::kSize * r, margin = StatusGridButton::kMargin * r;
+    EXPECT_EQ(button.geometry(),
+              logicalRect(desktopRect(Rect(1920 - side - margin, 1050 - side - margin, side, side), devicePrimaryRect())));
+    EXPECT_EQ(button.iconSize(), QSize(StatusGridButton::kSize - 10, StatusGridButton::kSize - 10));
+}
+
 TEST_F(PanelWindowsHostTests, WithoutCompositingTheFocusDimIsALineScreenAtItsLevelWithTheHoleCutOut) {
     installPanelPainters(*host);
     PanelWindows windows(host, false, loop);

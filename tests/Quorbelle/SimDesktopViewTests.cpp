@@ -1,4 +1,7 @@
 #include "Quorbelle/Feedback/OverlayModel.h"
+#include "Quorbelle/Feedback/Toasts.h"
+#include "Quorbelle/Tools/ArrangeController.h"
+#include "Quorbelle/Tools/ArrangeLayout.h"
 #include "Platform/Sim/SimDesktopPreset.h"
 #include "Platform/Sim/SimRunLoop.h"
 #include "Quorbelle/UI/MenuBarExtra.h"
@@ -123,6 +126,67 @@ TEST(SimDesktopSceneTests, LabelsAndTheFocusMark) {
 
     state.focused = std::nullopt;
     EXPECT_FALSE(Scene(state, {800, 400}).focusedWindow());
+}
+
+// On a 1366 × 768 screen the view opens as large as the screen lets it, and the arrangement
+// of the preset's two displays is still drawn at a third of its size: the program's panels
+// are drawn large enough to be read there, and the displays' labels lie clear of them.
+TEST(SimDesktopSceneTests, OnASmallScreenThePanelsCanBeReadAndKeepClearOfTheDisplaysLabels) {
+    SimDesktopState state;
+    std::vector<Display> displays;
+    for (const auto& d : SimDesktopPreset::defaultDisplays()) {
+        state.screens.push_back({d.id, d.name, d.frame, d.visibleFrame, "Desktop 1 of 3"});
+        displays.emplace_back(d.id, d.name, d.frame, d.visibleFrame);
+    }
+    const QSize opening = SimDesktopView::openingSize(QSize(1366, 768 - 28));  // below a taskbar
+    EXPECT_EQ(opening, QSize(1366, 740) - SimDesktopView::kFrameAllowance);
+    const Size viewport{double(opening.width()), double(opening.height())};
+    const Scene scene(state, viewport, Scene::kLegiblePanelScale);
+    ASSERT_LT(scene.scale(), 0.4) << "the arrangement itself is small";
+    for (const auto& d : displays) {
+        SCOPED_TRACE(d.name);
+        const Rect toastFrame = Toasts::frameIn(d.visibleFrame);
+        const Rect toast = scene.panelRect(toastFrame);
+        const Rect arrange = scene.panelRect(ArrangeController::panelFrame(d, 1));
+        EXPECT_NEAR(toast.height() / Toasts::kHeight, Scene::kLegiblePanelScale, 0.02);
+        EXPECT_NEAR(toast.width() / Toasts::kWidth, Scene::kLegiblePanelScale, 0.02);
+        EXPECT_NEAR(arrange.width() / ArrangeLayout::kWidth, Scene::kLegiblePanelScale, 0.02);
+        // Grown about its centre: a point of the drawn toast is the point of its frame under it.
+        EXPECT_NEAR(toast.midX(), scene.fromScreen(toastFrame).midX(), 1);
+        const Point centre = Scene::panelScreenPoint(toastFrame, toast, toast.center());
+        EXPECT_NEAR(centre.x, toastFrame.midX(), 1e-9);
+        EXPECT_NEAR(centre.y, toastFrame.midY(), 1e-9);
+        for (const auto& shown : scene.displays()) {
+            EXPECT_FALSE(shown.label.intersects(toast)) << shown.name << "'s label under the toast";
+            EXPECT_FALSE(shown.label.intersects(arrange)) << shown.name << "'s label under the arrange panel";
+        }
+        // A panel as wide as the display (its overlay) stays the display's own layer.
+        EXPECT_EQ(scene.panelRect(d.frame), scene.fromScreen(d.frame));
+    }
+    for (const auto& shown : scene.displays()) {
+        SCOPED_TRACE(shown.name);
+        EXPECT_EQ(shown.label.minY(), shown.frame.maxY()) << "under the display";
+        EXPECT_LE(shown.label.maxY(), viewport.height);
+        EXPECT_EQ(shown.label.width(), shown.frame.width());
+    }
+    // Without a least scale for panels, each is drawn at its frame.
+    const Scene plain(state, viewport);
+    const Rect toastFrame = Toasts::frameIn(displays[0].visibleFrame);
+    EXPECT_EQ(plain.panelRect(toastFrame), plain.fromScreen(toastFrame));
+}
+
+// A display with another right below it keeps its label inside its own bottom edge.
+TEST(SimDesktopSceneTests, ADisplayWithAnotherBelowItKeepsItsLabelInside) {
+    SimDesktopState s;
+    s.screens = {{1, "Main", Rect(0, 0, 1000, 500), Rect(0, 0, 1000, 476), std::nullopt},
+                 {2, "Below", Rect(0, -600, 1000, 600), Rect(0, -600, 1000, 600), std::nullopt}};
+    const Scene scene(s, {1000 + 2 * M, 1100 + 2 * M + 40});
+    const auto& main = scene.displays()[0];
+    const auto& below = scene.displays()[1];
+    EXPECT_FALSE(main.label.intersects(below.frame));
+    EXPECT_LE(main.label.maxY(), main.frame.maxY());
+    EXPECT_GE(main.label.minY(), main.frame.minY());
+    EXPECT_EQ(below.label.minY(), below.frame.maxY());
 }
 
 TEST(SimDesktopSceneTests, TheMenuBarSpansThePrimaryDisplaysTopWithTheProgramsItemAtItsRightEnd) {

@@ -19,15 +19,22 @@ void addLabel(LookKey& key, const GlassLabel& label) {
     key.add(label.title.value_or("\x01")).add(label.subtitle).add(label.note.value_or("\x01"));
     key.add(label.symbol.value_or("\x01")).add(label.big);
 }
+// A label's bounds drawn at `scale` about its centre.
+QRectF scaledLabelBounds(const GlassLabel& label, const QPointF& centre, double scale) {
+    const QRectF box = glass::labelBounds(label, centre);
+    if (scale == 1) return box;
+    return QRectF(centre + (box.topLeft() - centre) * scale, box.size() * scale);
+}
+
 // Where the element's label is centred: the frame's centre, or, when the label would meet
 // the rectangle it must stay clear of, the middle of the widest free band of the frame
 // beside that rectangle; none when no band holds it.
-std::optional<QPointF> labelCentre(const OverlayElement& e, const QRectF& frame) {
+std::optional<QPointF> labelCentre(const OverlayElement& e, const QRectF& frame, double scale) {
     if (!e.label) return std::nullopt;
     const QPointF centre = frame.center();
     if (!e.labelClearOf) return centre;
     const QRectF avoid = toQt(*e.labelClearOf);
-    const QRectF box = glass::labelBounds(*e.label, centre);
+    const QRectF box = scaledLabelBounds(*e.label, centre, scale);
     if (!box.intersects(avoid)) return centre;
     const QRectF bands[] = {
         QRectF(QPointF(frame.left(), frame.top()), QPointF(frame.right(), std::min(frame.bottom(), avoid.top()))),
@@ -49,7 +56,7 @@ std::optional<QPointF> labelCentre(const OverlayElement& e, const QRectF& frame)
 
 std::string overlayEnvironment(const PanelEnvironment& env) {
     LookKey key;
-    key.add(env.displayScale).add(env.reduceTransparency).add(int64_t(LiquidGlass::path(env.reduceTransparency)));
+    key.add(env.displayScale).add(env.interfaceScale).add(env.reduceTransparency).add(int64_t(LiquidGlass::path(env.reduceTransparency)));
     return key.take();
 }
 
@@ -59,6 +66,9 @@ std::vector<PaintItem> overlaySceneItems(const OverlayScene& scene, const Highli
     items.reserve(2 * scene.elements.size());
     const double radius = scene.radius;
     const bool reduce = env.reduceTransparency;
+    // Labels, texts and symbols are sized in points of the program's interface; the zones
+    // are the display's own.
+    const double scale = env.interfaceScale > 0 ? env.interfaceScale : 1;
     for (size_t i = 0; i < scene.elements.size(); ++i) {
         const OverlayElement& e = scene.elements[i];
         const QRectF r = toQt(e.frame);
@@ -83,13 +93,13 @@ std::vector<PaintItem> overlaySceneItems(const OverlayScene& scene, const Highli
             };
         items.push_back(std::move(edge));
 
-        const std::optional<QPointF> at = labelCentre(e, r);
+        const std::optional<QPointF> at = labelCentre(e, r, scale);
         if (!at && !e.text && !e.symbol) continue;
         QRectF bounds;
         LookKey key;
         key.add(r);
         if (at) {
-            bounds |= glass::labelBounds(*e.label, *at);
+            bounds |= scaledLabelBounds(*e.label, *at, scale);
             addLabel(key, *e.label);
             key.add(at->x()).add(at->y());
         }
@@ -103,17 +113,23 @@ std::vector<PaintItem> overlaySceneItems(const OverlayScene& scene, const Highli
         on.id = 2 * i + 1;
         on.look = key.take();
         on.bounds = bounds;
-        on.draw = [e, r, at, reduce](QPainter& p) {
-            if (at) glass::paintLabel(p, *e.label, *at, reduce);
+        on.draw = [e, r, at, reduce, scale](QPainter& p) {
+            if (at) {
+                p.save();
+                p.translate(*at);
+                p.scale(scale, scale);
+                glass::paintLabel(p, *e.label, QPointF(0, 0), reduce);
+                p.restore();
+            }
             if (e.text) {
                 QColor white(Qt::white);
                 white.setAlphaF(OverlayElement::kEmptyTextOpacity);
                 glass::paintShadowedText(p, r, QString::fromStdString(*e.text),
-                                         glass::font(OverlayElement::kEmptyTextPoints, QFont::Medium), white,
+                                         glass::font(OverlayElement::kEmptyTextPoints * scale, QFont::Medium), white,
                                          OverlayElement::kEmptyShadowOpacity);
             }
             if (e.symbol) {
-                const double side = OverlayElement::kSymbolPoints;
+                const double side = OverlayElement::kSymbolPoints * scale;
                 symbols::draw(p, *e.symbol, QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side),
                               Qt::white);
             }

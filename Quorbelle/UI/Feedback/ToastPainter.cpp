@@ -58,9 +58,14 @@ ToastLayout toastLayout(const ToastState& state, QSizeF panel) {
     return l;
 }
 
-void paintToast(QPainter& p, const ToastState& state, const PanelEnvironment& env, QSizeF size) {
-    const ToastLayout l = toastLayout(state, size);
+void paintToast(QPainter& p, const ToastState& state, const PanelEnvironment& environment, QSizeF size) {
+    // The capsule is laid out in points and drawn at the toast's scale.
+    const double scale = state.scale() > 0 ? state.scale() : 1;
+    PanelEnvironment env = environment;
+    env.displayScale *= scale;
+    const ToastLayout l = toastLayout(state, size / scale);
     p.save();
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     glass::paintGlass(p, glass::edgeShape(l.capsule, l.capsule.height() / 2), LiquidGlass{}, env.reduceTransparency);

@@ -47,6 +47,10 @@ void paintSetupPrompt(QPainter& p, const SetupPromptView& view, const PanelEnvir
     const QColor accent = toQt(env.accent);
     const QColor text(29, 29, 31), secondary(60, 60, 67, 165);
     p.setRenderHint(QPainter::Antialiasing, true);
+    // Laid out in points, drawn at the prompt's scale.
+    const double scale = view.state().scale.get();
+    p.save();
+    if (scale > 0 && scale != 1) p.scale(scale, scale);
 
     // The capsule: a light fill with a faint edge, solid like a toast's backing, so that no
     // window edge behind the prompt runs through its texts; a greyer fill where the user
@@ -81,6 +85,7 @@ void paintSetupPrompt(QPainter& p, const SetupPromptView& view, const PanelEnvir
         p.setPen(b.prominent ? QColor(Qt::white) : text);
         drawText(p, r.adjusted(L::kButtonPadding / 2, 0, -L::kButtonPadding / 2, 0), b.title, Qt::AlignHCenter);
     }
+    p.restore();
 }
 
 } // namespace qb

@@ -365,8 +365,10 @@ TEST_F(X11ProgramTests, RandomKeysClicksAndClosingWindowsWhileWindowsMoveLeaveTh
 }
 
 TEST_F(X11ProgramTests, WithoutATrayTheGridStandsAtTheTopRightOfThePrimaryWorkAreaAndOpensTheMenu) {
-    // At Qt's scale factor 2 as at 1: the button's place and its strut are root pixels.
+    // At Qt's scale factor 2 as at 1: the button's place and its strut are root pixels, and the
+    // button is as large as the program's other windows draw their points, twice at 2.
     for (const char* scale : {"1", "2"}) {
+        const double s = std::stod(scale);
         SCOPED_TRACE(std::string("scale ") + scale);
         auto errors = home / (std::string("stderr-") + scale + ".txt");
         // On the X server itself this time, whose session has no tray.
@@ -377,7 +379,7 @@ TEST_F(X11ProgramTests, WithoutATrayTheGridStandsAtTheTopRightOfThePrimaryWorkAr
                                    errors.string());
         // The button is a dock the window manager keeps, so it is looked for anywhere in the
         // tree, at its place on the root.
-        const Rect grid(1920 - 4 - 28, 4, 28, 28);
+        const Rect grid(1920 - (4 + 28) * s, 4 * s, 28 * s, 28 * s);
         auto find = [&](const Rect& r) { return viewableAt(*raw, r); };
         ASSERT_TRUE(test::waitUntil([&] { return find(grid) != XCB_NONE; }, 20s)) << readFile(errors);
         // It reserves the strip down to below itself, over its own width.
@@ -396,7 +398,7 @@ TEST_F(X11ProgramTests, WithoutATrayTheGridStandsAtTheTopRightOfThePrimaryWorkAr
             std::free(tree);
         }
         ASSERT_EQ(strut.size(), 12u);
-        EXPECT_EQ(strut[2], uint32_t(4 + 28 + 4));
+        EXPECT_EQ(strut[2], uint32_t((4 + 28 + 4) * s));
         EXPECT_EQ(strut[8], uint32_t(grid.minX()));
         EXPECT_EQ(strut[9], uint32_t(grid.maxX() - 1));
         // The strip is reserved on every desktop, so the button stands on every one, and it

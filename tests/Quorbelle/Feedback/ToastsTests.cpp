@@ -85,6 +85,45 @@ TEST_F(ToastsTests, TheToastSitsNearTheBottomOfTheDisplayUnderThePointer) {
     EXPECT_EQ(panels->panels().size(), 1u);
 }
 
+// The toast takes the scale of the program's own windows on the display it shows on, read
+// for every toast: a scale that changes, or a pointer on another monitor, is followed.
+TEST_F(ToastsTests, TheToastTakesTheScaleOfTheDisplayItShowsOn) {
+    startModel();
+    const Rect external(1512, 0, 2560, 1440);
+    double externalScale = 2;
+    panels->setScaleSource([&](const Rect& area) { return external.contains(area.center()) ? externalScale : 1.0; });
+    struct Case {
+        const char* name;
+        Point pointer;
+        double externalScale;
+        bool notice;
+        Rect frame;
+        double scale;
+    };
+    const double mid = 1512 + 1280;  // the external's visible frame (1512, 0, 2560, 1416)
+    const Case cases[] = {
+        {"laptop at 1", {700, 400}, 2, false, Rect(756 - 320, 28, 640, 64), 1},
+        {"external at 2", {3000, 1000}, 2, false, Rect(mid - 640, 56, 1280, 128), 2},
+        {"a notice at 2", {3000, 1000}, 2, true, Rect(mid - 640, 56, 1280, 224), 2},
+        {"the scale changed to 1.5", {3000, 1000}, 1.5, false, Rect(mid - 480, 42, 960, 96), 1.5},
+        {"back on the laptop", {700, 400}, 1.5, false, Rect(756 - 320, 28, 640, 64), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        externalScale = c.externalScale;
+        desktop->pointer->setLocation(c.pointer);
+        if (c.notice) {
+            toasts().showNotice("rules.json couldn’t be read");
+        } else {
+            result("Zone 1 → Notes");
+        }
+        ASSERT_TRUE(toasts().panel());
+        EXPECT_EQ(toasts().panel()->frame(), c.frame);
+        EXPECT_EQ(toasts().state().scale(), c.scale);
+        loop->advance(Toasts::kNoticeLifetime + 1);  // the notice's time over before the next
+    }
+}
+
 TEST_F(ToastsTests, WithoutDisplaysTheMainScreenAndWithoutScreensTheOrigin) {
     startModel();
     desktop->pointer->setLocation({700, 400});

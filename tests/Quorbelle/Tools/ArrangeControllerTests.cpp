@@ -416,6 +416,7 @@ TEST_F(ArrangeTests, ThePanelScalesWithTheScreensPointsPerMillimetre) {
         double scale;
         Size size;
         double visibleHeight = 976;
+        double interfaceScale = 1;  // screen units per point of the program's interface
     };
     const std::vector<Case> cases = {
         {1920, 0, 1, {960, 400}},        // no physical size
@@ -428,14 +429,22 @@ TEST_F(ArrangeTests, ThePanelScalesWithTheScreensPointsPerMillimetre) {
         // to fit, by its width or by its height below the top gap.
         {683, 0, 683.0 / 960, {683, 400 * 683.0 / 960}, 352},
         {1366, 300, 0.66, {633.6, 264}, 300},
+        // Screen units that are device pixels at the interface's scale 2: a 4K monitor of
+        // 600 mm has 3.2 points a millimetre, and the panel doubles for the interface alone.
+        {3840, 600, 2, {1920, 800}, 2136, 2},
+        {2732, 0, 2, {1920, 800}, 1512, 2},
+        // 9.5 units a millimetre at 1.5: 6.3 points, 1.27 times the points at 1.5.
+        {2850, 300, 1.9, {1824, 760}, 1576, 1.5},
+        // 1366 × 768 pixels at 2 is as small as 683 × 384 points: the panel fits it.
+        {1366, 0, 1366.0 / 960, {1366, 400 * 1366.0 / 960}, 744, 2},
     };
     for (const auto& c : cases) {
         MonitorFingerprint f;
         f.widthMM = c.widthMillimetres;
         Display d(1, "D", Rect(0, 0, c.widthPoints, c.visibleHeight + 24), Rect(0, 0, c.widthPoints, c.visibleHeight),
                   "u", f);
-        const double s = ArrangeController::panelScale(d);
-        EXPECT_NEAR(s, c.scale, 1e-12) << c.widthPoints << " / " << c.widthMillimetres;
+        const double s = ArrangeController::panelScale(d, c.interfaceScale);
+        EXPECT_NEAR(s, c.scale, 1e-12) << c.widthPoints << " / " << c.widthMillimetres << " at " << c.interfaceScale;
         const Rect frame = ArrangeController::panelFrame(d, s);
         EXPECT_NEAR(frame.width(), c.size.width, 1e-9);
         EXPECT_NEAR(frame.height(), c.size.height, 1e-9);

@@ -291,6 +291,41 @@ TEST_F(RadialTests, ThePanelIsCentredBelowThePointerAndKeptInsideTheVisibleFrame
     }
 }
 
+// The ring takes the scale of the program's own windows on the monitor under the pointer,
+// read at every opening; the monitor's density counts in those points.
+TEST_F(RadialTests, TheRingTakesTheScaleOfTheMonitorUnderThePointer) {
+    const Rect external(1512, 0, 2560, 1440);
+    double externalScale = 2;
+    panels->setScaleSource([&](const Rect& area) { return external.contains(area.center()) ? externalScale : 1.0; });
+    const Display d = laptop();
+    const double laptopScale = std::clamp(*d.pointsPerMillimetre() / 5, 1.0, 1.9);  // 1512 pt over 302 mm
+    struct Case {
+        const char* name;
+        Point pointer;
+        double externalScale;
+        double scale;
+    };
+    const Case cases[] = {
+        {"laptop at 1", {756, 480}, 2, laptopScale},
+        // 2560 over 597 mm is 4.3 units a millimetre, 2.1 points: the interface's scale alone.
+        {"external at 2", {2800, 700}, 2, 2},
+        {"external at 1.5", {2800, 700}, 1.5, 1.5},
+        // 4.3 units a millimetre at 0.75: 5.7 points, a ring 1.14 times as large as the points.
+        {"external at 0.75", {2800, 700}, 0.75, 0.75 * (2560.0 / 597 / 0.75 / 5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        externalScale = c.externalScale;
+        pointerAt(c.pointer);
+        openRing();
+        EXPECT_NEAR(radial().state()->scale, c.scale, 1e-12);
+        EXPECT_NEAR(radial().panel()->frame().width(), 700 * c.scale, 1e-9);
+        EXPECT_NEAR(radial().panel()->frame().height(), 420 * c.scale, 1e-9);
+        radial().close(false);
+        releaseTrigger();
+    }
+}
+
 TEST_F(RadialTests, ThePointerAngleGrowsPastAFullTurnInsteadOfJumpingBack) {
     openRing();
     const Point o = radial().origin();

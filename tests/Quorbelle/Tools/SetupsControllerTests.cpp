@@ -320,6 +320,42 @@ TEST_F(SetupsControllerTests, ThePromptIsAsWideAsItsTextsNeedWithinTheDisplay) {
     }
 }
 
+// The prompt takes the scale of the program's own windows on its display, read at every
+// showing: laid out in points as before, each point two screen units at scale 2, and a click
+// lands on the button drawn under it.
+TEST_F(SetupsControllerTests, ThePromptTakesTheScaleOfItsDisplayAndItsButtonsFollow) {
+    SetupPromptView::setTextWidth({});
+    startModel();
+    double scale = 2;
+    panels->setScaleSource([&](const Rect&) { return scale; });
+    const Rect area = model->displays->at(0).visibleFrame;  // (0, 0, 1512, 958)
+    for (const double s : {2.0, 1.0, 1.5}) {
+        SCOPED_TRACE(s);
+        scale = s;
+        setups().showPrompt(currentKey(), "Desk", false, std::nullopt);
+        EXPECT_EQ(setups().prompt().scale.get(), s);
+        EXPECT_EQ(setups().panel()->frame(), Rect(756 - 260 * s, 958 - 16 * s - 96 * s, 520 * s, 96 * s));
+        EXPECT_EQ(setups().prompt().maxWidth.get(), SetupsController::maxPromptWidth(area) / s);
+    }
+    // A long title wraps within the display's width in points, not twice as wide.
+    scale = 2;
+    const std::string longName = "Built-in Retina Display + Studio 27 + Studio 27 (2) + Sidecar iPad + Projector";
+    setups().showPrompt(currentKey(), longName, true, std::nullopt);
+    EXPECT_LE(setups().panel()->frame().width(), area.width());
+    EXPECT_GE(setups().panel()->frame().minX(), area.minX());
+
+    auto view = std::dynamic_pointer_cast<SetupPromptView>(setups().panel()->content());
+    ASSERT_TRUE(view);
+    const auto layout = view->layout();
+    ASSERT_EQ(layout.buttons.size(), 3u);
+    for (const auto& button : layout.buttons) {
+        const Point centre = button.frame.center();
+        view->mouseDown(Point{centre.x * 2, centre.y * 2});
+        EXPECT_EQ(view->pressed(), button.answer) << button.title;
+        view->mouseUp(Point{1, 1});  // released elsewhere: no answer
+    }
+}
+
 TEST_F(SetupsControllerTests, WithoutAPrimaryDisplayThePromptGoesToTheMainScreenElseToTheOrigin) {
     startModel();
     const Display external = model->displays->at(1);

@@ -102,6 +102,35 @@ TEST_F(FeedbackRenderingTests, TheToastsPictureIsTheCapsuleAtThePanelsSize) {
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
+// Where each point of the program's interface takes two screen units the toast is drawn
+// twice as large: the same capsule, symbol and text at twice their size, not the small toast
+// in the middle of a large panel.
+TEST_F(FeedbackRenderingTests, AtScaleTwoTheToastsPictureIsTheSameCapsuleTwiceAsLarge) {
+    startModel();
+    const auto path = std::filesystem::path(folder.path().toStdString()) / "toast.png";
+    auto picture = [&](double scale) {
+        qtPanels->setScaleSource([scale](const Rect&) { return scale; });
+        result("Zone 1 → Notes");
+        toasts().snapshot(folder.path().toStdString());
+        return QImage(QString::fromStdString(path.string()));
+    };
+    auto white = [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200 && c.alpha() > 200; };
+    const QImage one = picture(1), two = picture(2);
+    ASSERT_EQ(one.size(), QSize(640, 64));
+    ASSERT_EQ(two.size(), QSize(1280, 128));
+    const ToastLayout layout = toastLayout(toasts().state(), QSizeF(Toasts::kWidth, Toasts::kHeight));
+    // The capsule's edge at twice its place.
+    EXPECT_EQ(two.pixelColor(int(2 * layout.capsule.left()) - 3, 64).alpha(), 0);
+    EXPECT_GT(two.pixelColor(int(2 * layout.capsule.center().x()), int(2 * layout.capsule.top() + 6)).alpha(), 150);
+    auto symbolOne = boxOf(one, isAccent), symbolTwo = boxOf(two, isAccent);
+    auto textOne = boxOf(one, white), textTwo = boxOf(two, white);
+    ASSERT_TRUE(symbolOne && symbolTwo && textOne && textTwo);
+    EXPECT_NEAR(symbolTwo->width(), 2 * symbolOne->width(), 3);
+    EXPECT_NEAR(symbolTwo->minX(), 2 * symbolOne->minX(), 3);
+    EXPECT_NEAR(textTwo->height(), 2 * textOne->height(), 3) << "the text is drawn at twice its size";
+    EXPECT_NEAR(textTwo->width(), 2 * textOne->width(), 6);
+}
+
 TEST_F(FeedbackRenderingTests, ALongResultIsTruncatedOnOneLine) {
     startModel();
     result(std::string(300, 'x'));

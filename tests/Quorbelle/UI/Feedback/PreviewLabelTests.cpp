@@ -80,5 +80,68 @@ TEST(PreviewLabelTests, TheLabelOfTheTargetMissesTheRing) {
     }
 }
 
+
+// The bounding box of the pixels opaque enough to be kept without a compositor, inside a
+// rectangle; an empty one without any.
+QRect opaqueBox(const QImage& image, const QRect& box) {
+    QRect found;
+    const QRect r = box.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qAlpha(image.pixel(x, y)) >= 160) found |= QRect(x, y, 1, 1);
+    return found;
+}
+
+// A zone's label is sized in points of the program's interface: where each point takes two
+// screen units, it is drawn twice as large about the same centre, while the zone keeps its
+// frame on the display.
+TEST(PreviewLabelTests, TheLabelIsDrawnAtTheScaleOfTheProgramsInterface) {
+    ensureQtApp();
+    auto prefs = std::make_shared<SimUIPreferences>();
+    HighlightSettings highlight(std::make_shared<SimUserDefaults>(), prefs);
+    const Display display(1, "4K", Rect(0, 0, 1600, 1000), Rect(0, 0, 1600, 1000));
+    GridSpec grid = equalGrid(1, 1, 8, 8);
+    grid.explicitZones = {Zone{"Full", CellRange{0, 0, 1, 1}}};
+    auto content = ZoneOverlay::Content::of(grid);
+    content.style = ZoneOverlay::Style::dragging;
+    content.target = CellRange{0, 0, 1, 1};
+    const auto scene = OverlayScene::build(content, display, ZoneOverlay::kCornerRadius);
+    struct Drawn {
+        QRectF labelBounds;
+        QRectF zoneBounds;
+        QRect ink;
+    };
+    auto draw = [&](double scale) {
+        PanelEnvironment env;
+        env.accent = prefs->accentColor();
+        env.interfaceScale = scale;
+        Drawn d;
+        // The target is the last element: its edge and what lies on it are the last two items.
+        const auto target = 2 * (scene.elements.size() - 1);
+        for (const auto& item : overlaySceneItems(scene, highlight.v.get(), highlight.color(), env)) {
+            if (item.id == target + 1) d.labelBounds = item.bounds;
+            if (item.id == target) d.zoneBounds = item.bounds;
+        }
+        QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        paintOverlayScene(p, scene, highlight.v.get(), highlight.color(), env);
+        p.end();
+        d.ink = opaqueBox(image, image.rect().adjusted(60, 60, -60, -60));  // inside the lit edge
+        return d;
+    };
+    const Drawn one = draw(1), two = draw(2);
+    ASSERT_FALSE(one.labelBounds.isEmpty());
+    ASSERT_FALSE(one.ink.isEmpty());
+    EXPECT_EQ(two.zoneBounds, one.zoneBounds) << "the zone stays where it is";
+    EXPECT_NEAR(two.labelBounds.width(), 2 * one.labelBounds.width(), 1e-6);
+    EXPECT_NEAR(two.labelBounds.height(), 2 * one.labelBounds.height(), 1e-6);
+    EXPECT_NEAR(two.labelBounds.center().x(), one.labelBounds.center().x(), 1e-6);
+    EXPECT_NEAR(two.labelBounds.center().y(), one.labelBounds.center().y(), 1e-6);
+    EXPECT_NEAR(double(two.ink.width()) / one.ink.width(), 2, 0.1) << one.ink.width() << " → " << two.ink.width();
+    EXPECT_NEAR(double(two.ink.height()) / one.ink.height(), 2, 0.15) << one.ink.height() << " → " << two.ink.height();
+    EXPECT_TRUE(two.labelBounds.contains(QRectF(two.ink))) << "nothing drawn outside the label's bounds";
+}
+
 } // namespace
 } // namespace qb::test
