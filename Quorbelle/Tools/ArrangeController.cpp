@@ -255,6 +255,8 @@ void ArrangeController::preview() {
     content.style = ZoneOverlay::Style::plan;
     content.pieces = s->pieces;
     content.labels = std::move(labels);
+    // A full-height piece's label would lie at the screen's middle, under the panel.
+    if (panel) content.labelClearOf = panel->frame();
     model.overlay().show(content, *display);
 }
 

@@ -144,6 +144,7 @@ TEST_F(ArrangeTests, ArrangeOffersTheSuggestionsOfTheFocusedWindowsScreenAndPrev
     std::vector<std::string> labels(first.pieces.size());
     for (auto [w, p] : first.assignment) labels[size_t(p)] = state().names[size_t(w)];
     EXPECT_EQ(shown->labels, labels);
+    EXPECT_EQ(shown->labelClearOf, std::optional<Rect>(panel()->frame())) << "the labels keep clear of the panel";
 
     std::string top;
     for (const auto& sg : state().suggestions.get())
