@@ -26,9 +26,13 @@ public:
     const std::string& symbol() const { return symbol_; }
     // A notice about the user's files wraps onto several lines instead of being cut.
     bool isNotice() const { return notice_; }
+    // The text wraps onto several lines instead of being cut: a notice's, or a result that
+    // names what failed (every failure is read whole).
+    bool wraps() const { return wraps_; }
     void setText(std::string text);
     void setSymbol(std::string symbol);
     void setNotice(bool notice);
+    void setWraps(bool wraps);
 
     // The capsule's layout in points.
     static constexpr double kSymbolPoints = 16;  // semibold, in the accent colour
@@ -40,6 +44,7 @@ private:
     std::string text_;
     std::string symbol_ = kInitialSymbol;
     bool notice_ = false;
+    bool wraps_ = false;
 };
 
 class Toasts {
@@ -76,6 +81,9 @@ public:
     void fadeOut();
     // The symbol for a result text, from the rules on its lower-cased wording.
     static std::string symbolFor(const std::string& text);
+    // Whether a result text names something that failed ("couldn’t open …"): it shows whole,
+    // wrapped in the notice's height, not cut to one line.
+    static bool namesFailure(const std::string& text);
     // Writes the panel's content to folder + "/toast.png"; nothing before the first toast.
     void snapshot(const std::string& folder);
 
