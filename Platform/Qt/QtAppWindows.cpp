@@ -23,6 +23,8 @@ protected:
         case QEvent::Close: window_.closing(); break;
         case QEvent::Move:
         case QEvent::Resize: window_.frameChanged(); break;
+        case QEvent::Show:
+        case QEvent::Hide: window_.shownOrHidden(); break;
         default: break;
         }
         return false;
@@ -43,7 +45,7 @@ QSize screenRoom(const QWidget* window) {
 
 QtAppWindow::QtAppWindow(const AppWindowSpec& spec, std::shared_ptr<AppWindowContent> content, QWidget* body,
                          std::shared_ptr<UserDefaults> defaults, Locator locator)
-    : content_(std::move(content)), defaults_(std::move(defaults)), locator_(std::move(locator)) {
+    : content_(std::move(content)), defaults_(std::move(defaults)), locator_(std::move(locator)), level_(spec.level) {
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (spec.closable) flags |= Qt::WindowCloseButtonHint;
     if (spec.miniaturizable) flags |= Qt::WindowMinimizeButtonHint;
@@ -76,9 +78,14 @@ QtAppWindow::QtAppWindow(const AppWindowSpec& spec, std::shared_ptr<AppWindowCon
 
 QtAppWindow::~QtAppWindow() {
     closeHandler_ = nullptr;
+    const auto observer = std::move(frameObserver_);
+    frameObserver_ = nullptr;
+    const bool shown = widget_ && widget_->isVisible();
     // Owners replace a window from outside its own events (timers, other windows), so the
     // widget can go at once.
     delete widget_.data();
+    // A window that goes while it shows no longer stands where it stood.
+    if (shown && observer) observer();
 }
 
 void QtAppWindow::center() {
@@ -90,9 +97,17 @@ void QtAppWindow::center() {
     widget_->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
+QMargins QtAppWindow::frameMargins() const {
+    if (!widget_) return {};
+    const QRect outer = widget_->frameGeometry(), inner = widget_->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
 void QtAppWindow::fitScreen() {
     QScreen* screen = widget_->screen() ? widget_->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
+    fittedMargins_ = frameMargins();
     const QRect area = screen->availableGeometry();
     const QSize room = screenRoom(widget_);
     // The content's own minimum gives way too, once the frame around it is known.
@@ -175,7 +190,15 @@ void QtAppWindow::setFrameAutosaveName(const std::string& name) {
 
 void QtAppWindow::setCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
 
+void QtAppWindow::shownOrHidden() {
+    if (auto observer = frameObserver_) observer();
+}
+
 void QtAppWindow::frameChanged() {
+    // The window manager framed the window after it showed (or framed it anew): the window
+    // fits its screen with that frame too, its title bar and bottom edge on the screen.
+    if (widget_ && widget_->isVisible() && frameMargins() != fittedMargins_) fitScreen();
+    if (auto observer = frameObserver_) observer();
     // Only a frame the user can see is kept: building and placing a hidden window is not.
     if (autosaveName_.empty() || !defaults_ || !widget_ || !widget_->isVisible()) return;
     const QRect g = widget_->geometry();
@@ -194,7 +217,25 @@ std::shared_ptr<AppWindow> QtAppWindowHost::makeWindow(const AppWindowSpec& spec
         auto it = builders_.find(std::type_index(typeid(*content)));
         if (it != builders_.end()) body = it->second(content);
     }
-    return std::make_shared<QtAppWindow>(spec, std::move(content), body, defaults_, locator_);
+    auto window = std::make_shared<QtAppWindow>(spec, std::move(content), body, defaults_, locator_);
+    if (spec.level > 0) {
+        raised_.erase(std::remove_if(raised_.begin(), raised_.end(), [](const auto& w) { return w.expired(); }),
+                      raised_.end());
+        raised_.push_back(window);
+        window->setFrameObserver([weak = std::weak_ptr<std::function<void()>>(raisedChanged_)] {
+            if (auto handler = weak.lock(); handler && *handler) (*handler)();
+        });
+    }
+    return window;
+}
+
+std::vector<QtAppWindowHost::RaisedFrame> QtAppWindowHost::raisedFrames() const {
+    std::vector<RaisedFrame> frames;
+    for (const auto& weak : raised_)
+        if (auto window = weak.lock())
+            if (QWidget* w = window->widget(); w && w->isVisible())
+                frames.push_back(RaisedFrame{window->level(), w->frameGeometry()});
+    return frames;
 }
 
 std::string frameAutosaveText(const Rect& frame) {

@@ -8,7 +8,9 @@
 #include "Platform/AppWindows.h"
 #include "Platform/UserDefaults.h"
 
+#include <QMargins>
 #include <QPoint>
+#include <QRect>
 #include <QPointer>
 #include <QWidget>
 
@@ -18,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 class QScreen;
 
@@ -50,13 +53,20 @@ public:
 
     // The top-level widget (none once something else deleted it).
     QWidget* widget() const { return widget_; }
+    // The level the window was made at (0 for a normal window).
+    int level() const { return level_; }
+    // Runs whenever the window shows, hides, moves or changes size.
+    void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
 
 private:
     class Events;
     void frameChanged();
+    void shownOrHidden();
     void closing();
     // Shrinks the window into its screen's room, its frame included, and moves it inside.
     void fitScreen();
+    // What the window manager's frame adds round the window now.
+    QMargins frameMargins() const;
 
     std::shared_ptr<AppWindowContent> content_;
     QPointer<QWidget> widget_;
@@ -64,6 +74,11 @@ private:
     Locator locator_;
     std::string autosaveName_;
     std::function<void()> closeHandler_;
+    std::function<void()> frameObserver_;
+    int level_ = 0;
+    // The frame round the window when it was last fitted to its screen: the window manager
+    // puts its frame round a window only after it shows, and the window is fitted again then.
+    QMargins fittedMargins_;
 };
 
 class QtAppWindowHost : public AppWindowHost {
@@ -87,10 +102,25 @@ public:
     // there is nothing to do for the program as a whole.
     void activateApplication() override {}
 
+    // A visible window made above the normal level: its level and its outer frame (title bar
+    // and borders included) in Qt's global coordinates.
+    struct RaisedFrame {
+        int level = 0;
+        QRect frame;
+        bool operator==(const RaisedFrame&) const = default;
+    };
+    // The visible windows above the normal level, in the order they were made.
+    std::vector<RaisedFrame> raisedFrames() const;
+    // Runs whenever such a window shows, hides, moves or changes size (none: no longer).
+    void setRaisedFramesChanged(std::function<void()> handler) { *raisedChanged_ = std::move(handler); }
+
 private:
     std::map<std::type_index, std::function<QWidget*(const std::shared_ptr<AppWindowContent>&)>> builders_;
     std::shared_ptr<UserDefaults> defaults_;
     QtAppWindow::Locator locator_;
+    std::vector<std::weak_ptr<QtAppWindow>> raised_;
+    // Held weakly by the windows, which may outlive the host.
+    std::shared_ptr<std::function<void()>> raisedChanged_ = std::make_shared<std::function<void()>>();
 };
 
 // A window frame as the user defaults keep it: "x y width height", whole numbers.

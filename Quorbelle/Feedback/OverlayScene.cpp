@@ -83,6 +83,7 @@ OverlayScene OverlayScene::build(const std::optional<ZoneOverlay::Content>& cont
             if (!text.empty()) {
                 OverlayElement e = lit(cellFrame(c.pieces[i]), 40, 0.08);
                 e.label = label(std::nullopt, text, false);
+                if (c.labelClearOf) e.labelClearOf = place(*c.labelClearOf);
                 out.push_back(std::move(e));
             } else {
                 OverlayElement e = quiet(cellFrame(c.pieces[i]), 0.45, true);

@@ -24,6 +24,11 @@ void ToastState::setScale(double scale) {
     notifyChanged();
 }
 
+void ToastState::setWraps(bool wraps) {
+    wraps_ = wraps;
+    notifyChanged();
+}
+
 void ToastState::setSymbol(std::string symbol) {
     symbol_ = std::move(symbol);
     notifyChanged();
@@ -69,6 +74,12 @@ std::string Toasts::symbolFor(const std::string& text) {
         contains("did not"))
         return "exclamationmark.circle";
     return "checkmark.circle.fill";
+}
+
+bool Toasts::namesFailure(const std::string& text) {
+    std::string t = text;
+    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return t.find("couldn") != std::string::npos;
 }
 
 Rect Toasts::area() const {
@@ -128,6 +139,8 @@ void Toasts::present(const std::string& text, const std::string& symbol, bool no
     state_->setText(shownName(text));  // whatever a name in it held, no line breaks of its own
     state_->setSymbol(symbol.empty() ? symbolFor(text) : symbol);
     state_->setNotice(notice);
+    const bool wraps = notice || namesFailure(text);
+    state_->setWraps(wraps);
     if (!panel_) {
         panel_ = model_.services().panels->makePanel(panelSpec());
         panel_->setContent(state_);
@@ -136,7 +149,7 @@ void Toasts::present(const std::string& text, const std::string& symbol, bool no
     const Rect where = area();
     const double scale = model_.services().panels->scaleAt(where);
     state_->setScale(scale);
-    panel_->setFrame(frameIn(where, notice ? kNoticeHeight : kHeight, scale));
+    panel_->setFrame(frameIn(where, wraps ? kNoticeHeight : kHeight, scale));
     if (!panel_->isVisible()) {
         panel_->setAlpha(0);
         panel_->orderFrontRegardless();

@@ -30,9 +30,13 @@ public:
     // on the display the toast shows on.
     double scale() const { return scale_; }
     void setScale(double scale);
+    // The text wraps onto several lines instead of being cut: a notice's, or a result that
+    // names what failed (every failure is read whole).
+    bool wraps() const { return wraps_; }
     void setText(std::string text);
     void setSymbol(std::string symbol);
     void setNotice(bool notice);
+    void setWraps(bool wraps);
 
     // The capsule's layout in points.
     static constexpr double kSymbolPoints = 16;  // semibold, in the accent colour
@@ -45,6 +49,7 @@ private:
     std::string symbol_ = kInitialSymbol;
     bool notice_ = false;
     double scale_ = 1;
+    bool wraps_ = false;
 };
 
 class Toasts {
@@ -81,6 +86,9 @@ public:
     void fadeOut();
     // The symbol for a result text, from the rules on its lower-cased wording.
     static std::string symbolFor(const std::string& text);
+    // Whether a result text names something that failed ("couldn’t open …"): it shows whole,
+    // wrapped in the notice's height, not cut to one line.
+    static bool namesFailure(const std::string& text);
     // Writes the panel's content to folder + "/toast.png"; nothing before the first toast.
     void snapshot(const std::string& folder);
 

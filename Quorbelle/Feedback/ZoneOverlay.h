@@ -40,7 +40,8 @@ public:
         std::optional<Rect> targetRect;      // a swap target, screen coordinates (y up)
         std::optional<std::string> targetTitle;
         // A rectangle (screen coordinates) the target's label stays clear of: the radial
-        // ring's panel while the ring previews its zone here. Without a compositor the two
+        // ring's panel while the ring previews its zone here, or the arrange panel over its
+        // plan's pieces. Without a compositor the two
         // panels are cut to their opaque parts and would show through each other.
         std::optional<Rect> labelClearOf;
 

@@ -1,6 +1,7 @@
 #include "Quorbelle/Menus/MenuContent.h"
 
 #include "Quorbelle/AppModel.h"
+#include "Quorbelle/Projects/ProjectRunner.h"
 #include "WindowCore/ShownName.h"
 
 #include <algorithm>
@@ -387,8 +388,10 @@ Menu MenuContent::diagnosticsMenu() {
     std::optional<KeyCombo> combo = model_.shortcuts().effectiveCombo(ShortcutAction::showMenu);
     if (combo && std::find(refused.begin(), refused.end(), ShortcutAction::showMenu) == refused.end())
         items.push_back(MenuItem::text("Menu at pointer: " + model_.words().combo(*combo)));
-    // What happened to the settings files this session stays readable here.
+    // What happened to the settings files this session stays readable here, and what the
+    // latest project could not open, whole.
     for (const std::string& notice : model_.fileNotices.get()) items.push_back(MenuItem::text(notice));
+    if (const auto& failure = model_.projectRunner().lastFailure()) items.push_back(MenuItem::text(*failure));
     items.push_back(MenuItem::button("Show Settings Folder", [this] { model_.showSettingsFolder(); }));
     return items;
 }

@@ -95,9 +95,12 @@ void ProjectRunner::next() {
 void ProjectRunner::finish() {
     if (!project_) return;
     std::string text = "Opened " + isolatedName(project_->name) + " · " + std::to_string(placed_) + " placed";
+    lastFailure_.reset();
     if (!skipped_.empty()) {
-        text += " · couldn’t open ";
-        for (size_t i = 0; i < shownSkipped_.size(); ++i) text += (i ? ", " : "") + shownSkipped_[i];
+        std::string failed = "couldn’t open ";
+        for (size_t i = 0; i < shownSkipped_.size(); ++i) failed += (i ? ", " : "") + shownSkipped_[i];
+        text += " · " + failed;
+        lastFailure_ = isolatedName(project_->name) + ": " + failed;
     }
     model_.lastResult = text;
     log::info(format("project: done %s placed=%ld skipped=%s", project_->name.c_str(), long(placed_),

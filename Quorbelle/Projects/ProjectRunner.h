@@ -68,6 +68,9 @@ public:
     const std::deque<ProjectItem>& queue() const { return queue_; }
     int placed() const { return placed_; }
     const std::vector<std::string>& skipped() const { return skipped_; }
+    // What the latest finished run could not open, whole (for the Diagnostics menu, which
+    // keeps it after the toast is gone); none when everything opened.
+    const std::optional<std::string>& lastFailure() const { return lastFailure_; }
     const CancellableHandle& timer() const { return timer_; }
 
 private:
@@ -85,6 +88,7 @@ private:
     std::vector<std::string> skipped_;
     // The skipped names as the final text shows them.
     std::vector<std::string> shownSkipped_;
+    std::optional<std::string> lastFailure_;
     CancellableHandle timer_;
     std::shared_ptr<ProjectRunner*> self_ = std::make_shared<ProjectRunner*>(this);
 };

@@ -56,26 +56,31 @@ GridPreview::Layout GridPreview::layout(Size offered, const labelplacement::Text
         tile.name = shownName(zones[i].name);
         out.tiles.push_back(std::move(tile));
     }
-    // Zones may overlap: the borders of every tile run through the others. A label goes
-    // where it meets no border and, with a gap, no earlier label; or it is left out.
-    std::vector<Rect> borders;
+    // Zones may overlap: the borders of the other tiles run through a zone. Its label goes in
+    // its middle, where it reads as the zone's, clear of the earlier labels by a gap (else as
+    // near as it can, or it is left out); the lines running under it stop short of it. Beside
+    // a line, in one of the smaller zones it holds, it would read as theirs.
     const double line = kBorderWidth + 1;  // the stroke with its smoothed edge
-    for (const Tile& t : out.tiles) {
-        const Rect f = t.frame;
-        borders.push_back(Rect(f.minX(), f.minY(), f.width(), line));
-        borders.push_back(Rect(f.minX(), f.maxY() - line, f.width(), line));
-        borders.push_back(Rect(f.minX(), f.minY(), line, f.height()));
-        borders.push_back(Rect(f.maxX() - line, f.minY(), line, f.height()));
-    }
-    for (Tile& tile : out.tiles) {
+    auto crosses = [line](const Rect& f, const Rect& r) {
+        for (const Rect& edge : {Rect(f.minX(), f.minY(), f.width(), line), Rect(f.minX(), f.maxY() - line, f.width(), line),
+                                 Rect(f.minX(), f.minY(), line, f.height()), Rect(f.maxX() - line, f.minY(), line, f.height())})
+            if (edge.intersects(r)) return true;
+        return false;
+    };
+    for (size_t i = 0; i < out.tiles.size(); ++i) {
+        Tile& tile = out.tiles[i];
         const Rect inside = tile.frame.insetBy(kLabelPadding, kLabelPadding);
         const Size number = numberMeasure(tile.number), name = nameMeasure(tile.name);
         const Size box{std::min(std::max(number.width, name.width), inside.width()),
                        number.height + kLabelLineGap + name.height};
-        std::vector<Rect> obstacles = borders;
+        std::vector<Rect> obstacles;
         for (const Rect& p : placed) obstacles.push_back(p.insetBy(-kLabelGap, -kLabelGap));
         tile.label = labelplacement::placeAnywhere(box, inside, obstacles);
-        if (tile.label) placed.push_back(*tile.label);
+        if (!tile.label) continue;
+        placed.push_back(*tile.label);
+        const Rect clearing = tile.label->insetBy(-kLabelGap, -kLabelGap);
+        for (size_t j = 0; j < out.tiles.size(); ++j)
+            if (j != i && crosses(out.tiles[j].frame, clearing)) out.tiles[j].borderGaps.push_back(clearing);
     }
     return out;
 }

@@ -43,6 +43,9 @@ struct GridPreview {
         // Where the number over the name goes, inside the tile and clear of the labels of
         // the zones before it; none where there is no such place (overlapping zones).
         std::optional<Rect> label;
+        // Where this tile's border is left out: round the labels of the other zones that sit
+        // across it ("Top" on the line between its two quadrants).
+        std::vector<Rect> borderGaps;
     };
     struct Layout {
         Rect bounds;  // the miniature within the offered area (centred, at the top)

@@ -122,6 +122,7 @@ void ArrangeController::arrange() {
     state->names = std::move(names);
     state->aspect = D->frame.width() / std::max(1.0, D->frame.height());
     state->total = int(items.size());
+    state->beyondLimit = beyondLimit;
     state->title = "Arrange windows on " + isolatedName(model.monitorName(*D));
     state->selected = suggestions.empty() ? -1 : 0;
     std::weak_ptr<ArrangeController*> weak = self_;
@@ -170,7 +171,8 @@ void ArrangeController::collectWindows(const Display& target, double H) {
         return it == position.end() ? std::numeric_limits<size_t>::max() : it->second;
     };
     std::stable_sort(kept.begin(), kept.end(), [&](const LiveWindow* a, const LiveWindow* b) { return rank(a) < rank(b); });
-    if (kept.size() > size_t(kMaxWindows)) kept.resize(size_t(kMaxWindows));
+    beyondLimit = kept.size() > size_t(kMaxWindows);
+    if (beyondLimit) kept.resize(size_t(kMaxWindows));
 
     std::vector<Item> collected;
     for (const LiveWindow* w : kept) {
@@ -256,6 +258,8 @@ void ArrangeController::preview() {
     content.style = ZoneOverlay::Style::plan;
     content.pieces = s->pieces;
     content.labels = std::move(labels);
+    // A full-height piece's label would lie at the screen's middle, under the panel.
+    if (panel) content.labelClearOf = panel->frame();
     model.overlay().show(content, *display);
 }
 
@@ -345,7 +349,8 @@ void ArrangeController::apply() {
 
     std::string text = "Arranged " + std::to_string(placed) + " windows · " + isolatedName(S->grid.name);
     if (placed < items.size())
-        text += model.words().keysIn(" · ⌃⌥S shows the other ") + std::to_string(items.size() - placed);
+        text += beyondLimit ? model.words().keysIn(" · ⌃⌥S shows the rest")
+                            : model.words().keysIn(" · ⌃⌥S shows the other ") + std::to_string(items.size() - placed);
     model.lastResult = text;
     if (focusedApp) model.services().workspace->activate(focusedApp->pid);
 }

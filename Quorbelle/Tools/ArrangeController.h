@@ -61,6 +61,9 @@ public:
     std::shared_ptr<Panel> panel;  // made on first show and reused
     SubscriptionToken keyMonitor;  // while the panel is shown
     std::vector<Item> items;       // the latest collection, front to back
+    // More windows stood on the screen than were collected (the limit of kMaxWindows): how
+    // many stay behind was not counted, and no text may name a number for them.
+    bool beyondLimit = false;
     std::optional<Display> display;
     std::optional<RunningApplication> focusedApp;
     std::optional<Plan> plan;

@@ -81,7 +81,8 @@ void ArrangeState::mouseUp(Point at) {
 std::string suggestionSubtitle(const LayoutSuggester::Suggestion& suggestion, const ArrangeState& state) {
     const long placed = long(suggestion.frames.size());
     const long total = state.total;
-    std::string text = total - placed < 1
+    std::string text = state.beyondLimit ? std::to_string(placed) + " front windows · the rest stay behind"
+                       : total - placed < 1
                            ? "All " + std::to_string(placed) + " windows"
                            : std::to_string(placed) + " front windows · " + std::to_string(total - placed) + " stay behind";
     if (suggestion.usesLearned) text += " · learned";

@@ -46,6 +46,8 @@ public:
     Published<double> scale{1, &changed};
     // The number of windows taken into account.
     Published<int> total{0, &changed};
+    // More windows stand on the screen than were taken into account (the collection's limit).
+    Published<bool> beyondLimit{false, &changed};
 
     // Per window index: the application's icon as the platform describes it (the painter
     // turns it into pixels; none when the application cannot be found), and its name.
@@ -93,8 +95,9 @@ private:
     SubscriptionToken redraw_;
 };
 
-// "All N windows", or "N front windows · K stay behind"; " · learned" when learned
-// corrections shaped the suggestion.
+// "All N windows", or "N front windows · K stay behind" ("… · the rest stay behind" when
+// more windows stand than were counted); " · learned" when learned corrections shaped the
+// suggestion.
 std::string suggestionSubtitle(const LayoutSuggester::Suggestion& suggestion, const ArrangeState& state);
 
 } // namespace qb

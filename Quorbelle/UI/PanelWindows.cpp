@@ -779,12 +779,32 @@ void PanelWindows::sync() {
     for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
         PanelSurface& window = *shown_[*it]->window;
         const QRect rect = desktopRect((*it)->frame(), primaryRect());
-        if ((*it)->spec().canBecomeKey)
+        if ((*it)->spec().canBecomeKey) {
             keyTaking += (composited_ ? window.opaqueArea() : partsCover(window.opaqueArea(), kCoverReach))
                               .translated(rect.topLeft());
-        else
-            window.setCut(keyTaking.translated(-rect.topLeft()) & QRect(QPoint(0, 0), rect.size()));
+            continue;
+        }
+        QRegion cut = keyTaking;
+        for (const RaisedWindow& raised : raised_)
+            if (raised.level > (*it)->spec().level) cut += raised.frame;
+        window.setCut(cut.translated(-rect.topLeft()) & QRect(QPoint(0, 0), rect.size()));
     }
+}
+
+void PanelWindows::setRaisedWindows(const std::vector<RaisedWindow>& windows) {
+    const std::vector<ScreenScale> screens = screenScales();
+    std::vector<RaisedWindow> device;
+    for (const RaisedWindow& w : windows) {
+        // At the ratio of the screen its top left lies on, as Qt places a window.
+        const QRect& r = w.frame;
+        const ScreenScale* screen = screenHolding(QPointF(r.topLeft()), screens, false);
+        const double ratio = screen ? screen->ratio : 1;
+        const QPointF from = devicePoint(QPointF(r.topLeft()), screens);
+        device.push_back(RaisedWindow{w.level, QRectF(from, QSizeF(r.size()) * ratio).toAlignedRect()});
+    }
+    if (device == raised_) return;
+    raised_ = std::move(device);
+    sync();
 }
 
 } // namespace qb

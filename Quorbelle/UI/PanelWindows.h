@@ -113,6 +113,17 @@ public:
     bool keepsWindowOf(const BasicPanel& panel) const;
     // Brings the windows in line with the panels (called on every change of the host).
     void sync();
+    // A window of the program's own made to float above the panels of lower levels (the grid
+    // editor above its live preview), at its outer frame in Qt's global coordinates.
+    struct RaisedWindow {
+        int level = 0;
+        QRect frame;
+        bool operator==(const RaisedWindow&) const = default;
+    };
+    // The window manager stacks such windows, and keeps them under the windows it does not
+    // manage (the panels) whatever their levels: each panel of a lower level leaves out their
+    // frames from now on, so they read whole.
+    void setRaisedWindows(const std::vector<RaisedWindow>& windows);
     // The desktop started or stopped blending windows (a compositing manager came or went):
     // every panel is shown anew for it.
     void setComposited(bool composited);
@@ -141,6 +152,7 @@ private:
     CancellableHandle dropTimer_;
     double dropDue_ = 0;  // when the timer fires
     std::vector<const BasicPanel*> order_;  // the windows' stacking as last made, back to front
+    std::vector<RaisedWindow> raised_;      // frames in device pixels of the desktop
     SubscriptionToken changes_;
     std::function<void()> picturesLetGo_;
     bool drawsAside_ = false;

@@ -351,6 +351,13 @@ int runQuorbelle(int argc, char** argv) {
             // A display's overlay drawn anew (after it let go of its picture) takes tens of
             // milliseconds: on the pool, the main loop meanwhile takes keys and moves windows.
             panelWindows->setDrawsLargePicturesAside(true);
+            // The grid editor floats above its live preview: the overlay leaves its frame out.
+            env.windows->setRaisedFramesChanged([&panelWindows, windows = env.windows.get()] {
+                if (!panelWindows) return;
+                std::vector<PanelWindows::RaisedWindow> raised;
+                for (const auto& w : windows->raisedFrames()) raised.push_back({w.level, w.frame});
+                panelWindows->setRaisedWindows(raised);
+            });
         }
         if (env.desktop) {
             // The simulated desktop, shown beside the tray icon; its menu bar holds the
@@ -382,6 +389,8 @@ int runQuorbelle(int argc, char** argv) {
         }
         delegate.scheduleLaunch();
         code = app.exec();
+        // The windows closed from here on tell the panels nothing: they go first.
+        env.windows->setRaisedFramesChanged(nullptr);
     }
     // The model is gone; the work it handed to the loop and everything that work holds on to
     // go next, while the application object still stands: none of it may end inside Qt's own

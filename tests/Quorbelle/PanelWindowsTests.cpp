@@ -337,6 +337,42 @@ TEST_F(PanelWindowsHostTests, AnOverlayLeavesOutWhatAKeyTakingPanelInFrontOfItSh
     }
 }
 
+// The program's own window made to float above the overlays (the grid editor over its live
+// preview) is stacked by the window manager under them all the same: each panel below its
+// level leaves out its frame, blended or not, and takes it back once it goes; a panel at or
+// above its level and a normal window change nothing.
+TEST_F(PanelWindowsHostTests, APanelLeavesOutTheFrameOfAProgramWindowAboveItsLevel) {
+    for (const bool composited : {false, true}) {
+        SCOPED_TRACE(composited ? "with compositing" : "without compositing");
+        PanelWindows windows(host, composited, loop);
+        auto overlay = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40),
+                            std::make_shared<WashAndBlock>());
+        auto menu = show(PanelSpec::clickThrough(PanelLevel::popUpMenu, 0), Rect(300, 200, 60, 40),
+                         std::make_shared<WashAndBlock>());
+        QWidget* w = windows.windowOf(basic(overlay));
+        QWidget* m = windows.windowOf(basic(menu));
+        ASSERT_TRUE(w && m);
+        const QRegion alone = composited ? QRegion() : QRegion(10, 5, 20, 10);
+        const QRegion whole = composited ? QRegion(0, 0, 60, 40) : QRegion(10, 5, 20, 10);
+        // The editor's frame over the overlay's block's right half, and over the menu's.
+        const QRect overlayWindow = w->geometry(), menuWindow = m->geometry();
+        const QRect editor(overlayWindow.x() + 20, overlayWindow.y(), menuWindow.right() - overlayWindow.x(), 30);
+        windows.setRaisedWindows({{0, editor}});
+        EXPECT_EQ(w->mask(), alone) << "a normal window stays under the panels";
+        windows.setRaisedWindows({{26, editor}});
+        EXPECT_EQ(w->mask(), whole - QRegion(20, 0, 40, 30));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(m->mask(), alone) << "a menu above the window's level is not cut";
+        // Moved off the block's part, then gone.
+        windows.setRaisedWindows({{26, editor.translated(0, 35)}});
+        EXPECT_EQ(w->mask(), whole - QRegion(20, 35, 40, 5));
+        windows.setRaisedWindows({});
+        EXPECT_EQ(w->mask(), alone) << "the overlay whole again";
+        overlay->orderOut();
+        menu->orderOut();
+    }
+}
+
 // An opaque disc, as a ring's bubble draws.
 class Disc : public PanelContent {
 public:

@@ -37,11 +37,22 @@ ToastLayout toastLayout(const ToastState& state, QSizeF panel) {
     ToastLayout l;
     const QString text = QString::fromStdString(state.text());
     double textWidth = 0, textHeight = metrics.height();
-    if (state.isNotice()) {
+    // A result naming what failed keeps one line while the facts after its subject fit whole
+    // beside a shortened subject; else the subject is shortened to half a line and the rest
+    // wraps whole below it.
+    QString wrapped = text;
+    bool wraps = state.isNotice();
+    if (state.wraps() && !wraps) {
+        const int split = text.indexOf(QStringLiteral(" · "));
+        const QString tail = split > 0 ? text.mid(split) : text;
+        wraps = metrics.horizontalAdvance(tail) > (split > 0 ? room * 3 / 4 : room);
+        if (wraps && split > 0) wrapped = metrics.elidedText(text.left(split), Qt::ElideRight, room / 2) + tail;
+    }
+    if (wraps) {
         // Wrapped at spaces within the room and the panel's height: nothing is cut.
         const double most = std::max(metrics.height(), panel.height() - 2 * ToastState::kPaddingY);
-        const QRectF box = metrics.boundingRect(QRectF(0, 0, room, most), Qt::TextWordWrap, text);
-        l.line = text;
+        const QRectF box = metrics.boundingRect(QRectF(0, 0, room, most), Qt::TextWordWrap, wrapped);
+        l.line = wrapped;
         l.wraps = true;
         textWidth = std::min(room, std::ceil(box.width()));
         textHeight = std::min(most, std::ceil(box.height()));

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -88,12 +89,24 @@ void GridPreviewView::paintEvent(QPaintEvent*) {
         p.setPen(Qt::NoPen);
         p.setBrush(withAlpha(accent, tile.fillOpacity));
         p.drawRoundedRect(r, GridPreview::kTileCornerRadius, GridPreview::kTileCornerRadius);
-        // The border lies within the edge.
+        // The border lies within the edge, and stops short of the labels across it.
         const double inset = GridPreview::kBorderWidth / 2;
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(withAlpha(accent, GridPreview::kBorderOpacity), GridPreview::kBorderWidth));
+        p.save();
+        if (!tile.borderGaps.empty()) {
+            QPainterPath kept;
+            kept.addRect(whole.adjusted(-1, -1, 1, 1));
+            for (const Rect& gap : tile.borderGaps) {
+                QPainterPath hole;
+                hole.addRect(QRectF(gap.minX(), gap.minY(), gap.width(), gap.height()));
+                kept = kept.subtracted(hole);
+            }
+            p.setClipPath(kept);
+        }
         p.drawRoundedRect(r.adjusted(inset, inset, -inset, -inset), GridPreview::kTileCornerRadius - inset,
                           GridPreview::kTileCornerRadius - inset);
+        p.restore();
     }
     // The labels over every tile, each once where the layout found room for it.
     for (const auto& tile : layout.tiles) {

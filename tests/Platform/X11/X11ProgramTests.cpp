@@ -23,6 +23,7 @@
 #include "WindowCore/Json.h"
 #include "WindowCore/LayoutEngine.h"
 
+#include <xcb/shape.h>
 #include <xcb/xtest.h>
 
 #include <QEventLoop>
@@ -430,6 +431,89 @@ TEST_F(X11ProgramTests, WithoutATrayTheGridStandsAtTheTopRightOfThePrimaryWorkAr
         program.stop();
         // The next copy starts once this one's windows are gone.
         ASSERT_TRUE(test::waitUntil([&] { return find(grid) == XCB_NONE; }, 5s));
+    }
+}
+
+// The managed client whose title begins with the text; none when there is none.
+xcb_window_t clientTitled(RawX& raw, const std::string& prefix) {
+    const xcb_atom_t name = raw.atom("_NET_WM_NAME"), utf8 = raw.atom("UTF8_STRING");
+    for (uint32_t w : raw.cardinals(raw.root(), "_NET_CLIENT_LIST")) {
+        auto* r = xcb_get_property_reply(raw.c(), xcb_get_property(raw.c(), 0, w, name, utf8, 0, 256), nullptr);
+        std::string title;
+        if (r) title.assign(static_cast<const char*>(xcb_get_property_value(r)), size_t(xcb_get_property_value_length(r)));
+        std::free(r);
+        if (title.rfind(prefix, 0) == 0) return w;
+    }
+    return XCB_NONE;
+}
+
+// What the mapped windows over everything at the rectangle (a monitor's overlay) show, on the
+// root: their bounding shapes.
+std::vector<Rect> overrideRedirectShapes(RawX& raw, const Rect& at) {
+    std::vector<Rect> out;
+    for (const Rect& window : overrideRedirectWindows(raw)) {
+        if (window != at) continue;
+        const xcb_window_t w = viewableAt(raw, window);
+        if (w == XCB_NONE) continue;
+        auto* cut = xcb_shape_get_rectangles_reply(raw.c(), xcb_shape_get_rectangles(raw.c(), w, XCB_SHAPE_SK_BOUNDING),
+                                                   nullptr);
+        if (!cut) continue;
+        const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(cut);
+        for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(cut); ++i)
+            out.push_back(Rect(window.minX() + r[i].x, window.minY() + r[i].y, r[i].width, r[i].height));
+        std::free(cut);
+    }
+    return out;
+}
+
+// On a small screen (1366 × 768) the grid editor fits the work area with the window manager's
+// frame round it, at Qt's scale 1 and 2, and its live preview of the grid on the same monitor
+// leaves the editor clear: lines and badges drawn over the editor's controls would hide them.
+TEST_F(X11ProgramTests, TheGridEditorFitsASmallScreenAndItsPreviewLeavesItClear) {
+    XSession small(XSession::WindowManager::openbox, {"1366x768"});
+    ASSERT_TRUE(small.ok()) << small.failure();
+    RawX x(small.display());
+    const Rect screen(0, 0, 1366, 768);
+    for (const char* scale : {"1", "2"}) {
+        SCOPED_TRACE(std::string("scale ") + scale);
+        auto errors = home / (std::string("editor-") + scale + ".txt");
+        test::ChildProcess program(
+            {QB_APP_BINARY, "--x11", "-didOnboardUseCase", "<true/>", "-openGridEditor", "YES"},
+            {"DISPLAY=" + small.display(), "HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "data").string(),
+             "QT_QPA_PLATFORM=xcb", std::string("QT_SCALE_FACTOR=") + scale},
+            errors.string());
+        xcb_window_t editor = XCB_NONE;
+        ASSERT_TRUE(test::waitUntil([&] { return (editor = clientTitled(x, "Edit Grid — ")) != XCB_NONE; }, 20s))
+            << readFile(errors);
+        ASSERT_TRUE(test::waitUntil([&] { return x.cardinals(editor, "_NET_FRAME_EXTENTS").size() == 4; }, 5s));
+        // The work area: the screen less the strip the grid button keeps at the top.
+        std::vector<uint32_t> area = x.cardinals(x.root(), "_NET_WORKAREA");
+        ASSERT_GE(area.size(), 4u);
+        const Rect work(area[0], area[1], area[2], area[3]);
+        EXPECT_EQ(work.intersection(screen), work);
+        auto fits = [&] {
+            auto outer = x.outerRect(editor);
+            return outer && work.intersection(*outer) == *outer;
+        };
+        // The preview comes with the editor, over the whole monitor; at scale 1 it still shows
+        // round the editor (at 2 the editor takes nearly all of the screen).
+        const bool roomRound = std::string(scale) == "1";
+        auto previewShows = [&] { return !roomRound || !overrideRedirectShapes(x, screen).empty(); };
+        auto clear = [&] {
+            auto outer = x.outerRect(editor);
+            if (!outer) return false;
+            for (const Rect& shown : overrideRedirectShapes(x, screen))
+                if (!shown.intersection(*outer).isEmpty()) return false;
+            return true;
+        };
+        // The window manager frames the editor after it shows, and the preview draws on the
+        // pool: both settle within moments.
+        EXPECT_TRUE(test::waitUntil([&] { return previewShows() && fits() && clear(); }, 10s))
+            << "editor " << ::testing::PrintToString(x.outerRect(editor)) << " in " << ::testing::PrintToString(work)
+            << (fits() ? "" : ": not within the work area") << (previewShows() ? "" : ": no preview")
+            << (clear() ? "" : ": the preview covers it");
+        program.stop();
+        ASSERT_TRUE(test::waitUntil([&] { return clientTitled(x, "Edit Grid — ") == XCB_NONE; }, 5s));
     }
 }
 

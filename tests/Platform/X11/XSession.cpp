@@ -209,7 +209,9 @@ std::unique_ptr<ChildProcess> XSession::startServerOn(const std::vector<std::str
 XSession::XSession(bool withWindowManager)
     : XSession(withWindowManager ? WindowManager::openbox : WindowManager::none) {}
 
-XSession::XSession(WindowManager windowManager) {
+XSession::XSession(WindowManager windowManager) : XSession(windowManager, {"1920x1080", "1440x900"}) {}
+
+XSession::XSession(WindowManager windowManager, const std::vector<std::string>& monitors) {
     const bool withWindowManager = windowManager != WindowManager::none;
     configDir_ = (std::filesystem::temp_directory_path() /
                   ("qb-xsession-" + std::to_string(::getpid()) + "-" + std::to_string(Clock::now().time_since_epoch().count())))
@@ -222,9 +224,10 @@ XSession::XSession(WindowManager windowManager) {
         failure_ = "the virtual framebuffer did not start";
         return;
     }
-    server_ = startServer({"Xephyr", "-screen", "1920x1080", "-screen", "1440x900", "+xinerama", "-nolisten", "tcp",
-                           "-noreset"},
-                          {"DISPLAY=" + hostDisplay_}, display_);
+    std::vector<std::string> serverArguments{"Xephyr"};
+    for (const auto& monitor : monitors) serverArguments.insert(serverArguments.end(), {"-screen", monitor});
+    serverArguments.insert(serverArguments.end(), {"+xinerama", "-nolisten", "tcp", "-noreset"});
+    server_ = startServer(serverArguments, {"DISPLAY=" + hostDisplay_}, display_);
     if (!server_) {
         failure_ = "the nested X server did not start";
         return;

@@ -89,6 +89,8 @@ public:
     // it all came up, `failure` why not.
     explicit XSession(bool withWindowManager = true);
     explicit XSession(WindowManager windowManager);
+    // The same with other monitors, side by side: their sizes as "WIDTHxHEIGHT", left first.
+    XSession(WindowManager windowManager, const std::vector<std::string>& monitors);
     ~XSession();
 
     bool ok() const { return ok_; }

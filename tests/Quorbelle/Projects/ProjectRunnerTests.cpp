@@ -1,3 +1,4 @@
+#include "Quorbelle/Menus/MenuContent.h"
 #include "Quorbelle/Onboarding/OnboardingWindow.h"
 #include "Platform/Linux/LinuxScripting.h"
 #include "Support/AppModelFixture.h"
@@ -140,6 +141,27 @@ TEST_F(ProjectRunnerTests, EachSkipReason) {
             << c.what;
         EXPECT_FALSE(model->projectRunner().project()) << c.what;
     }
+}
+
+// Two items that cannot be opened, with long names: the result names both whole, its toast
+// wraps rather than cutting the second, and the Diagnostics menu keeps them after the toast.
+TEST_F(ProjectRunnerTests, EveryItemThatCouldNotOpenIsReadWhole) {
+    const std::string first = "Enterprise Resource Planning Suite for the Whole Company";
+    const std::string second = "Quarterly Figures Viewer With A Long Name";
+    run(project("Quarterly Review", {item(Kind::app, "com.apple.Notes", "Notes", at(placeA)),
+                                     item(Kind::app, "com.example.erp", first, at(placeB)),
+                                     item(Kind::app, "com.example.figures", second, at(placeC))}));
+    loop->advance(1);
+    const std::string failed = "couldn’t open " + first + ", " + second;
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back().text, "Opened Quarterly Review · 1 placed · " + failed);
+    EXPECT_EQ(model->projectRunner().lastFailure(), std::optional<std::string>("Quarterly Review: " + failed));
+    MenuContent content(*model);
+    EXPECT_TRUE(findMenuItem(content.diagnosticsMenu(), {"Quarterly Review: " + failed}));
+    // A later run that opens everything leaves no failure behind.
+    run(project("Notes Only", {item(Kind::app, "com.apple.Notes", "Notes", at(placeA))}));
+    loop->advance(1);
+    EXPECT_FALSE(model->projectRunner().lastFailure());
 }
 
 TEST_F(ProjectRunnerTests, ThreeItemsWithTheSecondNotInstalled) {

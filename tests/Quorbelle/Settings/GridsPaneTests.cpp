@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace qb {
 namespace {
 
@@ -88,6 +90,9 @@ TEST(GridPreview, LabelsOfOverlappingZonesMeetNeitherEachOtherNorADivider) {
         // "Full" over two halves: its middle is the divider.
         {"halves", 16.0 / 10, {400, 190}, 0},
         {"uw-25-50-25", 21.0 / 9, {500, 190}, 0},
+        // Eight zones over four quadrants: "Top", "Bottom", "Left" and "Right" each across
+        // the line between two of them.
+        {"4k-quadrants", 16.0 / 9, {600, 190}, 0},
     };
     for (const auto& c : cases) {
         const GridSpec spec = *GridTemplates::grid(c.grid);
@@ -107,13 +112,21 @@ TEST(GridPreview, LabelsOfOverlappingZonesMeetNeitherEachOtherNorADivider) {
             EXPECT_LE(tile.label->maxY(), inside.maxY() + 1e-9) << c.grid << " " << tile.name;
             for (size_t j = 0; j < layout.tiles.size(); ++j) {
                 if (j == i) continue;
-                // No other tile's border runs through the label.
+                // No other tile's border runs through the label: where one would, it stops
+                // short of the label, a gap away.
                 const Rect f = layout.tiles[j].frame;
                 const double w = GridPreview::kBorderWidth;
+                const auto& gaps = layout.tiles[j].borderGaps;
                 for (const Rect& edge : {Rect(f.minX(), f.minY(), f.width(), w), Rect(f.minX(), f.maxY() - w, f.width(), w),
-                                         Rect(f.minX(), f.minY(), w, f.height()), Rect(f.maxX() - w, f.minY(), w, f.height())})
-                    EXPECT_FALSE(tile.label->intersects(edge))
-                        << c.grid << ": " << tile.name << " lies on a border of " << layout.tiles[j].name;
+                                         Rect(f.minX(), f.minY(), w, f.height()), Rect(f.maxX() - w, f.minY(), w, f.height())}) {
+                    const Rect near = tile.label->insetBy(-GridPreview::kLabelGap + 1e-9, -GridPreview::kLabelGap + 1e-9);
+                    if (!near.intersects(edge)) continue;
+                    const Rect crossing = near.intersection(edge);
+                    const bool left = std::any_of(gaps.begin(), gaps.end(), [&](const Rect& g) {
+                        return g.intersection(crossing) == crossing;
+                    });
+                    EXPECT_TRUE(left) << c.grid << ": " << tile.name << " lies on a border of " << layout.tiles[j].name;
+                }
                 // Two labels keep a gap, so that two names never read as one.
                 if (!layout.tiles[j].label) continue;
                 const double gap = GridPreview::kLabelGap - 1e-9;
@@ -122,6 +135,29 @@ TEST(GridPreview, LabelsOfOverlappingZonesMeetNeitherEachOtherNorADivider) {
             }
         }
         EXPECT_EQ(leftOut, c.leftOut) << c.grid << " at " << c.offered.width;
+    }
+}
+
+// A zone that holds smaller ones ("Top" over two quadrants) is labelled in its middle, across
+// the line between them: beside that line, in one of the quadrants, it would read as that
+// quadrant's, squeezed in beside the quadrant's own label.
+TEST(GridPreview, AZoneOverSmallerOnesIsLabelledInItsMiddle) {
+    const struct {
+        const char* grid;
+        double aspect;
+        Size offered;
+    } cases[] = {
+        {"4k-quadrants", 16.0 / 9, {600, 190}},
+        {"halves", 16.0 / 10, {400, 190}},
+        {"uw-center-stacks", 21.0 / 9, {500, 190}},
+    };
+    for (const auto& c : cases) {
+        const auto layout = GridPreview{*GridTemplates::grid(c.grid), c.aspect}.layout(c.offered);
+        for (const auto& tile : layout.tiles) {
+            ASSERT_TRUE(tile.label) << c.grid << ": " << tile.name;
+            EXPECT_NEAR(tile.label->midX(), tile.frame.midX(), 1) << c.grid << ": " << tile.name;
+            EXPECT_NEAR(tile.label->midY(), tile.frame.midY(), 1) << c.grid << ": " << tile.name;
+        }
     }
 }
 

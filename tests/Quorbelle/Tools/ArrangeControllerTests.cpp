@@ -57,12 +57,14 @@ TEST_F(ArrangeTests, NineEligibleWindowsGiveTheEightFrontMostAndOnlyThoseOfTheSc
 
     arranger().collectWindows(laptop(), 982);
     EXPECT_EQ(itemTitles(), (std::vector<std::string>{"W1", "W2", "W3", "W4", "W5", "W6", "W7", "W8"}));
+    EXPECT_TRUE(arranger().beyondLimit) << "W9 was not counted";
     EXPECT_EQ(arranger().items[0].bundleID, "com.example.app1");
     EXPECT_EQ(arranger().items[0].app.pid, 701);
 
     // The window lying mostly on the monitor belongs to it.
     arranger().collectWindows(external(), 982);
     EXPECT_EQ(itemTitles(), std::vector<std::string>{"Mostly outside"});
+    EXPECT_FALSE(arranger().beyondLimit);
 
     // The front window's application quits while the windows are listed: it is dropped, and
     // the ninth does not move up.
@@ -144,6 +146,7 @@ TEST_F(ArrangeTests, ArrangeOffersTheSuggestionsOfTheFocusedWindowsScreenAndPrev
     std::vector<std::string> labels(first.pieces.size());
     for (auto [w, p] : first.assignment) labels[size_t(p)] = state().names[size_t(w)];
     EXPECT_EQ(shown->labels, labels);
+    EXPECT_EQ(shown->labelClearOf, std::optional<Rect>(panel()->frame())) << "the labels keep clear of the panel";
 
     std::string top;
     for (const auto& sg : state().suggestions.get())
@@ -367,6 +370,22 @@ TEST_F(ArrangeTests, FiveWindowsThreePlacedReportTheOthersAndStoreThePlan) {
     EXPECT_TRUE(logs.contains("Arrange on Notes → exact=1"));
 }
 
+// Fourteen windows: eight are counted (the collection's limit) and three placed. The card and
+// the result name no number for the windows left behind, which were not all counted.
+TEST_F(ArrangeTests, MoreWindowsThanCountedAreTheRestNotANumber) {
+    for (int i = 11; i >= 1; --i) {
+        addApp(710 + i, "com.example.app" + std::to_string(i), "App " + std::to_string(i));
+        addWindow(710 + i, "W" + std::to_string(i), Rect(20 + 30 * i, 60 + 10 * i, 400, 300));
+    }
+    threeOnLaptop();  // in front of the eleven
+    startModel();
+    openWith({thirdsFor({0, 1, 2})});
+    EXPECT_EQ(state().total, 8);
+    EXPECT_EQ(suggestionSubtitle(state().suggestions->front(), state()), "3 front windows · the rest stay behind");
+    EXPECT_TRUE(press(kKey1));
+    EXPECT_EQ(model->lastResult.get(), "Arranged 3 windows · Thirds · ⌃⌥S shows the rest");
+}
+
 // A window of the picked card closing while the panel is open: nothing is moved into a layout
 // with an empty piece; the pick is refused, says why, and the panel offers cards for the
 // windows left.
@@ -393,6 +412,7 @@ TEST_F(ArrangeTests, TheCardSubtitleCountsPlacedAndRemainingWindows) {
         std::vector<int> placed;
         bool learned;
         std::string text;
+        bool beyondLimit = false;  // more windows stood than the total counts
     };
     const std::vector<Case> cases = {
         {3, {0, 1, 2}, false, "All 3 windows"},
@@ -400,12 +420,15 @@ TEST_F(ArrangeTests, TheCardSubtitleCountsPlacedAndRemainingWindows) {
         {5, {0, 1, 2}, false, "3 front windows · 2 stay behind"},
         {8, {0, 1}, true, "2 front windows · 6 stay behind · learned"},
         {0, {0}, false, "All 1 windows"},
+        {8, {0, 1, 2}, false, "3 front windows · the rest stay behind", true},
+        {8, {0, 1, 2, 3, 4, 5, 6, 7}, true, "8 front windows · the rest stay behind · learned", true},
     };
     for (const auto& c : cases) {
         LayoutSuggester::Suggestion sg;
         for (int w : c.placed) sg.frames[w] = Rect();
         sg.usesLearned = c.learned;
         s.total = c.total;
+        s.beyondLimit = c.beyondLimit;
         EXPECT_EQ(suggestionSubtitle(sg, s), c.text);
     }
 }

@@ -173,6 +173,29 @@ TEST_F(FeedbackRenderingTests, ANoticeWrapsWholeInsideItsPanel) {
     EXPECT_TRUE(layout.capsule.contains(layout.text));
 }
 
+// A result that names what failed is read whole: it wraps in the notice's height, as a
+// notice does, where one line would cut the second name; other results keep one line.
+TEST_F(FeedbackRenderingTests, AResultNamingFailuresWrapsWhole) {
+    startModel();
+    const std::string result = "Opened Quarterly Review · 2 placed · couldn’t open Enterprise Resource Planning "
+                               "Suite, Quarterly Figures Viewer";
+    toasts().show(result);
+    EXPECT_TRUE(toasts().state().wraps());
+    EXPECT_EQ(toasts().panel()->frame().height(), Toasts::kNoticeHeight);
+    const QSizeF panel(Toasts::kWidth, Toasts::kNoticeHeight);
+    const ToastLayout layout = toastLayout(toasts().state(), panel);
+    EXPECT_TRUE(layout.wraps);
+    EXPECT_EQ(layout.line.toStdString(), result);
+    const QFontMetricsF metrics(glass::font(ToastState::kTextPoints, QFont::Medium));
+    const QRectF needed = metrics.boundingRect(QRectF(0, 0, layout.text.width(), 1000), Qt::TextWordWrap, layout.line);
+    EXPECT_GE(layout.text.height() + 0.5, needed.height()) << "every line has room";
+    EXPECT_TRUE(QRectF(QPointF(0, 0), panel).contains(layout.capsule));
+
+    toasts().show("Arranged 3 windows · Thirds");
+    EXPECT_FALSE(toasts().state().wraps());
+    EXPECT_EQ(toasts().panel()->frame().height(), Toasts::kHeight);
+}
+
 // The overlay's picture at the panel's size with the lit zone where the scene puts it.
 TEST_F(FeedbackRenderingTests, TheOverlaysPictureLightsTheHighlightedZoneInItsPlace) {
     startModel();

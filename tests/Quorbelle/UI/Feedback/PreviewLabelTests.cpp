@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace qb::test {
@@ -141,6 +142,36 @@ TEST(PreviewLabelTests, TheLabelIsDrawnAtTheScaleOfTheProgramsInterface) {
     EXPECT_NEAR(double(two.ink.width()) / one.ink.width(), 2, 0.1) << one.ink.width() << " → " << two.ink.width();
     EXPECT_NEAR(double(two.ink.height()) / one.ink.height(), 2, 0.15) << one.ink.height() << " → " << two.ink.height();
     EXPECT_TRUE(two.labelBounds.contains(QRectF(two.ink))) << "nothing drawn outside the label's bounds";
+// The arrange panel's plan: a full-height column's label, centred, would lie at the screen's
+// middle under the panel (its header); it goes beside the panel, whole, in its own column.
+TEST(PreviewLabelTests, ThePlansLabelsMissTheArrangePanel) {
+    ensureQtApp();
+    auto prefs = std::make_shared<SimUIPreferences>();
+    HighlightSettings highlight(std::make_shared<SimUserDefaults>(), prefs);
+    PanelEnvironment env;
+    env.accent = prefs->accentColor();
+    const Display display(1, "Small", Rect(0, 0, 1366, 768), Rect(0, 0, 1366, 740));
+    auto content = ZoneOverlay::Content::of(equalGrid(2, 1));
+    content.style = ZoneOverlay::Style::plan;
+    content.pieces = {CellRange{0, 0, 1, 1}, CellRange{1, 0, 1, 1}};
+    content.labels = {"Mousepad", "Terminal"};
+    // The panel as the arrange tool places it: centred, its bottom 12 % of the height up.
+    content.labelClearOf = Rect(203, 89, 960, 400);
+    const auto scene = OverlayScene::build(content, display, ZoneOverlay::kCornerRadius);
+    const Rect panel = OverlayScene::toPanel(*content.labelClearOf, display.frame);
+    const QRectF avoid(panel.x(), panel.y(), panel.width(), panel.height());
+    const auto items = overlaySceneItems(scene, highlight.v.get(), highlight.color(), env);
+    ASSERT_EQ(scene.elements.size(), 2u);
+    for (size_t i = 0; i < scene.elements.size(); ++i) {
+        SCOPED_TRACE(content.labels[i]);
+        const auto& e = scene.elements[i];
+        // The element's second item is what lies on it: here its label alone.
+        const auto label = std::find_if(items.begin(), items.end(), [&](const PaintItem& item) { return item.id == 2 * i + 1; });
+        ASSERT_NE(label, items.end()) << "the label is left out";
+        EXPECT_FALSE(label->bounds.intersects(avoid)) << "under the panel";
+        const QRectF column(e.frame.x(), e.frame.y(), e.frame.width(), e.frame.height());
+        EXPECT_TRUE(column.contains(label->bounds)) << "outside its column";
+    }
 }
 
 } // namespace
