@@ -142,6 +142,8 @@ TEST(PreviewLabelTests, TheLabelIsDrawnAtTheScaleOfTheProgramsInterface) {
     EXPECT_NEAR(double(two.ink.width()) / one.ink.width(), 2, 0.1) << one.ink.width() << " → " << two.ink.width();
     EXPECT_NEAR(double(two.ink.height()) / one.ink.height(), 2, 0.15) << one.ink.height() << " → " << two.ink.height();
     EXPECT_TRUE(two.labelBounds.contains(QRectF(two.ink))) << "nothing drawn outside the label's bounds";
+}
+
 // The arrange panel's plan: a full-height column's label, centred, would lie at the screen's
 // middle under the panel (its header); it goes beside the panel, whole, in its own column.
 TEST(PreviewLabelTests, ThePlansLabelsMissTheArrangePanel) {
