@@ -455,6 +455,7 @@ TEST_F(PanelWindowsScaleTests, APanelsWindowCoversItsFrameInDevicePixelsWithItsC
 // A panel takes the scale Qt draws the program's windows at on the screen under it: the
 // device pixel ratio of that screen, whichever screen that is.
 TEST(PanelWindowsScaleSourceTests, APanelsScaleIsTheRatioOfTheScreenUnderItsCentre) {
+    test::ensureQtApp();
     // A 1366 × 768 screen at 1 and a 3840 × 2160 one at 2 right of it, in Qt's logical
     // pixels; screen coordinates are device pixels from the first one's bottom left, y up.
     const std::vector<ScreenScale> screens = {{QRect(0, 0, 1366, 768), 1}, {QRect(1366, 0, 1920, 1080), 2}};

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <map>
 
 namespace qb {
 
@@ -128,12 +129,30 @@ void GridPreviewView::paintEvent(QPaintEvent*) {
 
 GridPreviewView::LabelShades GridPreviewView::labelShades(const GridPreview::Layout& layout,
                                                           const GridPreview::Tile& tile) const {
-    // The fills stacked under the label's middle: the miniature's, then every tile there.
-    QColor ground = styles::over(withAlpha(styles::quaternary(this), 0.5), palette().color(QPalette::Window));
-    if (tile.label) {
-        const Point middle{tile.label->midX(), tile.label->midY()};
+    // The fills stacked under most of the label: the miniature's, then every tile there. A
+    // label across the line between two tiles (a zone over smaller ones, labelled in its
+    // middle) reads against the side that holds more of it.
+    const QColor base = styles::over(withAlpha(styles::quaternary(this), 0.5), palette().color(QPalette::Window));
+    auto groundAt = [&](Point p) {
+        QColor c = base;
         for (const auto& under : layout.tiles)
-            if (under.frame.contains(middle)) ground = styles::over(withAlpha(styles::accent(this), under.fillOpacity), ground);
+            if (under.frame.contains(p)) c = styles::over(withAlpha(styles::accent(this), under.fillOpacity), c);
+        return c;
+    };
+    QColor ground = base;
+    if (tile.label) {
+        constexpr int kAcross = 8, kDown = 3;
+        std::map<QRgb, int> seen;
+        int most = 0;
+        for (int i = 0; i < kAcross; ++i)
+            for (int j = 0; j < kDown; ++j) {
+                const QColor c = groundAt({tile.label->minX() + (i + 0.5) * tile.label->width() / kAcross,
+                                           tile.label->minY() + (j + 0.5) * tile.label->height() / kDown});
+                if (const int n = ++seen[c.rgba()]; n > most) {
+                    most = n;
+                    ground = c;
+                }
+            }
     }
     return {ground, styles::readableOn(styles::primary(this), ground), styles::readableOn(styles::secondary(this), ground)};
 }

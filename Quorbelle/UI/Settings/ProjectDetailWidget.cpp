@@ -27,7 +27,9 @@ namespace qb {
 
 namespace {
 
-constexpr int kLeadMinimumWidth = 200;
+// The icon, about 100 of the name and a page's kind capsule: narrower, the name would be cut
+// to a few letters.
+constexpr int kLeadMinimumWidth = 220;
 
 // Menu titles read "&" as a mnemonic; names are shown as written.
 QString menuText(const std::string& s) { return styles::plain(s).replace(QLatin1Char('&'), QStringLiteral("&&")); }
