@@ -1415,7 +1415,8 @@ TEST_F(X11WiringTests, AWindowClassThatIsMarkupShowsAsWrittenInTheMenuAndItsTool
                 << shown.where << " shows markup as rich text: " << shown.text;
         if (shown.where.find("tooltip") != std::string::npos && shown.text.find(markup) != std::string::npos) ++whole;
     }
-    EXPECT_EQ(whole, 2) << "the line naming the window's application and the last result";
+    EXPECT_EQ(whole, 3) << "the line naming the window's application, App Rules' \"Always Open … Here\" and the "
+                           "last result";
 }
 
 } // namespace
