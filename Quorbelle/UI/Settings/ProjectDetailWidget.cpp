@@ -27,9 +27,7 @@ namespace qb {
 
 namespace {
 
-// The icon, about 100 of the name and a page's kind capsule: narrower, the name would be cut
-// to a few letters.
-constexpr int kLeadMinimumWidth = 220;
+constexpr int kLeadMinimumWidth = 200;
 
 // Menu titles read "&" as a mnemonic; names are shown as written.
 QString menuText(const std::string& s) { return styles::plain(s).replace(QLatin1Char('&'), QStringLiteral("&&")); }
@@ -194,7 +192,9 @@ ProjectDetailWidget::ProjectDetailWidget(ProjectDetail detail, QWidget* parent)
     setObjectName(QStringLiteral("projectDetail"));
     AppModel& model = detail_->model();
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
+    // Narrower at the sides, where the scroll area keeps room for its focus ring: at the
+    // window's smallest a page's name keeps about 100 beside its kind.
+    column->setContentsMargins(14, 20, 14, 20);
 
     auto* first = new QGroupBox(this);
     auto* form = new QFormLayout(first);
