@@ -176,9 +176,11 @@ void AppModel::runQueuedMoves() {
 
 bool AppModel::performMove(const std::string& title, const FocusTracker::Entry& target, const MoveRequest& request) {
     if (moveUnderWay_ || !queuedMoves_.empty()) {
-        // A move is under way (this came in during its animation): this one follows it, or
-        // supersedes it when it is for the same window.
+        // A move is under way (this came in during its animation or while its window settles):
+        // this one follows it, or supersedes it when it is for the same window, at once; a key
+        // held down then moves the window at the key's pace.
         queuedMoves_.push_back({title, target, request});
+        controller().endSupersededMoves();
         return true;
     }
     auto result = std::make_shared<std::optional<bool>>();

@@ -66,6 +66,12 @@ size_t WindowController::movesUnderWay() const {
     return n;
 }
 
+void WindowController::endSupersededMoves() {
+    // A copy: a completion may start the next move, which tidies the list.
+    const auto moves = underWay_;
+    for (const auto& m : moves) m->endIfSuperseded();
+}
+
 void WindowController::run(const std::vector<WindowMove>& moves, WindowAnimation::SupersededFunction check,
                            OutcomesHandler done) {
     // Ended moves are let go of here, not in their own completion, which runs inside them.

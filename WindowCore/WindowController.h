@@ -72,6 +72,10 @@ public:
     bool isTrusted() const { return isTrusted_(); }
     // Moves started and not yet ended.
     size_t movesUnderWay() const;
+    // A newer action has come in: the moves under way that it takes over (their superseded
+    // check says so) end now instead of after their frames or their wait for the window to
+    // settle, their completions run before this returns.
+    void endSupersededMoves();
 
     // The outcomes' frames are in accessibility coordinates.
 

@@ -69,14 +69,19 @@ MoveOutcome WindowMover::move(WindowElement& window, const Rect& target, const s
 }
 
 void WindowMover::moveThen(const WindowElementRef& window, const Rect& target,
-                           std::function<void(MoveOutcome)> done, const std::optional<Rect>& within) {
+                           std::function<void(MoveOutcome)> done, const std::optional<Rect>& within,
+                           std::function<bool()> givenUp) {
     window->withEnhancedUserInterfaceOff([&] { setFrame(*window, target); });
-    window->whenSettled([window, target, within, done = std::move(done)]() mutable {
+    window->whenSettled([window, target, within, done = std::move(done), givenUp]() mutable {
+        // A move ended meanwhile reads nothing: a newer write may be on its way, which a read
+        // would wait for.
+        if (givenUp && givenUp()) return;
         if (auto actual = window->frame()) {
             Rect placed = placement(target, actual->size, within);
             if (placed.origin != target.origin) window->setPosition(placed.origin);
         }
-        window->whenSettled([window, target, within, done = std::move(done)] {
+        window->whenSettled([window, target, within, done = std::move(done), givenUp] {
+            if (givenUp && givenUp()) return;
             done({target, window->frame(), std::nullopt, false, within});
         });
     });
@@ -145,6 +150,20 @@ void WindowAnimation::AnimatedMove::cancel() {
 }
 
 bool WindowAnimation::AnimatedMove::isRunning() const { return parts_->running; }
+
+void WindowAnimation::AnimatedMove::endIfSuperseded() {
+    Parts& p = *parts_;
+    if (!p.running || !p.isSuperseded()) return;
+    // The owner may let go of the move in its completion.
+    auto keep = shared_from_this();
+    if (p.wait) p.wait->cancel();
+    restoreModes();
+    // The windows already read back keep their outcomes; the newer action starts from the
+    // others' targets.
+    for (size_t i = p.outcomes.size(); i < p.moves.size(); ++i)
+        p.outcomes.push_back({p.moves[i].target, std::nullopt, i < p.starts.size() ? p.starts[i] : std::nullopt, true});
+    complete();
+}
 
 void WindowAnimation::AnimatedMove::restoreModes() {
     auto restores = std::move(parts_->restores);
@@ -243,7 +262,11 @@ void WindowAnimation::AnimatedMove::exactFrom(size_t index) {
             self->parts_->outcomes.push_back(std::move(outcome));
             self->exactFrom(index + 1);
         },
-        p.moves[index].within);
+        p.moves[index].within,
+        [weak] {
+            auto self = weak.lock();
+            return !self || !self->parts_->running;
+        });
 }
 
 void WindowAnimation::AnimatedMove::complete() {

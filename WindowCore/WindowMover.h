@@ -62,9 +62,11 @@ Rect placement(const Rect& target, Size size, const std::optional<Rect>& within 
 // target as `placement` says, then the frame read back.
 MoveOutcome move(WindowElement& window, const Rect& target, const std::optional<Rect>& within = std::nullopt);
 // The same writes and reads, each read-back once the writes before it have landed
-// (`WindowElement::whenSettled`): nothing waits; `done` gets the outcome.
+// (`WindowElement::whenSettled`): nothing waits; `done` gets the outcome. Once `given up`
+// answers true (the caller has ended the move meanwhile) nothing more is read or written
+// and `done` is not called.
 void moveThen(const WindowElementRef& window, const Rect& target, std::function<void(MoveOutcome)> done,
-              const std::optional<Rect>& within = std::nullopt);
+              const std::optional<Rect>& within = std::nullopt, std::function<bool()> givenUp = {});
 } // namespace WindowMover
 
 namespace WindowAnimation {
@@ -92,6 +94,11 @@ public:
     // Stops the move where it is: no more frames, no exact move and no completion; the
     // applications' enhanced modes are put back.
     void cancel();
+    // When a newer action has taken over (its `SupersededFunction`), ends the move now as
+    // superseded, whether between frames or waiting for its exact move's write to land: the
+    // windows not yet read back get superseded outcomes, and the completion runs before this
+    // returns. A move still under way otherwise goes on.
+    void endIfSuperseded();
     // False once the completion has run or the move was cancelled.
     bool isRunning() const;
 

@@ -361,30 +361,49 @@ QRegion RetainedCanvas::prepare(const std::vector<PaintItem>& items, QSize pixel
 }
 
 namespace {
-std::mutex& poolLimitMutex() {
-    static std::mutex m;
-    return m;
+// The pool's limit and how many drawings of the canvases hold a thread of it, changed
+// together.
+struct PoolPlaces {
+    std::mutex mutex;
+    int drawing = 0;
+};
+PoolPlaces& poolPlaces() {
+    static PoolPlaces places;
+    return places;
 }
 
 // Runs a drawing on a thread of the pool at once, even while every thread the pool may run
-// is busy (one or two on a small machine: a ring frame would wait for the overlay's whole
-// drawing): the pool may run one thread more until the drawing is done. A thread of the
-// pool and not one of our own, so that the painter's fills on it run there instead of being
-// handed piece by piece to a pool that is busy. The thread is reserved before the limit is
-// raised, so nothing queued takes the place first. The job gives the place back
-// (`givePlaceBack`) before it tells anyone it is done.
-void startAtOnce(QThreadPool& pool, std::function<void()> job) {
+// is busy with another drawing (one or two on a small machine: a ring frame would wait for
+// the overlay's whole drawing): the pool may then run one thread more until this drawing is
+// done. A drawing aside takes one more too, as the main loop goes on meanwhile and the
+// painter's fills there are handed to the pool. Only the drawings hold the pool's threads for
+// long: a drawing the caller waits for, with none of them running, takes a reserved thread
+// within the limit, waiting at most for a thread to finish its last few instructions (the
+// last drawing's return), so that the pool keeps its threads and what each has loaded (fonts)
+// instead of starting one and ending another every few frames. A thread of the pool and not
+// one of our own, so that the painter's fills on it run there instead of being handed piece by
+// piece to a pool that is busy. The thread is reserved before the limit is raised, so nothing
+// queued takes the place first. The job is told whether the limit was raised and gives its
+// place back (`givePlaceBack`) before it tells anyone it is done.
+enum class Waited { byCaller, aside };
+void startAtOnce(QThreadPool& pool, Waited waited, std::function<void(bool raised)> job) {
+    bool raised = false;
     {
-        std::lock_guard lock(poolLimitMutex());
+        PoolPlaces& places = poolPlaces();
+        std::lock_guard lock(places.mutex);
+        raised = places.drawing > 0 || waited == Waited::aside;
+        ++places.drawing;
         pool.reserveThread();
-        pool.setMaxThreadCount(pool.maxThreadCount() + 1);
+        if (raised) pool.setMaxThreadCount(pool.maxThreadCount() + 1);
     }
-    pool.startOnReservedThread(std::move(job));
+    pool.startOnReservedThread([job = std::move(job), raised] { job(raised); });
 }
 
-void givePlaceBack(QThreadPool& pool) {
-    std::lock_guard lock(poolLimitMutex());
-    pool.setMaxThreadCount(pool.maxThreadCount() - 1);
+void givePlaceBack(QThreadPool& pool, bool raised) {
+    PoolPlaces& places = poolPlaces();
+    std::lock_guard lock(places.mutex);
+    --places.drawing;
+    if (raised) pool.setMaxThreadCount(pool.maxThreadCount() - 1);
 }
 } // namespace
 
@@ -397,15 +416,15 @@ QRegion RetainedCanvas::update(const std::vector<PaintItem>& items, QSize pixels
     QThreadPool* pool = pooled ? QThreadPool::globalInstance() : nullptr;
     if (pool && !pool->contains(QThread::currentThread())) {
         QSemaphore done;
-        std::function<void()> job = [&] {
+        std::function<void(bool)> job = [&](bool raised) {
             takeOver(&kPoolHandOff);
             draw(items, dirty, everything, unchanged);
-            givePlaceBack(*pool);
+            givePlaceBack(*pool, raised);
             handOver(&kPoolHandOff);
             done.release();
         };
         handOver(&kPoolHandOff);
-        startAtOnce(*pool, std::move(job));
+        startAtOnce(*pool, Waited::byCaller, std::move(job));
         done.acquire();
         takeOver(&kPoolHandOff);
         return dirty;
@@ -444,21 +463,22 @@ QRegion RetainedCanvas::updateAside(std::vector<PaintItem> items, QSize pixels, 
     auto finished = std::make_shared<std::promise<void>>();
     aside_ = finished->get_future().share();
     QThreadPool* pool = QThreadPool::globalInstance();
-    std::function<void()> job = [this, items = std::move(items), dirty, everything, unchanged = std::move(unchanged),
-                                 finished, notified, drawing = drawing_, pool] {
+    std::function<void(bool)> job = [this, items = std::move(items), dirty, everything,
+                                     unchanged = std::move(unchanged), finished, notified, drawing = drawing_,
+                                     pool](bool raised) {
         takeOver(&kPoolHandOff);
         draw(items, dirty, everything, unchanged);
         // Posted before the canvas is free: a receiver that waits for it and then goes takes
         // the note with it, so it never reaches one that is gone.
         auto* note = new DrawnNote(drawing);
-        givePlaceBack(*pool);
+        givePlaceBack(*pool, raised);
         handOver(&kPoolHandOff);
         handOverPosted();
         QCoreApplication::postEvent(notified, note);
         finished->set_value();
     };
     handOver(&kPoolHandOff);
-    startAtOnce(*pool, std::move(job));
+    startAtOnce(*pool, Waited::aside, std::move(job));
     return dirty;
 }
 

@@ -81,6 +81,14 @@ void X11Connection::pumpQueued() { read(false); }
 
 bool X11Connection::read(bool fromSocket) {
     if (!c_ || isBroken()) return false;
+    // Nothing on the socket: only what was read already, without the system call under the
+    // connection's locks. The inventory's queue pumps before every read it makes, and each
+    // read of the socket there held the main loop off the connection, on a hot key's way too.
+    if (fromSocket) {
+        pollfd p{fileDescriptor(), POLLIN, 0};
+        fromSocket = ::poll(&p, 1, 0) != 0;
+        if (fromSocket) ++socketReads_;
+    }
     bool any = false;
     {
         std::lock_guard lock(pumpMutex_);

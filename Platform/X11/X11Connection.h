@@ -77,6 +77,8 @@ public:
     void pump();
     // The same for the events already read off the socket (with a reply): no system call.
     void pumpQueued();
+    // How many pumps found the socket with something to read and read it.
+    uint64_t socketReads() const { return socketReads_; }
     // Sends the requests made so far.
     void flush();
     // From a key press until its action's first requests go out (the next flush), pump() on
@@ -157,6 +159,7 @@ private:
     std::mutex pumpMutex_;  // keeps the watchers' order the order of the events
     std::deque<std::unique_ptr<xcb_generic_event_t, void (*)(void*)>> read_;
     std::atomic<bool> queuedOnly_{false};
+    std::atomic<uint64_t> socketReads_{0};
     std::atomic<bool> keyboardGrab_{false};  // a key press's grab is held
     std::function<void()> keyboardReleased_;
     bool holdWanted_ = false, holdGranted_ = false;

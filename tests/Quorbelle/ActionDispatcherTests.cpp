@@ -510,6 +510,34 @@ TEST_F(ActionDispatcherTests, ANewKeyDuringAMoveSupersedesItAndTheWindowGoesStra
     }
 }
 
+// A key held down: the next key for the moving window starts its move in the key's own turn,
+// not when the move under way gets to its next step (a frame, or its window settling).
+TEST_F(ActionDispatcherTests, AKeyForTheMovingWindowStartsItsMoveAtTheKey) {
+    desktop = makeSimulatedDesktop(loop);
+    startModel();
+    ASSERT_TRUE(model->animateMoves.get());
+    SimWindowID notes = windowTitled("Shopping List");
+    auto& results = recordResults();
+    results.clear();
+    ASSERT_TRUE(desktop->hotKeys->press(18, 0x1800));  // ⌃⌥1, animated
+    // Between two frames of its animation.
+    loop->advance(0.055);
+    ASSERT_TRUE(model->isMoving());
+    int positionWrites = 0;
+    ax().setCallHook([&](const SimAXCall& c) {
+        if (c.op == "set" && c.name == ax::kPosition) ++positionWrites;
+    });
+    ASSERT_TRUE(desktop->hotKeys->press(19, 0x1800));  // ⌃⌥2 in the same instant
+    ax().setCallHook({});
+    EXPECT_GT(positionWrites, 0);
+    finishMoves();
+    double h = Geometry::primaryHeight(model->displays.get());
+    const Rect zone2 = *GridEngine::apply(GridAction::zone(2), Geometry::flipped(ax().frame(notes), h),
+                                          model->displays.get(), [this](const Display& d) { return model->grids().grid(d); });
+    EXPECT_EQ(ax().frame(notes), Geometry::flipped(zone2, h));
+    EXPECT_EQ(results, (Results{"Zone 2 → Notes"}));
+}
+
 } // namespace
 } // namespace qb
 

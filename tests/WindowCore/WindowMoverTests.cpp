@@ -259,6 +259,67 @@ TEST_F(WindowMoverTest, ASupersededMoveStopsAfterTheFrameItWasSupersededInAndSki
     EXPECT_TRUE(writes().empty());
 }
 
+// A window whose writes land when the test says: `whenSettled` waits until then.
+struct SlowToSettle : WindowElement {
+    explicit SlowToSettle(std::shared_ptr<AXWindow> window) : inner(std::move(window)) {}
+    std::optional<Rect> frame() override {
+        ++reads;
+        return inner->frame();
+    }
+    bool setPosition(Point p) override { return inner->setPosition(p); }
+    bool setSize(Size s) override { return inner->setSize(s); }
+    void withEnhancedUserInterfaceOff(const std::function<void()>& block) override {
+        inner->withEnhancedUserInterfaceOff(block);
+    }
+    void whenSettled(std::function<void()> then) override { waiting.push_back(std::move(then)); }
+    void land() {
+        auto now = std::move(waiting);
+        waiting.clear();
+        for (auto& then : now) then();
+    }
+    std::shared_ptr<AXWindow> inner;
+    std::vector<std::function<void()>> waiting;
+    int reads = 0;
+};
+
+TEST_F(WindowMoverTest, AMoveWaitingForItsWriteToLandEndsAtOnceWhenANewerActionTakesOver) {
+    SimWindowID id;
+    auto w = std::make_shared<SlowToSettle>(open(42, {0, 0, 400, 300}, &id));
+    bool newer = false;
+    int completions = 0;
+    std::vector<MoveOutcome> outcomes;
+    auto move = WindowAnimation::start({{w, {600, 0, 400, 300}}}, false, WindowAnimation::defaultDuration, desk.loop,
+                                       [&] { return newer; }, [&](std::vector<MoveOutcome> o) {
+                                           ++completions;
+                                           outcomes = std::move(o);
+                                       });
+    // The request is out; the move waits for it to land.
+    ASSERT_TRUE(move->isRunning());
+    ASSERT_EQ(w->waiting.size(), 1u);
+    EXPECT_EQ(desk.ax->frame(id).origin, (Point{600, 0}));
+    // Nothing newer: it goes on waiting.
+    move->endIfSuperseded();
+    EXPECT_TRUE(move->isRunning());
+    EXPECT_EQ(completions, 0);
+
+    newer = true;
+    const int readsBefore = w->reads;
+    move->endIfSuperseded();
+    EXPECT_FALSE(move->isRunning());
+    ASSERT_EQ(completions, 1);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_TRUE(outcomes[0].superseded);
+    EXPECT_FALSE(outcomes[0].actual);
+    EXPECT_EQ(outcomes[0].requested, (Rect{600, 0, 400, 300}));
+    EXPECT_EQ(outcomes[0].start, (Rect{0, 0, 400, 300}));
+    // The write landing afterwards is read by nobody (a newer write may be on its way), and
+    // the move does not end twice.
+    w->land();
+    EXPECT_EQ(w->reads, readsBefore);
+    EXPECT_TRUE(w->waiting.empty());
+    EXPECT_EQ(completions, 1);
+}
+
 TEST(MoveOutcomeTest, EqualityComparesRequestedAndActual) {
     EXPECT_EQ((MoveOutcome{{1, 2, 3, 4}, std::nullopt}), (MoveOutcome{{1, 2, 3, 4}, std::nullopt}));
     EXPECT_NE((MoveOutcome{{1, 2, 3, 4}, std::nullopt}), (MoveOutcome{{1, 2, 3, 4}, Rect{1, 2, 3, 4}}));

@@ -194,6 +194,36 @@ TEST_F(X11DesktopTests, HugeAndNonUTF8NamesNeverCostOtherApplicationsOrDesksNorS
     EXPECT_TRUE(logs.errors().empty());
 }
 
+// A pump reads the socket only when something is on it: the inventory's queue pumps before
+// each of its reads, and every read of an empty socket held the connection's locks against
+// the main loop, on a hot key's way too.
+TEST_F(X11DesktopTests, APumpReadsTheSocketOnlyWhenSomethingIsOnIt) {
+    X11Connection& conn = *desktop->connection;
+    conn.selectInput(conn.root(), XCB_EVENT_MASK_PROPERTY_CHANGE);
+    conn.flush();
+    raw->sync();
+    conn.waitForSocket(0.2);
+    conn.dispatchEvents();
+    const uint64_t before = conn.socketReads();
+    for (int i = 0; i < 50; ++i) conn.pump();
+    EXPECT_EQ(conn.socketReads(), before);
+
+    std::atomic<int> told{0};
+    xcb_atom_t atom = conn.atom("QB_PUMP_TEST");
+    auto token = conn.onEventRead([&told, atom](const xcb_generic_event_t& e) {
+        if ((e.response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return;
+        if (reinterpret_cast<const xcb_property_notify_event_t&>(e).atom == atom) ++told;
+    });
+    const uint32_t value = 1;
+    xcb_change_property(raw->c(), XCB_PROP_MODE_REPLACE, raw->root(), atom, XCB_ATOM_CARDINAL, 32, 1, &value);
+    raw->sync();
+    conn.waitForSocket(5);
+    conn.pump();
+    EXPECT_GT(conn.socketReads(), before);
+    EXPECT_EQ(told.load(), 1);
+    conn.dispatchEvents();
+}
+
 TEST_F(X11DesktopTests, TheOnScreenListFollowsTheStackingOrderFrontToBack) {
     ClientWindows a = session->openClient({"--class", "Alpha", "--title", "A"});
     ClientWindows b = session->openClient({"--class", "Beta", "--title", "B"});

@@ -181,5 +181,43 @@ TEST(PanelsDrawnTogetherTests, AFrameDrawnOnThePoolStartsAtOnceWhileTheOverlayHo
     EXPECT_EQ(pool.maxThreadCount(), 1);
 }
 
+// A drawing alone on the pool that its caller waits for stays within the pool's limit:
+// raising the limit for it starts a thread while the last drawing's is still returning, and
+// lowering it again ends one, so that every few frames a new thread loads its fonts again.
+// A drawing aside takes one more, for the painter's fills of the main loop going on.
+TEST(PanelsDrawnTogetherTests, ADrawingAloneOnThePoolKeepsWithinItsLimit) {
+    ensureQtApp();
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    struct OneThread {
+        explicit OneThread(QThreadPool& pool) : pool(pool), was(pool.maxThreadCount()) { pool.setMaxThreadCount(1); }
+        ~OneThread() { pool.setMaxThreadCount(was); }
+        QThreadPool& pool;
+        int was;
+    } oneThread(pool);
+
+    std::vector<int> limits;  // the pool's limit seen by each drawing
+    auto item = [&limits](int n) {
+        PaintItem drawn;
+        drawn.id = 1;
+        drawn.look = "frame " + std::to_string(n);
+        drawn.bounds = QRectF(0, 0, 8, 8);
+        drawn.draw = [&limits](QPainter& p) {
+            limits.push_back(QThreadPool::globalInstance()->maxThreadCount());
+            p.fillRect(QRectF(0, 0, 8, 8), Qt::white);
+        };
+        return drawn;
+    };
+    RetainedCanvas canvas, aside;
+    QObject receiver;
+    for (int n = 0; n < 3; ++n) canvas.update({item(n)}, QSize(8, 8), 1, {}, true);
+    aside.updateAside({item(3)}, QSize(8, 8), 1, {}, &receiver);
+    aside.finishDrawing();
+    QCoreApplication::removePostedEvents(&receiver);
+
+    EXPECT_EQ(limits, (std::vector<int>{1, 1, 1, 2}));
+    EXPECT_EQ(pool.maxThreadCount(), 1);
+    EXPECT_EQ(canvas.image().pixel(4, 4), qRgba(255, 255, 255, 255));
+}
+
 } // namespace
 } // namespace qb::test
