@@ -74,6 +74,7 @@ X11Accessibility::X11Accessibility(std::shared_ptr<X11Clients> clients, std::sha
         const xcb_window_t w = reinterpret_cast<const xcb_destroy_notify_event_t&>(e).window;
         std::lock_guard lock(mutex_);
         pending_.erase(w);
+        writes_.erase(w);
         corrections_.forget(w);
     });
 }
@@ -254,6 +255,7 @@ AXError X11Accessibility::moveResize(xcb_window_t w, Rect target, Rect base) {
         if (auto it = pending_.find(w); it != pending_.end() && it->second.held) {
             // Still waiting for the window manager to let it go: only the last place counts.
             it->second.expected = target;
+            ++writes_[w];
             return AXError::success;
         }
     }
@@ -275,6 +277,7 @@ AXError X11Accessibility::moveResize(xcb_window_t w, Rect target, Rect base) {
     }
     const X11FrameExtents extents = held ? clients_->visibleExtents(w) : X11FrameExtents{};
     std::lock_guard lock(mutex_);
+    ++writes_[w];
     auto [it, fresh] = pending_.try_emplace(w, Pending{target, base, {}, held, extents});
     if (!fresh) {
         // An animation's frames: places the window may still pass through on its way.
@@ -478,6 +481,7 @@ struct X11Accessibility::Settling {
     std::shared_ptr<RunLoop> loop;
     bool retried = false;
     std::optional<Release> release;  // while the request is held
+    uint64_t writesAt = 0;           // the window's writes when the wait began
 };
 
 void X11Accessibility::whenSettled(const AXElement& element, std::function<void()> then) {
@@ -485,6 +489,7 @@ void X11Accessibility::whenSettled(const AXElement& element, std::function<void(
     std::shared_ptr<RunLoop> loop;
     Pending pending;
     bool now = false;
+    uint64_t writesAt = 0;
     {
         std::lock_guard lock(mutex_);
         loop = runLoop_;
@@ -494,6 +499,7 @@ void X11Accessibility::whenSettled(const AXElement& element, std::function<void(
         if (!now) {
             pending = it->second;
             pending_.erase(it);
+            writesAt = writes_[e->window];
         }
     }
     // Outside the lock: what follows may write to the window and wait again.
@@ -504,6 +510,7 @@ void X11Accessibility::whenSettled(const AXElement& element, std::function<void(
     auto settling = std::make_shared<Settling>(Settling{
         e->window, pending, Waiter(pending.expected, pending.before, pending.passed, std::nullopt, loop->monotonic()),
         std::move(then), loop});
+    settling->writesAt = writesAt;
     if (pending.held) settling->release.emplace(clients_->clientRect(e->window), loop->monotonic());
     poll(settling);
 }
@@ -517,9 +524,11 @@ void X11Accessibility::poll(const std::shared_ptr<Settling>& s) {
     };
     bool newer = false;
     {
-        // A newer write to the window is waited for by its own read: this wait is over.
+        // A newer write to the window is waited for by its own read or wait: this one is over,
+        // and never sends its place again over the newer one.
         std::lock_guard lock(mutex_);
-        newer = pending_.count(w) > 0;
+        auto count = writes_.find(w);
+        newer = pending_.count(w) > 0 || (count != writes_.end() && count->second != s->writesAt);
     }
     if (newer) return finish();
     const double now = s->loop->monotonic();

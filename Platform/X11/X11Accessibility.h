@@ -121,6 +121,7 @@ private:
     std::mutex mutex_;  // the inventory reads frames on its own queue
     std::shared_ptr<RunLoop> runLoop_;
     std::map<xcb_window_t, Pending> pending_;
+    std::map<xcb_window_t, uint64_t> writes_;  // how many writes each window had
     X11PositionCorrections corrections_;
     SubscriptionToken destroyToken_;
 };

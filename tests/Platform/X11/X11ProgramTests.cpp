@@ -1119,10 +1119,18 @@ TEST_F(X11WiringTests, AKeyPressedWhileAMoveIsReadBackIsServedAndFollowsIt) {
     // The move is read back on the loop's timer: the key is served meanwhile.
     EXPECT_TRUE(model->isMoving());
     EXPECT_TRUE(runUntil([&] { return served; })) << "the loop had no turn while the move was read back";
-    // The key may reach the program after the read-back ended on a loaded machine: both moves
-    // are then still carried out and reported in order, the newer one last.
-    EXPECT_TRUE(runUntil([&] { return results.size() >= 2; })) << results.size() << " reported";
-    EXPECT_EQ(results, (std::vector<std::string>{"Zone 1 → Alpha", "Zone 2 → Alpha"}));
+    // A key for the window being moved ends that move where it is and moves on from there,
+    // so only the newer move is reported; on a loaded machine the key may come after the
+    // read-back ended, and both moves are then reported in order. Either way the window ends
+    // where the newer one puts it, and an earlier place is never asked for again after it.
+    EXPECT_TRUE(runUntil([&] { return !results.empty() && results.back() == "Zone 2 → Alpha"; }))
+        << ::testing::PrintToString(results);
+    EXPECT_TRUE(results == std::vector<std::string>{"Zone 2 → Alpha"} ||
+                results == (std::vector<std::string>{"Zone 1 → Alpha", "Zone 2 → Alpha"}))
+        << ::testing::PrintToString(results);
+    EXPECT_TRUE(movesEnded());
+    std::this_thread::sleep_for(300ms);
+    QCoreApplication::processEvents();
     EXPECT_EQ(*raw->outerRect(window), zone2);
 }
 
