@@ -109,8 +109,13 @@ public:
     // Brings the windows in line with the panels (called on every change of the host).
     void sync();
     // The desktop started or stopped blending windows (a compositing manager came or went):
-    // every panel is shown anew for it.
+    // every panel is shown anew for it. What relied on the old state (a translucent window the
+    // server now shows black, a dim cut for a desktop that blends) is hidden or cut, and that is
+    // sent to the server, before anything is drawn for the new one.
     void setComposited(bool composited);
+    // Sends what the windows asked of the display server so far (Qt's X connection buffers its
+    // requests until its loop goes idle); by default, that connection's flush.
+    void setServerFlush(std::function<void()> flush) { flush_ = std::move(flush); }
     bool composited() const { return composited_; }
     // Called once hidden panels have let go of their pictures while none shows: the time to
     // let go of what the painters keep for their next drawing too.
@@ -138,6 +143,7 @@ private:
     std::vector<const BasicPanel*> order_;  // the windows' stacking as last made, back to front
     SubscriptionToken changes_;
     std::function<void()> picturesLetGo_;
+    std::function<void()> flush_;
     bool drawsAside_ = false;
 };
 
