@@ -46,8 +46,13 @@ constexpr uint32_t kAltR = 0xffea, kShiftL = 0xffe1, kSuperL = 0xffeb;
 // soon as what it waits for shows.
 constexpr auto kPatience = 60s;
 // How long the program may take to hear of a change of the compositor and answer it, the time
-// a panel of its own shows as the server draws it meanwhile.
+// a panel of its own shows as the server draws it meanwhile; ten times that for a program
+// built with a sanitizer.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr auto kReaction = 500ms;
+#else
 constexpr auto kReaction = 50ms;
+#endif
 
 // The user's hands: keys, the pointer and its left button, through XTest.
 class Hands {
