@@ -5,7 +5,7 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev n
           libicu-dev libglib2.0-dev qt6-base-dev libqt6svg6 libgl-dev fonts-dejavu-core uuid-dev
           libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-randr0-dev libxcb-keysyms1-dev
           libxcb-xkb-dev libxcb-xtest0-dev libxcb-xinput-dev libxcb-res0-dev libxcb-xinerama0-dev
-          libxcb-xfixes0-dev libxcb-shape0-dev libxcb-record0-dev
+          libxcb-xfixes0-dev libxcb-shape0-dev libxcb-record0-dev libxcb-composite0-dev
           xvfb xserver-xephyr openbox icewm x11-xserver-utils xcompmgr picom dbus-daemon xterm jq)
 missing=()
 for p in "${packages[@]}"; do

@@ -355,6 +355,10 @@ public:
         }
         if (lookChanged) {
             auto look = host_->solidLook(*panel_, composited_);
+            // With blending the opacity goes to the server before the region: a region grown (the
+            // line screen made whole when a compositor comes) would otherwise be composited at
+            // the opacity it had, plain black.
+            if (composited_ && look) setOpacity(look->color.alphaF() * panel_->alpha());
             // The look's region is in the frame's device pixels.
             const QRegion region = look ? logicalRegion(look->region, devicePixelRatio()) : QRegion();
             // An empty mask is no mask at all, the whole window shown: with nothing to show,
@@ -377,10 +381,13 @@ public:
     }
     QWindow* surface() override { return this; }
     void raise() override { QWindow::raise(); }
-    // The same plain window serves either desktop: only its shape and opacity change.
+    // When the compositor goes, the same plain window serves: cut at once to the line screen,
+    // it never shows as the black it is. When one comes, the window is made anew and mapped
+    // with its opacity already set, so the compositor reads the two together as it maps.
     bool followCompositing(bool composited) override {
-        composited_ = composited;
-        if (!composited_) setOpacity(1);
+        if (composited) return false;
+        composited_ = false;
+        setOpacity(1);
         update(true);
         return true;
     }
@@ -601,7 +608,10 @@ struct PanelWindows::Shown {
 };
 
 PanelWindows::PanelWindows(std::shared_ptr<QtPanelHost> host, bool composited, std::shared_ptr<RunLoop> runLoop)
-    : host_(std::move(host)), runLoop_(std::move(runLoop)), composited_(composited) {
+    : host_(std::move(host)), runLoop_(std::move(runLoop)), composited_(composited), flush_([] {
+          auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+          if (x11 && x11->connection()) xcb_flush(x11->connection());
+      }) {
     changes_ = host_->observeChanges([this] { sync(); });
     sync();
 }
@@ -645,6 +655,10 @@ void PanelWindows::setComposited(bool composited) {
         else it = shown_.erase(it);
     }
     order_.clear();
+    // The server shows a window that relied on the compositor black until it is gone or cut:
+    // that goes out now, not after the new windows' pictures are drawn (tens of milliseconds
+    // for a display's overlay), which would otherwise be sent with it.
+    if (flush_) flush_();
     sync();
 }
 

@@ -125,8 +125,13 @@ public:
     // frames from now on, so they read whole.
     void setRaisedWindows(const std::vector<RaisedWindow>& windows);
     // The desktop started or stopped blending windows (a compositing manager came or went):
-    // every panel is shown anew for it.
+    // every panel is shown anew for it. What relied on the old state (a translucent window the
+    // server now shows black, a dim cut for a desktop that blends) is hidden or cut, and that is
+    // sent to the server, before anything is drawn for the new one.
     void setComposited(bool composited);
+    // Sends what the windows asked of the display server so far (Qt's X connection buffers its
+    // requests until its loop goes idle); by default, that connection's flush.
+    void setServerFlush(std::function<void()> flush) { flush_ = std::move(flush); }
     bool composited() const { return composited_; }
     // Called once hidden panels have let go of their pictures while none shows: the time to
     // let go of what the painters keep for their next drawing too.
@@ -155,6 +160,7 @@ private:
     std::vector<RaisedWindow> raised_;      // frames in device pixels of the desktop
     SubscriptionToken changes_;
     std::function<void()> picturesLetGo_;
+    std::function<void()> flush_;
     bool drawsAside_ = false;
 };
 

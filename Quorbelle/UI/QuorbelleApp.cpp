@@ -341,8 +341,10 @@ int runQuorbelle(int argc, char** argv) {
                     followTray(owner != XCB_NONE);
                 });
             // A compositing manager may come and go while the program runs: the panels follow.
-            compositing = std::make_unique<X11CompositingWatch>(env.x11->connection, [&panelWindows](bool composited) {
+            compositing = std::make_unique<X11CompositingWatch>(env.x11->connection, env.services.runLoop, [&panelWindows](bool composited) {
                 if (panelWindows) panelWindows->setComposited(composited);
+                log::info(composited ? "x11: a compositing manager came: the panels blend"
+                                     : "x11: the compositing manager went: the panels are cut to their opaque parts");
             });
             panelWindows = std::make_unique<PanelWindows>(env.panels, compositing->composited(), env.services.runLoop);
             // The edges' and labels' pictures the overlay keeps for its next drawing (a

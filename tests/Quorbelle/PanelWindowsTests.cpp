@@ -585,6 +585,42 @@ TEST_F(PanelWindowsHostTests, WithCompositingTheFocusDimIsATranslucentBlackWindo
     EXPECT_NEAR(w->opacity(), 0.55 * 0.5, 0.01);
 }
 
+// When the compositor goes, the server shows at once every window that relied on it for its
+// translucency as the black it holds: the painted ones are gone and the dim is cut to its line
+// screen, and that is sent to the server, before any window is drawn for the new desktop.
+TEST_F(PanelWindowsHostTests, WhenTheCompositorGoesWhatReliedOnItIsGoneOrCutAndSentBeforeAnythingIsDrawn) {
+    installPanelPainters(*host);
+    PanelWindows windows(host, true, loop);
+    auto dim = std::make_shared<FocusDim>();
+    auto dimPanel = host->makePanel(FocusMode::panelSpec());
+    dimPanel->setContent(dim);
+    dimPanel->setFrame(Rect(0, 0, 200, 96));
+    dim->draw(Size{200, 96}, Rect(40, 36, 100, 40), 0.55);
+    dimPanel->orderFrontRegardless();
+    auto overlay = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40),
+                        std::make_shared<WashAndBlock>());
+    ASSERT_TRUE(windows.windowOf(basic(overlay)));
+
+    struct Sent {
+        bool translucentGone, dimCut;
+    };
+    std::vector<Sent> sent;
+    windows.setServerFlush([&] {
+        QWindow* d = windows.surfaceOf(basic(dimPanel));
+        sent.push_back({!windows.windowOf(basic(overlay)),
+                        d && d->mask().contains(QPoint(5, 5)) != d->mask().contains(QPoint(5, 6))});
+    });
+    windows.setComposited(false);
+    ASSERT_FALSE(sent.empty()) << "nothing sent before the new windows are drawn";
+    EXPECT_TRUE(sent.front().translucentGone) << "the overlay's window with an alpha channel is gone first";
+    EXPECT_TRUE(sent.front().dimCut) << "the dim is a line screen first";
+    // Then drawn for the desktop without blending.
+    QWidget* w = windows.windowOf(basic(overlay));
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_EQ(w->mask(), QRegion(10, 5, 20, 10));
+}
+
 // A painted panel shown while the compositing manager goes is cut to its opaque parts, and
 // made whole and translucent again when one comes.
 TEST_F(PanelWindowsHostTests, APaintedPanelIsCutToItsOpaquePartsWhileNoCompositorRuns) {

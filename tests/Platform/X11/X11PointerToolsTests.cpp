@@ -23,6 +23,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -42,6 +45,14 @@ constexpr uint32_t kAltR = 0xffea, kShiftL = 0xffe1, kSuperL = 0xffeb;
 // a program slowed many times over (a sanitizer build on a busy machine). A wait ends as
 // soon as what it waits for shows.
 constexpr auto kPatience = 60s;
+// How long the program may take to hear of a change of the compositor and answer it, the time
+// a panel of its own shows as the server draws it meanwhile; ten times that for a program
+// built with a sanitizer.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr auto kReaction = 500ms;
+#else
+constexpr auto kReaction = 50ms;
+#endif
 
 // The user's hands: keys, the pointer and its left button, through XTest.
 class Hands {
@@ -180,6 +191,9 @@ protected:
 struct DimCase {
     const char* name;
     std::vector<std::string> compositor;  // the compositing manager's command line; none: no compositor
+    // The compositor redirects the windows well before its first frame, and what is mapped
+    // meanwhile shows as it is drawn (picom 9: up to a second here).
+    bool firstFrameLate = false;
 };
 
 void PrintTo(const DimCase& c, std::ostream* os) { *os << c.name; }
@@ -508,9 +522,125 @@ TEST_P(X11CompositorChangeTests, ThePanelsFollowACompositorKilledAndStartedAgain
     }, 5s)) << "off again";
 }
 
+// The longest run of pure black pixels down an area, in three columns, as a share of its
+// height: a line screen's runs are a few rows, a window the server shows black where it relied
+// on a compositor for its translucency is black all the way down.
+double blackShare(RawX& raw, const Rect& a) {
+    double most = 0;
+    for (const double x : {a.minX() + a.width() / 4, a.midX(), a.minX() + a.width() * 3 / 4}) {
+        Screen screen(raw, Rect(std::floor(x), a.minY(), 1, a.height()));
+        if (!screen.ok()) continue;
+        int run = 0, longest = 0;
+        for (int y = 0; y < int(a.height()); ++y) {
+            run = screen.at(std::floor(x), a.minY() + y) == 0 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        most = std::max(most, double(longest) / a.height());
+    }
+    return most;
+}
+
+// The whole root as a PPM picture, to look at what a failure showed.
+void saveScreen(RawX& raw, const std::filesystem::path& path) {
+    auto* geometry = xcb_get_geometry_reply(raw.c(), xcb_get_geometry(raw.c(), raw.root()), nullptr);
+    if (!geometry) return;
+    const int width = geometry->width, height = geometry->height;
+    std::free(geometry);
+    auto* image = xcb_get_image_reply(raw.c(), xcb_get_image(raw.c(), XCB_IMAGE_FORMAT_Z_PIXMAP, raw.root(), 0, 0,
+                                                             uint16_t(width), uint16_t(height), ~0u),
+                                      nullptr);
+    if (!image) return;
+    if (image->depth == 24 && xcb_get_image_data_length(image) >= width * height * 4) {
+        std::ofstream out(path, std::ios::binary);
+        out << "P6\n" << width << " " << height << "\n255\n";
+        const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(image));
+        for (int i = 0; i < width * height; ++i) {
+            const char rgb[3] = {char(data[i] >> 16), char(data[i] >> 8), char(data[i])};
+            out.write(rgb, 3);
+        }
+    }
+    std::free(image);
+}
+
+// Focus mode, a toast and the ring shown while a compositor ends and starts over and over:
+// screenshots over the second after each change show none of them as a black area beyond the
+// moment the program takes to hear of it, neither while the compositor goes (a translucent
+// window the server would show black is gone or cut before the program draws anything) nor
+// while it comes (nothing relies on it before it redirects the windows).
+// QB_COMPOSITOR_SWITCHES sets how many ends and starts (scripts/compositor-switches.sh runs
+// the full 20 of each); QB_COMPOSITOR_SNAPSHOTS names a folder for the first black screenshot
+// of each failing switch.
+TEST_P(X11CompositorChangeTests, NoPanelEverShowsBlackWhileACompositorEndsAndStarts) {
+    const DimCase& c = GetParam();
+    ASSERT_TRUE(XSession::installed(c.compositor[0])) << c.compositor[0] << " is not installed (scripts/deps.sh installs it)";
+    int switches = 2;
+    if (const char* n = std::getenv("QB_COMPOSITOR_SWITCHES")) switches = std::max(1, std::atoi(n));
+    const char* snapshots = std::getenv("QB_COMPOSITOR_SNAPSHOTS");
+    // A grey desktop: a black one would hide a black box.
+    const uint32_t grey = 0x808080;
+    xcb_change_window_attributes(raw->c(), raw->root(), XCB_CW_BACK_PIXEL, &grey);
+    xcb_clear_area(raw->c(), 0, raw->root(), 0, 0, 0, 0);
+    raw->sync();
+    ClientWindows sheet = session->openClient({"--class", "Sheet", "--title", "Sheet", "--size", "1600x900", "--pos", "100,80"});
+    ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "600,400"});
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor.windows[0]; }, 5s));
+    startCompositor();
+    startProgram();
+    hands->pointTo(900, 300);
+    for (int i = 0; i < 2 * switches; ++i) {
+        const bool starting = i % 2 == 1;
+        SCOPED_TRACE(::testing::Message() << (starting ? "start " : "end ") << i / 2 + 1);
+        raw->activate(editor.windows[0]);
+        ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor.windows[0]; }, 5s));
+        // Focus mode on, with its toast, and the ring held open over it all.
+        raw->pressChord('z', {test::kControlL, test::kAltL});
+        hands->key(kAltR, true);
+        std::vector<ProgramWindow> shown;
+        ASSERT_TRUE(test::waitUntil([&] { return (shown = programWindows(*raw)).size() >= 4; }, kPatience)) << log();
+        std::vector<Rect> areas;
+        for (const auto& w : shown) areas.push_back(w.rect);
+        if (starting) startCompositor();
+        else killCompositor();
+        // From the moment the server names the change, as the program hears of it too.
+        auto from = std::chrono::steady_clock::now();
+        if (starting && c.firstFrameLate) {
+            // Judged from the compositor's first frame: the desktop beside the dim, on the second
+            // monitor, dimmed at the dim's level (45 % of the grey).
+            ASSERT_TRUE(test::waitUntil([&] {
+                Screen s(*raw, Rect(2500, 100, 1, 1));
+                return s.ok() && std::abs(int(s.at(2500, 100) & 0xff) - 0x80 * 45 / 100) <= 3;
+            }, kPatience));
+        }
+        // Screenshots over the next second: the dims, the toast and the ring as they show.
+        if (starting && c.firstFrameLate) from = std::chrono::steady_clock::now();
+        // Per area, the first and last screenshot that showed it black (ms after the change).
+        std::map<size_t, std::pair<long, long>> black;
+        for (auto since = 0ms; since < 1s;
+             since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from)) {
+            for (size_t k = 0; k < areas.size(); ++k) {
+                if (blackShare(*raw, areas[k]) < 0.5) continue;
+                if (black.empty() && snapshots)
+                    saveScreen(*raw, std::filesystem::path(snapshots) / ("switch-" + std::to_string(i) + ".ppm"));
+                auto [it, first] = black.try_emplace(k, since.count(), since.count());
+                it->second.second = since.count();
+            }
+        }
+        // The program acts on the change as it hears of it: what it shows black, before it
+        // has, is the server's doing and lasts no longer than it takes to hear and answer.
+        for (const auto& [k, when] : black)
+            EXPECT_LE(when.second, kReaction.count())
+                << ::testing::PrintToString(areas[k]) << " black from " << when.first << " to " << when.second
+                << " ms after " << (starting && c.firstFrameLate ? "the compositor's first frame" : "the owner changed");
+        raw->pressChord(0xff1b, {});
+        hands->key(kAltR, false);
+        raw->pressChord('z', {test::kControlL, test::kAltL});
+        ASSERT_TRUE(test::waitUntil([&] { return programWindows(*raw).empty(); }, kPatience)) << log();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Compositors, X11CompositorChangeTests,
                          ::testing::Values(DimCase{"Xcompmgr", {"xcompmgr"}},
-                                           DimCase{"Picom", {"picom", "--config", "/dev/null", "--backend", "xrender"}}),
+                                           DimCase{"Picom", {"picom", "--config", "/dev/null", "--backend", "xrender"}, true}),
                          [](const ::testing::TestParamInfo<DimCase>& info) { return std::string(info.param.name); });
 
 // ---- Panels that take the keys while the window manager is busy ----------------------------

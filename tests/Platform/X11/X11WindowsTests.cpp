@@ -2,6 +2,7 @@
 // decorate themselves, struts of windows that are no clients, other desktops, a move read back
 // while the window manager lags, and the caches fed by the server's events.
 #include "Platform/X11/RawX.h"
+#include "Platform/X11/X11CompositingWatch.h"
 #include "Platform/X11/X11DesktopFixture.h"
 #include "Platform/X11/X11Desktop.h"
 #include "Platform/X11/X11Displays.h"
@@ -13,6 +14,8 @@
 #include "WindowCore/Display.h"
 #include "WindowCore/WindowInventory.h"
 #include "WindowCore/WindowMover.h"
+
+#include <xcb/composite.h>
 
 #include <gtest/gtest.h>
 
@@ -473,6 +476,49 @@ TEST_F(X11WindowsTests, AMoveOfAClosedWindowIsForgottenAndTheWindowThatTakesItsI
     EXPECT_TRUE(window->setPosition({300, 200}));
     EXPECT_EQ(window->frame(), Rect(Point{300, 200}, size));
     EXPECT_EQ(raw->clientRect(id)->size, (Size{400, 300}));
+}
+
+// A compositor takes its selection before it redirects the windows, and until it has the
+// server draws them itself: a translucent window shows black. Blending counts from the
+// redirection; a compositor gone counts at once. A stand-in plays the compositor.
+TEST(X11CompositingWatchTests, BlendingCountsFromTheWindowsRedirectionNotFromTheSelectionAlone) {
+    ASSERT_TRUE(XSession::available()) << "no X server programs on this machine (scripts/deps.sh installs them)";
+    XSession session;
+    ASSERT_TRUE(session.ok()) << session.failure();
+    auto connection = X11Connection::open(session.display());
+    ASSERT_TRUE(connection.ok());
+    auto loop = std::make_shared<SimRunLoop>();
+    std::vector<bool> told;
+    X11CompositingWatch watch(*connection, loop, [&](bool composited) { told.push_back(composited); });
+    EXPECT_FALSE(watch.composited());
+    // What the watch has heard after the events came in and a few looks went by.
+    auto heard = [&] {
+        (*connection)->dispatchEvents();
+        loop->advance(X11CompositingWatch::kProbeInterval);
+        return told;
+    };
+
+    auto compositor = std::make_unique<RawX>(session.display());
+    xcb_connection_t* c = compositor->c();
+    const xcb_window_t owner = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, compositor->root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(c, owner, compositor->atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+    compositor->sync();
+    // The selection is heard of at once; the windows are not redirected yet.
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(heard().empty()) << "blending before the windows are redirected";
+    EXPECT_FALSE(watch.composited());
+
+    std::free(xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 4), nullptr));
+    xcb_composite_redirect_subwindows(c, compositor->root(), XCB_COMPOSITE_REDIRECT_MANUAL);
+    compositor->sync();
+    EXPECT_TRUE(test::waitUntil([&] { return heard() == std::vector<bool>{true}; }, 5s)) << told.size();
+    EXPECT_TRUE(watch.composited());
+
+    // Killed: its selection and its redirection go with its connection.
+    compositor.reset();
+    EXPECT_TRUE(test::waitUntil([&] { return heard() == std::vector<bool>{true, false}; }, 5s)) << told.size();
+    EXPECT_FALSE(watch.composited());
 }
 
 } // namespace
