@@ -46,12 +46,13 @@ constexpr uint32_t kAltR = 0xffea, kShiftL = 0xffe1, kSuperL = 0xffeb;
 // soon as what it waits for shows.
 constexpr auto kPatience = 60s;
 // How long the program may take to hear of a change of the compositor and answer it, the time
-// a panel of its own shows as the server draws it meanwhile; ten times that for a program
-// built with a sanitizer.
+// a panel of its own shows as the server draws it meanwhile: twice the longest seen with every
+// test running at once on a loaded machine (62 ms), still short of the black that lasted
+// 0.2 s and longer; ten times that for a program built with a sanitizer.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr auto kReaction = 500ms;
+constexpr auto kReaction = 1200ms;
 #else
-constexpr auto kReaction = 50ms;
+constexpr auto kReaction = 120ms;
 #endif
 
 // The user's hands: keys, the pointer and its left button, through XTest.
