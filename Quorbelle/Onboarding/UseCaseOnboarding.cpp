@@ -108,14 +108,24 @@ std::string UseCaseOnboarding::shownName(const std::optional<std::string>& displ
     return name;
 }
 
-std::string UseCaseOnboarding::resultText(const std::vector<UseCase>& picks, int createdProjects, bool nonePlanned) {
+std::string UseCaseOnboarding::resultText(const std::vector<UseCase>& picks, int createdProjects,
+                                          const std::vector<UseCase>& withoutProject) {
     std::string text = "Set up for ";
     for (size_t i = 0; i < picks.size(); ++i) text += (i ? ", " : "") + std::string(UseCases::title(picks[i]));
     if (createdProjects >= 1) {
         text += " · " + std::to_string(createdProjects) + " starter project";
         if (createdProjects != 1) text += "s";
     }
-    if (nonePlanned && createdProjects == 0) text += kNoStarterProject;
+    if (!withoutProject.empty()) {
+        if (withoutProject.size() == picks.size()) {
+            text += std::string(" · no starter project") + kNotEnoughApps;
+        } else {
+            text += " · none for ";
+            for (size_t i = 0; i < withoutProject.size(); ++i)
+                text += (i ? ", " : "") + std::string(UseCases::title(withoutProject[i]));
+            text += kNotEnoughApps;
+        }
+    }
     return text;
 }
 
@@ -187,7 +197,15 @@ void UseCaseOnboarding::apply(const OnboardingPlan& plan, const std::vector<UseC
     }
 
     // 7.
-    model_.lastResult = resultText(picks, created, plan.projects.empty());
+    // Picks the plan has no starter project for: too few of their applications are installed.
+    std::vector<UseCase> withoutProject;
+    for (UseCase pick : picks) {
+        const std::string name = std::string(UseCases::title(pick)) + " (starter)";
+        if (std::none_of(plan.projects.begin(), plan.projects.end(),
+                         [&](const OnboardingPlan::StarterProject& p) { return p.name == name; }))
+            withoutProject.push_back(pick);
+    }
+    model_.lastResult = resultText(picks, created, withoutProject);
 }
 
 } // namespace qb

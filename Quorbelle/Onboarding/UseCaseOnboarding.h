@@ -60,11 +60,12 @@ public:
     static std::string shownName(const std::optional<std::string>& displayName, const std::string& bundleID);
     // The stored picks, in order; texts naming no use case are skipped.
     static std::vector<UseCase> storedPicks(UserDefaults& defaults);
-    // "Set up for Design, Coding · 2 starter projects". When the plan held no starter project
-    // at all (`nonePlanned`), it says why: "… · no starter project: not enough matching apps
-    // installed".
-    static constexpr const char* kNoStarterProject = " · no starter project: not enough matching apps installed";
-    static std::string resultText(const std::vector<UseCase>& picks, int createdProjects, bool nonePlanned = false);
+    // "Set up for Design, Coding · 2 starter projects". Picks the plan gave no starter project
+    // (`withoutProject`) are told why: "… · no starter project: not enough matching apps
+    // installed" when none has one, else "… · none for Admin & email: not enough …".
+    static constexpr const char* kNotEnoughApps = ": not enough matching apps installed";
+    static std::string resultText(const std::vector<UseCase>& picks, int createdProjects,
+                                  const std::vector<UseCase>& withoutProject = {});
 
     // The current window and its view; none before the first show.
     const std::shared_ptr<AppWindow>& window() const { return window_; }

@@ -389,8 +389,17 @@ TEST_F(ApplyTests, WithoutAnyStarterProjectTheResultSaysWhy) {
     view()->pressApply();
     EXPECT_EQ(model->lastResult.get(),
               "Set up for Admin & email · no starter project: not enough matching apps installed");
-    EXPECT_EQ(UseCaseOnboarding::resultText({UseCase::admin}, 0, false), "Set up for Admin & email")
-        << "the names were taken: the plan had projects";
+    // Beside a pick that made one, the pick without is named.
+    install("dev.zed.Zed", "Zed");
+    setup().show(false);
+    ASSERT_EQ(view()->picks(), Picks{UseCase::admin});  // as stored
+    view()->toggle(UseCase::coding);
+    view()->pressContinue();
+    view()->pressApply();
+    EXPECT_EQ(model->lastResult.get(), "Set up for Admin & email, Coding · 1 starter project · none for Admin & email: "
+                                       "not enough matching apps installed");
+    // Every pick had one planned (the names were taken): nothing more to say.
+    EXPECT_EQ(UseCaseOnboarding::resultText({UseCase::admin}, 0, {}), "Set up for Admin & email");
 }
 
 TEST(UseCaseNames, AnApplicationShowsItsDisplayNameWithoutAppElseItsBundleIdentifier) {
