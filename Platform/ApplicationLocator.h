@@ -4,6 +4,7 @@
 // pixels.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qb {
 
@@ -18,6 +19,14 @@ struct IconReference {
     std::string name;
     std::string seed;
     bool operator==(const IconReference&) const = default;
+};
+
+// An application the desktop's launcher offers, with the desktop entry's categories
+// ("TerminalEmulator", "WebBrowser").
+struct OfferedApplication {
+    std::string bundleID;
+    std::vector<std::string> categories;
+    bool operator==(const OfferedApplication&) const = default;
 };
 
 class ApplicationLocator {
@@ -46,6 +55,10 @@ public:
     // one's is its window class) but its own launcher does not offer it: a helper that
     // stays out of menus, or one meant for another desktop. True otherwise.
     virtual bool isOfferedByLauncher(const std::string& bundleID) = 0;
+
+    // Every installed application the launcher offers, in the desktop's order; empty where
+    // the system tells nothing of the kinds of its applications.
+    virtual std::vector<OfferedApplication> offeredApplications() { return {}; }
 
     // ---- Keys stored by earlier versions ----
     // The bundle identifier of the application an earlier version stored under this key,

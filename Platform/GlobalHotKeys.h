@@ -48,6 +48,16 @@ public:
     virtual HotKeyRegistration registerHotKey(uint32_t keyCode, uint32_t modifiers, HotKeyID id) = 0;
     // Returns the status of the call.
     virtual int unregisterHotKey(HotKeyHandle handle) = 0;
+    // Whether a registration of the combination would go through now, without keeping it: the
+    // status a registration gives (kHotKeyExistsErr when someone else holds it). Asked while
+    // this program holds none of its own hot keys (a recorder records), so a refusal is theirs.
+    virtual int probe(uint32_t keyCode, uint32_t modifiers) {
+        auto r = registerHotKey(keyCode, modifiers, {});
+        if (r.handle) unregisterHotKey(*r.handle);
+        return r.status;
+    }
+    // Who holds a combination that registration refuses, as the user is told: "the system".
+    virtual const char* holderName() const { return "the system"; }
     // Calls `changed` on the main loop whenever whoever else holds combinations may have
     // changed (another window manager took over): a combination refused before may be free
     // now. None where the system tells of no such change.

@@ -32,6 +32,8 @@
 #include "Quorbelle/Menus/MenuPopup.h"
 
 #include <filesystem>
+#include "Platform/Subscription.h"
+
 #include <functional>
 #include <memory>
 
@@ -74,6 +76,10 @@ struct AppServices {
     std::shared_ptr<Pointer> pointer;
     std::shared_ptr<Bookmarks> bookmarks;
     std::shared_ptr<Scripting> scripting;
+    // While the token lives, every key comes to the program's local monitors, those the window
+    // manager or another program holds among them (on X11 the keyboard is grabbed), so a
+    // recorder learns of them. Unset where the system hands keys on by itself.
+    std::function<SubscriptionToken()> holdAllKeys;
     // Where this program itself lies, shown in the file manager when access must be
     // granted again.
     std::filesystem::path bundlePath;

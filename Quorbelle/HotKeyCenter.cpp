@@ -20,6 +20,7 @@ void HotKeyCenter::installHandler() {
 void HotKeyCenter::unregisterAll() {
     for (auto& [id, handle] : refs_) system_->unregisterHotKey(handle);
     refs_.clear();
+    combos_.clear();
     actions_.clear();
 }
 
@@ -34,6 +35,7 @@ void HotKeyCenter::registerAll(const ShortcutStore& store, const std::vector<Ext
         auto r = system_->registerHotKey(combo.keyCode, combo.modifiers, {kHotKeySignature, id});
         if (r.status == 0 && r.handle) {
             refs_[id] = *r.handle;
+            combos_[id] = combo;
             extras_[id] = callback;
         } else {
             log::error("hotkey " + words_.combo(combo) + " for a project refused");
@@ -47,6 +49,7 @@ void HotKeyCenter::registerAll(const ShortcutStore& store, const std::vector<Ext
         auto r = system_->registerHotKey(combo->keyCode, combo->modifiers, {kHotKeySignature, id});
         if (r.status == 0 && r.handle) {
             refs_[id] = *r.handle;
+            combos_[id] = *combo;
             actions_[id] = action;
         } else {
             failed_.push_back(action);
@@ -65,6 +68,7 @@ std::vector<ShortcutAction> HotKeyCenter::retryFailed(const ShortcutStore& store
         auto r = system_->registerHotKey(combo->keyCode, combo->modifiers, {kHotKeySignature, id});
         if (r.status == 0 && r.handle) {
             refs_[id] = *r.handle;
+            combos_[id] = *combo;
             actions_[id] = action;
             taken.push_back(action);
             log::info("hotkey " + words_.combo(*combo) + " for " + shortcutaction::rawValue(action) + " taken now");
@@ -74,6 +78,13 @@ std::vector<ShortcutAction> HotKeyCenter::retryFailed(const ShortcutStore& store
     }
     failed_ = std::move(still);
     return taken;
+}
+
+std::optional<std::string> HotKeyCenter::holder(const KeyCombo& combo) {
+    for (const auto& [id, held] : combos_)
+        if (held == combo) return std::nullopt;  // ours: the recorder names our own holders
+    if (system_->probe(combo.keyCode, combo.modifiers) != kHotKeyExistsErr) return std::nullopt;
+    return std::string(system_->holderName());
 }
 
 void HotKeyCenter::handle(uint32_t id) {

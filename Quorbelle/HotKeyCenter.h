@@ -11,6 +11,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,10 @@ public:
     std::vector<ShortcutAction> retryFailed(const ShortcutStore& store);
     // Removes every registration; `extras` and `failed` stay as they are.
     void unregisterAll();
+    // Who else holds the combination now (the system, the window manager), as the user is
+    // told; none when a registration of it would go through, or when this program holds it.
+    // Asked of the system as a registration is, without keeping it.
+    std::optional<std::string> holder(const KeyCombo& combo);
     // A press of the hot key with this number.
     void handle(uint32_t id);
 
@@ -55,6 +61,8 @@ private:
     std::shared_ptr<GlobalHotKeys> system_;
     PlatformWords words_;
     std::map<uint32_t, HotKeyHandle> refs_;
+    // The combinations registered now, by number.
+    std::map<uint32_t, KeyCombo> combos_;
     std::map<uint32_t, ShortcutAction> actions_;
     bool handlerInstalled_ = false;
     std::vector<ShortcutAction> failed_;

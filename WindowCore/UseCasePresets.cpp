@@ -97,14 +97,95 @@ const std::vector<std::string>& browserGroup() {
 }
 
 UseCasePreset makePreset(const char* ultrawide, const char* large, const char* laptop, const char* portrait,
-                         std::map<std::string, AppShape> shapes, Groups project) {
+                         std::map<std::string, AppShape> shapes, Groups project, std::vector<AppKind> kinds) {
     return UseCasePreset{{{MonitorKind::ultrawide, ultrawide},
                           {MonitorKind::large, large},
                           {MonitorKind::laptop, laptop},
                           {MonitorKind::portrait, portrait}},
                          std::move(shapes),
-                         std::move(project)};
+                         std::move(project),
+                         std::move(kinds)};
 }
+
+// The kinds of application the groups stand for, by the names desktops give their entries.
+namespace kinds {
+AppKind browser() {
+    return {{"firefox", "firefox-esr", "org.mozilla.firefox", "chromium", "chromium-browser", "google-chrome",
+             "brave-browser", "microsoft-edge", "org.gnome.Epiphany", "epiphany"},
+            {"WebBrowser"},
+            std::nullopt};
+}
+AppKind files() {
+    return {{"org.gnome.Nautilus", "nautilus", "org.kde.dolphin", "thunar", "nemo", "caja", "pcmanfm"},
+            {"FileManager"},
+            std::nullopt};
+}
+AppKind codeEditor() {
+    return {{"code", "codium", "dev.zed.Zed", "org.gnome.TextEditor", "org.gnome.gedit", "gedit", "org.kde.kate",
+             "geany", "org.xfce.mousepad", "mousepad", "emacs", "gvim"},
+            {"IDE", "TextEditor"},
+            AppShape::canvas};
+}
+AppKind terminal() {
+    return {{"com.mitchellh.ghostty", "org.gnome.Console", "org.gnome.Terminal", "org.kde.konsole", "xfce4-terminal",
+             "kitty", "Alacritty", "foot", "debian-xterm", "xterm", "debian-uxterm", "uxterm"},
+            {"TerminalEmulator"},
+            AppShape::document};
+}
+AppKind drawing() {
+    return {{"org.inkscape.Inkscape", "inkscape", "org.gimp.GIMP", "gimp", "org.kde.krita", "krita"},
+            {"VectorGraphics", "RasterGraphics", "2DGraphics"},
+            AppShape::canvas};
+}
+AppKind videoEditor() {
+    return {{"org.kde.kdenlive", "kdenlive", "org.shotcut.Shotcut", "org.openshot.OpenShot", "org.pitivi.Pitivi"},
+            {"AudioVideoEditing"},
+            AppShape::canvas};
+}
+AppKind music() {
+    return {{"com.spotify.Client", "spotify", "org.gnome.Rhythmbox3", "rhythmbox", "audacious"}, {"Music"}, std::nullopt};
+}
+AppKind modeller() {
+    return {{"org.blender.Blender", "blender", "org.freecad.FreeCAD", "freecad"}, {"3DGraphics"}, AppShape::canvas};
+}
+AppKind writer() {
+    return {{"org.libreoffice.LibreOffice.writer", "libreoffice-writer", "abiword", "md.obsidian", "obsidian"},
+            {"WordProcessor", "TextEditor"},
+            std::nullopt};
+}
+AppKind reader() {
+    return {{"org.zotero.Zotero", "zotero", "org.gnome.Papers", "org.gnome.Evince", "evince", "org.kde.okular",
+             "okular", "atril"},
+            {},
+            AppShape::document};
+}
+AppKind slides() {
+    return {{"org.libreoffice.LibreOffice.impress", "libreoffice-impress"}, {"Presentation"}, AppShape::canvas};
+}
+AppKind meetings() {
+    return {{"us.zoom.Zoom", "zoom", "Zoom", "teams-for-linux"}, {"VideoConference"}, AppShape::browser};
+}
+AppKind notes() { return {{"org.gnome.gnote", "gnote", "xpad", "org.kde.knotes"}, {}, std::nullopt}; }
+AppKind recorder() { return {{"com.obsproject.Studio", "obs"}, {"Recorder"}, AppShape::canvas}; }
+AppKind chat(std::optional<AppShape> shape) {
+    return {{"com.discordapp.Discord", "discord", "com.slack.Slack", "slack", "teams-for-linux", "org.telegram.desktop",
+             "im.riot.Riot", "element-desktop", "pidgin"},
+            {"Chat", "InstantMessaging"},
+            shape};
+}
+AppKind mail() {
+    return {{"org.mozilla.Thunderbird", "thunderbird", "org.gnome.Evolution", "evolution", "org.gnome.Geary",
+             "geary", "org.kde.kmail2", "claws-mail"},
+            {"Email"},
+            std::nullopt};
+}
+AppKind calendar() {
+    return {{"org.gnome.Calendar", "gnome-calendar", "org.kde.korganizer"}, {"Calendar"}, std::nullopt};
+}
+AppKind tasks() {
+    return {{"org.gnome.Todo", "gnome-todo", "io.github.alainm23.planify"}, {"ProjectManagement"}, std::nullopt};
+}
+} // namespace kinds
 
 std::map<UseCase, UseCasePreset> buildPresets() {
     const auto& B = browserGroup();
@@ -117,7 +198,8 @@ std::map<UseCase, UseCasePreset> buildPresets() {
          {"com.pinterest.desktop", AppShape::browser}},
         {{"com.figma.Desktop", "com.bohemiancoding.sketch3", "com.adobe.illustrator", "com.adobe.Photoshop"},
          B,
-         {finder}});
+         {finder}},
+        {kinds::drawing(), kinds::browser(), kinds::files()});
     m[UseCase::video] = makePreset(
         "uw-20-60-20", "4k-sidebar-main", "halves", "portrait-main-bottom",
         {{"com.apple.FinalCut", AppShape::canvas},
@@ -125,13 +207,15 @@ std::map<UseCase, UseCasePreset> buildPresets() {
          {"com.blackmagic-design.DaVinciResolve", AppShape::canvas}},
         {{"com.apple.FinalCut", "com.adobe.PremierePro", "com.blackmagic-design.DaVinciResolve"},
          {finder},
-         {"com.apple.Music", "com.spotify.client"}});
+         {"com.apple.Music", "com.spotify.client"}},
+        {kinds::videoEditor(), kinds::files(), kinds::music()});
     m[UseCase::threeD] = makePreset(
         "uw-20-60-20", "4k-main-sidebar", "two-thirds", "portrait-main-bottom",
         {{"com.maxon.cinema4d", AppShape::canvas},
          {"org.blenderfoundation.blender", AppShape::canvas},
          {"com.sketchup.SketchUp", AppShape::canvas}},
-        {{"com.maxon.cinema4d", "org.blenderfoundation.blender", "com.sketchup.SketchUp"}, B, {finder}});
+        {{"com.maxon.cinema4d", "org.blenderfoundation.blender", "com.sketchup.SketchUp"}, B, {finder}},
+        {kinds::modeller(), kinds::browser(), kinds::files()});
     m[UseCase::coding] = makePreset(
         "uw-25-50-25", "4k-3x2", "two-thirds", "portrait-3rows",
         {{"com.mitchellh.ghostty", AppShape::document},
@@ -141,7 +225,8 @@ std::map<UseCase, UseCasePreset> buildPresets() {
          {"com.microsoft.VSCode", AppShape::canvas}},
         {{"com.microsoft.VSCode", "com.todesktop.230313mzl4w4u92", "dev.zed.Zed", "com.apple.dt.Xcode"},
          {"com.mitchellh.ghostty", "com.googlecode.iterm2", "dev.warp.Warp-Stable", "com.apple.Terminal"},
-         B});
+         B},
+        {kinds::codeEditor(), kinds::terminal(), kinds::browser()});
     m[UseCase::writing] = makePreset(
         "uw-25-50-25", "4k-quadrants", "halves", "portrait-halves",
         {{"md.obsidian", AppShape::document},
@@ -149,23 +234,28 @@ std::map<UseCase, UseCasePreset> buildPresets() {
          {"com.apple.Preview", AppShape::document}},
         {{"com.apple.iWork.Pages", "com.microsoft.Word", "md.obsidian", "com.ulyssesapp.mac", "com.apple.TextEdit"},
          B,
-         {"org.zotero.zotero", "com.apple.Preview"}});
+         {"org.zotero.zotero", "com.apple.Preview"}},
+        {kinds::writer(), kinds::browser(), kinds::reader()});
     m[UseCase::teaching] = makePreset(
         "uw-3col", "4k-quadrants", "halves", "portrait-halves",
         {{"us.zoom.xos", AppShape::browser}, {"com.apple.iWork.Keynote", AppShape::canvas}},
         {{"com.apple.iWork.Keynote", "com.microsoft.Powerpoint"},
          {"us.zoom.xos", "com.microsoft.teams2"},
-         {"com.apple.Notes"}});
+         {"com.apple.Notes"}},
+        {kinds::slides(), kinds::meetings(), kinds::notes()});
     m[UseCase::streaming] = makePreset(
         "uw-4col", "4k-3x2", "halves", "portrait-3rows",
         {{"com.obsproject.obs-studio", AppShape::canvas}, {"com.hnc.Discord", AppShape::list}},
-        {{"com.obsproject.obs-studio"}, {"com.hnc.Discord"}, B});
+        {{"com.obsproject.obs-studio"}, {"com.hnc.Discord"}, B},
+        {kinds::recorder(), kinds::chat(AppShape::list), kinds::browser()});
     m[UseCase::admin] = makePreset(
         "uw-4col", "4k-quadrants", "halves", "portrait-3rows", {},
         {{"com.apple.mail", "com.microsoft.Outlook"},
          {"com.apple.iCal"},
          {"com.tinyspeck.slackmacgap", "com.microsoft.teams2"},
-         {"com.apple.reminders"}});
+         {"com.apple.reminders"}},
+        // No shapes for these: the preset gives none.
+        {kinds::mail(), kinds::calendar(), kinds::chat(std::nullopt), kinds::tasks()});
     return m;
 }
 
@@ -178,7 +268,8 @@ const UseCasePreset& UseCasePreset::preset(UseCase useCase) {
 
 OnboardingPlan OnboardingPlan::make(const std::vector<UseCase>& picks, const std::vector<Display>& displays,
                                     const std::function<bool(const std::string&)>& isInstalled,
-                                    const std::function<std::optional<AppShape>(const std::string&)>& currentShape) {
+                                    const std::function<std::optional<AppShape>(const std::string&)>& currentShape,
+                                    const StandIn& standIn) {
     OnboardingPlan plan;
     if (picks.empty()) return plan;
 
@@ -202,10 +293,23 @@ OnboardingPlan OnboardingPlan::make(const std::vector<UseCase>& picks, const std
             plan.shapes[bundleID] = shape;
         }
         std::vector<std::string> chosen;
-        for (const auto& group : preset.project) {
+        for (size_t g = 0; g < preset.project.size(); ++g) {
+            const auto& group = preset.project[g];
             auto first = std::find_if(group.begin(), group.end(), [&](const std::string& id) { return isInstalled(id); });
-            if (first == group.end()) continue;
-            if (std::find(chosen.begin(), chosen.end(), *first) == chosen.end()) chosen.push_back(*first);
+            std::optional<std::string> pickedID;
+            if (first != group.end()) {
+                pickedID = *first;
+            } else if (standIn && g < preset.kinds.size()) {
+                const AppKind& kind = preset.kinds[g];
+                pickedID = standIn(kind);
+                // The kind's shape goes to the application standing in, as the preset's to its own.
+                if (pickedID && kind.shape && !plan.shapes.count(*pickedID)) {
+                    auto current = currentShape(*pickedID);
+                    if (!current || *current != *kind.shape) plan.shapes[*pickedID] = *kind.shape;
+                }
+            }
+            if (!pickedID) continue;
+            if (std::find(chosen.begin(), chosen.end(), *pickedID) == chosen.end()) chosen.push_back(*pickedID);
         }
         if (chosen.size() >= 2)
             plan.projects.push_back({std::string(UseCases::title(pick)) + " (starter)", std::move(chosen)});

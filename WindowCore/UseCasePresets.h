@@ -36,10 +36,21 @@ const char* rawValue(MonitorKind kind);
 MonitorKind classify(const Display& display);
 } // namespace MonitorKinds
 
+// What a group of a preset stands for, as a desktop that names its applications by desktop
+// entries knows it: where none of the group's applications is installed (they are another
+// system's), the desktop's own entry of that kind takes the group's place.
+struct AppKind {
+    std::vector<std::string> ids;         // common entry identifiers of the kind, most preferred first
+    std::vector<std::string> categories;  // desktop-entry Categories of the kind, most telling first
+    std::optional<AppShape> shape;        // the preset's shape for an application of the kind
+    bool operator==(const AppKind&) const = default;
+};
+
 struct UseCasePreset {
     std::map<MonitorKind, std::string> grids;         // built-in grid identifier per monitor kind
     std::map<std::string, AppShape> shapes;            // bundle identifier → shape
     std::vector<std::vector<std::string>> project;     // groups of alternatives, most preferred first
+    std::vector<AppKind> kinds;                        // what each group of `project` stands for
 
     static const UseCasePreset& preset(UseCase useCase);
 };
@@ -57,10 +68,16 @@ struct OnboardingPlan {
 
     bool operator==(const OnboardingPlan&) const = default;
 
-    // Pure: changes nothing. The callbacks are called synchronously.
+    // The installed application of a kind, when the desktop knows one.
+    using StandIn = std::function<std::optional<std::string>(const AppKind&)>;
+
+    // Pure: changes nothing. The callbacks are called synchronously. With `standIn`, a group
+    // none of whose applications is installed takes the desktop's own application of its
+    // kind, which also gets the kind's shape.
     static OnboardingPlan make(const std::vector<UseCase>& picks, const std::vector<Display>& displays,
                                const std::function<bool(const std::string&)>& isInstalled,
-                               const std::function<std::optional<AppShape>(const std::string&)>& currentShape);
+                               const std::function<std::optional<AppShape>(const std::string&)>& currentShape,
+                               const StandIn& standIn = nullptr);
 };
 
 } // namespace qb

@@ -154,6 +154,15 @@ CatalogEntry catalogEntry(GDesktopAppInfo* info) {
     if (const char* wmClass = g_desktop_app_info_get_startup_wm_class(info); wmClass && *wmClass)
         entry.startupWMClass = utf8::bounded(wmClass);
     entry.terminal = g_desktop_app_info_get_boolean(info, "Terminal");
+    if (const char* categories = g_desktop_app_info_get_categories(info)) {
+        std::string list = categories;
+        for (size_t start = 0; start < list.size();) {
+            size_t end = list.find(';', start);
+            if (end == std::string::npos) end = list.size();
+            if (end > start) entry.categories.push_back(list.substr(start, end - start));
+            start = end + 1;
+        }
+    }
     if (const char* commandLine = g_app_info_get_commandline(G_APP_INFO(info))) {
         int argc = 0;
         char** argv = nullptr;

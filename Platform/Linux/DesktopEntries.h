@@ -67,6 +67,7 @@ struct CatalogEntry {
     std::vector<std::string> arguments;
     std::optional<std::string> tryExec;
     bool terminal = false;  // runs in a terminal, whose window is the terminal's
+    std::vector<std::string> categories;  // "Categories", in the entry's order
 };
 
 // The entry a running program is, as the desktop's launchers and task bars tell it, first

@@ -29,6 +29,19 @@ std::optional<std::string> LinuxApplicationLocator::location(const std::string& 
     return desktop::entryForID(bundleID);
 }
 
+std::vector<OfferedApplication> LinuxApplicationLocator::offeredApplications() {
+    std::vector<OfferedApplication> offered;
+    auto all = desktop::catalog();
+    if (!all) return offered;
+    for (const auto& entry : all->entries) {
+        if (!entry.facts.shown || !entry.facts.id) continue;
+        // One the desktop ignores (a program that is not there) is no application to offer.
+        if (!desktop::entryForID(*entry.facts.id)) continue;
+        offered.push_back({*entry.facts.id, entry.categories});
+    }
+    return offered;
+}
+
 IconReference LinuxApplicationLocator::icon(const std::string& location) {
     auto entry = desktop::readEntry(location);
     if (entry && entry->icon)

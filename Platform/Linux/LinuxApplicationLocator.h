@@ -32,6 +32,8 @@ public:
     // The entry for the identifier or window class (see `desktop::launcherOffers`), from
     // the entries as last read.
     bool isOfferedByLauncher(const std::string& bundleID) override;
+    // The entries the launcher shows that the look-up by identifier finds, in the desktop's order.
+    std::vector<OfferedApplication> offeredApplications() override;
     // A window class finds the entry its windows carry (see `desktop::entryForWindowClass`).
     std::optional<std::string> formerKeyApplication(const std::string& key) override;
 

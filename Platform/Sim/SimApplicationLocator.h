@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace qb {
 
@@ -40,6 +41,13 @@ public:
     void hideFromLauncher(const std::string& bundleID) {
         std::lock_guard lock(mutex_);
         hidden_.insert(bundleID);
+    }
+
+    // The application's categories, as a desktop entry would give them; only an application
+    // given some is listed among the offered ones (the simulated system tells of no kinds).
+    void setCategories(const std::string& bundleID, std::vector<std::string> categories) {
+        std::lock_guard lock(mutex_);
+        categories_[bundleID] = std::move(categories);
     }
 
     // An earlier version stored the application under this key.
@@ -95,6 +103,13 @@ public:
         std::lock_guard lock(mutex_);
         return hidden_.count(bundleID) == 0;
     }
+    std::vector<OfferedApplication> offeredApplications() override {
+        std::lock_guard lock(mutex_);
+        std::vector<OfferedApplication> offered;
+        for (const auto& [id, categories] : categories_)
+            if (names_.count(id) && !hidden_.count(id)) offered.push_back({id, categories});
+        return offered;
+    }
     std::optional<std::string> formerKeyApplication(const std::string& key) override {
         std::lock_guard lock(mutex_);
         auto it = formerKeys_.find(key);
@@ -109,7 +124,8 @@ private:
     std::map<std::string, std::string> names_;  // bundle identifier → name
     std::map<std::string, std::string> defaults_;  // extension → bundle identifier
     std::set<std::string> hidden_;                 // left out of the desktop's launcher
-    std::map<std::string, std::string> formerKeys_;  // key stored by an earlier version → bundle identifier
+    std::map<std::string, std::string> formerKeys_;
+    std::map<std::string, std::vector<std::string>> categories_;  // bundle identifier → its categories  // key stored by an earlier version → bundle identifier
 };
 
 } // namespace qb

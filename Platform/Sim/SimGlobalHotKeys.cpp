@@ -12,6 +12,7 @@ HotKeyRegistration SimGlobalHotKeys::registerHotKey(uint32_t keyCode, uint32_t m
     auto combo = std::make_pair(keyCode, modifiers);
     if (auto it = answers_.find(combo); it != answers_.end()) return {it->second, std::nullopt};
     if (taken_.count(combo)) return {kHotKeyExistsErr, std::nullopt};
+    if (systemHolds_ && systemHolds_(keyCode, modifiers)) return {kHotKeyExistsErr, std::nullopt};
     for (auto& [h, r] : registered_)
         if (r.keyCode == keyCode && r.modifiers == modifiers) return {kHotKeyExistsErr, std::nullopt};
     HotKeyHandle handle = next_++;
@@ -25,6 +26,10 @@ int SimGlobalHotKeys::unregisterHotKey(HotKeyHandle handle) {
 
 void SimGlobalHotKeys::takeByAnotherProgram(uint32_t keyCode, uint32_t modifiers) {
     taken_.insert({keyCode, modifiers});
+}
+
+void SimGlobalHotKeys::setSystemShortcuts(std::function<bool(uint32_t keyCode, uint32_t modifiers)> holds) {
+    systemHolds_ = std::move(holds);
 }
 
 void SimGlobalHotKeys::releaseByAnotherProgram(uint32_t keyCode, uint32_t modifiers) {

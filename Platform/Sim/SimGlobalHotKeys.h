@@ -26,6 +26,9 @@ public:
 
     // Another program holds the combination: registering it fails with kHotKeyExistsErr.
     void takeByAnotherProgram(uint32_t keyCode, uint32_t modifiers);
+    // The system's own shortcuts that are on (the desktop switches): the system takes such a
+    // key before any hot key, so registering one is refused as another program's would be.
+    void setSystemShortcuts(std::function<bool(uint32_t keyCode, uint32_t modifiers)> holds);
     // The other program lets go of it (it is not told to anyone).
     void releaseByAnotherProgram(uint32_t keyCode, uint32_t modifiers);
     // Another window manager took over: the holders' observers hear of it.
@@ -49,6 +52,7 @@ private:
     HotKeyHandle next_ = 1;
     std::map<HotKeyHandle, Registered> registered_;
     std::set<std::pair<uint32_t, uint32_t>> taken_;
+    std::function<bool(uint32_t, uint32_t)> systemHolds_;
     std::map<std::pair<uint32_t, uint32_t>, int> answers_;
     std::map<uint64_t, std::function<void()>> holderObservers_;
     uint64_t nextObserver_ = 1;

@@ -1,5 +1,7 @@
 #include "Platform/Sim/SimWindowServerInput.h"
 
+#include "Platform/GlobalHotKeys.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -173,6 +175,15 @@ bool SimWindowServerInput::keyDown(uint16_t keyCode, uint64_t flags) {
 }
 
 void SimWindowServerInput::keyUp(uint16_t, uint64_t) {}
+
+bool SimWindowServerInput::holdsShortcut(uint16_t keyCode, uint32_t hotKeyModifiers) const {
+    if (hotKeyModifiers != kControlKey) return false;
+    if (keyCode == kLeftArrow) return desktopShortcutOn(kMoveLeftHotkey);
+    if (keyCode == kRightArrow) return desktopShortcutOn(kMoveRightHotkey);
+    for (int n = 1; n <= 9; ++n)
+        if (kDesktopKeyCodes[n - 1] == keyCode) return desktopShortcutOn(kFirstDesktopHotkey + n);
+    return false;
+}
 
 void SimWindowServerInput::handle(const SyntheticEvent& event) {
     switch (event.type) {

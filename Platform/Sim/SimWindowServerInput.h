@@ -62,6 +62,9 @@ public:
     // application then sees.
     bool keyDown(uint16_t keyCode, uint64_t flags);
     void keyUp(uint16_t keyCode, uint64_t flags);
+    // Whether one of the system's desktop shortcuts that is on is this key with these hot-key
+    // modifiers (Control alone), whichever display it would act on: no hot key can have it.
+    bool holdsShortcut(uint16_t keyCode, uint32_t hotKeyModifiers) const;
 
     // A synthetic event posted at the HID tap.
     void handle(const SyntheticEvent& event);

@@ -153,6 +153,52 @@ int X11GlobalHotKeys::unregisterHotKey(HotKeyHandle handle) {
     return 0;
 }
 
+int X11GlobalHotKeys::probe(uint32_t keyCode, uint32_t modifiers) {
+    for (auto& [h, g] : grabs_)
+        if (g.keyCode == keyCode && g.modifiers == modifiers) return kHotKeyExistsErr;
+    auto key = xKeyCode(keyCode);
+    if (!key) return kHotKeyNoSuchKeyErr;
+    const uint16_t mods = xModifiers(modifiers);
+    if (int status = grab(*key, mods); status != 0) return status;
+    ungrab(*key, mods);
+
+    // Each modifier key of the combination pressed after some of the others: a grab of it
+    // with those held belongs to someone else. Pressed first (nothing held), a modifier key
+    // grabbed alone is the window manager's menu key, which lets the rest through.
+    xcb_connection_t* c = conn_->xcb();
+    auto map = std::unique_ptr<xcb_get_modifier_mapping_reply_t, decltype(&std::free)>(
+        xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr), &std::free);
+    if (!map) return 0;
+    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map.get());
+    const int perModifier = map->keycodes_per_modifier;
+    std::vector<Combination> tried;
+    std::vector<xcb_void_cookie_t> cookies;
+    for (int index = 0; index < 8; ++index) {
+        const uint16_t modifier = uint16_t(1 << index);
+        if (!(mods & modifier)) continue;
+        const uint16_t others = mods & ~modifier;
+        // Every non-empty set of the others, as the bits of `others` count down.
+        for (uint16_t held = others; held != 0; held = (held - 1) & others)
+            for (int k = 0; k < perModifier; ++k)
+                if (xcb_keycode_t code = codes[index * perModifier + k]) {
+                    tried.push_back({code, held});
+                    cookies.push_back(
+                        xcb_grab_key_checked(c, 1, conn_->root(), held, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+                }
+    }
+    int status = 0;
+    for (size_t i = 0; i < cookies.size(); ++i) {
+        if (xcb_generic_error_t* error = xcb_request_check(c, cookies[i])) {
+            if (error->error_code == kBadAccess) status = kHotKeyExistsErr;
+            std::free(error);
+        } else {
+            xcb_ungrab_key(c, tried[i].first, conn_->root(), tried[i].second);
+        }
+    }
+    conn_->flush();
+    return status;
+}
+
 SubscriptionToken X11GlobalHotKeys::observeHolders(std::function<void()> changed) {
     if (!windowManager_) {
         supportingCheck_ = conn_->atom("_NET_SUPPORTING_WM_CHECK");

@@ -30,6 +30,11 @@ public:
     bool installHandler(std::function<void(HotKeyID)> handler) override;
     HotKeyRegistration registerHotKey(uint32_t keyCode, uint32_t modifiers, HotKeyID id) override;
     int unregisterHotKey(HotKeyHandle handle) override;
+    // A combination is taken when another client grabs it, or when it grabs one of its
+    // modifier keys with some of the others held: pressed in that order, the other client's
+    // grab takes the keyboard and the combination never comes here.
+    int probe(uint32_t keyCode, uint32_t modifiers) override;
+    const char* holderName() const override { return "the window manager or another app"; }
     // A window manager taking over ("WM_Sn" changes owner, or the window that
     // "_NET_SUPPORTING_WM_CHECK" names changes) lets go of its grabs and takes its own.
     SubscriptionToken observeHolders(std::function<void()> changed) override;

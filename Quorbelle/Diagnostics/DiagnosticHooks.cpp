@@ -369,10 +369,7 @@ void DiagnosticHooks::useCaseTest(const std::string& value) {
     for (const auto& name : useCaseNames(value)) picks.push_back(*UseCases::fromRawValue(name));
     const auto displays = model_.displays.get();
     auto& onboarding = model_.useCaseSetup();
-    auto& shapes = model_.shapes();
-    auto plan = OnboardingPlan::make(
-        picks, displays, [&](const std::string& id) { return onboarding.isInstalled(id); },
-        [&](const std::string& id) { return shapes.shape(id); });
+    auto plan = onboarding.plan(picks, displays);
     for (const auto& d : displays) {
         auto grid = plan.grids.find(d.monitorID);
         log::info("usecasetest: grid " + model_.monitorName(d) + " [" +

@@ -5,6 +5,9 @@
 #include "Quorbelle/Settings.h"
 #include "Quorbelle/Settings/AppIcon.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace qb {
 
 UseCaseOnboarding::UseCaseOnboarding(AppModel& model)
@@ -56,6 +59,38 @@ bool UseCaseOnboarding::isInstalled(const std::string& bundleID) const {
     return applications && applications->isInstalled(bundleID);
 }
 
+std::optional<std::string> UseCaseOnboarding::standInFor(const AppKind& kind,
+                                                         const std::vector<OfferedApplication>& offered) {
+    auto lower = [](std::string text) {
+        for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    for (const auto& id : kind.ids)
+        for (const auto& app : offered)
+            if (lower(app.bundleID) == lower(id)) return app.bundleID;
+    for (const auto& category : kind.categories)
+        for (const auto& app : offered)
+            if (std::find(app.categories.begin(), app.categories.end(), category) != app.categories.end())
+                return app.bundleID;
+    return std::nullopt;
+}
+
+std::optional<std::string> UseCaseOnboarding::standIn(const AppKind& kind) const {
+    auto& applications = model_.services().applications;
+    if (!applications) return std::nullopt;
+    return standInFor(kind, applications->offeredApplications());
+}
+
+OnboardingPlan UseCaseOnboarding::plan(const std::vector<UseCase>& picks, const std::vector<Display>& displays) const {
+    // The desktop's applications are read once for the whole plan.
+    std::vector<OfferedApplication> offered;
+    if (auto& applications = model_.services().applications) offered = applications->offeredApplications();
+    return OnboardingPlan::make(
+        picks, displays, [this](const std::string& id) { return isInstalled(id); },
+        [this](const std::string& id) { return currentShape(id); },
+        [&offered](const AppKind& kind) { return standInFor(kind, offered); });
+}
+
 std::optional<AppShape> UseCaseOnboarding::currentShape(const std::string& bundleID) const {
     return model_.shapes().shape(bundleID);
 }
@@ -73,12 +108,23 @@ std::string UseCaseOnboarding::shownName(const std::optional<std::string>& displ
     return name;
 }
 
-std::string UseCaseOnboarding::resultText(const std::vector<UseCase>& picks, int createdProjects) {
+std::string UseCaseOnboarding::resultText(const std::vector<UseCase>& picks, int createdProjects,
+                                          const std::vector<UseCase>& withoutProject) {
     std::string text = "Set up for ";
     for (size_t i = 0; i < picks.size(); ++i) text += (i ? ", " : "") + std::string(UseCases::title(picks[i]));
     if (createdProjects >= 1) {
         text += " · " + std::to_string(createdProjects) + " starter project";
         if (createdProjects != 1) text += "s";
+    }
+    if (!withoutProject.empty()) {
+        if (withoutProject.size() == picks.size()) {
+            text += std::string(" · no starter project") + kNotEnoughApps;
+        } else {
+            text += " · none for ";
+            for (size_t i = 0; i < withoutProject.size(); ++i)
+                text += (i ? ", " : "") + std::string(UseCases::title(withoutProject[i]));
+            text += kNotEnoughApps;
+        }
     }
     return text;
 }
@@ -151,7 +197,15 @@ void UseCaseOnboarding::apply(const OnboardingPlan& plan, const std::vector<UseC
     }
 
     // 7.
-    model_.lastResult = resultText(picks, created);
+    // Picks the plan has no starter project for: too few of their applications are installed.
+    std::vector<UseCase> withoutProject;
+    for (UseCase pick : picks) {
+        const std::string name = std::string(UseCases::title(pick)) + " (starter)";
+        if (std::none_of(plan.projects.begin(), plan.projects.end(),
+                         [&](const OnboardingPlan::StarterProject& p) { return p.name == name; }))
+            withoutProject.push_back(pick);
+    }
+    model_.lastResult = resultText(picks, created, withoutProject);
 }
 
 } // namespace qb

@@ -72,10 +72,7 @@ void UseCaseView::pressContinue() {
 }
 
 OnboardingPlan UseCaseView::plan() const {
-    UseCaseOnboarding& owner = model_.useCaseSetup();
-    return OnboardingPlan::make(
-        picks_, model_.displays.get(), [&owner](const std::string& id) { return owner.isInstalled(id); },
-        [&owner](const std::string& id) { return owner.currentShape(id); });
+    return model_.useCaseSetup().plan(picks_, model_.displays.get());
 }
 
 UseCaseView::Review UseCaseView::review() const {

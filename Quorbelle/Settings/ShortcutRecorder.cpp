@@ -60,6 +60,7 @@ void RecorderCore::start() {
     model_.hotkeys().unregisterAll();
     if (auto& input = model_.services().inputEvents)
         monitor_ = input->addLocalMonitor(kKeyDownMask, [this](const InputEvent& e) { return handleKey(e); });
+    if (const auto& hold = model_.services().holdAllKeys) keyHold_ = hold();
     changed.notify();
 }
 
@@ -68,6 +69,7 @@ void RecorderCore::stop() {
     recording_ = false;
     if (activeRecorder == this) activeRecorder = nullptr;
     monitor_.reset();
+    keyHold_.reset();
     model_.registerHotkeys();
     changed.notify();
 }
@@ -94,6 +96,12 @@ bool RecorderCore::handleKey(const InputEvent& event) {
         stop();
         return true;
     }
+    // Our own hot keys are all off while recording, so a refusal now is someone else's.
+    if (auto holder = model_.hotkeys().holder(*combo)) {
+        pending_ = Pending{*combo, ComboOwner{std::nullopt, std::nullopt, *holder, true}};
+        stop();
+        return true;
+    }
     if (actions_.store) actions_.store(*combo);
     stop();
     return true;
@@ -105,14 +113,20 @@ std::string RecorderCore::labelText(const std::optional<KeyCombo>& shown) const 
     return shown ? model_.words().combo(*shown) : kNoneText;
 }
 
+std::string RecorderCore::takeOverText() const {
+    return pending_ && pending_->owner.system ? kKeepAnyway : kTakeOver;
+}
+
 std::string RecorderCore::pendingText() const { return pending_ ? "Used by " + pending_->owner.name : std::string(); }
 
 void RecorderCore::takeOver() {
     if (!pending_) return;
     const Pending choice = *pending_;
     pending_.reset();
-    releaseCombo(model_, choice.owner);
-    note_ = "Taken from " + choice.owner.name;
+    if (!choice.owner.system) {
+        releaseCombo(model_, choice.owner);
+        note_ = "Taken from " + choice.owner.name;
+    }
     // Storing registers the hot keys again and tells the model, the other holder's row included.
     if (actions_.store) actions_.store(choice.combo);
     changed.notify();

@@ -19,11 +19,13 @@ namespace qb {
 
 class AppModel;
 
-// Who in the program holds a combination: another action or a project.
+// Who holds a combination: another action or a project of the program, or, outside it, the
+// system or the window manager (`system`), which cannot be made to let go.
 struct ComboOwner {
     std::optional<ShortcutAction> action;
     std::optional<UUID> project;
-    std::string name;  // as shown: “Zone 1”, or the project “Desk”
+    std::string name;  // as shown: “Zone 1”, the project “Desk”, the system
+    bool system = false;
     bool operator==(const ComboOwner&) const = default;
 };
 
@@ -37,7 +39,9 @@ void releaseCombo(AppModel& model, const ComboOwner& owner);
 
 // The state machine both recorders share; what a removal or a combination does is theirs.
 // A combination that another action or project holds is not taken silently: the recorder
-// asks, and either takes it over (the other loses it) or keeps what it had.
+// asks, and either takes it over (the other loses it) or keeps what it had. One that the
+// system or the window manager holds (a registration of it is refused) is named the same
+// way before it is kept: kept anyway, it never fires while they hold it.
 class RecorderCore {
 public:
     static constexpr uint32_t kEscapeKey = 53;
@@ -49,6 +53,7 @@ public:
     static constexpr double kMinimumLabelWidth = 110;
     static constexpr const char* kTakeOver = "Take Over";
     static constexpr const char* kKeepOld = "Keep Old";
+    static constexpr const char* kKeepAnyway = "Keep Anyway";
 
     struct Actions {
         std::function<void()> remove;
@@ -86,7 +91,10 @@ public:
     const std::optional<Pending>& pending() const { return pending_; }
     // 'Used by “Zone 1”', 'Used by the project “Desk”'; empty with nothing pending.
     std::string pendingText() const;
-    // The other holder loses the combination and this one gets it.
+    // The first choice's label: "Take Over", or "Keep Anyway" when the system holds it.
+    std::string takeOverText() const;
+    // The other holder loses the combination and this one gets it; the system keeps
+    // what it holds, and this one gets it all the same.
     void takeOver();
     // Nothing changes.
     void keepOld();
@@ -102,6 +110,8 @@ private:
     Actions actions_;
     bool recording_ = false;
     SubscriptionToken monitor_;
+    // Every key comes to the program while recording, the window manager's too.
+    SubscriptionToken keyHold_;
     std::optional<Pending> pending_;
     std::string note_;
 };

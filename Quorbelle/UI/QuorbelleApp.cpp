@@ -233,12 +233,33 @@ AppEnvironment makeAppEnvironment(const std::vector<std::string>& arguments, std
         // window is made anew: the keyboard is held on the server meanwhile and its keys are
         // handed on here. Observed before the panels' windows are, so the hold is asked for
         // before a window shows.
-        env.keyPanelHold = env.panels->observeChanges(
-            [panels = std::weak_ptr(env.panels), connection = std::weak_ptr(env.x11->connection)] {
-                auto host = panels.lock();
-                auto key = host ? host->keyPanel() : nullptr;
-                if (auto c = connection.lock()) c->holdKeyboard(key && key->isVisible());
+        // The keyboard is held while either wants it.
+        struct KeyboardHolds {
+            std::weak_ptr<X11Connection> connection;
+            bool panel = false;
+            int recorders = 0;
+            void apply() {
+                if (auto c = connection.lock()) c->holdKeyboard(panel || recorders > 0);
+            }
+        };
+        auto holds = std::make_shared<KeyboardHolds>();
+        holds->connection = env.x11->connection;
+        env.keyPanelHold = env.panels->observeChanges([panels = std::weak_ptr(env.panels), holds] {
+            auto host = panels.lock();
+            auto key = host ? host->keyPanel() : nullptr;
+            holds->panel = key && key->isVisible();
+            holds->apply();
+        });
+        // A recorder must see a combination the window manager grabs, which would never come
+        // to the program's window: an active grab of the whole keyboard outranks its grab.
+        s.holdAllKeys = [holds]() -> SubscriptionToken {
+            ++holds->recorders;
+            holds->apply();
+            return std::make_unique<Subscription>([holds] {
+                --holds->recorders;
+                holds->apply();
             });
+        };
         env.x11->hotKeys->setHeldKeyHandler([router = std::weak_ptr(env.localKeys)](uint32_t code, uint64_t flags) {
             if (auto r = router.lock()) r->route(code, flags);
         });

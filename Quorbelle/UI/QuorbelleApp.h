@@ -58,7 +58,7 @@ struct AppEnvironment {
     // Hands the keys typed into the program's own windows to the local input monitors (on
     // X11 to the key panel first).
     std::shared_ptr<LocalKeyRouter> localKeys;
-    // On X11: holds the keyboard while a key panel shows.
+    // On X11: holds the keyboard while a key panel shows or a shortcut recorder records.
     SubscriptionToken keyPanelHold;
     // Why the program cannot run (one line for the user); the services are then incomplete.
     std::optional<std::string> startError;

@@ -100,6 +100,12 @@ std::shared_ptr<SimulatedDesktopParts> makeSimulatedDesktop(std::shared_ptr<RunL
         [spaces = parts->spaces](uint32_t number) { return spaces->isOnCurrentSpace(number); });
     parts->input = std::make_shared<SimWindowServerInput>(parts->displays, parts->accessibility, parts->spaces,
                                                           parts->workspace);
+    // The window server takes its desktop shortcuts before any hot key sees them.
+    parts->hotKeys->setSystemShortcuts([weakInput = std::weak_ptr<SimWindowServerInput>(parts->input)](
+                                           uint32_t keyCode, uint32_t modifiers) {
+        auto input = weakInput.lock();
+        return input && input->holdsShortcut(uint16_t(keyCode), modifiers);
+    });
     // The mouse events the window server handles are what other applications receive:
     // the global monitors see them on the main loop, whichever thread posted them.
     // The pointer follows them, so that a monitor asking where it is finds the event's place.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,7 +31,7 @@ const bool kDesktopFilled = GioTestDesktop::add([](const GioTestDesktop::Folders
     GioTestDesktop::write(user / "org.example.Themed.desktop", entry("Name=Themed App\nIcon=org.example.Themed\n"));
     GioTestDesktop::write(user / "org.example.File.desktop", entry("Name=File App\nIcon=/opt/file/icon.png\n"));
     GioTestDesktop::write(user / "org.example.Bare.desktop", entry(""));
-    GioTestDesktop::write(user / "org.example.Editor.desktop", entry("Name=Editor\n"));
+    GioTestDesktop::write(user / "org.example.Editor.desktop", entry("Name=Editor\nCategories=Utility;TextEditor;\n"));
     GioTestDesktop::write(system / "org.example.Editor.desktop", entry("Name=System Editor\n"));
     GioTestDesktop::write(system / "org.example.Viewer.desktop", entry("Name=Viewer\n"));
     GioTestDesktop::write(system / "org.example.Notes.desktop", entry("Name=Notes\n"));
@@ -95,6 +97,21 @@ TEST(LinuxApplicationLocator, AWindowClassStoredEarlierFindsItsEntry) {
     EXPECT_EQ(apps.formerKeyApplication("Org.Mozilla.Firefox"), "org.mozilla.firefox");
     EXPECT_EQ(apps.formerKeyApplication("org.mozilla.firefox"), none);
     EXPECT_EQ(apps.formerKeyApplication("NoSuchClass"), none);
+}
+
+// The applications offered with their kinds are the entries the launcher shows, each once
+// (the user's entry over the system's of the same identifier), with their categories.
+TEST(LinuxApplicationLocator, OfferedApplicationsAreTheShownEntriesWithTheirCategories) {
+    LinuxApplicationLocator apps;
+    const auto offered = apps.offeredApplications();
+    std::map<std::string, std::vector<std::string>> byID;
+    for (const auto& app : offered) EXPECT_TRUE(byID.emplace(app.bundleID, app.categories).second) << app.bundleID;
+    EXPECT_EQ(byID["org.example.Editor"], (std::vector<std::string>{"Utility", "TextEditor"}));
+    EXPECT_TRUE(byID.count("org.example.Viewer"));
+    EXPECT_TRUE(byID.count("org.example.ThisDesktop"));
+    for (const char* left : {"org.example.NoDisplay", "org.example.OtherDesktop", "org.example.NotHere",
+                             "org.example.Hidden", "org.example.TryExec", "org.example.NoProgram"})
+        EXPECT_FALSE(byID.count(left)) << left;
 }
 
 // An entry the desktop ignores is no application; one it only keeps out of its launcher

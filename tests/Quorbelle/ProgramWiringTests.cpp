@@ -62,10 +62,12 @@ TEST_F(ProgramWiringTests, TheProgramsWiringLeavesNoServiceEmpty) {
     const auto& [runLoop, fileSystem, uuids, text, displays, workspace, applications, accessibility,
                  accessibilityObservers, windowServer, defaults, hotKeys, inputEvents, keyboardLayout,
                  menuTracking, menuPopup, opener, pasteboard, alerts, uiPreferences, windows, spaces, syntheticInput,
-                 gestureSleeper, panels, pointer, bookmarks, scripting, bundlePath, x11Session,
+                 gestureSleeper, panels, pointer, bookmarks, scripting, holdAllKeys, bundlePath, x11Session,
                  writeHighlightGallery, writeRadialImage] = env.services;
     // The simulated desktop keeps the simulated system's own words.
     EXPECT_FALSE(x11Session);
+    // Its keys reach the program's windows without a hold; only an X session needs one.
+    EXPECT_FALSE(holdAllKeys);
     const std::map<std::string, bool> present = {
         {"runLoop", runLoop != nullptr},
         {"fileSystem", fileSystem != nullptr},

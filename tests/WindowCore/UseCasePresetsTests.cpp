@@ -144,5 +144,69 @@ TEST(OnboardingPlan, StarterProjectsFromTheFirstInstalledOfEachGroup) {
                                                             {"com.apple.iWork.Keynote", AppShape::canvas}}));
 }
 
+// On a desktop whose applications are none of the presets' own, a group takes the desktop's
+// application of its kind, which gets the kind's shape; a group with an installed application
+// of its own keeps it and never asks.
+TEST(OnboardingPlan, AGroupWithoutAnInstalledApplicationTakesTheDesktopsOwnOfItsKind) {
+    std::vector<std::string> asked;
+    auto standIn = [&asked](const AppKind& kind) -> std::optional<std::string> {
+        asked.push_back(kind.categories.empty() ? "?" : kind.categories.front());
+        if (kind.categories == std::vector<std::string>{"IDE", "TextEditor"}) return "org.xfce.mousepad";
+        if (kind.categories == std::vector<std::string>{"TerminalEmulator"}) return "debian-xterm";
+        if (kind.categories == std::vector<std::string>{"Email"}) return "thunderbird";
+        if (kind.categories == std::vector<std::string>{"Chat", "InstantMessaging"}) return "pidgin";
+        return std::nullopt;
+    };
+    const struct Case {
+        const char* what;
+        UseCase pick;
+        std::set<std::string> installed;
+        std::vector<std::string> project;  // empty: none
+        std::map<std::string, AppShape> shapes;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"coding with an editor and a terminal of the desktop", UseCase::coding, {}, {"org.xfce.mousepad", "debian-xterm"},
+         {{"debian-xterm", AppShape::document}, {"org.xfce.mousepad", AppShape::canvas}},
+         {"IDE", "TerminalEmulator", "WebBrowser"}},
+        {"coding whose own browser is installed", UseCase::coding, {"com.google.Chrome"},
+         {"org.xfce.mousepad", "debian-xterm", "com.google.Chrome"},
+         {{"debian-xterm", AppShape::document}, {"org.xfce.mousepad", AppShape::canvas}},
+         {"IDE", "TerminalEmulator"}},
+        {"admin with mail and chat, never a shape", UseCase::admin, {}, {"thunderbird", "pidgin"}, {},
+         {"Email", "Calendar", "Chat", "ProjectManagement"}},
+        {"design with none of its kinds", UseCase::design, {}, {}, {}, {"VectorGraphics", "WebBrowser", "FileManager"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        asked.clear();
+        auto plan = OnboardingPlan::make({c.pick}, {}, installed(c.installed), noShapes(), standIn);
+        if (c.project.empty()) {
+            EXPECT_TRUE(plan.projects.empty());
+        } else {
+            ASSERT_EQ(plan.projects.size(), 1u);
+            EXPECT_EQ(plan.projects[0].bundleIDs, c.project);
+        }
+        EXPECT_EQ(plan.shapes, c.shapes);
+        EXPECT_EQ(asked, c.asked);
+    }
+    // A shape the stand-in has already is not planned again.
+    auto current = [](const std::string& id) {
+        return id == "debian-xterm" ? std::optional<AppShape>(AppShape::document) : std::nullopt;
+    };
+    auto plan = OnboardingPlan::make({UseCase::coding}, {}, installed({}), current, standIn);
+    EXPECT_EQ(plan.shapes, (std::map<std::string, AppShape>{{"org.xfce.mousepad", AppShape::canvas}}));
+}
+
+TEST(UseCasePreset, EveryGroupSaysWhatKindOfApplicationItStandsFor) {
+    for (UseCase useCase : UseCases::allCases()) {
+        SCOPED_TRACE(UseCases::rawValue(useCase));
+        const auto& preset = UseCasePreset::preset(useCase);
+        ASSERT_EQ(preset.kinds.size(), preset.project.size());
+        for (const auto& kind : preset.kinds) EXPECT_FALSE(kind.ids.empty());
+        if (useCase == UseCase::admin)
+            for (const auto& kind : preset.kinds) EXPECT_FALSE(kind.shape);
+    }
+}
+
 } // namespace
 } // namespace qb

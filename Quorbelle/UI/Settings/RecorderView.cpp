@@ -98,6 +98,7 @@ void RecorderView::refresh() {
     remove_->setVisible(source_.showsRemove());
     const RecorderCore& core = *source_.core;
     conflictText_->setText(QString::fromStdString(core.pendingText()));
+    takeOver_->setText(QString::fromStdString(core.takeOverText()));
     conflict_->setVisible(core.pending().has_value());
     note_->setText(QString::fromStdString(core.note()));
     note_->setVisible(!core.note().empty());

@@ -7,6 +7,8 @@
 #include "Quorbelle/AppModel.h"
 #include "Quorbelle/KeyCombo.h"
 #include "Quorbelle/Menus/MenuContent.h"
+#include "Quorbelle/Settings/ShortcutRecorder.h"
+#include "Quorbelle/ShortcutStore.h"
 #include "Quorbelle/UI/Menus/QtMenus.h"
 #include "Quorbelle/UI/QuorbelleApp.h"
 #include "Quorbelle/UI/X11EventPump.h"
@@ -830,6 +832,35 @@ TEST_F(X11WiringTests, AKeyRefusedAtStartIsTakenOnceAnotherWindowManagerTakesOve
     raw->pressChord('2', {test::kControlL, test::kAltL});
     EXPECT_TRUE(runUntil([&] { return !pressed.empty(); }, 10s));
     EXPECT_EQ(pressed, std::vector<ShortcutAction>{ShortcutAction::zone2});
+}
+
+// The session's openbox binds Super+F11 (to a move of the active window). While a recorder
+// records, that press comes to the recorder rather than the window manager, and the window
+// manager is named before the combination is kept; a free combination is kept at once.
+TEST_F(X11WiringTests, ARecorderLearnsOfACombinationTheWindowManagerHoldsAndNamesItBeforeKeepingIt) {
+    ClientWindows editor = startWithEditorInFront();
+    const Rect before = *raw->outerRect(editor.windows.at(0));
+    ShortcutRecorder zone1(ShortcutAction::zone1, *model);
+    const auto shown = zone1.shown();
+    zone1.core().start();
+    raw->pressChord(0xffc8 /* F11 */, {test::kSuperL});
+    ASSERT_TRUE(runUntil([&] { return !zone1.core().recording(); }, 10s)) << "the recorder never saw the key";
+    ASSERT_TRUE(zone1.core().pending());
+    EXPECT_EQ(zone1.core().pendingText(), "Used by the window manager or another app");
+    EXPECT_EQ(zone1.core().takeOverText(), "Keep Anyway");
+    EXPECT_EQ(zone1.labelText(), "Super+F11");
+    EXPECT_EQ(zone1.shown(), shown);
+    EXPECT_EQ(*raw->outerRect(editor.windows.at(0)), before) << "the window manager acted on the key";
+    zone1.core().takeOver();
+    EXPECT_EQ(zone1.shown(), (KeyCombo{103, kCmdKey}));
+    EXPECT_EQ(model->hotkeys().failed(), std::vector<ShortcutAction>{ShortcutAction::zone1});
+
+    zone1.core().start();
+    raw->pressChord('j', {test::kControlL, test::kAltL});
+    ASSERT_TRUE(runUntil([&] { return !zone1.core().recording(); }, 10s));
+    EXPECT_FALSE(zone1.core().pending());
+    EXPECT_EQ(zone1.shown(), (KeyCombo{38, kControlKey | kOptionKey}));
+    EXPECT_TRUE(model->hotkeys().failed().empty());
 }
 
 TEST_F(X11WiringTests, AWindowWhoseMinimumIsLargerThanTheZoneEndsWhereTheMoverPutsItAndTheResultSaysSo) {

@@ -579,4 +579,57 @@ TEST_F(X11WindowsTests, AMaximisedOrFullScreenWindowLeavesThatStateAndLandsWhere
         }
 }
 
+// What a recorder is told of a combination before it is kept: the window manager's own key
+// binding (the session's openbox binds Super+F11) and another client's grab are taken; a free
+// combination is not, and asking keeps nothing grabbed.
+TEST_F(X11WindowsTests, AProbeTellsACombinationTheWindowManagerOrAnotherClientHoldsAndKeepsNothing) {
+    start();
+    if (!desktop) return;
+    ClientWindows holder = session->openClient({"--grab", "ctrl+alt+2", "--title", "Holder"});
+    ASSERT_EQ(holder.lines.front(), "grabbed");
+    constexpr uint32_t kF10 = 109, kF11 = 103, kKey2 = 19, kKey3 = 20;
+    const struct Case {
+        const char* what;
+        uint32_t key, modifiers;
+        int status;
+    } cases[] = {
+        {"Super+F11, the window manager's", kF11, kCmdKey, kHotKeyExistsErr},
+        {"Ctrl+Alt+2, another client's", kKey2, kControlKey | kOptionKey, kHotKeyExistsErr},
+        {"Super+F10, free", kF10, kCmdKey, 0},
+        {"Ctrl+Alt+3, free", kKey3, kControlKey | kOptionKey, 0},
+        {"Ctrl+Super+3, free", kKey3, kControlKey | kCmdKey, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(desktop->hotKeys->probe(c.key, c.modifiers), c.status);
+        // Nothing stays grabbed: registering it now gives the same answer.
+        auto r = desktop->hotKeys->registerHotKey(c.key, c.modifiers, {fourCharCode("QRBL"), 1});
+        EXPECT_EQ(r.status, c.status);
+        if (r.handle) desktop->hotKeys->unregisterHotKey(*r.handle);
+    }
+    EXPECT_STREQ(desktop->hotKeys->holderName(), "the window manager or another app");
+}
+
+// IceWM holds the Super key pressed after another modifier, so ⌃⌘1 and ⌥⌘1 never reach a
+// hot key pressed that way, though the combination itself can be grabbed: the probe says so.
+TEST_F(X11WindowsTests, UnderIceWMACombinationWhoseSuperKeyItHoldsIsTaken) {
+    ASSERT_TRUE(XSession::installed("icewm")) << "no icewm on this machine (scripts/deps.sh installs it)";
+    start(XSession::WindowManager::icewm);
+    if (!desktop) return;
+    ASSERT_TRUE(session->settleWindowManager());
+    constexpr uint32_t kKey1 = 18;
+    for (uint32_t modifiers : {kControlKey | kCmdKey, kOptionKey | kCmdKey}) {
+        SCOPED_TRACE(modifiers);
+        auto r = desktop->hotKeys->registerHotKey(kKey1, modifiers, {fourCharCode("QRBL"), 1});
+        EXPECT_EQ(r.status, 0) << "the combination itself is free";
+        if (r.handle) desktop->hotKeys->unregisterHotKey(*r.handle);
+        EXPECT_EQ(desktop->hotKeys->probe(kKey1, modifiers), kHotKeyExistsErr);
+    }
+    // Its own binding (⌃⌥1 switches to workspace 1) is taken too; a combination it leaves
+    // alone is not.
+    EXPECT_EQ(desktop->hotKeys->probe(kKey1, kControlKey | kOptionKey), kHotKeyExistsErr);
+    constexpr uint32_t kKeyJ = 38;
+    EXPECT_EQ(desktop->hotKeys->probe(kKeyJ, kControlKey | kOptionKey), 0);
+}
+
 } // namespace

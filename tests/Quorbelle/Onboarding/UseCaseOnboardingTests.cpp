@@ -198,6 +198,53 @@ TEST_F(UseCaseTests, TheReviewListsShapesByBundleIdentifierAndStarterProjectsWit
     EXPECT_FALSE(review.noProjects);
 }
 
+// A desktop whose applications are its own (known by entry and category, as on an X session):
+// a group none of whose applications is installed takes the desktop's one of its kind, with
+// the kind's shape; the review and the applied projects show it.
+TEST_F(UseCaseTests, OnADesktopOfOtherApplicationsTheGroupsTakeItsOwnOfTheirKind) {
+    startModel();
+    install("org.xfce.mousepad", "Mousepad");
+    desktop->applications->setCategories("org.xfce.mousepad", {"GTK", "Utility", "TextEditor"});
+    install("pidgin", "Pidgin");
+    desktop->applications->setCategories("pidgin", {"Network", "InstantMessaging"});
+    setup().show(false);
+    view()->toggle(UseCase::coding);
+    view()->toggle(UseCase::admin);
+    view()->pressContinue();
+    auto review = view()->review();
+    EXPECT_EQ(review.shapes, (std::vector<UseCaseView::ShapeRow>{{"org.xfce.mousepad", "Mousepad", "Canvas"}}));
+    using Row = UseCaseView::ProjectRow;
+    EXPECT_EQ(review.projects,
+              (std::vector<Row>{
+                  {"Coding (starter)", {{"org.xfce.mousepad", "Mousepad"}, {"com.apple.Terminal", "Terminal"}, {"com.apple.Safari", "Safari"}}, false},
+                  {"Admin & email (starter)", {{"com.apple.mail", "Mail"}, {"pidgin", "Pidgin"}}, false},
+              }));
+    view()->pressApply();
+    EXPECT_EQ(model->shapes().shape("org.xfce.mousepad"), AppShape::canvas);
+    ASSERT_TRUE(project("Admin & email (starter)"));
+    EXPECT_EQ(project("Admin & email (starter)")->items.at(1).bundleID, "pidgin");
+    EXPECT_EQ(model->lastResult.get(), "Set up for Coding, Admin & email · 2 starter projects");
+}
+
+TEST(UseCaseStandIns, TheDesktopsApplicationOfAKindIsFoundByCommonNameThenCategory) {
+    const AppKind terminal{{"org.gnome.Terminal", "xterm"}, {"TerminalEmulator", "System"}, AppShape::document};
+    using Offered = std::vector<OfferedApplication>;
+    const struct Case {
+        const char* what;
+        Offered offered;
+        std::optional<std::string> found;
+    } cases[] = {
+        {"the first common name in the kind's order", {{"xterm", {}}, {"org.gnome.Terminal", {}}}, "org.gnome.Terminal"},
+        {"a name in another case", {{"XTerm", {"Utility"}}}, "XTerm"},
+        {"a name before any category", {{"kitty", {"TerminalEmulator"}}, {"xterm", {}}}, "xterm"},
+        {"else by category, the kind's first category first",
+         {{"org.example.Monitor", {"System"}}, {"kitty", {"System", "TerminalEmulator"}}}, "kitty"},
+        {"a category only as a whole word", {{"org.example.Tool", {"TerminalEmulators"}}}, std::nullopt},
+        {"nothing of the kind", {{"org.example.Mail", {"Email"}}}, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(UseCaseOnboarding::standInFor(terminal, c.offered), c.found) << c.what;
+}
+
 TEST_F(UseCaseTests, AnEmptyPlanSaysSoInEachSection) {
     startModel();
     setup().show(false);
@@ -332,6 +379,27 @@ TEST_F(ApplyTests, TheResultTextCountsTheProjectsMade) {
     EXPECT_EQ(UseCaseOnboarding::resultText(picks, 0), "Set up for Design, Coding");
     EXPECT_EQ(UseCaseOnboarding::resultText({UseCase::writing, UseCase::admin}, 3),
               "Set up for Writing & research, Admin & email · 3 starter projects");
+}
+
+// A pick that made no starter project says why in the result, not only what was set up.
+TEST_F(ApplyTests, WithoutAnyStarterProjectTheResultSaysWhy) {
+    setup().show(false);
+    view()->toggle(UseCase::admin);  // only Mail of its groups is on the desktop
+    view()->pressContinue();
+    view()->pressApply();
+    EXPECT_EQ(model->lastResult.get(),
+              "Set up for Admin & email · no starter project: not enough matching apps installed");
+    // Beside a pick that made one, the pick without is named.
+    install("dev.zed.Zed", "Zed");
+    setup().show(false);
+    ASSERT_EQ(view()->picks(), Picks{UseCase::admin});  // as stored
+    view()->toggle(UseCase::coding);
+    view()->pressContinue();
+    view()->pressApply();
+    EXPECT_EQ(model->lastResult.get(), "Set up for Admin & email, Coding · 1 starter project · none for Admin & email: "
+                                       "not enough matching apps installed");
+    // Every pick had one planned (the names were taken): nothing more to say.
+    EXPECT_EQ(UseCaseOnboarding::resultText({UseCase::admin}, 0, {}), "Set up for Admin & email");
 }
 
 TEST(UseCaseNames, AnApplicationShowsItsDisplayNameWithoutAppElseItsBundleIdentifier) {

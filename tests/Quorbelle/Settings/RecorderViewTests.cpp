@@ -13,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -78,6 +79,33 @@ TEST_F(RecorderViewTest, RecordsKeysTypedIntoTheWindowAndRemoves) {
     view->removeButton()->click();
     EXPECT_EQ(view->labelButton()->text(), "None");
     EXPECT_TRUE(view->removeButton()->isHidden());
+}
+
+// ⌃→ typed into the settings window is the system's desktop switch: the row names the system
+// and offers to keep it anyway, not to take it over; another action's key offers the take-over.
+TEST_F(RecorderViewTest, ASystemsCombinationIsNamedWithAChoiceToKeepItAnyway) {
+    ShortcutRecorder recorder(ShortcutAction::zone1, *model);
+    auto view = viewOf(recorder);
+    view->show();
+    routeKeys();
+    view->labelButton()->click();
+    ASSERT_TRUE(test::focusForTyping(view->labelButton()));
+    test::typeKey(Qt::Key_Right, Qt::ControlModifier);
+    ASSERT_FALSE(view->conflictRow()->isHidden());
+    EXPECT_EQ(view->conflictText()->text(), "Used by the system");
+    EXPECT_EQ(view->takeOverButton()->text(), "Keep Anyway");
+    EXPECT_EQ(view->labelButton()->text(), "⌃→");
+    view->takeOverButton()->click();
+    EXPECT_TRUE(view->conflictRow()->isHidden());
+    EXPECT_EQ(recorder.shown(), (KeyCombo{124, kControlKey}));
+
+    view->labelButton()->click();
+    ASSERT_TRUE(test::focusForTyping(view->labelButton()));
+    test::typeKey(Qt::Key_2, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_FALSE(view->conflictRow()->isHidden());
+    EXPECT_EQ(view->conflictText()->text(), "Used by “Zone 2”");
+    EXPECT_EQ(view->takeOverButton()->text(), "Take Over");
+    view->keepOldButton()->click();
 }
 
 TEST_F(RecorderViewTest, HidingOrDestroyingTheRowStopsRecording) {

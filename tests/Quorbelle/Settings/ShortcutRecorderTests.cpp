@@ -175,6 +175,63 @@ TEST_F(ShortcutRecorderTest, AProjectsCombinationIsNamedAndTakenOverFromTheProje
     EXPECT_EQ(handed, (std::vector<std::optional<KeyCombo>>{KeyCombo{kKeyJ, kCtrlOptMask}}));
 }
 
+// The desktop's own shortcuts that are on (⌃← ⌃→, ⌃1…⌃3 here) are the system's: recording
+// one names the system before it is kept, as another action's combination is; one that is
+// off, or another program's, is told the same way only when the system refuses it.
+TEST_F(ShortcutRecorderTest, ACombinationTheSystemHoldsIsNamedBeforeItIsKept) {
+    constexpr uint32_t kRight = 124, kKey4 = 21;
+    const struct Case {
+        const char* what;
+        uint32_t key;
+        uint64_t flags;
+        bool system;
+    } cases[] = {
+        {"⌃→ moves a desktop right", kRight, kCtrl, true},
+        {"⌃1 goes to desktop 1", kKey1, kCtrl, true},
+        {"⌃4: that desktop shortcut is off", kKey4, kCtrl, false},
+        {"⌃⌥J is nobody's", kKeyJ, kCtrl | kOpt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        model->shortcuts().resetAll();
+        model->registerHotkeys();
+        const KeyCombo combo{c.key, hotKeyModifiers(c.flags)};
+        ShortcutRecorder zone1(A::zone1, *model);
+        zone1.core().start();
+        type(c.key, c.flags);
+        expectIdle(zone1.core());
+        if (!c.system) {
+            EXPECT_FALSE(zone1.core().pending());
+            EXPECT_EQ(zone1.shown(), combo);
+            EXPECT_TRUE(model->hotkeys().failed().empty());
+            continue;
+        }
+        ASSERT_TRUE(zone1.core().pending());
+        EXPECT_EQ(zone1.core().pendingText(), "Used by the system");
+        EXPECT_EQ(zone1.core().takeOverText(), "Keep Anyway");
+        EXPECT_EQ(zone1.shown(), (KeyCombo{kKey1, kCtrlOptMask}));  // nothing kept yet
+        zone1.core().keepOld();
+        EXPECT_EQ(zone1.shown(), (KeyCombo{kKey1, kCtrlOptMask}));
+        EXPECT_TRUE(hotKeys().press(kKey1, kCtrlOptMask));
+
+        // Kept anyway: it is stored all the same, the system keeps it, and the refusal is listed.
+        zone1.core().start();
+        type(c.key, c.flags);
+        zone1.core().takeOver();
+        EXPECT_FALSE(zone1.core().pending());
+        EXPECT_EQ(zone1.shown(), combo);
+        EXPECT_EQ(zone1.core().note(), "");
+        EXPECT_EQ(model->hotkeys().failed(), (std::vector<ShortcutAction>{A::zone1}));
+        EXPECT_EQ(desktop->typeKey(c.key, c.flags), SimulatedDesktopParts::KeyRoute::system);
+    }
+    // Another action's holder is named first, with the choice to take it over.
+    ShortcutRecorder zone2(A::zone2, *model);
+    zone2.core().start();
+    type(kKey1, kCtrl | kOpt);
+    EXPECT_EQ(zone2.core().takeOverText(), "Take Over");
+    zone2.core().keepOld();
+}
+
 TEST_F(ShortcutRecorderTest, NoHotKeyFiresWhileRecordingAndAllDoAgainAfterEscape) {
     ShortcutRecorder recorder(A::zone1, *model);
     ASSERT_TRUE(hotKeys().press(kKey2, kCtrlOptMask));
