@@ -450,6 +450,10 @@ bool GridEditorWidget::eventFilter(QObject* watched, QEvent* event) {
 
 QAbstractButton* GridEditorWidget::stepButton(EditorStep step) const { return steps_->button(int(step)); }
 
+GridEditorWidget::~GridEditorWidget() {
+    if (zoneRows_) zoneRows_->disconnect(this);
+}
+
 void GridEditorWidget::refresh() {
     const GridSpec& draft = editor_.draft();
 

@@ -53,6 +53,9 @@ class GridEditorWidget : public QWidget {
     Q_OBJECT
 public:
     explicit GridEditorWidget(GridEditorView& editor, QWidget* parent = nullptr);
+    // A name field still open closes as the children go, after this widget's own part is gone:
+    // its delegate no longer tells this widget.
+    ~GridEditorWidget() override;
 
     GridEditorView& editor() const { return editor_; }
     // Shows the editor's state now.
