@@ -16,37 +16,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace qb {
-
-namespace {
-
-double luminance(const QColor& c) {
-    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The hue of `ink`, darkened (on a light ground) or lightened (on a dark one) until text in
-// it reads at 4.5 : 1: the system orange itself is too light for text on a light window.
-QColor readableOn(const QColor& ink, const QColor& ground) {
-    const QColor towards = luminance(ground) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
-    QColor c = ink;
-    for (int step = 1; step <= 20 && contrast(c, ground) < 4.5; ++step) {
-        const double t = step / 20.0;
-        c = QColor::fromRgbF(float(ink.redF() + (towards.redF() - ink.redF()) * t),
-                             float(ink.greenF() + (towards.greenF() - ink.greenF()) * t),
-                             float(ink.blueF() + (towards.blueF() - ink.blueF()) * t));
-    }
-    return c;
-}
-
-} // namespace
 
 ShortcutsPaneWidget::ShortcutsPaneWidget(AppModel& model, QWidget* parent) : QWidget(parent), pane_(model) {
     QVBoxLayout* form = makePaneForm(this, ShortcutsPane::kTitle);
@@ -62,7 +33,7 @@ ShortcutsPaneWidget::ShortcutsPaneWidget(AppModel& model, QWidget* parent) : QWi
     warning_ = new QLabel(warningBox_);
     warning_->setWordWrap(true);
     warning_->setTextFormat(Qt::PlainText);
-    styles::setTextColour(warning_, readableOn(styles::orange(), warningBox_->palette().color(QPalette::Window)));
+    styles::setTextColour(warning_, styles::readableOn(styles::orange(), warningBox_->palette().color(QPalette::Window)));
     warningLayout->addWidget(warning_, 1);
     form->addWidget(warningBox_);
 

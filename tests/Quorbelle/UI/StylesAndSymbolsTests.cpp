@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QStyle>
 #include <QCheckBox>
 #include <QHash>
 #include <QImage>
