@@ -45,18 +45,22 @@ void HotKeyCenter::registerAll(const ShortcutStore& store, const std::vector<Ext
     for (auto action : shortcutaction::allCases) {
         auto combo = store.effectiveCombo(action);
         if (!combo) continue;
-        uint32_t id = shortcutaction::hotKeyNumber(action);
-        auto r = system_->registerHotKey(combo->keyCode, combo->modifiers, {kHotKeySignature, id});
-        if (r.status == 0 && r.handle) {
-            refs_[id] = *r.handle;
-            combos_[id] = *combo;
-            actions_[id] = action;
-        } else {
+        if (auto refusal = registerAction(action, *combo)) {
             failed_.push_back(action);
             log::error("hotkey " + words_.combo(*combo) + " for " + shortcutaction::rawValue(action) + " refused (" +
-                       std::to_string(r.status) + ")");
+                       std::to_string(*refusal) + ")");
         }
     }
+}
+
+std::optional<int> HotKeyCenter::registerAction(ShortcutAction action, const KeyCombo& combo) {
+    uint32_t id = shortcutaction::hotKeyNumber(action);
+    auto r = system_->registerHotKey(combo.keyCode, combo.modifiers, {kHotKeySignature, id});
+    if (r.status != 0 || !r.handle) return r.status;
+    refs_[id] = *r.handle;
+    combos_[id] = combo;
+    actions_[id] = action;
+    return std::nullopt;
 }
 
 std::vector<ShortcutAction> HotKeyCenter::retryFailed(const ShortcutStore& store) {
@@ -64,12 +68,7 @@ std::vector<ShortcutAction> HotKeyCenter::retryFailed(const ShortcutStore& store
     for (auto action : failed_) {
         auto combo = store.effectiveCombo(action);
         if (!combo) continue;  // cleared since: nothing to ask for
-        uint32_t id = shortcutaction::hotKeyNumber(action);
-        auto r = system_->registerHotKey(combo->keyCode, combo->modifiers, {kHotKeySignature, id});
-        if (r.status == 0 && r.handle) {
-            refs_[id] = *r.handle;
-            combos_[id] = *combo;
-            actions_[id] = action;
+        if (!registerAction(action, *combo)) {
             taken.push_back(action);
             log::info("hotkey " + words_.combo(*combo) + " for " + shortcutaction::rawValue(action) + " taken now");
         } else {

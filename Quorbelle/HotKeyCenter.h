@@ -58,6 +58,8 @@ public:
     const std::map<uint32_t, std::function<void()>>& extras() const { return extras_; }
 
 private:
+    // Registers the action's combination: none when taken, else the system's refusal.
+    std::optional<int> registerAction(ShortcutAction action, const KeyCombo& combo);
     std::shared_ptr<GlobalHotKeys> system_;
     PlatformWords words_;
     std::map<uint32_t, HotKeyHandle> refs_;
