@@ -1,32 +1,35 @@
 #pragma once
 // What the window manager says about its clients: the managed top-level windows, their
 // owners, classes, titles, types, states, hints and frames, the active window and the
-// stacking order. The properties of the root and of every managed client are kept as last
-// read and dropped the moment the server announces a change (PropertyNotify), so a hot key
-// asks the server only for the target's geometry; a window read for the first time has its
-// usual properties asked for together, in one round trip. It also follows the root's client
-// list, so the workspace and the observers hear of windows and owners that come and go, and
-// hands the active window's and the stacking order's changes to the front-window policy
-// (`X11FrontWindow`), which every tool asks. Shared by the X11 services. The
-// questions may be asked from any thread; the changes are followed on the main thread, where
-// the events are handed out.
+// stacking order. What the root's and every managed client's properties say is kept in their
+// records (`X11WindowRecords`), each field current until the server announces its change
+// (PropertyNotify), so a hot key asks the server only for the target's geometry; a window
+// read for the first time has its usual properties asked for together, in one round trip;
+// the clients' places are kept by `X11ClientGeometry`. It also follows the root's client
+// list (`X11ClientList` tells what came and went), so the workspace and the observers hear
+// of windows and owners that come and go, and hands the active window's and the stacking
+// order's changes to the front-window policy (`X11FrontWindow`), which every tool asks.
+// Shared by the X11 services. The questions may be asked from any thread; the changes are
+// followed on the main thread, where the events are handed out.
 #include "Platform/Support/ObserverList.h"
+#include "Platform/X11/X11ClientGeometry.h"
+#include "Platform/X11/X11ClientList.h"
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11FrontWindow.h"
 #include "Platform/X11/X11Hints.h"
+#include "Platform/X11/X11PropertyTable.h"
+#include "Platform/X11/X11WindowRecord.h"
+#include "Platform/X11/X11WindowRecords.h"
 
-#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qb {
-
-enum class X11WindowType { normal, dialog, utility, splash, dock, desktop, other };
 
 class X11Clients {
 public:
@@ -72,10 +75,7 @@ public:
     // From the client area to what the user sees of the window: the frame less the margins.
     X11FrameExtents visibleExtents(xcb_window_t window);
     // The client's own area in root coordinates; none when the window is gone. A managed
-    // client's is kept from one reading to the next until the server tells of a change: a
-    // ConfigureNotify of the client or of its frame (the top-level window the window manager
-    // put it in), which is followed too, since a window manager moving a frame under the
-    // user's drag tells the client only at the end.
+    // client's is kept until the server tells of a change (`X11ClientGeometry`).
     std::optional<Rect> clientRect(xcb_window_t window);
     // The visible frame in root coordinates: the client area grown by the window manager's
     // frame and shrunk by the client's invisible margins.
@@ -84,6 +84,18 @@ public:
     bool isViewable(xcb_window_t window);
     // On the current desktop ("_NET_WM_DESKTOP"), or on all of them.
     bool onCurrentDesktop(xcb_window_t window);
+    // The host the client runs on ("WM_CLIENT_MACHINE"); none when it does not say.
+    std::optional<std::string> clientMachine(xcb_window_t window);
+    // "_GTK_APPLICATION_ID"; none when missing or empty.
+    std::optional<std::string> applicationID(xcb_window_t window);
+    // The strut's twelve numbers ("_NET_WM_STRUT_PARTIAL") and the older four ("_NET_WM_STRUT").
+    std::optional<std::vector<uint32_t>> strutPartial(xcb_window_t window);
+    std::optional<std::vector<uint32_t>> strut(xcb_window_t window);
+    // The window manager's work area of the current desktop ("_NET_WORKAREA").
+    std::optional<Rect> workArea();
+    // What turns a property's value into its field, for those who read a window's
+    // properties themselves.
+    const X11PropertyTable& propertyTable() const { return *table_; }
 
     // The windows of one process, in mapping order.
     std::vector<xcb_window_t> windowsOf(int pid);
@@ -102,44 +114,28 @@ public:
     // A client was moved or resized by anyone (the window manager tells its client).
     SubscriptionToken observeConfigure(std::function<void(xcb_window_t)> handler);
 
-    // A property of a managed client or of the root as last read: none when the window has
-    // no such property (or is gone). Others are read afresh.
-    struct Property {
-        xcb_atom_t type = XCB_ATOM_NONE;
-        uint8_t format = 0;
-        std::string data;
-    };
-    // At most `longs` 32-bit units of the value are read.
-    std::optional<Property> property(xcb_window_t window, xcb_atom_t atom, uint32_t longs = 1 << 20);
-    std::optional<std::vector<uint32_t>> cardinals(xcb_window_t window, xcb_atom_t atom);
     // How many property and place reads went to the server (for the tests of the cache).
-    uint64_t serverReads() const { return serverReads_; }
+    uint64_t serverReads() const { return records_->serverReads() + geometry_->serverReads(); }
 
 private:
     void handle(const xcb_generic_event_t& event);
-    void watch(const xcb_generic_event_t& event);
+    // Follows a managed client's properties and place from now on.
+    void follow(xcb_window_t window);
     void refreshClientList();
-    // Reads the usual properties of the windows together: all requests first, then the replies.
-    void prefetch(const std::vector<xcb_window_t>& windows);
-    bool cacheable(xcb_window_t window);
-    // Finds the client's frame and follows its changes.
-    void followFrame(xcb_window_t window);
-    // Forgets the client's frame (mutex_ held).
-    void forgetFrame(xcb_window_t client);
+    // Calls `read` with the window's record, its field for `property` current.
+    template <class Read>
+    auto field(xcb_window_t window, X11Property property, Read&& read) {
+        return records_->with(window, property, std::forward<Read>(read));
+    }
 
     std::shared_ptr<X11Connection> conn_;
-    SubscriptionToken eventToken_, watchToken_;
-    std::vector<xcb_window_t> known_;
-    std::mutex mutex_;                                 // guards pids_, the caches and the generations
+    SubscriptionToken eventToken_;
+    X11ClientList list_;  // main thread
+    std::unique_ptr<X11PropertyTable> table_;
+    std::unique_ptr<X11WindowRecords> records_;
+    std::unique_ptr<X11ClientGeometry> geometry_;
+    std::mutex mutex_;                                 // guards pids_
     std::map<xcb_window_t, std::optional<int>> pids_;  // cached owners; a window keeps its owner
-    std::map<std::pair<xcb_window_t, xcb_atom_t>, std::optional<Property>> cache_;
-    std::map<xcb_window_t, Rect> places_;  // client areas as last read, until a change is told
-    uint64_t placeGeneration_ = 0;         // bumped by every such change
-    std::map<xcb_window_t, xcb_window_t> frames_;       // client → its top-level frame (itself when none)
-    std::map<xcb_window_t, std::set<xcb_window_t>> frameOwners_;  // frame → its clients
-    std::set<xcb_window_t> cached_;  // windows whose changes are followed
-    uint64_t generation_ = 0;        // bumped by every change, so a read racing one is not kept
-    std::atomic<uint64_t> serverReads_{0};
     std::unique_ptr<X11FrontWindow> front_;
     ObserverList<const ListChange&> listObservers_;
     ObserverList<xcb_window_t> configureObservers_;

@@ -175,13 +175,11 @@ Size X11Displays::rootSize() {
 }
 
 void X11Displays::applyStruts(std::vector<X11Monitor>& monitors, Size root) {
-    auto* ewmh = conn_.ewmh();
     std::vector<Rect> heads;
     for (const auto& m : monitors) heads.push_back(m.rootFrame);
     const auto reservations = struts_->reservations();
-    // The root's properties come from the client cache: a hot key asks the server nothing.
-    const auto area = workAreaOf(clients_->cardinals(conn_.root(), ewmh->_NET_WORKAREA),
-                                 clients_->cardinals(conn_.root(), ewmh->_NET_CURRENT_DESKTOP));
+    // The root's properties come from its record: a hot key asks the server nothing.
+    const auto area = clients_->workArea();
     for (auto& m : monitors) m.rootVisibleFrame = headVisibleFrame(m.rootFrame, heads, reservations, area, root);
 }
 

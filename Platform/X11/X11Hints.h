@@ -19,6 +19,7 @@ struct X11SizeLimits {
     // Resize steps from the base size (a terminal's character cell); none or 1 when free.
     std::optional<Size> increment;
     std::optional<Size> base;
+    bool operator==(const X11SizeLimits&) const = default;
 
     // The client size nearest to the one asked for that the window manager will grant: within
     // the minimum and maximum, and a whole number of steps from the base (rounded down, as

@@ -25,12 +25,6 @@ bool liesAgainst(const Rect& place, const Rect& head, int side) {
     return false;
 }
 
-std::optional<std::vector<uint32_t>> numbers(const xcb_get_property_reply_t* r) {
-    if (!r || r->format != 32 || r->type == XCB_ATOM_NONE) return std::nullopt;
-    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
-    return std::vector<uint32_t>(v, v + xcb_get_property_value_length(r) / 4);
-}
-
 } // namespace
 
 Rect headVisibleFrame(Rect head, const std::vector<Rect>& heads, const std::vector<X11Reservation>& reservations,
@@ -184,7 +178,11 @@ bool X11Struts::take(const Asked& a, xcb_get_property_reply_t* fullReply) {
     auto tree = a.tree ? owned(xcb_query_tree_reply(c, *a.tree, nullptr)) : owned<xcb_query_tree_reply_t>(nullptr);
     auto partial = owned(xcb_get_property_reply(c, a.partial, nullptr));
     const bool mapped = !a.checkMapped || (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE);
-    X11Reservation reservation{numbers(partial.get()), numbers(fullReply), std::nullopt};
+    // Parsed as a managed client's struts are.
+    X11WindowRecord found;
+    clients_->propertyTable().apply(found, X11Property::strutPartial, X11PropertyValue::of(partial.get()));
+    clients_->propertyTable().apply(found, X11Property::strut, X11PropertyValue::of(fullReply));
+    X11Reservation reservation{found.strutPartial, found.strut, std::nullopt};
     const bool carries = parseStrut(reservation.partial, reservation.full, Size{1, 1}).has_value();
     bool changedHere = false;
     {
@@ -226,12 +224,10 @@ bool X11Struts::take(const Asked& a, xcb_get_property_reply_t* fullReply) {
 
 std::vector<X11Reservation> X11Struts::reservations() {
     std::vector<X11Reservation> out;
-    auto* ewmh = conn_.ewmh();
     // The managed clients' (a dock's), as the window manager lists them.
     const auto clients = clients_->clientList().value_or(std::vector<xcb_window_t>{});
     for (xcb_window_t w : clients) {
-        X11Reservation r{clients_->cardinals(w, ewmh->_NET_WM_STRUT_PARTIAL), clients_->cardinals(w, ewmh->_NET_WM_STRUT),
-                         std::nullopt};
+        X11Reservation r{clients_->strutPartial(w), clients_->strut(w), std::nullopt};
         if (!parseStrut(r.partial, r.full, Size{1, 1})) continue;
         r.place = clients_->clientRect(w);
         out.push_back(std::move(r));

@@ -2,7 +2,6 @@
 
 #include "Platform/Linux/LinuxApplicationLocator.h"
 #include "Platform/Linux/LinuxProcesses.h"
-#include "Platform/Utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -34,18 +33,15 @@ X11Workspace::X11Workspace(std::shared_ptr<X11Clients> clients, int currentPid)
 
 bool X11Workspace::fromThisMachine(xcb_window_t window) {
     // A client that does not say where it runs is taken as local, as the window manager does.
-    auto machine = clients_->property(window, XCB_ATOM_WM_CLIENT_MACHINE);
-    if (!machine || machine->format != 8) return true;
-    std::string named = machine->data.substr(0, machine->data.find('\0'));
+    auto machine = clients_->clientMachine(window);
+    if (!machine) return true;
     char host[256] = {};
     if (::gethostname(host, sizeof host - 1) != 0) return false;
-    return named == host;
+    return *machine == host;
 }
 
 X11Workspace::Identity X11Workspace::identify(int pid, xcb_window_t window, const std::string& windowClass) {
-    std::optional<std::string> applicationID;
-    if (auto p = clients_->property(window, clients_->connection().atom("_GTK_APPLICATION_ID")); p && p->format == 8)
-        if (!p->data.empty()) applicationID = utf8::bounded(p->data);
+    const std::optional<std::string> applicationID = clients_->applicationID(window);
     const std::string instance = clients_->windowInstance(window).value_or("");
     auto entries = desktop::catalog();
     {

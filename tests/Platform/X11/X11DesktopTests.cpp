@@ -23,6 +23,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <tuple>
 #include <thread>
 
 namespace qb {
@@ -1047,6 +1049,75 @@ TEST_F(X11DesktopTests, EventsReadWhileAHandlerWaitsForAReplyAreHandedOutInTheSa
     change(first);
     ASSERT_TRUE(pumpUntil([&] { return !seen.empty(); }));
     EXPECT_EQ(seen, (std::vector<xcb_atom_t>{first, second}));
+}
+
+// A client's property that changes is read again alone when next asked for; one that is
+// deleted is gone; a change of a property nobody here reads costs nothing; a value of a form
+// the program does not read, sent by another client, is no value.
+TEST_F(X11DesktopTests, AChangedPropertyIsReadAgainAloneADeletedOneIsGoneAndAMalformedOneIsNone) {
+    ClientWindows alpha = session->openClient({"--class", "Alpha", "--title", "First"});
+    const uint32_t window = alpha.windows.at(0);
+    X11Clients& clients = *desktop->clients;
+    ASSERT_TRUE(pumpUntil([&] { return clients.isManaged(window); }));
+    const xcb_atom_t above = raw->atom("_NET_WM_STATE_ABOVE");
+    auto others = [&] {
+        return std::make_tuple(clients.windowClass(window), clients.windowInstance(window), clients.type(window),
+                               clients.hasState(window, above), clients.frameExtents(window), clients.clientMargins(window),
+                               clients.sizeLimits(window), clients.takesFocus(window), clients.onCurrentDesktop(window));
+    };
+    auto readsOf = [&](const std::function<void()>& read) {
+        const uint64_t before = clients.serverReads();
+        read();
+        return clients.serverReads() - before;
+    };
+    auto readEverything = [&] {
+        others();
+        clients.title(window);
+        clients.applicationID(window);
+    };
+    // The window manager's own changes of the new window may still be coming in.
+    ASSERT_TRUE(pumpUntil([&] {
+        readEverything();
+        return readsOf(readEverything) == 0;
+    })) << "all kept";
+    const auto before = others();
+    EXPECT_EQ(clients.windowClass(window), "Alpha");
+
+    auto setText = [&](const char* property, const std::string& value) {
+        xcb_change_property(raw->c(), XCB_PROP_MODE_REPLACE, window, raw->atom(property), raw->atom("UTF8_STRING"), 8,
+                            uint32_t(value.size()), value.data());
+        raw->sync();
+    };
+    setText("_GTK_APPLICATION_ID", "org.example.Alpha");
+    ASSERT_TRUE(pumpUntil([&] { return clients.applicationID(window) == "org.example.Alpha"; }));
+    EXPECT_EQ(readsOf([&] { clients.applicationID(window); }), 0u) << "read again once";
+    EXPECT_EQ(readsOf([&] { EXPECT_EQ(others(), before); }), 0u) << "the other fields stay as they were";
+
+    xcb_delete_property(raw->c(), window, raw->atom("_GTK_APPLICATION_ID"));
+    raw->sync();
+    EXPECT_TRUE(pumpUntil([&] { return !clients.applicationID(window); })) << "deleted: gone";
+
+    // A property read by no one here, then a title: once the title is seen, the first change
+    // has been seen too, and it emptied nothing.
+    const uint32_t one = 1;
+    xcb_change_property(raw->c(), XCB_PROP_MODE_REPLACE, window, raw->atom("QB_TEST_OTHER"), XCB_ATOM_CARDINAL, 32, 1, &one);
+    setText("_NET_WM_NAME", "Second");
+    ASSERT_TRUE(pumpUntil([&] { return clients.title(window) == "Second"; }));
+    EXPECT_EQ(readsOf([&] {
+                  EXPECT_EQ(others(), before);
+                  EXPECT_FALSE(clients.applicationID(window));
+              }),
+              0u);
+
+    // Another client writes the class as numbers and the client's margins short.
+    const uint32_t numbers[] = {0x41424344, 0x45464748};
+    xcb_change_property(raw->c(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_CARDINAL, 32, 2, numbers);
+    xcb_change_property(raw->c(), XCB_PROP_MODE_REPLACE, window, raw->atom("_GTK_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 32, 2,
+                        numbers);
+    raw->sync();
+    EXPECT_TRUE(pumpUntil([&] { return !clients.windowClass(window) && !clients.windowInstance(window); }));
+    EXPECT_EQ(clients.clientMargins(window), X11FrameExtents{});
+    EXPECT_EQ(clients.title(window), "Second");
 }
 
 TEST_F(X11DesktopTests, WhatIsKnownOfTheClientsFollowsTheServersEventsAndAHotKeysReadsDoNotGrowWithTheWindows) {

@@ -1,14 +1,23 @@
 // What the X11 services compute without a server: EDID numbers, monitor UUIDs, struts, frames,
-// work areas, desktops, position corrections,
-// key symbols, "Exec" lines.
+// work areas, desktops, position corrections, key symbols, "Exec" lines, and what a window's
+// properties say.
 #include "Platform/X11/X11Accessibility.h"
+#include "Platform/X11/X11ClientList.h"
 #include "Platform/X11/X11Displays.h"
 #include "Platform/X11/X11InputEvents.h"
 #include "Platform/X11/X11Keys.h"
+#include "Platform/X11/X11PropertyTable.h"
 #include "Platform/X11/X11Struts.h"
 #include "Support/GeometryPrinters.h"
 
 #include <gtest/gtest.h>
+#include <xcb/xcb_icccm.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace qb {
 namespace {
@@ -300,6 +309,238 @@ TEST(X11ValuesTests, APositionCorrectionIsLearntForEachWindowAndDroppedWhenItSto
     EXPECT_TRUE(corrections.landed(b, asked, Rect(103, 100, 400, 300)));
     corrections.retried(b, asked, Rect(140, 100, 400, 300));
     EXPECT_EQ(corrections.offset(b), (Point{0, 0}));
+}
+
+} // namespace
+} // namespace qb
+
+namespace qb {
+namespace {
+
+// Atom numbers of the test's own, each name its number as first asked for.
+struct TableAtoms {
+    std::map<std::string, xcb_atom_t> numbers;
+    xcb_atom_t operator()(const std::string& name) {
+        return numbers.try_emplace(name, xcb_atom_t(500 + numbers.size())).first->second;
+    }
+};
+
+X11PropertyValue cardinalValue(const std::vector<uint32_t>& items, xcb_atom_t type = XCB_ATOM_CARDINAL) {
+    X11PropertyValue v{type, 32, std::string(items.size() * 4, '\0')};
+    if (!items.empty()) std::memcpy(v.data.data(), items.data(), v.data.size());
+    return v;
+}
+
+X11PropertyValue textValue(const std::string& text, xcb_atom_t type = XCB_ATOM_STRING) {
+    return X11PropertyValue{type, 8, text};
+}
+
+struct PropertyTableFixture {
+    TableAtoms atoms;
+    X11PropertyTable table{[this](const std::string& name) { return atoms(name); }};
+    xcb_atom_t operator[](const std::string& name) { return atoms(name); }
+};
+
+using PropRecord = X11WindowRecord;
+
+TEST(X11ValuesTests, EachPropertyFillsOnlyItsOwnFieldAndAMissingOrMalformedValueEmptiesIt) {
+    PropertyTableFixture f;
+    const xcb_atom_t dialog = f["_NET_WM_WINDOW_TYPE_DIALOG"], fullscreen = f["_NET_WM_STATE_FULLSCREEN"],
+                     above = f["_NET_WM_STATE_ABOVE"], takeFocus = f["WM_TAKE_FOCUS"];
+    const std::vector<uint32_t> hints{XCB_ICCCM_SIZE_HINT_P_MIN_SIZE, 0, 0, 0, 0, 365, 496, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<uint32_t> partial{0, 0, 0, 26, 0, 0, 0, 0, 0, 0, 0, 1365};
+
+    // What every value below says, each in its own field.
+    PropRecord every;
+    every.pid = 4242;
+    every.instance = "xterm";
+    every.windowClass = "XTerm";
+    every.netName = "Notes — draft";
+    every.name = "Caf\xC3\xA9";  // sent as Latin-1
+    every.declaredType = X11WindowType::dialog;
+    every.transientFor = 0x600001;
+    every.states = {fullscreen, above};
+    every.frameExtents = X11FrameExtents{1, 2, 22, 4};
+    every.clientMargins = X11FrameExtents{61, 61, 55, 67};
+    every.sizeLimits = X11SizeLimits{Size{365, 496}, std::nullopt, std::nullopt, std::nullopt};
+    every.input = false;
+    every.protocols = {takeFocus};
+    every.strutPartial = partial;
+    every.strut = std::vector<uint32_t>{0, 0, 0, 26};
+    every.desktop = 2;
+    every.clientMachine = "workstation";
+    every.applicationID = "org.example.Notes";
+    every.clientList = std::vector<xcb_window_t>{0x400001, 0x600001};
+    every.clientListStacking = std::vector<xcb_window_t>{0x600001, 0x400001};
+    every.activeWindow = 0x400001;
+    every.supported = {fullscreen, dialog};
+    every.workAreas = std::vector<uint32_t>{0, 0, 1366, 742};
+    every.currentDesktop = 1;
+
+    struct Case {
+        const char* atom;
+        X11PropertyValue value;
+        std::function<void(PropRecord& to, const PropRecord& from)> field;  // copies the property's field(s)
+        std::vector<X11PropertyValue> malformed;
+    };
+    const auto text32 = cardinalValue({0x41424344});  // a text property sent as numbers
+    const std::vector<Case> cases{
+        {"_NET_WM_PID", cardinalValue({4242}), [](PropRecord& t, const PropRecord& s) { t.pid = s.pid; },
+         {cardinalValue({}), cardinalValue({0}), cardinalValue({0x80000000u}), textValue("4242")}},
+        {"WM_CLASS", textValue(std::string("xterm\0XTerm\0", 12)),
+         [](PropRecord& t, const PropRecord& s) { t.instance = s.instance, t.windowClass = s.windowClass; },
+         {textValue("xterm"), textValue(std::string("\0\0", 2)), text32}},
+        {"_NET_WM_NAME", textValue("Notes — draft", 600), [](PropRecord& t, const PropRecord& s) { t.netName = s.netName; },
+         {text32}},
+        {"WM_NAME", textValue("Caf\xE9"), [](PropRecord& t, const PropRecord& s) { t.name = s.name; }, {text32}},
+        {"_NET_WM_WINDOW_TYPE", cardinalValue({12345, dialog}, XCB_ATOM_ATOM),
+         [](PropRecord& t, const PropRecord& s) { t.declaredType = s.declaredType; },
+         {cardinalValue({}, XCB_ATOM_ATOM), textValue("dialog")}},
+        {"WM_TRANSIENT_FOR", cardinalValue({0x600001}, XCB_ATOM_WINDOW),
+         [](PropRecord& t, const PropRecord& s) { t.transientFor = s.transientFor; },
+         {cardinalValue({0}, XCB_ATOM_WINDOW), cardinalValue({}, XCB_ATOM_WINDOW)}},
+        {"_NET_WM_STATE", cardinalValue({fullscreen, above}, XCB_ATOM_ATOM),
+         [](PropRecord& t, const PropRecord& s) { t.states = s.states; }, {textValue("fullscreen")}},
+        {"_NET_FRAME_EXTENTS", cardinalValue({1, 2, 22, 4}),
+         [](PropRecord& t, const PropRecord& s) { t.frameExtents = s.frameExtents; }, {cardinalValue({1, 2, 22}), text32}},
+        {"_GTK_FRAME_EXTENTS", cardinalValue({61, 61, 55, 67}),
+         [](PropRecord& t, const PropRecord& s) { t.clientMargins = s.clientMargins; }, {cardinalValue({61})}},
+        {"WM_NORMAL_HINTS", cardinalValue(hints), [](PropRecord& t, const PropRecord& s) { t.sizeLimits = s.sizeLimits; },
+         {cardinalValue(std::vector<uint32_t>(hints.begin(), hints.begin() + 14)), textValue("hints")}},
+        {"WM_HINTS", cardinalValue({XCB_ICCCM_WM_HINT_INPUT, 0}), [](PropRecord& t, const PropRecord& s) { t.input = s.input; },
+         {cardinalValue({XCB_ICCCM_WM_HINT_INPUT}), cardinalValue({0, 0})}},
+        {"WM_PROTOCOLS", cardinalValue({takeFocus}, XCB_ATOM_ATOM),
+         [](PropRecord& t, const PropRecord& s) { t.protocols = s.protocols; }, {textValue("WM_TAKE_FOCUS")}},
+        {"_NET_WM_STRUT_PARTIAL", cardinalValue(partial),
+         [](PropRecord& t, const PropRecord& s) { t.strutPartial = s.strutPartial; },
+         {cardinalValue(std::vector<uint32_t>(partial.begin(), partial.begin() + 11))}},
+        {"_NET_WM_STRUT", cardinalValue({0, 0, 0, 26}), [](PropRecord& t, const PropRecord& s) { t.strut = s.strut; },
+         {cardinalValue({0, 0, 26})}},
+        {"_NET_WM_DESKTOP", cardinalValue({2}), [](PropRecord& t, const PropRecord& s) { t.desktop = s.desktop; },
+         {cardinalValue({})}},
+        {"WM_CLIENT_MACHINE", textValue(std::string("workstation\0", 12)),
+         [](PropRecord& t, const PropRecord& s) { t.clientMachine = s.clientMachine; }, {text32}},
+        {"_GTK_APPLICATION_ID", textValue("org.example.Notes", 600),
+         [](PropRecord& t, const PropRecord& s) { t.applicationID = s.applicationID; }, {textValue("", 600), text32}},
+        {"_NET_CLIENT_LIST", cardinalValue({0x400001, 0x600001}, XCB_ATOM_WINDOW),
+         [](PropRecord& t, const PropRecord& s) { t.clientList = s.clientList; }, {textValue("list")}},
+        {"_NET_CLIENT_LIST_STACKING", cardinalValue({0x600001, 0x400001}, XCB_ATOM_WINDOW),
+         [](PropRecord& t, const PropRecord& s) { t.clientListStacking = s.clientListStacking; }, {textValue("list")}},
+        {"_NET_ACTIVE_WINDOW", cardinalValue({0x400001}, XCB_ATOM_WINDOW),
+         [](PropRecord& t, const PropRecord& s) { t.activeWindow = s.activeWindow; },
+         {cardinalValue({0}, XCB_ATOM_WINDOW), cardinalValue({}, XCB_ATOM_WINDOW)}},
+        {"_NET_SUPPORTED", cardinalValue({fullscreen, dialog}, XCB_ATOM_ATOM),
+         [](PropRecord& t, const PropRecord& s) { t.supported = s.supported; }, {textValue("supported")}},
+        {"_NET_WORKAREA", cardinalValue({0, 0, 1366, 742}), [](PropRecord& t, const PropRecord& s) { t.workAreas = s.workAreas; },
+         {textValue("area")}},
+        {"_NET_CURRENT_DESKTOP", cardinalValue({1}), [](PropRecord& t, const PropRecord& s) { t.currentDesktop = s.currentDesktop; },
+         {cardinalValue({})}},
+    };
+    ASSERT_EQ(cases.size(), kX11PropertyCount) << "every property the table reads has its case";
+
+    PropRecord all;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.atom);
+        ASSERT_TRUE(f.table.propertyOf(f[c.atom])) << "read by the table";
+        PropRecord alone, want;
+        EXPECT_TRUE(f.table.apply(alone, f[c.atom], c.value));
+        c.field(want, every);
+        EXPECT_TRUE(alone == want) << "the value fills its own field and no other";
+        f.table.apply(all, f[c.atom], c.value);
+    }
+    ASSERT_TRUE(all == every);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.atom);
+        PropRecord emptied = every;
+        c.field(emptied, PropRecord{});
+        PropRecord deleted = all;
+        f.table.apply(deleted, f[c.atom], std::nullopt);
+        EXPECT_TRUE(deleted == emptied) << "a deleted property empties its field alone";
+        for (size_t i = 0; i < c.malformed.size(); ++i) {
+            SCOPED_TRACE("malformed value " + std::to_string(i));
+            PropRecord bad = all;
+            f.table.apply(bad, f[c.atom], c.malformed[i]);
+            EXPECT_TRUE(bad == emptied) << "what the parser cannot read leaves the field empty";
+        }
+        f.table.apply(deleted, f[c.atom], c.value);
+        EXPECT_TRUE(deleted == every) << "read again, it is back";
+    }
+
+    // An atom the table does not read changes nothing.
+    PropRecord untouched = all;
+    EXPECT_FALSE(f.table.apply(untouched, f["QB_SOMETHING_ELSE"], cardinalValue({1, 2, 3, 4})));
+    EXPECT_FALSE(f.table.apply(untouched, xcb_atom_t(XCB_ATOM_NONE), std::nullopt));
+    EXPECT_TRUE(untouched == all);
+}
+
+TEST(X11ValuesTests, TheTableKeepsOtherClientsTextsBoundedAndReadsNoFurtherThanAValueGoes) {
+    PropertyTableFixture f;
+    PropRecord r;
+    // Texts: valid UTF-8, and 4 KiB of a title, 256 bytes of a class.
+    f.table.apply(r, f["_NET_WM_NAME"], textValue(std::string(5000, 'a'), 600));
+    EXPECT_EQ(r.netName, std::string(4096, 'a'));
+    f.table.apply(r, f["WM_NAME"], textValue("ok\xFF", 600));
+    EXPECT_EQ(r.name, "ok\xEF\xBF\xBD") << "not Latin-1: a byte that starts nothing is replaced";
+    f.table.apply(r, f["WM_CLASS"], textValue(std::string("i\0", 2) + std::string(300, 'C'), 31));
+    EXPECT_EQ(r.windowClass, std::string(256, 'C'));
+    // A 32-bit value whose length is no whole number of items: the last bytes are left.
+    X11PropertyValue ragged = cardinalValue({7, 8});
+    ragged.data.resize(7);
+    f.table.apply(r, f["_NET_WM_STATE"], ragged);
+    EXPECT_EQ(r.states, std::vector<xcb_atom_t>{7});
+    f.table.apply(r, f["_NET_FRAME_EXTENTS"], [] {
+        X11PropertyValue v = cardinalValue({1, 2, 3, 4});
+        v.data.resize(15);
+        return v;
+    }());
+    EXPECT_EQ(r.frameExtents, std::nullopt) << "three whole numbers are too few";
+    // A longer strut than its twelve numbers keeps those.
+    std::vector<uint32_t> thirteen(13, 5);
+    f.table.apply(r, f["_NET_WM_STRUT_PARTIAL"], cardinalValue(thirteen));
+    EXPECT_EQ(r.strutPartial, std::vector<uint32_t>(12, 5));
+    // The window types: the first this program knows wins; one it knows none of is `other`.
+    struct TypeCase {
+        std::vector<std::string> types;
+        X11WindowType type;
+    };
+    const TypeCase types[] = {
+        {{"_KDE_NET_WM_WINDOW_TYPE_OVERRIDE", "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_NORMAL"}, X11WindowType::dock},
+        {{"_NET_WM_WINDOW_TYPE_TOOLBAR"}, X11WindowType::utility},
+        {{"_NET_WM_WINDOW_TYPE_DESKTOP"}, X11WindowType::desktop},
+        {{"_NET_WM_WINDOW_TYPE_SPLASH", "_NET_WM_WINDOW_TYPE_DIALOG"}, X11WindowType::splash},
+        {{"_KDE_NET_WM_WINDOW_TYPE_OVERRIDE"}, X11WindowType::other},
+    };
+    for (const auto& c : types) {
+        std::vector<uint32_t> atoms;
+        for (const auto& name : c.types) atoms.push_back(f[name]);
+        f.table.apply(r, f["_NET_WM_WINDOW_TYPE"], cardinalValue(atoms, XCB_ATOM_ATOM));
+        EXPECT_EQ(r.declaredType, c.type) << c.types.front();
+    }
+}
+
+// The window manager lists its clients again after each change: what came is told in the new
+// list's order, what went in the old one's; a list merely reordered changes nothing.
+TEST(X11ValuesTests, AClientListReadAgainTellsTheWindowsThatCameAndWent) {
+    using L = std::vector<xcb_window_t>;
+    X11ClientList list;
+    struct Step {
+        L now, added, removed;
+    };
+    const Step steps[] = {
+        {{0x400001, 0x600001}, {0x400001, 0x600001}, {}},
+        {{0x600001, 0x400001}, {}, {}},
+        {{0x600001, 0x800001, 0x400001, 0xa00001}, {0x800001, 0xa00001}, {}},
+        {{0xa00001, 0xc00001}, {0xc00001}, {0x600001, 0x800001, 0x400001}},
+        {{}, {}, {0xa00001, 0xc00001}},
+    };
+    for (const Step& step : steps) {
+        const X11ClientList::Change change = list.update(step.now);
+        EXPECT_EQ(change.added, step.added) << ::testing::PrintToString(step.now);
+        EXPECT_EQ(change.removed, step.removed) << ::testing::PrintToString(step.now);
+        EXPECT_EQ(change.empty(), step.added.empty() && step.removed.empty());
+        EXPECT_EQ(list.known(), step.now);
+    }
 }
 
 } // namespace
