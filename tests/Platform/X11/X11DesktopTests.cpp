@@ -1091,7 +1091,8 @@ TEST_F(X11DesktopTests, AChangedPropertyIsReadAgainAloneADeletedOneIsGoneAndAMal
     setText("_GTK_APPLICATION_ID", "org.example.Alpha");
     ASSERT_TRUE(pumpUntil([&] { return clients.applicationID(window) == "org.example.Alpha"; }));
     EXPECT_EQ(readsOf([&] { clients.applicationID(window); }), 0u) << "read again once";
-    EXPECT_EQ(readsOf([&] { EXPECT_EQ(others(), before); }), 0u) << "the other fields stay as they were";
+    const uint64_t othersRead = readsOf([&] { EXPECT_EQ(others(), before); });
+    EXPECT_EQ(othersRead, 0u) << "the other fields stay as they were";
 
     xcb_delete_property(raw->c(), window, raw->atom("_GTK_APPLICATION_ID"));
     raw->sync();
@@ -1103,11 +1104,11 @@ TEST_F(X11DesktopTests, AChangedPropertyIsReadAgainAloneADeletedOneIsGoneAndAMal
     xcb_change_property(raw->c(), XCB_PROP_MODE_REPLACE, window, raw->atom("QB_TEST_OTHER"), XCB_ATOM_CARDINAL, 32, 1, &one);
     setText("_NET_WM_NAME", "Second");
     ASSERT_TRUE(pumpUntil([&] { return clients.title(window) == "Second"; }));
-    EXPECT_EQ(readsOf([&] {
-                  EXPECT_EQ(others(), before);
-                  EXPECT_FALSE(clients.applicationID(window));
-              }),
-              0u);
+    const uint64_t afterOther = readsOf([&] {
+        EXPECT_EQ(others(), before);
+        EXPECT_FALSE(clients.applicationID(window));
+    });
+    EXPECT_EQ(afterOther, 0u) << "a property nobody here reads empties nothing";
 
     // Another client writes the class as numbers and the client's margins short.
     const uint32_t numbers[] = {0x41424344, 0x45464748};
