@@ -1,5 +1,8 @@
 #include "Platform/X11/X11Struts.h"
 
+#include "Platform/X11/X11PropertyTable.h"
+#include "Platform/X11/X11WindowRecord.h"
+
 #include <xcb/xcbext.h>
 
 #include <algorithm>
