@@ -1,9 +1,12 @@
 #pragma once
 // Modal alerts and dialogs of this program: an alert that asks for a line of text (a
 // message, an informative text, a text field, and buttons in order, the first being the
-// default button), and the colour picker.
+// default button), and the colour picker. Each answers through a continuation once the user
+// ended it: none waits for the user inside the call, so the action that opened it has
+// returned by then and other input is handled meanwhile.
 #include "Platform/Types.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,14 +49,15 @@ class Alerts {
 public:
     virtual ~Alerts() = default;
 
-    // Brings this program to the front, runs the alert modally with the text field as the
-    // first responder, and answers when the user ended it.
-    virtual AlertAnswer runTextFieldAlert(const TextFieldAlert& alert) = 0;
-    // Runs the colour picker modally; the colour picked, in sRGB at opacity 1, or none when
-    // the user cancelled.
-    virtual std::optional<Color> runColorDialog(const ColorDialog& dialog) = 0;
-    // Runs the open panel modally; the chosen file's path, or none when the user cancelled.
-    virtual std::optional<std::string> runOpenPanel(const OpenPanel& panel) = 0;
+    // Brings this program to the front and shows the alert modally with the text field as
+    // the first responder; `done` gets the answer when the user ended it.
+    virtual void runTextFieldAlert(const TextFieldAlert& alert, std::function<void(AlertAnswer)> done) = 0;
+    // Shows the colour picker modally; `done` gets the colour picked, in sRGB at opacity 1,
+    // or none when the user cancelled.
+    virtual void runColorDialog(const ColorDialog& dialog, std::function<void(std::optional<Color>)> done) = 0;
+    // Shows the open panel modally; `done` gets the chosen file's path, or none when the
+    // user cancelled.
+    virtual void runOpenPanel(const OpenPanel& panel, std::function<void(std::optional<std::string>)> done) = 0;
 };
 
 } // namespace qb

@@ -222,10 +222,13 @@ void AppModel::renameMonitor(const Display& display) {
     alert.fieldValue = known && known->nickname ? *known->nickname : "";
     alert.fieldPlaceholder = display.name;
     alert.fieldSize = Size{260, 24};
-    AlertAnswer answer = services_.alerts->runTextFieldAlert(alert);
-    if (answer.button != 0) return;  // Cancel
-    watcher().registry().setNickname(answer.text, display.monitorID);
-    displays = watcher().displays();
+    std::weak_ptr<AppModel> weak = weak_from_this();
+    services_.alerts->runTextFieldAlert(alert, [weak, monitor = display.monitorID](AlertAnswer answer) {
+        auto model = weak.lock();
+        if (!model || answer.button != 0) return;  // Cancel
+        model->watcher().registry().setNickname(answer.text, monitor);
+        model->displays = model->watcher().displays();
+    });
 }
 
 // ---- Running applications and the settings folder ------------------------------------------

@@ -18,22 +18,31 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
-#include <memory>
+#include <functional>
 
 namespace qb {
 
 namespace {
 
-// Runs the dialog modally in front of every other program's windows, with the keyboard.
-// Raised and activated once `exec` has shown it: Qt and the window manager ignore the
-// activation of a window that is not on screen yet, and an alert opened from a hot key
-// while another program is in front must still take the keyboard.
-int runInFront(QDialog& dialog) {
-    QTimer::singleShot(0, &dialog, [&dialog] {
-        dialog.raise();
-        dialog.activateWindow();
+// Shows the dialog modally in front of every other program's windows, with the keyboard, and
+// gives its result code to `finished` when it ends; the dialog goes after that. It is shown
+// without a loop of its own (no `exec`): the action that opened it returns at once, and the
+// program's other input and timers keep running on the main loop meanwhile. Raised and
+// activated once shown: Qt and the window manager ignore the activation of a window that is
+// not on screen yet, and an alert opened from a hot key while another program is in front
+// must still take the keyboard.
+void openInFront(QDialog* dialog, std::function<void(QDialog&, int)> finished) {
+    dialog->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, finished = std::move(finished)](int code) {
+        dialog->hide();
+        dialog->deleteLater();
+        finished(*dialog, code);
     });
-    return dialog.exec();
+    dialog->show();
+    QTimer::singleShot(0, dialog, [dialog] {
+        dialog->raise();
+        dialog->activateWindow();
+    });
 }
 
 } // namespace
@@ -76,15 +85,16 @@ QDialog* QtAlerts::makeTextFieldDialog(const TextFieldAlert& alert) {
     return dialog;
 }
 
-AlertAnswer QtAlerts::runTextFieldAlert(const TextFieldAlert& alert) {
-    std::unique_ptr<QDialog> dialog(makeTextFieldDialog(alert));
-    int last = alert.buttons.empty() ? 0 : int(alert.buttons.size()) - 1;
-    // A button ends the dialog with its index + 1; closing it by the window's own means
-    // (0, rejected) counts as the last (cancel) button.
-    int code = runInFront(*dialog);
-    int result = (code < 1 || code - 1 > last) ? last : code - 1;
-    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("field"));
-    return {result, field ? field->text().toStdString() : alert.fieldValue};
+void QtAlerts::runTextFieldAlert(const TextFieldAlert& alert, std::function<void(AlertAnswer)> done) {
+    const int last = alert.buttons.empty() ? 0 : int(alert.buttons.size()) - 1;
+    openInFront(makeTextFieldDialog(alert),
+                [last, fallback = alert.fieldValue, done = std::move(done)](QDialog& dialog, int code) {
+                    // A button ends the dialog with its index + 1; closing it by the window's own
+                    // means (0, rejected) counts as the last (cancel) button.
+                    const int result = (code < 1 || code - 1 > last) ? last : code - 1;
+                    auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("field"));
+                    done({result, field ? field->text().toStdString() : fallback});
+                });
 }
 
 QColorDialog* QtAlerts::makeColorDialog(const ColorDialog& d) {
@@ -104,10 +114,11 @@ std::optional<Color> QtAlerts::pickedColor(const QColor& colour) {
     return Color{rgb.redF(), rgb.greenF(), rgb.blueF(), 1.0};
 }
 
-std::optional<Color> QtAlerts::runColorDialog(const ColorDialog& d) {
-    std::unique_ptr<QColorDialog> dialog(makeColorDialog(d));
-    if (runInFront(*dialog) != QDialog::Accepted) return std::nullopt;
-    return pickedColor(dialog->selectedColor());
+void QtAlerts::runColorDialog(const ColorDialog& d, std::function<void(std::optional<Color>)> done) {
+    openInFront(makeColorDialog(d), [done = std::move(done)](QDialog& dialog, int code) {
+        if (code != QDialog::Accepted) return done(std::nullopt);
+        done(pickedColor(static_cast<QColorDialog&>(dialog).selectedColor()));
+    });
 }
 
 namespace {
@@ -158,12 +169,13 @@ QFileDialog* QtAlerts::makeOpenPanel(const OpenPanel& panel) {
     return dialog;
 }
 
-std::optional<std::string> QtAlerts::runOpenPanel(const OpenPanel& panel) {
-    std::unique_ptr<QFileDialog> dialog(makeOpenPanel(panel));
-    if (runInFront(*dialog) != QDialog::Accepted) return std::nullopt;
-    const QStringList files = dialog->selectedFiles();
-    if (files.isEmpty()) return std::nullopt;
-    return files.front().toStdString();
+void QtAlerts::runOpenPanel(const OpenPanel& panel, std::function<void(std::optional<std::string>)> done) {
+    openInFront(makeOpenPanel(panel), [done = std::move(done)](QDialog& dialog, int code) {
+        if (code != QDialog::Accepted) return done(std::nullopt);
+        const QStringList files = static_cast<QFileDialog&>(dialog).selectedFiles();
+        if (files.isEmpty()) return done(std::nullopt);
+        done(files.front().toStdString());
+    });
 }
 
 } // namespace qb

@@ -13,9 +13,9 @@ namespace qb {
 
 class QtAlerts : public Alerts {
 public:
-    AlertAnswer runTextFieldAlert(const TextFieldAlert& alert) override;
-    std::optional<Color> runColorDialog(const ColorDialog& dialog) override;
-    std::optional<std::string> runOpenPanel(const OpenPanel& panel) override;
+    void runTextFieldAlert(const TextFieldAlert& alert, std::function<void(AlertAnswer)> done) override;
+    void runColorDialog(const ColorDialog& dialog, std::function<void(std::optional<Color>)> done) override;
+    void runOpenPanel(const OpenPanel& panel, std::function<void(std::optional<std::string>)> done) override;
 
     // The file dialog of an open panel, not yet run; for tests that check its set-up.
     static QFileDialog* makeOpenPanel(const OpenPanel& panel);

@@ -2,7 +2,7 @@
 
 namespace qb {
 
-void SimMenuPopup::popUpAtPointer(const Menu& menu) {
+void SimMenuPopup::popUpAtPointer(const Menu& menu, std::function<void()> closed) {
     shown.push_back(menu);
     std::optional<std::vector<std::string>> answer;
     if (!script_.empty()) {
@@ -17,6 +17,7 @@ void SimMenuPopup::popUpAtPointer(const Menu& menu) {
     if (tracking_) tracking_->endTracking();
     // The menu has closed before the chosen item acts, as with a real menu.
     if (choosable) item->choose();
+    if (closed) closed();
 }
 
 } // namespace qb

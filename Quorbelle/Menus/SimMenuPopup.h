@@ -25,7 +25,7 @@ public:
 
     // Without a scripted answer the menu is dismissed. A path that names no item, or an item
     // that cannot be chosen, is recorded in `missedChoices` and chooses nothing.
-    void popUpAtPointer(const Menu& menu) override;
+    void popUpAtPointer(const Menu& menu, std::function<void()> closed) override;
 
     std::vector<Menu> shown;
     std::vector<std::vector<std::string>> missedChoices;

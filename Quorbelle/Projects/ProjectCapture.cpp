@@ -49,15 +49,18 @@ void ProjectCapture::capture() {
     alert.fieldValue = model_.projects().uniqueName("Project");
     alert.fieldSize = Size{280, 24};
     alert.buttons = {"Save", "Cancel"};
-    AlertAnswer answer = model_.services().alerts->runTextFieldAlert(alert);
-    if (answer.button != 0) return;  // Cancel: nothing stored, nothing said
-
-    std::string name = trimmedOfSpacesAndTabs(answer.text);
-    if (name.empty()) name = model_.projects().uniqueName("Project");
-    model_.projects().upsert(Project::make(*model_.services().uuids, name, std::move(items)));
-    model_.registerHotkeys();
-    model_.changed.notify();
-    model_.lastResult = "Saved project “" + isolatedName(name) + "” · " + std::to_string(n) + " windows";
+    // The answer comes after this action has returned; the model may be gone by then.
+    std::weak_ptr<AppModel> weak = model_.weak_from_this();
+    model_.services().alerts->runTextFieldAlert(alert, [weak, n, items = std::move(items)](AlertAnswer answer) mutable {
+        auto model = weak.lock();
+        if (!model || answer.button != 0) return;  // Cancel: nothing stored, nothing said
+        std::string name = trimmedOfSpacesAndTabs(answer.text);
+        if (name.empty()) name = model->projects().uniqueName("Project");
+        model->projects().upsert(Project::make(*model->services().uuids, name, std::move(items)));
+        model->registerHotkeys();
+        model->changed.notify();
+        model->lastResult = "Saved project “" + isolatedName(name) + "” · " + std::to_string(n) + " windows";
+    });
 }
 
 std::vector<ProjectItem> ProjectCapture::captureProjectItems(const std::vector<Display>& displays) {

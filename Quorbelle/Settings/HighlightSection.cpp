@@ -76,7 +76,10 @@ void HighlightSection::setColour(const Color& c) {
 
 void HighlightSection::pickColour() {
     if (!alerts_) return;
-    if (auto picked = alerts_->runColorDialog(ColorDialog{kColour, colour()})) setColour(*picked);
+    std::weak_ptr<bool> alive = alive_;
+    alerts_->runColorDialog(ColorDialog{kColour, colour()}, [this, alive](std::optional<Color> picked) {
+        if (picked && alive.lock()) setColour(*picked);
+    });
 }
 
 void HighlightSection::reset() { h_.reset(); }

@@ -81,6 +81,9 @@ public:
 
     // `alerts` runs the colour picker.
     HighlightSection(HighlightSettings& h, std::shared_ptr<Alerts> alerts) : h_(h), alerts_(std::move(alerts)) {}
+    // The picker answers later, through a token that goes with this section: not copied.
+    HighlightSection(const HighlightSection&) = delete;
+    HighlightSection& operator=(const HighlightSection&) = delete;
 
     HighlightSettings& settings() const { return h_; }
     const Values& values() const { return h_.v.get(); }
@@ -114,6 +117,7 @@ private:
 
     HighlightSettings& h_;
     std::shared_ptr<Alerts> alerts_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace qb

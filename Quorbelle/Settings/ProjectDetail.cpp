@@ -72,34 +72,49 @@ void ProjectDetail::addRunningApp(const RunningApplication& app) {
     append(std::move(item));
 }
 
-void ProjectDetail::addOtherApp() {
+void ProjectDetail::whenChosen(OpenPanel::Content content, void (ProjectDetail::*add)(const std::string&)) {
+    // The panel answers after this editor may have been rebuilt or dropped, and the project
+    // edited meanwhile: the choice goes into the project as it is stored then.
+    std::weak_ptr<AppModel> weak = model_.weak_from_this();
+    model_.services().alerts->runOpenPanel(
+        {content}, [weak, id = project_.id, add](std::optional<std::string> chosen) {
+            auto model = weak.lock();
+            if (!model || !chosen) return;
+            auto stored = model->projects().project(id);
+            if (!stored) return;  // deleted while the panel was open
+            ProjectDetail current(std::move(*stored), *model, [](bool) {});
+            (current.*add)(*chosen);
+        });
+}
+
+void ProjectDetail::addOtherApp() { whenChosen(OpenPanel::Content::applications, &ProjectDetail::addChosenApp); }
+
+void ProjectDetail::addDocument() { whenChosen(OpenPanel::Content::anyFile, &ProjectDetail::addChosenDocument); }
+
+void ProjectDetail::addChosenApp(const std::string& chosen) {
     const auto& s = model_.services();
-    auto chosen = s.alerts->runOpenPanel({OpenPanel::Content::applications});
-    if (!chosen) return;
-    auto id = s.applications->bundleIdentifier(*chosen);
+    auto id = s.applications->bundleIdentifier(chosen);
     if (!id) return;
-    append(ProjectItem::make(*s.uuids, ProjectItem::Kind::app, *id, applicationName(*s.applications, *chosen),
+    append(ProjectItem::make(*s.uuids, ProjectItem::Kind::app, *id, applicationName(*s.applications, chosen),
                              std::nullopt, std::nullopt, std::nullopt, std::nullopt, nextPlacement()));
 }
 
-void ProjectDetail::addDocument() {
+void ProjectDetail::addChosenDocument(const std::string& chosen) {
     const auto& s = model_.services();
-    auto document = s.alerts->runOpenPanel({OpenPanel::Content::anyFile});
-    if (!document) return;
-    auto app = s.applications->defaultApplication(*document);
+    auto app = s.applications->defaultApplication(chosen);
     std::optional<std::string> id;
     if (app) id = s.applications->bundleIdentifier(*app);
     if (!id) {
         // Said where the user looks, not dropped without a word.
-        const std::string name = std::filesystem::path(*document).filename().string();
+        const std::string name = std::filesystem::path(chosen).filename().string();
         log::info(format("project: no application opens %s", name.c_str()));
         model_.lastResult = "Couldn’t add " + isolatedName(name) + kNoApplication;
         return;
     }
     // A document that cannot be bookmarked is still found by its path.
     std::optional<Bytes> bookmark;
-    if (auto made = s.bookmarks->makeBookmark(*document)) bookmark = Bytes{*made};
-    append(ProjectItem::make(*s.uuids, ProjectItem::Kind::file, *id, applicationName(*s.applications, *app), *document,
+    if (auto made = s.bookmarks->makeBookmark(chosen)) bookmark = Bytes{*made};
+    append(ProjectItem::make(*s.uuids, ProjectItem::Kind::file, *id, applicationName(*s.applications, *app), chosen,
                              bookmark, std::nullopt, std::nullopt, nextPlacement()));
 }
 

@@ -3,6 +3,7 @@
 // opening order, and the ways to add an application, a document or a web page. It works
 // on the project as stored when it was built; every change stores a changed copy, and the
 // model's change notification builds the editor again from the store.
+#include "Platform/Alerts.h"
 #include "Platform/Workspace.h"
 #include "Quorbelle/KeyCombo.h"
 #include "Quorbelle/Settings/ItemRow.h"
@@ -68,6 +69,10 @@ public:
 
 private:
     void append(ProjectItem item);
+    // Runs the open panel; its choice is added by `add` to the project as stored when it comes.
+    void whenChosen(OpenPanel::Content content, void (ProjectDetail::*add)(const std::string&));
+    void addChosenApp(const std::string& chosen);
+    void addChosenDocument(const std::string& chosen);
 
     Project project_;
     AppModel& model_;

@@ -86,8 +86,10 @@ void CursorMenu::show(const std::optional<FocusTracker::Entry>& entry) {
     const bool activates = entry.has_value();
     const int pid = activates ? entry->app.pid : 0;
     std::weak_ptr<CursorMenu*> weak = alive_;
-    model_.services().menuPopup->popUpAtPointer(menu);
-    if (activates && weak.lock()) model_.services().workspace->activate(pid);
+    model_.services().menuPopup->popUpAtPointer(menu, [weak, activates, pid] {
+        if (!activates) return;
+        if (auto alive = weak.lock()) (*alive)->model_.services().workspace->activate(pid);
+    });
 }
 
 void CursorMenu::moveToZone(int index) {

@@ -18,9 +18,19 @@ TEST(SimAlertsTests, ScriptedAnswersComeInOrderThenTheCancelButton) {
     alert.buttons = {"Rename", "Cancel"};
     alert.fieldValue = "Desk";
     alerts.script(0, "Left");
-    EXPECT_EQ(alerts.runTextFieldAlert(alert), (AlertAnswer{0, "Left"}));
-    EXPECT_EQ(alerts.runTextFieldAlert(alert), (AlertAnswer{1, "Desk"}));
+    std::vector<AlertAnswer> answers;
+    auto keep = [&](AlertAnswer a) { answers.push_back(a); };
+    alerts.runTextFieldAlert(alert, keep);
+    alerts.runTextFieldAlert(alert, keep);
+    EXPECT_EQ(answers, (std::vector<AlertAnswer>{{0, "Left"}, {1, "Desk"}}));
     EXPECT_EQ(alerts.shown.size(), 2u);
+    // Held, an answer waits for the test to give it.
+    alerts.holdAnswers = true;
+    alerts.runTextFieldAlert(alert, keep);
+    EXPECT_EQ(answers.size(), 2u);
+    alerts.answerHeld();
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers.back(), (AlertAnswer{1, "Desk"}));
 }
 
 TEST(SimOpenerTests, RecordsWhatWasOpenedAndRefusesUnknownSchemes) {

@@ -9,17 +9,20 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <unistd.h>
 
 namespace qb {
@@ -103,13 +106,34 @@ TEST(QtAlertsTests, TheDialogShowsItsTextsAsPlainTextWithTheFieldAndTheButtonsIn
     EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
 }
 
-// Runs the alert while a timer acts in it as the user would.
+// The dialog an alert shows, found as the user sees it.
+template <class Dialog = QDialog>
+Dialog* shownDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<Dialog*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+// Runs the main loop until the answer came (or a bound of turns passed).
+template <class T>
+void waitFor(const std::optional<T>& answer) {
+    for (int i = 0; i < 200 && !answer; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Shows the alert, acts in it as the user would, and gives the answer. The alert waits for
+// the user on the main loop: the call has returned, with the dialog shown and no answer yet.
 AlertAnswer runWith(const std::function<void(QDialog&)>& user) {
-    QTimer::singleShot(20, [user] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) user(*d);
-    });
-    return QtAlerts().runTextFieldAlert(renameAlert());
+    std::optional<AlertAnswer> answer;
+    QtAlerts().runTextFieldAlert(renameAlert(), [&](AlertAnswer a) { answer = a; });
+    EXPECT_FALSE(answer);
+    QDialog* dialog = shownDialog();
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return {};
+    EXPECT_TRUE(dialog->isModal());
+    user(*dialog);
+    waitFor(answer);
+    EXPECT_TRUE(answer);
+    return answer.value_or(AlertAnswer{-1, ""});
 }
 
 TEST(QtAlertsTests, TheAnswerIsTheButtonAndTheFieldsText) {
@@ -139,24 +163,27 @@ TEST(QtAlertsTests, TheColourPickerStartsAtTheColourHasNoOpacityAndAnswersInSRGB
     EXPECT_EQ(*picked, (Color{1, 0, 0, 1}));
     EXPECT_FALSE(QtAlerts::pickedColor(QColor()));
 
-    QTimer::singleShot(20, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QColorDialog*>(w); d && d->isVisible()) {
-                d->setCurrentColor(QColor(255, 128, 0));
-                d->accept();
-            }
-    });
-    auto chosen = QtAlerts().runColorDialog(request);
+    std::optional<std::optional<Color>> chosen;
+    QtAlerts().runColorDialog(request, [&](std::optional<Color> c) { chosen = c; });
+    EXPECT_FALSE(chosen);
+    auto* shown = shownDialog<QColorDialog>();
+    ASSERT_NE(shown, nullptr);
+    shown->setCurrentColor(QColor(255, 128, 0));
+    shown->accept();
+    waitFor(chosen);
+    ASSERT_TRUE(chosen && *chosen);
+    EXPECT_EQ((*chosen)->red, 1);
+    EXPECT_NEAR((*chosen)->green, 128.0 / 255, 1e-6);  // Qt keeps components as floats
+    EXPECT_EQ((*chosen)->blue, 0);
+    EXPECT_EQ((*chosen)->alpha, 1);
+    chosen.reset();
+    QtAlerts().runColorDialog(request, [&](std::optional<Color> c) { chosen = c; });
+    shown = shownDialog<QColorDialog>();
+    ASSERT_NE(shown, nullptr);
+    shown->reject();
+    waitFor(chosen);
     ASSERT_TRUE(chosen);
-    EXPECT_EQ(chosen->red, 1);
-    EXPECT_NEAR(chosen->green, 128.0 / 255, 1e-6);  // Qt keeps components as floats
-    EXPECT_EQ(chosen->blue, 0);
-    EXPECT_EQ(chosen->alpha, 1);
-    QTimer::singleShot(20, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QColorDialog*>(w); d && d->isVisible()) d->reject();
-    });
-    EXPECT_FALSE(QtAlerts().runColorDialog(request));
+    EXPECT_FALSE(*chosen);
 }
 
 TEST(QtPasteboardTests, TextGoesOnAndClearingRemovesIt) {

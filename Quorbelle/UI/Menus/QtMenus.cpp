@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QTimer>
 
 #include <vector>
 
@@ -151,10 +152,19 @@ void popUpFrom(QMenu* menu, const QRect& icon) {
 
 QtMenuPopup::QtMenuPopup(std::function<QPoint()> position) : position_(std::move(position)) {}
 
-void QtMenuPopup::popUpAtPointer(const Menu& items) {
-    QMenu menu;
-    fillQMenu(&menu, items);
-    menu.exec(position_ ? position_() : QCursor::pos());
+void QtMenuPopup::popUpAtPointer(const Menu& items, std::function<void()> closed) {
+    if (open_) open_->close();
+    auto* menu = new QMenu;
+    open_ = menu;
+    fillQMenu(menu, items);
+    // A chosen item acts after the menu hides: `closed` follows it, on the next turn.
+    QObject::connect(menu, &QMenu::aboutToHide, menu, [menu, closed = std::move(closed)] {
+        QTimer::singleShot(0, menu, [menu, closed] {
+            menu->deleteLater();
+            if (closed) closed();
+        });
+    });
+    menu->popup(position_ ? position_() : QCursor::pos());
 }
 
 } // namespace qb

@@ -5,6 +5,7 @@
 #include "Quorbelle/Menus/MenuPopup.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -28,14 +29,16 @@ inline constexpr int kElidedWidth = 320;
 // the icon, never over it.
 void popUpFrom(QMenu* menu, const QRect& icon);
 
-// Pops the menu up with QMenu::exec at a global position (by default the cursor's).
+// Pops the menu up at a global position (by default the cursor's), without `exec`: the menu
+// runs on the main loop. A menu still open when the next one pops up is closed first.
 class QtMenuPopup : public MenuPopup {
 public:
     explicit QtMenuPopup(std::function<QPoint()> position = nullptr);
-    void popUpAtPointer(const Menu& menu) override;
+    void popUpAtPointer(const Menu& menu, std::function<void()> closed) override;
 
 private:
     std::function<QPoint()> position_;
+    QPointer<QMenu> open_;
 };
 
 } // namespace qb

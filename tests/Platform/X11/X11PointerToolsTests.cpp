@@ -762,12 +762,15 @@ TEST_F(X11PointerToolsTests, TheGridButtonReservesItsStripSoWindowsAndZonesKeepO
 
 // ---- The menu at the pointer ---------------------------------------------------------------
 
-// Opened by its hot key while the keys are still down, the menu takes the keyboard: Escape
-// closes it. (The hot key's own grab, held until the key comes up, would refuse the menu's.)
-TEST_F(X11PointerToolsTests, TheMenuAtThePointerOpenedByItsHotKeyClosesOnEscape) {
+// Opened by its hot key while the keys are still down, the menu takes the keyboard and is
+// drawn (the key's action returns at once, so nothing holds the main loop from painting it):
+// Escape closes it. (The hot key's own grab, held until the key comes up, would refuse the
+// menu's.)
+TEST_F(X11PointerToolsTests, TheMenuAtThePointerOpenedByItsHotKeyIsDrawnAndClosesOnEscape) {
     ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "600,400"});
     ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor.windows[0]; }, 5s));
     startProgram();
+    Rect menu;
     auto shown = [&] {
         // The menu is a window of its own over everything, not managed by the window manager.
         size_t n = 0;
@@ -777,7 +780,10 @@ TEST_F(X11PointerToolsTests, TheMenuAtThePointerOpenedByItsHotKeyClosesOnEscape)
         for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
             auto* a = xcb_get_window_attributes_reply(raw->c(), xcb_get_window_attributes(raw->c(), children[i]), nullptr);
             auto* g = xcb_get_geometry_reply(raw->c(), xcb_get_geometry(raw->c(), children[i]), nullptr);
-            if (a && g && a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE && g->width > 100) ++n;
+            if (a && g && a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE && g->width > 100) {
+                ++n;
+                menu = Rect(g->x, g->y, g->width, g->height);
+            }
             std::free(a);
             std::free(g);
         }
@@ -791,6 +797,18 @@ TEST_F(X11PointerToolsTests, TheMenuAtThePointerOpenedByItsHotKeyClosesOnEscape)
     hands->key(test::kAltL, true);
     hands->key(' ', true);
     ASSERT_TRUE(test::waitUntil([&] { return shown() > before; }, 5s)) << "no menu opened\n" << log();
+    // Drawn: not the black of a window nothing has painted yet.
+    auto blackShare = [&] {
+        Screen screen(*raw, menu);
+        if (!screen.ok()) return 1.0;
+        int black = 0, all = 0;
+        for (double y = menu.minY() + 1; y < menu.maxY() - 1; y += 4)
+            for (double x = menu.minX() + 1; x < menu.maxX() - 1; x += 4, ++all)
+                if (screen.at(x, y) == 0) ++black;
+        return all ? double(black) / all : 1.0;
+    };
+    EXPECT_TRUE(test::waitUntil([&] { return blackShare() < 0.5; }, 5s))
+        << "the menu stays unpainted: " << blackShare() * 100 << " % black\n" << log();
     // Mapped is not yet listening: the menu has the keys once the hot key's grab is given
     // back and the menu's own has taken the keyboard.
     ASSERT_TRUE(test::waitUntil([&] { return grabs.givenBack() >= 1 && grabs.taken() > grabs.givenBack(); }, 5s))

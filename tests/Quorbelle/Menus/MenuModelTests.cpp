@@ -77,7 +77,13 @@ TEST(SimMenuPopupTests, ScriptedChoicesDismissalsAndMisses) {
     popup.chooseNext({"Sub", "T"});
     popup.dismissNext();
     popup.chooseNext({"Line"});
-    for (int i = 0; i < 4; ++i) popup.popUpAtPointer(menu);  // the fourth has no answer: dismissed
+    int closed = 0;
+    for (int i = 0; i < 4; ++i)  // the fourth has no answer: dismissed
+        popup.popUpAtPointer(menu, [&] {
+            ++closed;
+            EXPECT_EQ(proposed.size(), 1u);  // the first menu's choice acted before it closed
+        });
+    EXPECT_EQ(closed, 4);
     EXPECT_EQ(proposed, std::vector<bool>{true});
     EXPECT_EQ(popup.shown.size(), 4u);
     EXPECT_EQ(popup.missedChoices, std::vector<std::vector<std::string>>{{"Line"}});

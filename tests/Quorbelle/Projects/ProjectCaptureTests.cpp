@@ -308,6 +308,39 @@ TEST_F(ProjectCaptureTests, CancelStoresNothingAndSaysNothing) {
     EXPECT_FALSE(desktop->hotKeys->idFor(0, 0x1100));  // hot keys were not registered again
 }
 
+// The name is asked for on the main loop: the capture's action has returned while the
+// dialog waits, so the program goes on (here, a second capture asks too); each answer, when
+// it comes, saves what was captured when its dialog opened; an answer after the model has
+// gone does nothing.
+TEST_F(ProjectCaptureTests, TheNameIsAnsweredAfterTheActionReturnedAndSavesWhatWasCaptured) {
+    app(kNotes, "com.apple.Notes", "Notes");
+    window(kNotes, "Shopping", left);
+    startModel();
+    alerts->holdAnswers = true;
+    alerts->script(0, "Morning");
+    model->captureProject();
+    ASSERT_EQ(alerts->heldCount(), 1u);
+    EXPECT_TRUE(model->projects().projects().empty());
+    app(kMail, "com.apple.mail", "Mail");
+    window(kMail, "Inbox", left);
+    alerts->script(0, "Evening");
+    model->captureProject();
+    EXPECT_EQ(alerts->shown.size(), 2u);
+    EXPECT_EQ(alerts->shown[1].informativeText.substr(0, 9), "2 windows");
+    alerts->answerHeld();
+    ASSERT_EQ(model->projects().projects().size(), 2u);
+    EXPECT_EQ(model->projects().projects()[0].name, "Morning");
+    EXPECT_EQ(model->projects().projects()[0].items.size(), 1u);
+    EXPECT_EQ(model->projects().projects()[1].items.size(), 2u);
+
+    alerts->script(0, "Late");
+    model->captureProject();
+    token.reset();
+    model.reset();
+    alerts->answerHeld();  // the model is gone: nothing to save into, and no crash
+    EXPECT_EQ(alerts->heldCount(), 0u);
+}
+
 TEST_F(ProjectCaptureTests, NoWindowsNoDialog) {
     app(kNotes, "com.apple.Notes", "Notes");
     window(kNotes, "Minimized", left, [](SimWindow& w) { w.minimized = true; });

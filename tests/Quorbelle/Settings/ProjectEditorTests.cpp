@@ -532,6 +532,35 @@ TEST_F(ProjectEditorTests, OtherAppAndDocumentsAddWhatTheOpenPanelChose) {
     EXPECT_EQ(ItemRow(items[1], current(p), *model).kindText(), "document · TextEdit");
 }
 
+// The open panel answers after the action that opened it returned: the choice joins the
+// project as it is stored then, keeping what was edited meanwhile, and a project deleted
+// meanwhile is not brought back.
+TEST_F(ProjectEditorTests, APanelAnsweredLaterAddsToTheProjectAsItIsThen) {
+    apps().install("com.apple.TextEdit", "TextEdit.app");
+    Project p = stored("P");
+    alerts->holdAnswers = true;
+    alerts->scriptPanel("/Applications/TextEdit.app.app");
+    editor(p).addOtherApp();
+    ASSERT_EQ(alerts->heldCount(), 1u);
+    EXPECT_TRUE(current(p).items.empty());
+    editor(current(p)).rename("Renamed");
+    editor(current(p)).addRunningApp(RunningApplication{kMail, "com.apple.mail", "Mail"});
+    alerts->answerHeld();
+    const Project now = current(p);
+    EXPECT_EQ(now.name, "Renamed");
+    ASSERT_EQ(now.items.size(), 2u);
+    EXPECT_EQ(now.items[0].bundleID, "com.apple.mail");
+    EXPECT_EQ(now.items[1].bundleID, "com.apple.TextEdit");
+    EXPECT_EQ(now.items[1].placement, model->defaultPlacement(1));
+
+    Project gone = stored("Gone");
+    alerts->scriptPanel("/Applications/TextEdit.app.app");
+    editor(gone).addOtherApp();
+    model->projects().remove(gone.id);
+    alerts->answerHeld();
+    EXPECT_FALSE(model->projects().project(gone.id));
+}
+
 TEST_F(ProjectEditorTests, EachRefusalChangesNothing) {
     Project p = stored("P");
     int notifications = 0;

@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPointer>
-#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace qb {
 namespace {
@@ -72,23 +74,48 @@ TEST(QtMenusTests, ItemsBecomeActionsAsTheyShow) {
     setKeyboardLayout(nullptr);
 }
 
-TEST(QtMenusTests, PopUpReturnsAfterTheChosenItemActed) {
+// The menu runs on the main loop: popping it up returns while it shows, and its `closed`
+// follows the chosen item's action.
+TEST(QtMenusTests, PopUpReturnsWhileTheMenuShowsAndClosedFollowsTheChosenItem) {
     test::ensureQtApp();
-    int chosen = 0;
-    QPoint shownAt;
-    QTimer::singleShot(0, [&] {
-        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(popup, nullptr);
-        shownAt = popup->pos();
-        for (QAction* a : popup->actions())
-            if (a->text() == "Pick") popup->setActiveAction(a);
-        popup->activeAction()->trigger();
-        popup->close();
-    });
+    std::vector<std::string> events;
     QtMenuPopup popup([] { return QPoint(40, 50); });
-    popup.popUpAtPointer({MenuItem::text("Line"), MenuItem::button("Pick", [&] { ++chosen; })});
-    EXPECT_EQ(chosen, 1);
-    EXPECT_EQ(shownAt, QPoint(40, 50));
+    popup.popUpAtPointer({MenuItem::text("Line"), MenuItem::button("Pick", [&] { events.push_back("chosen"); })},
+                         [&] { events.push_back("closed"); });
+    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(shown->pos(), QPoint(40, 50));
+    QPointer<QMenu> menu = shown;
+    QAction* pick = nullptr;
+    for (QAction* a : shown->actions())
+        if (a->text() == "Pick") pick = a;
+    ASSERT_NE(pick, nullptr);
+    // As a click does: the menu hides, then the item acts.
+    shown->close();
+    pick->trigger();
+    for (int i = 0; i < 10 && events.size() < 2; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(events, (std::vector<std::string>{"chosen", "closed"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(menu.isNull());
+}
+
+// A menu still open when the next pops up is closed first, with its own `closed`.
+TEST(QtMenusTests, TheNextMenuClosesTheOneStillOpen) {
+    test::ensureQtApp();
+    int firstClosed = 0;
+    QtMenuPopup popup([] { return QPoint(40, 50); });
+    popup.popUpAtPointer({MenuItem::text("One")}, [&] { ++firstClosed; });
+    QPointer<QMenu> first = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_FALSE(first.isNull());
+    popup.popUpAtPointer({MenuItem::text("Two")}, nullptr);
+    for (int i = 0; i < 10 && firstClosed == 0; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(firstClosed, 1);
+    auto* second = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first.data());
+    second->close();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
 } // namespace
