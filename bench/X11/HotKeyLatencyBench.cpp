@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -145,6 +146,7 @@ struct Setup {
         uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(c, target.windows[0], XCB_CW_EVENT_MASK, &mask);
         if (frame && frame != raw->root()) xcb_change_window_attributes(c, frame, XCB_CW_EVENT_MASK, &mask);
+        seedGeometry();
         // The windows the program maps on the root (its toast).
         uint32_t rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         if (how == Program::asAUser) xcb_change_window_attributes(c, raw->root(), XCB_CW_EVENT_MASK, &rootMask);
@@ -175,9 +177,83 @@ struct Setup {
 
     std::string log() { return readFile(home / "stderr.txt"); }
 
-    // Drops the events that have come so far.
+    // Takes the events that have come so far (only the target's geometry is kept of them).
     void drain() {
-        while (auto* e = xcb_poll_for_event(raw->c())) std::free(e);
+        while (auto* e = xcb_poll_for_event(raw->c())) {
+            newGeometry(e);
+            std::free(e);
+        }
+    }
+
+    // The target's geometry as each of its windows last reported it: the frame and the client
+    // each as the server tells it, and the client as the window manager tells it (a synthetic
+    // ConfigureNotify in root coordinates). Kept apart, so that one never reads as a change of
+    // another; a restacking or a repeat of the same geometry is no change.
+    std::map<std::pair<xcb_window_t, bool>, std::array<int, 4>> geometry;
+
+    void seedGeometry() {
+        xcb_connection_t* c = raw->c();
+        const xcb_window_t client = target.windows.at(0);
+        for (xcb_window_t w : {client, frame}) {
+            if (!w || w == raw->root()) continue;
+            if (auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr)) {
+                geometry[{w, false}] = {g->x, g->y, g->width, g->height};
+                if (w == client) {
+                    auto* t = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, raw->root(), 0, 0), nullptr);
+                    if (t) geometry[{w, true}] = {t->dst_x, t->dst_y, g->width, g->height};
+                    std::free(t);
+                }
+                std::free(g);
+            }
+        }
+    }
+
+    // Whether the event gives the target a geometry it did not have (remembered). Both the
+    // program's moves and the window manager's own are detected by this one test.
+    bool newGeometry(xcb_generic_event_t* e) {
+        if ((e->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return false;
+        auto* ce = reinterpret_cast<xcb_configure_notify_event_t*>(e);
+        if (ce->window != target.windows.at(0) && ce->window != frame) return false;
+        const std::array<int, 4> g{ce->x, ce->y, ce->width, ce->height};
+        auto& known = geometry[{ce->window, (e->response_type & 0x80) != 0}];
+        if (known == g) return false;
+        known = g;
+        return true;
+    }
+
+    // The seconds from `start` to the first event that gives the target a new geometry; none
+    // by `deadline`.
+    std::optional<double> firstChange(Clock::time_point start, Clock::time_point deadline) {
+        xcb_connection_t* c = raw->c();
+        std::optional<double> seconds;
+        while (!seconds && Clock::now() < deadline) {
+            while (auto* e = xcb_poll_for_event(c)) {
+                const bool changed = newGeometry(e);
+                std::free(e);
+                if (changed && !seconds) seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            }
+            if (seconds) break;
+            pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+            ::poll(&p, 1, 1);
+        }
+        return seconds;
+    }
+
+    // Takes what the server still tells of the last move, until it has been quiet a while.
+    void settle(std::chrono::milliseconds quiet = 5ms) {
+        xcb_connection_t* c = raw->c();
+        auto quietFrom = Clock::now();
+        while (Clock::now() - quietFrom < quiet) {
+            bool any = false;
+            while (auto* e = xcb_poll_for_event(c)) {
+                newGeometry(e);
+                std::free(e);
+                any = true;
+            }
+            if (any) quietFrom = Clock::now();
+            pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+            ::poll(&p, 1, 1);
+        }
     }
 
     void fakeKey(uint8_t type, xcb_keycode_t k) {
@@ -205,32 +281,18 @@ struct Setup {
     }
 
     // Holds the modifiers, then presses the key, and answers the seconds from the key's press
-    // to the first ConfigureNotify of the target (none after a second); the key goes up after.
+    // to the first ConfigureNotify that gives the target (its frame or the client) a new
+    // geometry (none after a second); the key goes up after.
     // Held as a hand holds it: a key let go of in the same instant ends the key's grab before
     // the program has read the press, and the window manager then handles the focus coming
     // back from the grab ahead of the move; no hand types that fast.
     std::optional<double> timeChord(uint32_t keysym, const std::vector<uint32_t>& modifiers,
                                     std::chrono::milliseconds timeout = 1s) {
-        xcb_connection_t* c = raw->c();
         std::vector<xcb_keycode_t> mods;
         for (uint32_t m : modifiers) mods.push_back(raw->keycode(m));
         const xcb_keycode_t key = raw->keycode(keysym);
         const auto start = typeChord(mods, key, Lift::nothing);
-        std::optional<double> seconds;
-        const auto deadline = start + timeout;
-        while (!seconds && Clock::now() < deadline) {
-            while (auto* e = xcb_poll_for_event(c)) {
-                if ((e->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY && !seconds) {
-                    auto* ce = reinterpret_cast<xcb_configure_notify_event_t*>(e);
-                    if (ce->window == target.windows[0] || ce->window == frame)
-                        seconds = std::chrono::duration<double>(Clock::now() - start).count();
-                }
-                std::free(e);
-            }
-            if (seconds) break;
-            pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
-            ::poll(&p, 1, 1);
-        }
+        const auto seconds = firstChange(start, start + timeout);
         fakeKey(XCB_KEY_RELEASE, key);
         for (auto it = mods.rbegin(); it != mods.rend(); ++it) fakeKey(XCB_KEY_RELEASE, *it);
         raw->sync();
@@ -249,31 +311,6 @@ struct Setup {
     std::vector<double> timeHeld(const std::vector<uint32_t>& keysyms, const std::vector<uint32_t>& modifiers,
                                  int presses, std::chrono::milliseconds interval) {
         xcb_connection_t* c = raw->c();
-        std::map<xcb_window_t, std::array<int, 4>> last;
-        // Whether the event gives the target a geometry it did not have (remembered).
-        auto newGeometry = [&](xcb_generic_event_t* e) {
-            if ((e->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return false;
-            auto* ce = reinterpret_cast<xcb_configure_notify_event_t*>(e);
-            if (ce->window != target.windows[0] && ce->window != frame) return false;
-            const std::array<int, 4> g{ce->x, ce->y, ce->width, ce->height};
-            auto it = last.find(ce->window);
-            if (it != last.end() && it->second == g) return false;
-            last[ce->window] = g;
-            return true;
-        };
-        // Takes what the server still tells of the last move, until it has been quiet a moment.
-        auto settle = [&] {
-            auto quietFrom = Clock::now();
-            while (Clock::now() - quietFrom < 5ms) {
-                while (auto* e = xcb_poll_for_event(c)) {
-                    newGeometry(e);
-                    std::free(e);
-                    quietFrom = Clock::now();
-                }
-                pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
-                ::poll(&p, 1, 1);
-            }
-        };
         std::vector<xcb_keycode_t> mods;
         for (uint32_t m : modifiers) mods.push_back(raw->keycode(m));
         for (auto m : mods) fakeKey(XCB_KEY_PRESS, m);
@@ -285,16 +322,7 @@ struct Setup {
             const auto start = Clock::now();
             fakeKey(XCB_KEY_PRESS, key);
             xcb_flush(c);
-            std::optional<double> seconds;
-            while (!seconds && Clock::now() < start + 1s) {
-                while (auto* e = xcb_poll_for_event(c)) {
-                    if (newGeometry(e) && !seconds) seconds = std::chrono::duration<double>(Clock::now() - start).count();
-                    std::free(e);
-                }
-                if (seconds) break;
-                pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
-                ::poll(&p, 1, 1);
-            }
+            const auto seconds = firstChange(start, start + 1s);
             fakeKey(XCB_KEY_RELEASE, key);
             xcb_flush(c);
             if (!seconds) break;
@@ -410,11 +438,24 @@ void BM_HotKeyToFirstFrameChange(benchmark::State& state) {
 
 BENCHMARK(BM_HotKeyToFirstFrameChange)->Arg(1)->Arg(50)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The value under which nine in ten of them lie (the nearest rank).
+double percentile90(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t rank = size_t(std::ceil(0.9 * double(v.size())));
+    return v[std::max<size_t>(rank, 1) - 1];
+}
+
 // A hot key tapped as a hand taps it (a key, let go, a pause) and held (the keys following at
 // the key-repeat rate), with 30 and 200 windows, with and without an "applications" folder in
 // the user's data folder: the program against the window manager's own binding in the same
-// run, from each key to the target's first frame change. Arguments: windows, the folder (0/1),
-// held (0/1).
+// run, from each key to the target's first frame change. Both go in the same way (XTest, the
+// modifiers down first), move the same window in front among the same others, and are timed
+// by the same watcher (the first ConfigureNotify of the frame or the client that gives it a
+// new geometry). They take turns, a tap of one and then of the other (held: a short burst of
+// one, then of the other), so that whatever else the machine does weighs on both alike; the
+// figures are the medians and the 90th percentiles of each and their ratios. Arguments:
+// windows, the folder (0/1), held (0/1); each iteration is one turn of each.
 void BM_HotKeyTappedAndHeld(benchmark::State& state) {
     Setup setup(int(state.range(0)), Program::bare, state.range(1) != 0);
     if (!setup.failure.empty()) {
@@ -422,21 +463,23 @@ void BM_HotKeyTappedAndHeld(benchmark::State& state) {
         return;
     }
     constexpr uint32_t kF11 = 0xffc8, kF12 = 0xffc9;
+    constexpr int kBurst = 5;
     const bool held = state.range(2) != 0;
+    const std::vector<uint32_t> ourMods{test::kControlL, test::kAltL}, theirMods{test::kSuperL};
     std::vector<double> program, windowManager;
     int step = 0;
     const size_t logFrom = setup.log().size();
     for (auto _ : state) {
         std::vector<double> ours, theirs;
         if (held) {
-            constexpr int kPresses = 8;
-            ours = setup.timeHeld({'1', '2'}, {test::kControlL, test::kAltL}, kPresses, 33ms);
-            theirs = setup.timeHeld({kF11, kF12}, {test::kSuperL}, kPresses, 33ms);
-            if (ours.size() < kPresses || theirs.size() < kPresses) ours.clear();
+            ours = setup.timeHeld({'1', '2'}, ourMods, kBurst, 33ms);
+            theirs = setup.timeHeld({kF11, kF12}, theirMods, kBurst, 33ms);
+            if (ours.size() < size_t(kBurst) || theirs.size() < size_t(kBurst)) ours.clear();
         } else {
+            // Each to the place its last turn did not go, so that every key changes the frame.
             const bool odd = step++ % 2;
-            auto one = setup.timeChord(odd ? '2' : '1', {test::kControlL, test::kAltL});
-            auto other = setup.timeChord(odd ? kF12 : kF11, {test::kSuperL});
+            auto one = setup.timeChord(odd ? '2' : '1', ourMods);
+            auto other = setup.timeChord(odd ? kF12 : kF11, theirMods);
             if (one && other) {
                 ours = {*one};
                 theirs = {*other};
@@ -454,17 +497,28 @@ void BM_HotKeyTappedAndHeld(benchmark::State& state) {
         state.SetIterationTime(median(ours));
     }
     const double p = median(program), w = median(windowManager);
+    const double p90 = percentile90(program), w90 = percentile90(windowManager);
+    state.counters["keys"] = double(program.size());
     state.counters["program_ms"] = p * 1000;
     state.counters["wm_ms"] = w * 1000;
     state.counters["ratio"] = w > 0 ? p / w : 0;
+    state.counters["program_p90_ms"] = p90 * 1000;
+    state.counters["wm_p90_ms"] = w90 * 1000;
+    state.counters["ratio_p90"] = w90 > 0 ? p90 / w90 : 0;
     state.counters["program_worst_ms"] = program.empty() ? 0 : *std::max_element(program.begin(), program.end()) * 1000;
     auto [longest, count] = longStretches(setup.log().substr(logFrom));
     state.counters["keys_longest_stretch_ms"] = longest;
     state.counters["keys_long_stretches"] = count;
 }
 
+// 50 taps of each; held, ten bursts of five of each.
 BENCHMARK(BM_HotKeyTappedAndHeld)
-    ->ArgsProduct({{30, 200}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{30, 200}, {0, 1}, {0}})
+    ->Iterations(50)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HotKeyTappedAndHeld)
+    ->ArgsProduct({{30, 200}, {0, 1}, {1}})
     ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
