@@ -147,9 +147,11 @@ struct Setup {
         xcb_change_window_attributes(c, target.windows[0], XCB_CW_EVENT_MASK, &mask);
         if (frame && frame != raw->root()) xcb_change_window_attributes(c, frame, XCB_CW_EVENT_MASK, &mask);
         seedGeometry();
-        // The windows the program maps on the root (its toast).
+        // The windows the program maps on the root (its toast), and the program's move
+        // requests to the window manager (sent to the root for those who follow its children).
         uint32_t rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        if (how == Program::asAUser) xcb_change_window_attributes(c, raw->root(), XCB_CW_EVENT_MASK, &rootMask);
+        xcb_change_window_attributes(c, raw->root(), XCB_CW_EVENT_MASK, &rootMask);
+        moveResizeWindow = raw->atom("_NET_MOVERESIZE_WINDOW");
         raw->sync();
         // A first key, not timed: the program may still be settling in after its start (its
         // first look at every window), so it has longer. It is not pressed again: a user's
@@ -190,6 +192,11 @@ struct Setup {
     // ConfigureNotify in root coordinates). Kept apart, so that one never reads as a change of
     // another; a restacking or a repeat of the same geometry is no change.
     std::map<std::pair<xcb_window_t, bool>, std::array<int, 4>> geometry;
+    // When the program's first move request for the target since the last key was seen: the
+    // part of its time before the window manager had the request.
+    xcb_atom_t moveResizeWindow = XCB_ATOM_NONE;
+    std::optional<Clock::time_point> requestSeen;
+    std::optional<double> lastRequestAfter;  // seconds from the last timed key to it
 
     void seedGeometry() {
         xcb_connection_t* c = raw->c();
@@ -211,6 +218,12 @@ struct Setup {
     // Whether the event gives the target a geometry it did not have (remembered). Both the
     // program's moves and the window manager's own are detected by this one test.
     bool newGeometry(xcb_generic_event_t* e) {
+        if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+            auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+            if (m->window == target.windows.at(0) && m->type == moveResizeWindow && !requestSeen)
+                requestSeen = Clock::now();
+            return false;
+        }
         if ((e->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return false;
         auto* ce = reinterpret_cast<xcb_configure_notify_event_t*>(e);
         if (ce->window != target.windows.at(0) && ce->window != frame) return false;
@@ -226,6 +239,7 @@ struct Setup {
     std::optional<double> firstChange(Clock::time_point start, Clock::time_point deadline) {
         xcb_connection_t* c = raw->c();
         std::optional<double> seconds;
+        requestSeen.reset();
         while (!seconds && Clock::now() < deadline) {
             while (auto* e = xcb_poll_for_event(c)) {
                 const bool changed = newGeometry(e);
@@ -236,6 +250,8 @@ struct Setup {
             pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
             ::poll(&p, 1, 1);
         }
+        lastRequestAfter.reset();
+        if (requestSeen) lastRequestAfter = std::chrono::duration<double>(*requestSeen - start).count();
         return seconds;
     }
 
@@ -309,7 +325,8 @@ struct Setup {
     // the client) a new geometry (none after a second ends the burst); the keys alternate so
     // that each changes the frame. The seconds of each, in order.
     std::vector<double> timeHeld(const std::vector<uint32_t>& keysyms, const std::vector<uint32_t>& modifiers,
-                                 int presses, std::chrono::milliseconds interval) {
+                                 int presses, std::chrono::milliseconds interval,
+                                 std::vector<double>* requests = nullptr) {
         xcb_connection_t* c = raw->c();
         std::vector<xcb_keycode_t> mods;
         for (uint32_t m : modifiers) mods.push_back(raw->keycode(m));
@@ -327,6 +344,7 @@ struct Setup {
             xcb_flush(c);
             if (!seconds) break;
             out.push_back(*seconds);
+            if (requests && lastRequestAfter) requests->push_back(*lastRequestAfter);
             std::this_thread::sleep_until(start + interval);
             settle();
         }
@@ -466,19 +484,20 @@ void BM_HotKeyTappedAndHeld(benchmark::State& state) {
     constexpr int kBurst = 5;
     const bool held = state.range(2) != 0;
     const std::vector<uint32_t> ourMods{test::kControlL, test::kAltL}, theirMods{test::kSuperL};
-    std::vector<double> program, windowManager;
+    std::vector<double> program, windowManager, requested;
     int step = 0;
     const size_t logFrom = setup.log().size();
     for (auto _ : state) {
         std::vector<double> ours, theirs;
         if (held) {
-            ours = setup.timeHeld({'1', '2'}, ourMods, kBurst, 33ms);
+            ours = setup.timeHeld({'1', '2'}, ourMods, kBurst, 33ms, &requested);
             theirs = setup.timeHeld({kF11, kF12}, theirMods, kBurst, 33ms);
             if (ours.size() < size_t(kBurst) || theirs.size() < size_t(kBurst)) ours.clear();
         } else {
             // Each to the place its last turn did not go, so that every key changes the frame.
             const bool odd = step++ % 2;
             auto one = setup.timeChord(odd ? '2' : '1', ourMods);
+            if (setup.lastRequestAfter) requested.push_back(*setup.lastRequestAfter);
             auto other = setup.timeChord(odd ? kF12 : kF11, theirMods);
             if (one && other) {
                 ours = {*one};
@@ -506,6 +525,10 @@ void BM_HotKeyTappedAndHeld(benchmark::State& state) {
     state.counters["wm_p90_ms"] = w90 * 1000;
     state.counters["ratio_p90"] = w90 > 0 ? p90 / w90 : 0;
     state.counters["program_worst_ms"] = program.empty() ? 0 : *std::max_element(program.begin(), program.end()) * 1000;
+    // Of the program's time, the part until its move request reached the server (seen by
+    // those following the root's children, as the window manager is).
+    state.counters["program_request_ms"] = median(requested) * 1000;
+    state.counters["program_request_p90_ms"] = percentile90(requested) * 1000;
     auto [longest, count] = longStretches(setup.log().substr(logFrom));
     state.counters["keys_longest_stretch_ms"] = longest;
     state.counters["keys_long_stretches"] = count;
