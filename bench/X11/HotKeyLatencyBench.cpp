@@ -322,11 +322,12 @@ struct Setup {
     // A key held: the chord's modifiers stay down and the keys follow one another at the
     // key-repeat rate (every `interval`, later when the last move is still being told), each
     // timed from its press to the first ConfigureNotify that gives the target (its frame or
-    // the client) a new geometry (none after a second ends the burst); the keys alternate so
-    // that each changes the frame. The seconds of each, in order.
+    // the client) a new geometry (none after a second ends the burst); the keys take turns,
+    // from the one at `first`, so that each changes the frame. The seconds of each, in order;
+    // with `requests`, the seconds from each to the program's move request as well.
     std::vector<double> timeHeld(const std::vector<uint32_t>& keysyms, const std::vector<uint32_t>& modifiers,
                                  int presses, std::chrono::milliseconds interval,
-                                 std::vector<double>* requests = nullptr) {
+                                 std::vector<double>* requests = nullptr, size_t first = 0) {
         xcb_connection_t* c = raw->c();
         std::vector<xcb_keycode_t> mods;
         for (uint32_t m : modifiers) mods.push_back(raw->keycode(m));
@@ -335,7 +336,7 @@ struct Setup {
         settle();
         std::vector<double> out;
         for (int i = 0; i < presses; ++i) {
-            const xcb_keycode_t key = raw->keycode(keysyms[size_t(i) % keysyms.size()]);
+            const xcb_keycode_t key = raw->keycode(keysyms[(first + size_t(i)) % keysyms.size()]);
             const auto start = Clock::now();
             fakeKey(XCB_KEY_PRESS, key);
             xcb_flush(c);
@@ -419,11 +420,10 @@ void BM_HotKeyToFirstFrameChange(benchmark::State& state) {
     int step = 0;
     const size_t logFrom = setup.log().size();
     for (auto _ : state) {
-        // Alternating between two places, so that every key changes the frame: zones 1 and 2
-        // for the program, the two places of the window manager's bindings.
-        bool odd = step++ % 2;
-        auto ours = setup.timeChord(odd ? '2' : '1', {test::kControlL, test::kAltL});
-        auto theirs = setup.timeChord(odd ? kF12 : kF11, {test::kSuperL});
+        // The left and the right half in turn, so that every key changes the frame: zones 1
+        // and 2 for the program, the same two places for the window manager's bindings.
+        auto ours = setup.timeChord(step++ % 2 ? '2' : '1', {test::kControlL, test::kAltL});
+        auto theirs = setup.timeChord(step++ % 2 ? kF12 : kF11, {test::kSuperL});
         if (!ours || !theirs) {
             const std::string log = readFile(setup.home / "stderr.txt");
             const std::string why = std::string(!ours ? "the program did not move the window" : "openbox did not move the window") +
@@ -481,29 +481,46 @@ void BM_HotKeyTappedAndHeld(benchmark::State& state) {
         return;
     }
     constexpr uint32_t kF11 = 0xffc8, kF12 = 0xffc9;
-    constexpr int kBurst = 5;
+    // Even, so that each side's bursts go to either half as often.
+    constexpr int kBurst = 6;
     const bool held = state.range(2) != 0;
     const std::vector<uint32_t> ourMods{test::kControlL, test::kAltL}, theirMods{test::kSuperL};
+    // Zones 1 and 2, and the window manager's two places: the same left and right halves.
+    const std::vector<uint32_t> ourKeys{'1', '2'}, theirKeys{kF11, kF12};
     std::vector<double> program, windowManager, requested;
-    int step = 0;
+    // Every key so far, of either side: each goes to the half the one before did not, so that
+    // every key changes the frame and both sides move the window either way as often.
+    size_t keys = 0;
+    int turn = 0;
     const size_t logFrom = setup.log().size();
     for (auto _ : state) {
         std::vector<double> ours, theirs;
-        if (held) {
-            ours = setup.timeHeld({'1', '2'}, ourMods, kBurst, 33ms, &requested);
-            theirs = setup.timeHeld({kF11, kF12}, theirMods, kBurst, 33ms);
-            if (ours.size() < size_t(kBurst) || theirs.size() < size_t(kBurst)) ours.clear();
-        } else {
-            // Each to the place its last turn did not go, so that every key changes the frame.
-            const bool odd = step++ % 2;
-            auto one = setup.timeChord(odd ? '2' : '1', ourMods);
-            if (setup.lastRequestAfter) requested.push_back(*setup.lastRequestAfter);
-            auto other = setup.timeChord(odd ? kF12 : kF11, theirMods);
-            if (one && other) {
+        // Which side goes first alternates (A B, B A, …), so that neither always follows
+        // the other's move.
+        const bool oursFirst = turn++ % 2 == 0;
+        auto mine = [&] {
+            if (held) {
+                ours = setup.timeHeld(ourKeys, ourMods, kBurst, 33ms, &requested, keys);
+            } else if (auto one = setup.timeChord(ourKeys[keys % 2], ourMods)) {
                 ours = {*one};
-                theirs = {*other};
+                if (setup.lastRequestAfter) requested.push_back(*setup.lastRequestAfter);
             }
+            keys += held ? kBurst : 1;
+        };
+        auto theirsNow = [&] {
+            if (held) theirs = setup.timeHeld(theirKeys, theirMods, kBurst, 33ms, nullptr, keys);
+            else if (auto other = setup.timeChord(theirKeys[keys % 2], theirMods)) theirs = {*other};
+            keys += held ? kBurst : 1;
+        };
+        if (oursFirst) {
+            mine();
+            theirsNow();
+        } else {
+            theirsNow();
+            mine();
         }
+        const size_t expected = held ? size_t(kBurst) : 1;
+        if (ours.size() < expected || theirs.size() < expected) ours.clear();
         if (ours.empty()) {
             const std::string log = setup.log();
             const std::string why = "a key went unanswered; the program's log ends: " +
@@ -534,7 +551,7 @@ void BM_HotKeyTappedAndHeld(benchmark::State& state) {
     state.counters["keys_long_stretches"] = count;
 }
 
-// 50 taps of each; held, ten bursts of five of each.
+// 50 taps of each; held, nine bursts of six of each.
 BENCHMARK(BM_HotKeyTappedAndHeld)
     ->ArgsProduct({{30, 200}, {0, 1}, {0}})
     ->Iterations(50)
@@ -542,7 +559,7 @@ BENCHMARK(BM_HotKeyTappedAndHeld)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HotKeyTappedAndHeld)
     ->ArgsProduct({{30, 200}, {0, 1}, {1}})
-    ->Iterations(10)
+    ->Iterations(9)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
