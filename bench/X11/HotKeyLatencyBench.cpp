@@ -456,11 +456,11 @@ void BM_HotKeyToFirstFrameChange(benchmark::State& state) {
 
 BENCHMARK(BM_HotKeyToFirstFrameChange)->Arg(1)->Arg(50)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The value under which nine in ten of them lie (the nearest rank).
-double percentile90(std::vector<double> v) {
+// The value at or under which the share `q` of them lie (the nearest rank).
+double percentile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
-    const size_t rank = size_t(std::ceil(0.9 * double(v.size())));
+    const size_t rank = size_t(std::ceil(q * double(v.size())));
     return v[std::max<size_t>(rank, 1) - 1];
 }
 
@@ -533,7 +533,8 @@ void BM_HotKeyTappedAndHeld(benchmark::State& state) {
         state.SetIterationTime(median(ours));
     }
     const double p = median(program), w = median(windowManager);
-    const double p90 = percentile90(program), w90 = percentile90(windowManager);
+    const double p90 = percentile(program, 0.9), w90 = percentile(windowManager, 0.9);
+    const double p25 = percentile(program, 0.25), w25 = percentile(windowManager, 0.25);
     state.counters["keys"] = double(program.size());
     state.counters["program_ms"] = p * 1000;
     state.counters["wm_ms"] = w * 1000;
@@ -541,11 +542,16 @@ void BM_HotKeyTappedAndHeld(benchmark::State& state) {
     state.counters["program_p90_ms"] = p90 * 1000;
     state.counters["wm_p90_ms"] = w90 * 1000;
     state.counters["ratio_p90"] = w90 > 0 ? p90 / w90 : 0;
+    // The times are bimodal on a nested server (a stall of a few milliseconds now and then,
+    // on either side): the lower quartiles compare the two without it.
+    state.counters["program_p25_ms"] = p25 * 1000;
+    state.counters["wm_p25_ms"] = w25 * 1000;
+    state.counters["ratio_p25"] = w25 > 0 ? p25 / w25 : 0;
     state.counters["program_worst_ms"] = program.empty() ? 0 : *std::max_element(program.begin(), program.end()) * 1000;
     // Of the program's time, the part until its move request reached the server (seen by
     // those following the root's children, as the window manager is).
     state.counters["program_request_ms"] = median(requested) * 1000;
-    state.counters["program_request_p90_ms"] = percentile90(requested) * 1000;
+    state.counters["program_request_p90_ms"] = percentile(requested, 0.9) * 1000;
     auto [longest, count] = longStretches(setup.log().substr(logFrom));
     state.counters["keys_longest_stretch_ms"] = longest;
     state.counters["keys_long_stretches"] = count;
