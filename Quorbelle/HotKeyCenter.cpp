@@ -87,6 +87,9 @@ std::optional<std::string> HotKeyCenter::holder(const KeyCombo& combo) {
 }
 
 void HotKeyCenter::handle(uint32_t id) {
+    // What the action logs is written once it returns, after the requests it made (a move)
+    // have gone out.
+    log::Hold hold;
     if (auto it = extras_.find(id); it != extras_.end()) {
         auto callback = it->second;  // the callback may register everything again
         if (callback) callback();

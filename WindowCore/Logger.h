@@ -23,5 +23,17 @@ inline void debug(const std::string& text) { write(LogLevel::debug, text); }
 inline void info(const std::string& text) { write(LogLevel::info, text); }
 inline void error(const std::string& text) { write(LogLevel::error, text); }
 
+// While one lives, the lines this thread writes are kept, and they go to the sink in their
+// order when the outermost one ends; other threads' lines go out as ever. For work that must
+// not wait for the log on its way (a hot key's move request): a line written to a terminal or
+// the journal can take longer than the move.
+class Hold {
+public:
+    Hold();
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+};
+
 } // namespace log
 } // namespace qb

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -145,9 +146,12 @@ struct Setup {
         uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(c, target.windows[0], XCB_CW_EVENT_MASK, &mask);
         if (frame && frame != raw->root()) xcb_change_window_attributes(c, frame, XCB_CW_EVENT_MASK, &mask);
-        // The windows the program maps on the root (its toast).
+        seedGeometry();
+        // The windows the program maps on the root (its toast), and the program's move
+        // requests to the window manager (sent to the root for those who follow its children).
         uint32_t rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        if (how == Program::asAUser) xcb_change_window_attributes(c, raw->root(), XCB_CW_EVENT_MASK, &rootMask);
+        xcb_change_window_attributes(c, raw->root(), XCB_CW_EVENT_MASK, &rootMask);
+        moveResizeWindow = raw->atom("_NET_MOVERESIZE_WINDOW");
         raw->sync();
         // A first key, not timed: the program may still be settling in after its start (its
         // first look at every window), so it has longer. It is not pressed again: a user's
@@ -175,9 +179,97 @@ struct Setup {
 
     std::string log() { return readFile(home / "stderr.txt"); }
 
-    // Drops the events that have come so far.
+    // Takes the events that have come so far (only the target's geometry is kept of them).
     void drain() {
-        while (auto* e = xcb_poll_for_event(raw->c())) std::free(e);
+        while (auto* e = xcb_poll_for_event(raw->c())) {
+            newGeometry(e);
+            std::free(e);
+        }
+    }
+
+    // The target's geometry as each of its windows last reported it: the frame and the client
+    // each as the server tells it, and the client as the window manager tells it (a synthetic
+    // ConfigureNotify in root coordinates). Kept apart, so that one never reads as a change of
+    // another; a restacking or a repeat of the same geometry is no change.
+    std::map<std::pair<xcb_window_t, bool>, std::array<int, 4>> geometry;
+    // When the program's first move request for the target since the last key was seen: the
+    // part of its time before the window manager had the request.
+    xcb_atom_t moveResizeWindow = XCB_ATOM_NONE;
+    std::optional<Clock::time_point> requestSeen;
+    std::optional<double> lastRequestAfter;  // seconds from the last timed key to it
+
+    void seedGeometry() {
+        xcb_connection_t* c = raw->c();
+        const xcb_window_t client = target.windows.at(0);
+        for (xcb_window_t w : {client, frame}) {
+            if (!w || w == raw->root()) continue;
+            if (auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr)) {
+                geometry[{w, false}] = {g->x, g->y, g->width, g->height};
+                if (w == client) {
+                    auto* t = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, raw->root(), 0, 0), nullptr);
+                    if (t) geometry[{w, true}] = {t->dst_x, t->dst_y, g->width, g->height};
+                    std::free(t);
+                }
+                std::free(g);
+            }
+        }
+    }
+
+    // Whether the event gives the target a geometry it did not have (remembered). Both the
+    // program's moves and the window manager's own are detected by this one test.
+    bool newGeometry(xcb_generic_event_t* e) {
+        if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+            auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+            if (m->window == target.windows.at(0) && m->type == moveResizeWindow && !requestSeen)
+                requestSeen = Clock::now();
+            return false;
+        }
+        if ((e->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return false;
+        auto* ce = reinterpret_cast<xcb_configure_notify_event_t*>(e);
+        if (ce->window != target.windows.at(0) && ce->window != frame) return false;
+        const std::array<int, 4> g{ce->x, ce->y, ce->width, ce->height};
+        auto& known = geometry[{ce->window, (e->response_type & 0x80) != 0}];
+        if (known == g) return false;
+        known = g;
+        return true;
+    }
+
+    // The seconds from `start` to the first event that gives the target a new geometry; none
+    // by `deadline`.
+    std::optional<double> firstChange(Clock::time_point start, Clock::time_point deadline) {
+        xcb_connection_t* c = raw->c();
+        std::optional<double> seconds;
+        requestSeen.reset();
+        while (!seconds && Clock::now() < deadline) {
+            while (auto* e = xcb_poll_for_event(c)) {
+                const bool changed = newGeometry(e);
+                std::free(e);
+                if (changed && !seconds) seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            }
+            if (seconds) break;
+            pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+            ::poll(&p, 1, 1);
+        }
+        lastRequestAfter.reset();
+        if (requestSeen) lastRequestAfter = std::chrono::duration<double>(*requestSeen - start).count();
+        return seconds;
+    }
+
+    // Takes what the server still tells of the last move, until it has been quiet a while.
+    void settle(std::chrono::milliseconds quiet = 5ms) {
+        xcb_connection_t* c = raw->c();
+        auto quietFrom = Clock::now();
+        while (Clock::now() - quietFrom < quiet) {
+            bool any = false;
+            while (auto* e = xcb_poll_for_event(c)) {
+                newGeometry(e);
+                std::free(e);
+                any = true;
+            }
+            if (any) quietFrom = Clock::now();
+            pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+            ::poll(&p, 1, 1);
+        }
     }
 
     void fakeKey(uint8_t type, xcb_keycode_t k) {
@@ -205,32 +297,18 @@ struct Setup {
     }
 
     // Holds the modifiers, then presses the key, and answers the seconds from the key's press
-    // to the first ConfigureNotify of the target (none after a second); the key goes up after.
+    // to the first ConfigureNotify that gives the target (its frame or the client) a new
+    // geometry (none after a second); the key goes up after.
     // Held as a hand holds it: a key let go of in the same instant ends the key's grab before
     // the program has read the press, and the window manager then handles the focus coming
     // back from the grab ahead of the move; no hand types that fast.
     std::optional<double> timeChord(uint32_t keysym, const std::vector<uint32_t>& modifiers,
                                     std::chrono::milliseconds timeout = 1s) {
-        xcb_connection_t* c = raw->c();
         std::vector<xcb_keycode_t> mods;
         for (uint32_t m : modifiers) mods.push_back(raw->keycode(m));
         const xcb_keycode_t key = raw->keycode(keysym);
         const auto start = typeChord(mods, key, Lift::nothing);
-        std::optional<double> seconds;
-        const auto deadline = start + timeout;
-        while (!seconds && Clock::now() < deadline) {
-            while (auto* e = xcb_poll_for_event(c)) {
-                if ((e->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY && !seconds) {
-                    auto* ce = reinterpret_cast<xcb_configure_notify_event_t*>(e);
-                    if (ce->window == target.windows[0] || ce->window == frame)
-                        seconds = std::chrono::duration<double>(Clock::now() - start).count();
-                }
-                std::free(e);
-            }
-            if (seconds) break;
-            pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
-            ::poll(&p, 1, 1);
-        }
+        const auto seconds = firstChange(start, start + timeout);
         fakeKey(XCB_KEY_RELEASE, key);
         for (auto it = mods.rbegin(); it != mods.rend(); ++it) fakeKey(XCB_KEY_RELEASE, *it);
         raw->sync();
@@ -244,36 +322,13 @@ struct Setup {
     // A key held: the chord's modifiers stay down and the keys follow one another at the
     // key-repeat rate (every `interval`, later when the last move is still being told), each
     // timed from its press to the first ConfigureNotify that gives the target (its frame or
-    // the client) a new geometry (none after a second ends the burst); the keys alternate so
-    // that each changes the frame. The seconds of each, in order.
+    // the client) a new geometry (none after a second ends the burst); the keys take turns,
+    // from the one at `first`, so that each changes the frame. The seconds of each, in order;
+    // with `requests`, the seconds from each to the program's move request as well.
     std::vector<double> timeHeld(const std::vector<uint32_t>& keysyms, const std::vector<uint32_t>& modifiers,
-                                 int presses, std::chrono::milliseconds interval) {
+                                 int presses, std::chrono::milliseconds interval,
+                                 std::vector<double>* requests = nullptr, size_t first = 0) {
         xcb_connection_t* c = raw->c();
-        std::map<xcb_window_t, std::array<int, 4>> last;
-        // Whether the event gives the target a geometry it did not have (remembered).
-        auto newGeometry = [&](xcb_generic_event_t* e) {
-            if ((e->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return false;
-            auto* ce = reinterpret_cast<xcb_configure_notify_event_t*>(e);
-            if (ce->window != target.windows[0] && ce->window != frame) return false;
-            const std::array<int, 4> g{ce->x, ce->y, ce->width, ce->height};
-            auto it = last.find(ce->window);
-            if (it != last.end() && it->second == g) return false;
-            last[ce->window] = g;
-            return true;
-        };
-        // Takes what the server still tells of the last move, until it has been quiet a moment.
-        auto settle = [&] {
-            auto quietFrom = Clock::now();
-            while (Clock::now() - quietFrom < 5ms) {
-                while (auto* e = xcb_poll_for_event(c)) {
-                    newGeometry(e);
-                    std::free(e);
-                    quietFrom = Clock::now();
-                }
-                pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
-                ::poll(&p, 1, 1);
-            }
-        };
         std::vector<xcb_keycode_t> mods;
         for (uint32_t m : modifiers) mods.push_back(raw->keycode(m));
         for (auto m : mods) fakeKey(XCB_KEY_PRESS, m);
@@ -281,24 +336,16 @@ struct Setup {
         settle();
         std::vector<double> out;
         for (int i = 0; i < presses; ++i) {
-            const xcb_keycode_t key = raw->keycode(keysyms[size_t(i) % keysyms.size()]);
+            const xcb_keycode_t key = raw->keycode(keysyms[(first + size_t(i)) % keysyms.size()]);
             const auto start = Clock::now();
             fakeKey(XCB_KEY_PRESS, key);
             xcb_flush(c);
-            std::optional<double> seconds;
-            while (!seconds && Clock::now() < start + 1s) {
-                while (auto* e = xcb_poll_for_event(c)) {
-                    if (newGeometry(e) && !seconds) seconds = std::chrono::duration<double>(Clock::now() - start).count();
-                    std::free(e);
-                }
-                if (seconds) break;
-                pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
-                ::poll(&p, 1, 1);
-            }
+            const auto seconds = firstChange(start, start + 1s);
             fakeKey(XCB_KEY_RELEASE, key);
             xcb_flush(c);
             if (!seconds) break;
             out.push_back(*seconds);
+            if (requests && lastRequestAfter) requests->push_back(*lastRequestAfter);
             std::this_thread::sleep_until(start + interval);
             settle();
         }
@@ -373,11 +420,10 @@ void BM_HotKeyToFirstFrameChange(benchmark::State& state) {
     int step = 0;
     const size_t logFrom = setup.log().size();
     for (auto _ : state) {
-        // Alternating between two places, so that every key changes the frame: zones 1 and 2
-        // for the program, the two places of the window manager's bindings.
-        bool odd = step++ % 2;
-        auto ours = setup.timeChord(odd ? '2' : '1', {test::kControlL, test::kAltL});
-        auto theirs = setup.timeChord(odd ? kF12 : kF11, {test::kSuperL});
+        // The left and the right half in turn, so that every key changes the frame: zones 1
+        // and 2 for the program, the same two places for the window manager's bindings.
+        auto ours = setup.timeChord(step++ % 2 ? '2' : '1', {test::kControlL, test::kAltL});
+        auto theirs = setup.timeChord(step++ % 2 ? kF12 : kF11, {test::kSuperL});
         if (!ours || !theirs) {
             const std::string log = readFile(setup.home / "stderr.txt");
             const std::string why = std::string(!ours ? "the program did not move the window" : "openbox did not move the window") +
@@ -410,11 +456,24 @@ void BM_HotKeyToFirstFrameChange(benchmark::State& state) {
 
 BENCHMARK(BM_HotKeyToFirstFrameChange)->Arg(1)->Arg(50)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The value at or under which the share `q` of them lie (the nearest rank).
+double percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t rank = size_t(std::ceil(q * double(v.size())));
+    return v[std::max<size_t>(rank, 1) - 1];
+}
+
 // A hot key tapped as a hand taps it (a key, let go, a pause) and held (the keys following at
 // the key-repeat rate), with 30 and 200 windows, with and without an "applications" folder in
 // the user's data folder: the program against the window manager's own binding in the same
-// run, from each key to the target's first frame change. Arguments: windows, the folder (0/1),
-// held (0/1).
+// run, from each key to the target's first frame change. Both go in the same way (XTest, the
+// modifiers down first), move the same window in front among the same others, and are timed
+// by the same watcher (the first ConfigureNotify of the frame or the client that gives it a
+// new geometry). They take turns, a tap of one and then of the other (held: a short burst of
+// one, then of the other), so that whatever else the machine does weighs on both alike; the
+// figures are the medians and the 90th percentiles of each and their ratios. Arguments:
+// windows, the folder (0/1), held (0/1); each iteration is one turn of each.
 void BM_HotKeyTappedAndHeld(benchmark::State& state) {
     Setup setup(int(state.range(0)), Program::bare, state.range(1) != 0);
     if (!setup.failure.empty()) {
@@ -422,26 +481,46 @@ void BM_HotKeyTappedAndHeld(benchmark::State& state) {
         return;
     }
     constexpr uint32_t kF11 = 0xffc8, kF12 = 0xffc9;
+    // Even, so that each side's bursts go to either half as often.
+    constexpr int kBurst = 6;
     const bool held = state.range(2) != 0;
-    std::vector<double> program, windowManager;
-    int step = 0;
+    const std::vector<uint32_t> ourMods{test::kControlL, test::kAltL}, theirMods{test::kSuperL};
+    // Zones 1 and 2, and the window manager's two places: the same left and right halves.
+    const std::vector<uint32_t> ourKeys{'1', '2'}, theirKeys{kF11, kF12};
+    std::vector<double> program, windowManager, requested;
+    // Every key so far, of either side: each goes to the half the one before did not, so that
+    // every key changes the frame and both sides move the window either way as often.
+    size_t keys = 0;
+    int turn = 0;
     const size_t logFrom = setup.log().size();
     for (auto _ : state) {
         std::vector<double> ours, theirs;
-        if (held) {
-            constexpr int kPresses = 8;
-            ours = setup.timeHeld({'1', '2'}, {test::kControlL, test::kAltL}, kPresses, 33ms);
-            theirs = setup.timeHeld({kF11, kF12}, {test::kSuperL}, kPresses, 33ms);
-            if (ours.size() < kPresses || theirs.size() < kPresses) ours.clear();
-        } else {
-            const bool odd = step++ % 2;
-            auto one = setup.timeChord(odd ? '2' : '1', {test::kControlL, test::kAltL});
-            auto other = setup.timeChord(odd ? kF12 : kF11, {test::kSuperL});
-            if (one && other) {
+        // Which side goes first alternates (A B, B A, …), so that neither always follows
+        // the other's move.
+        const bool oursFirst = turn++ % 2 == 0;
+        auto mine = [&] {
+            if (held) {
+                ours = setup.timeHeld(ourKeys, ourMods, kBurst, 33ms, &requested, keys);
+            } else if (auto one = setup.timeChord(ourKeys[keys % 2], ourMods)) {
                 ours = {*one};
-                theirs = {*other};
+                if (setup.lastRequestAfter) requested.push_back(*setup.lastRequestAfter);
             }
+            keys += held ? kBurst : 1;
+        };
+        auto theirsNow = [&] {
+            if (held) theirs = setup.timeHeld(theirKeys, theirMods, kBurst, 33ms, nullptr, keys);
+            else if (auto other = setup.timeChord(theirKeys[keys % 2], theirMods)) theirs = {*other};
+            keys += held ? kBurst : 1;
+        };
+        if (oursFirst) {
+            mine();
+            theirsNow();
+        } else {
+            theirsNow();
+            mine();
         }
+        const size_t expected = held ? size_t(kBurst) : 1;
+        if (ours.size() < expected || theirs.size() < expected) ours.clear();
         if (ours.empty()) {
             const std::string log = setup.log();
             const std::string why = "a key went unanswered; the program's log ends: " +
@@ -454,18 +533,39 @@ void BM_HotKeyTappedAndHeld(benchmark::State& state) {
         state.SetIterationTime(median(ours));
     }
     const double p = median(program), w = median(windowManager);
+    const double p90 = percentile(program, 0.9), w90 = percentile(windowManager, 0.9);
+    const double p25 = percentile(program, 0.25), w25 = percentile(windowManager, 0.25);
+    state.counters["keys"] = double(program.size());
     state.counters["program_ms"] = p * 1000;
     state.counters["wm_ms"] = w * 1000;
     state.counters["ratio"] = w > 0 ? p / w : 0;
+    state.counters["program_p90_ms"] = p90 * 1000;
+    state.counters["wm_p90_ms"] = w90 * 1000;
+    state.counters["ratio_p90"] = w90 > 0 ? p90 / w90 : 0;
+    // The times are bimodal on a nested server (a stall of a few milliseconds now and then,
+    // on either side): the lower quartiles compare the two without it.
+    state.counters["program_p25_ms"] = p25 * 1000;
+    state.counters["wm_p25_ms"] = w25 * 1000;
+    state.counters["ratio_p25"] = w25 > 0 ? p25 / w25 : 0;
     state.counters["program_worst_ms"] = program.empty() ? 0 : *std::max_element(program.begin(), program.end()) * 1000;
+    // Of the program's time, the part until its move request reached the server (seen by
+    // those following the root's children, as the window manager is).
+    state.counters["program_request_ms"] = median(requested) * 1000;
+    state.counters["program_request_p90_ms"] = percentile(requested, 0.9) * 1000;
     auto [longest, count] = longStretches(setup.log().substr(logFrom));
     state.counters["keys_longest_stretch_ms"] = longest;
     state.counters["keys_long_stretches"] = count;
 }
 
+// 50 taps of each; held, nine bursts of six of each.
 BENCHMARK(BM_HotKeyTappedAndHeld)
-    ->ArgsProduct({{30, 200}, {0, 1}, {0, 1}})
-    ->Iterations(10)
+    ->ArgsProduct({{30, 200}, {0, 1}, {0}})
+    ->Iterations(50)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HotKeyTappedAndHeld)
+    ->ArgsProduct({{30, 200}, {0, 1}, {1}})
+    ->Iterations(9)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace qb {
 namespace {
 
@@ -159,6 +161,53 @@ TEST_F(HotKeyCenterTests, APressAfterTheCentreIsGoneDoesNothing) {
     }
     EXPECT_TRUE(system->press(18, 0x1800));
     EXPECT_EQ(presses, 1);
+}
+
+TEST_F(HotKeyCenterTests, WhatAnActionLogsIsWrittenInItsOrderOnceTheActionReturns) {
+    std::vector<size_t> seenDuring;  // the lines written when the action looked
+    center.installHandler();
+    center.registerAll(store, {{KeyCombo{0, 0x1100}, [&] {
+                                    log::info("project: first");
+                                    seenDuring.push_back(logs.texts().size());
+                                    // Another thread's line is not the action's: it goes out at once.
+                                    std::thread([] { log::info("elsewhere"); }).join();
+                                    seenDuring.push_back(logs.texts().size());
+                                    log::debug("project: second");
+                                }}});
+    center.onPress = [&](A) {
+        log::info("zone: asked");
+        seenDuring.push_back(logs.texts().size());
+    };
+    logs.clear();
+    ASSERT_TRUE(system->press(0, 0x1100));
+    ASSERT_TRUE(system->press(19, 0x1800));
+    EXPECT_EQ(seenDuring, (std::vector<size_t>{0, 1, 3}));
+    EXPECT_EQ(logs.texts(), (std::vector<std::string>{"elsewhere", "project: first", "project: second", "zone: asked"}));
+}
+
+// A hot key's move is asked of the window before any line the key's action logs is written
+// (a slow log would hold the move up), animated or not; the lines follow at once.
+class HotKeyMoveLogTests : public test::DesktopModelFixture {};
+
+TEST_F(HotKeyMoveLogTests, TheMoveIsAskedForBeforeTheKeysLinesAreWritten) {
+    for (bool animate : {false, true}) {
+        startModel();
+        model->animateMoves = animate;
+        std::optional<size_t> linesAtFirstWrite;
+        ax().setCallHook([&](const SimAXCall& call) {
+            if (call.op == "set" && !linesAtFirstWrite) linesAtFirstWrite = logs.texts().size();
+        });
+        logs.clear();
+        ASSERT_TRUE(desktop->hotKeys->press(19, 0x1800));  // ⌃⌥2
+        ax().setCallHook(nullptr);
+        ASSERT_TRUE(linesAtFirstWrite) << "animate " << animate;
+        EXPECT_EQ(*linesAtFirstWrite, 0u) << "animate " << animate << ": " << ::testing::PrintToString(logs.texts());
+        const auto lines = logs.texts();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("set position", 0) == 0; }))
+            << "animate " << animate << ": " << ::testing::PrintToString(lines);
+        finishMoves();
+        EXPECT_EQ(model->lastResult.get(), "Zone 2 → Notes") << "animate " << animate;
+    }
 }
 
 // Combinations the desktop refuses at start: the user is told which, and they are asked for

@@ -39,16 +39,17 @@ bool onPath(const std::string& program) {
 
 // A window manager configuration of our own: one desktop, and no key bindings of its own
 // but two on ⌘F11 and ⌘F12 that put the focused window at two places (the window manager's
-// own move, for the benchmark to compare the program with), so every combination the program
-// uses is free. A click into a window focuses and raises it, as the stock configuration does.
+// own move, for the benchmark to compare the program with: the left and right halves of the
+// first monitor, where the program's first two zones put a window, so that both moves cost
+// the server the same), so every combination the program uses is free. A click into a window focuses and raises it, as the stock configuration does.
 const char* kOpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
   <placement><policy>Smart</policy></placement>
   <desktops><number>1</number></desktops>
   <keyboard>
-    <keybind key="W-F11"><action name="MoveResizeTo"><x>0</x><y>0</y><width>800</width><height>600</height></action></keybind>
-    <keybind key="W-F12"><action name="MoveResizeTo"><x>400</x><y>200</y><width>800</width><height>600</height></action></keybind>
+    <keybind key="W-F11"><action name="MoveResizeTo"><x>0</x><y>0</y><width>960</width><height>1080</height></action></keybind>
+    <keybind key="W-F12"><action name="MoveResizeTo"><x>960</x><y>0</y><width>960</width><height>1080</height></action></keybind>
   </keyboard>
   <mouse><dragThreshold>1</dragThreshold>
     <context name="Titlebar">
