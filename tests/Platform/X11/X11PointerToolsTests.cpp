@@ -639,6 +639,72 @@ TEST_P(X11CompositorChangeTests, NoPanelEverShowsBlackWhileACompositorEndsAndSta
     }
 }
 
+// A toast fading in under a compositor: each frame's opacity reaches the server as the frame is
+// drawn, not all of them when the program next hears from the server (the whole fade at its
+// end, a toast seen a fade's length late). Told by the server's own times of the changes of
+// the toast window's opacity: spread over the fade in frames, not one burst after its start.
+TEST_P(X11CompositorChangeTests, AToastsFadeInReachesTheServerFrameByFrame) {
+    const DimCase& c = GetParam();
+    ASSERT_TRUE(XSession::installed(c.compositor[0])) << c.compositor[0] << " is not installed (scripts/deps.sh installs it)";
+    startCompositor();
+    ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "600,400"});
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor.windows[0]; }, 5s));
+    startProgram();
+    // The program's windows as they are made, followed for their opacity.
+    xcb_connection_t* watch = xcb_connect(session->display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(watch));
+    const uint32_t rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(watch, raw->root(), XCB_CW_EVENT_MASK, &rootMask);
+    std::free(xcb_get_input_focus_reply(watch, xcb_get_input_focus(watch), nullptr));
+    const xcb_atom_t opacity = raw->atom("_NET_WM_WINDOW_OPACITY");
+    // Nothing to move: the toast alone.
+    raw->pressChord('9', {test::kControlL, test::kAltL});
+    xcb_window_t toast = XCB_NONE;
+    std::vector<xcb_timestamp_t> changes;
+    bool opaque = false;
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (!opaque && std::chrono::steady_clock::now() < until) {
+        xcb_generic_event_t* e = xcb_poll_for_event(watch);
+        if (!e) {
+            std::this_thread::sleep_for(1ms);
+            continue;
+        }
+        const uint8_t type = e->response_type & 0x7f;
+        if (type == XCB_CREATE_NOTIFY) {
+            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_change_window_attributes(watch, reinterpret_cast<xcb_create_notify_event_t*>(e)->window, XCB_CW_EVENT_MASK,
+                                         &mask);
+            xcb_flush(watch);
+        } else if (type == XCB_MAP_NOTIFY && toast == XCB_NONE) {
+            auto* m = reinterpret_cast<xcb_map_notify_event_t*>(e);
+            auto* g = xcb_get_geometry_reply(watch, xcb_get_geometry(watch, m->window), nullptr);
+            if (m->override_redirect && g && g->width == 640) toast = m->window;
+            std::free(g);
+        } else if (type == XCB_PROPERTY_NOTIFY) {
+            auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
+            if (p->window == toast && p->atom == opacity) {
+                changes.push_back(p->time);
+                auto* r = xcb_get_property_reply(watch, xcb_get_property(watch, 0, toast, opacity, XCB_ATOM_CARDINAL, 0, 1),
+                                                 nullptr);
+                // Whole once the property says so, or is gone (no property: opaque).
+                opaque = !r || xcb_get_property_value_length(r) != 4 ||
+                         *static_cast<const uint32_t*>(xcb_get_property_value(r)) == 0xffffffffu;
+                std::free(r);
+            }
+        }
+        std::free(e);
+    }
+    xcb_disconnect(watch);
+    ASSERT_NE(toast, XCB_NONE) << "no toast showed\n" << log();
+    ASSERT_TRUE(opaque) << "the toast never became opaque\n" << log();
+    // Bursts: changes less than 8 ms apart. A 0.14 s fade at 60 frames a second takes eight.
+    int bursts = changes.empty() ? 0 : 1;
+    for (size_t i = 1; i < changes.size(); ++i) bursts += changes[i] - changes[i - 1] >= 8;
+    std::ostringstream times;
+    for (auto t : changes) times << t - changes.front() << " ";
+    EXPECT_GE(bursts, 4) << "the opacity's changes reached the server at (ms after the first): " << times.str();
+}
+
 INSTANTIATE_TEST_SUITE_P(Compositors, X11CompositorChangeTests,
                          ::testing::Values(DimCase{"Xcompmgr", {"xcompmgr"}},
                                            DimCase{"Picom", {"picom", "--config", "/dev/null", "--backend", "xrender"}, true}),

@@ -79,12 +79,14 @@ struct ClientWindows {
 
 class XSession {
 public:
-    // Whether the X server programs and the window manager are installed.
+    // The window managers a session can run. xfwm4 runs with its own compositing manager on
+    // (it owns "_NET_WM_CM_S0" once the session is up), on a session bus of the session's own.
+    enum class WindowManager { none, openbox, icewm, xfwm4 };
+    // Whether the X server programs and the window manager are installed (openbox by default).
     static bool available();
+    static bool available(WindowManager windowManager);
     // Whether a program of that name is on the PATH.
     static bool installed(const std::string& program);
-    // The window managers a session can run.
-    enum class WindowManager { none, openbox, icewm };
     // Starts the servers (and the window manager unless told not to); `ok` tells whether
     // it all came up, `failure` why not.
     explicit XSession(bool withWindowManager = true);
@@ -125,13 +127,15 @@ private:
                                                 const std::vector<std::string>& environment, std::optional<int> number,
                                                 std::string& display);
     bool windowManagerManages();
+    bool compositorOwnsScreen();
     void settleRootSize();
+    std::unique_ptr<ChildProcess> startXfwm4();
 
     bool ok_ = false;
     std::string failure_;
     std::string hostDisplay_, display_;
     std::string configDir_;
-    std::unique_ptr<ChildProcess> host_, server_, windowManager_;
+    std::unique_ptr<ChildProcess> host_, server_, bus_, windowManager_;
 };
 
 // Waits until the condition holds, checking every 10 ms; false on time-out.
