@@ -688,6 +688,8 @@ public:
                 std::optional<Mapped> found;
                 if (type == XCB_CREATE_NOTIFY) {
                     follow(reinterpret_cast<xcb_create_notify_event_t*>(e)->window);
+                } else if (type == XCB_CONFIGURE_NOTIFY) {
+                    if (moving_.count(reinterpret_cast<xcb_configure_notify_event_t*>(e)->window)) lastMove_ = Clock::now();
                 } else if (type == XCB_MAP_NOTIFY) {
                     auto* me = reinterpret_cast<xcb_map_notify_event_t*>(e);
                     auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, me->window), nullptr);
@@ -711,6 +713,12 @@ public:
         }
     }
 
+    // Windows whose changes of place are noted (their structure's events already selected), and
+    // when the last such change came, as the events are read; forgotten by forgetMoves.
+    void noteMovesOf(std::set<xcb_window_t> windows) { moving_ = std::move(windows); }
+    std::optional<Clock::time_point> lastMove() const { return lastMove_; }
+    void forgetMoves() { lastMove_.reset(); }
+
 private:
     void follow(xcb_window_t w) {
         if (!followed_.insert(w).second) return;
@@ -719,7 +727,8 @@ private:
         xcb_flush(raw_.c());
     }
     test::RawX& raw_;
-    std::set<xcb_window_t> followed_;
+    std::set<xcb_window_t> followed_, moving_;
+    std::optional<Clock::time_point> lastMove_;
 };
 
 // A grey desktop, so that a dim shows wherever no window lies: the root's own background, and
@@ -888,7 +897,8 @@ Desktop compositedDesktop(int64_t which, std::string& name) {
 // The reference, in the same run: a plain window of another program (this one: blue, managed
 // by the window manager) from its map request to the same. The toasts show on the display
 // under the pointer, the second one, away from the window that moves. Reported: each panel's
-// median and worst, and its median's ratio to the plain window's.
+// median and worst, and its median's ratio to the plain window's; and the toast after a move
+// from the move's last change of the window's frame, which the result it shows waits for.
 void BM_PanelsUnderCompositor(benchmark::State& state) {
     std::string desktopName;
     const Desktop desktop = compositedDesktop(state.range(0), desktopName);
@@ -944,6 +954,7 @@ void BM_PanelsUnderCompositor(benchmark::State& state) {
         raw.sync();
         return shown;
     };
+    maps.noteMovesOf({setup.target.windows[0], setup.frame});
     std::map<std::string, std::vector<double>> times;
     std::string missing;
     int step = 0;
@@ -958,7 +969,18 @@ void BM_PanelsUnderCompositor(benchmark::State& state) {
         note("toast_nothing", visible([&] { raw.pressChord('9', mods); }, floating));
         std::this_thread::sleep_for(2300ms);
         const char zone = step++ % 2 ? '2' : '1';
-        note("toast_move", visible([&] { raw.pressChord(uint32_t(zone), mods); }, floating));
+        maps.forgetMoves();
+        Clock::time_point pressed;
+        const auto toast = visible(
+            [&] {
+                pressed = Clock::now();
+                raw.pressChord(uint32_t(zone), mods);
+            },
+            floating);
+        note("toast_move", toast);
+        // The toast reports the move's outcome, so it follows the move's last frame.
+        if (toast && maps.lastMove())
+            times["toast_after_move"].push_back(*toast - std::chrono::duration<double>(*maps.lastMove() - pressed).count());
         std::this_thread::sleep_for(2300ms);
         pointTo(900, 500);
         note("ring", visible([&] { raw.holdKeys({kAltR}); }, keyable), kRingHold);
