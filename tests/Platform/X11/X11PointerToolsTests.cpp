@@ -117,9 +117,12 @@ private:
 
 class X11PointerToolsTests : public ::testing::Test {
 protected:
+    // The session's window manager.
+    virtual XSession::WindowManager windowManager() const { return XSession::WindowManager::openbox; }
     void SetUp() override {
-        ASSERT_TRUE(XSession::available()) << "no X server programs on this machine (scripts/deps.sh installs them)";
-        session = std::make_unique<XSession>();
+        ASSERT_TRUE(XSession::available(windowManager()))
+            << "no X server programs or window manager on this machine (scripts/deps.sh installs them)";
+        session = std::make_unique<XSession>(windowManager());
         ASSERT_TRUE(session->ok()) << session->failure();
         raw = std::make_unique<RawX>(session->display());
         hands = std::make_unique<Hands>(*raw);
@@ -399,14 +402,52 @@ TEST_F(X11PointerToolsTests, WithoutACompositorTheRingAndTheOverlayAreCutInFewRe
     hands->key(kAltR, false);
 }
 
+// A grey desktop, so that a black box shows: the root's own background, and a wallpaper named on
+// the root for a compositing manager that paints the desktop from that (xfwm4's: black without).
+void greyDesktop(RawX& raw) {
+    xcb_connection_t* c = raw.c();
+    const uint32_t grey = 0x808080;
+    xcb_change_window_attributes(c, raw.root(), XCB_CW_BACK_PIXEL, &grey);
+    xcb_clear_area(c, 0, raw.root(), 0, 0, 0, 0);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_pixmap_t wallpaper = xcb_generate_id(c);
+    xcb_create_pixmap(c, screen->root_depth, wallpaper, raw.root(), 8, 8);
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, wallpaper, XCB_GC_FOREGROUND, &grey);
+    const xcb_rectangle_t all{0, 0, 8, 8};
+    xcb_poly_fill_rectangle(c, wallpaper, gc, 1, &all);
+    xcb_free_gc(c, gc);
+    for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"})
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, raw.root(), raw.atom(name), XCB_ATOM_PIXMAP, 32, 1, &wallpaper);
+    raw.sync();
+}
+
+// A compositing manager of its own ("xcompmgr", "picom"), killed and started again; or xfwm4's
+// own (the case's command "xfwm4"), on a session of xfwm4 that is replaced by a copy with it
+// off or on, as its user switches it.
 class X11CompositorChangeTests : public X11PointerToolsTests, public ::testing::WithParamInterface<DimCase> {
 protected:
+    bool ownCompositor() const { return GetParam().compositor[0] == "xfwm4"; }
+    XSession::WindowManager windowManager() const override {
+        return ownCompositor() ? XSession::WindowManager::xfwm4 : XSession::WindowManager::openbox;
+    }
     bool compositorOwns() { return qb::compositorOwns(*raw); }
+    // The bodies of the tests below, for every sort of compositing manager.
+    void noPanelEverShowsBlack();
+    void toastFadesInFrameByFrame();
     void startCompositor() {
+        if (ownCompositor()) {
+            ASSERT_TRUE(compositorOwns() || session->setCompositing(true)) << "xfwm4's compositor did not start";
+            return;
+        }
         compositor = std::make_unique<test::ChildProcess>(GetParam().compositor, session->environment());
         ASSERT_TRUE(test::waitUntil([&] { return compositorOwns(); }, 10s)) << GetParam().compositor[0] << " did not start";
     }
     void killCompositor() {
+        if (ownCompositor()) {
+            ASSERT_TRUE(session->setCompositing(false)) << "xfwm4's compositor did not stop";
+            return;
+        }
         ::kill(compositor->pid(), SIGKILL);
         compositor->wait(5s);
         compositor.reset();
@@ -422,10 +463,7 @@ TEST_P(X11CompositorChangeTests, ThePanelsFollowACompositorKilledAndStartedAgain
     ASSERT_TRUE(XSession::installed(c.compositor[0])) << c.compositor[0] << " is not installed (scripts/deps.sh installs it)";
     startCompositor();
     // A grey desktop: a black one would hide a black box.
-    const uint32_t grey = 0x808080;
-    xcb_change_window_attributes(raw->c(), raw->root(), XCB_CW_BACK_PIXEL, &grey);
-    xcb_clear_area(raw->c(), 0, raw->root(), 0, 0, 0, 0);
-    raw->sync();
+    greyDesktop(*raw);
     ClientWindows sheet = session->openClient({"--class", "Sheet", "--title", "Sheet", "--size", "1600x900", "--pos", "100,80"});
     ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "600,400"});
     ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor.windows[0]; }, 5s));
@@ -571,17 +609,14 @@ void saveScreen(RawX& raw, const std::filesystem::path& path) {
 // QB_COMPOSITOR_SWITCHES sets how many ends and starts (scripts/compositor-switches.sh runs
 // the full 20 of each); QB_COMPOSITOR_SNAPSHOTS names a folder for the first black screenshot
 // of each failing switch.
-TEST_P(X11CompositorChangeTests, NoPanelEverShowsBlackWhileACompositorEndsAndStarts) {
+void X11CompositorChangeTests::noPanelEverShowsBlack() {
     const DimCase& c = GetParam();
     ASSERT_TRUE(XSession::installed(c.compositor[0])) << c.compositor[0] << " is not installed (scripts/deps.sh installs it)";
     int switches = 2;
     if (const char* n = std::getenv("QB_COMPOSITOR_SWITCHES")) switches = std::max(1, std::atoi(n));
     const char* snapshots = std::getenv("QB_COMPOSITOR_SNAPSHOTS");
     // A grey desktop: a black one would hide a black box.
-    const uint32_t grey = 0x808080;
-    xcb_change_window_attributes(raw->c(), raw->root(), XCB_CW_BACK_PIXEL, &grey);
-    xcb_clear_area(raw->c(), 0, raw->root(), 0, 0, 0, 0);
-    raw->sync();
+    greyDesktop(*raw);
     ClientWindows sheet = session->openClient({"--class", "Sheet", "--title", "Sheet", "--size", "1600x900", "--pos", "100,80"});
     ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "600,400"});
     ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor.windows[0]; }, 5s));
@@ -643,7 +678,7 @@ TEST_P(X11CompositorChangeTests, NoPanelEverShowsBlackWhileACompositorEndsAndSta
 // drawn, not all of them when the program next hears from the server (the whole fade at its
 // end, a toast seen a fade's length late). Told by the server's own times of the changes of
 // the toast window's opacity: spread over the fade in frames, not one burst after its start.
-TEST_P(X11CompositorChangeTests, AToastsFadeInReachesTheServerFrameByFrame) {
+void X11CompositorChangeTests::toastFadesInFrameByFrame() {
     const DimCase& c = GetParam();
     ASSERT_TRUE(XSession::installed(c.compositor[0])) << c.compositor[0] << " is not installed (scripts/deps.sh installs it)";
     startCompositor();
@@ -704,6 +739,20 @@ TEST_P(X11CompositorChangeTests, AToastsFadeInReachesTheServerFrameByFrame) {
     for (auto t : changes) times << t - changes.front() << " ";
     EXPECT_GE(bursts, 4) << "the opacity's changes reached the server at (ms after the first): " << times.str();
 }
+
+TEST_P(X11CompositorChangeTests, NoPanelEverShowsBlackWhileACompositorEndsAndStarts) { noPanelEverShowsBlack(); }
+TEST_P(X11CompositorChangeTests, AToastsFadeInReachesTheServerFrameByFrame) { toastFadesInFrameByFrame(); }
+
+// The same under a window manager whose own compositing manager is switched off and on.
+class X11OwnCompositorTests : public X11CompositorChangeTests {};
+
+TEST_P(X11OwnCompositorTests, NoPanelEverShowsBlackWhileItsCompositorIsSwitchedOffAndOn) { noPanelEverShowsBlack(); }
+TEST_P(X11OwnCompositorTests, AToastsFadeInReachesTheServerFrameByFrame) { toastFadesInFrameByFrame(); }
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, X11OwnCompositorTests,
+                         // Its first frame after it starts is drawn over a black screen.
+                         ::testing::Values(DimCase{"Xfwm4", {"xfwm4"}, true}),
+                         [](const ::testing::TestParamInfo<DimCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Compositors, X11CompositorChangeTests,
                          ::testing::Values(DimCase{"Xcompmgr", {"xcompmgr"}},

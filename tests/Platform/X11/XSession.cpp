@@ -240,7 +240,8 @@ XSession::XSession(bool withWindowManager)
 
 XSession::XSession(WindowManager windowManager) : XSession(windowManager, {"1920x1080", "1440x900"}) {}
 
-XSession::XSession(WindowManager windowManager, const std::vector<std::string>& monitors) {
+XSession::XSession(WindowManager windowManager, const std::vector<std::string>& monitors)
+    : windowManagerKind_(windowManager) {
     const bool withWindowManager = windowManager != WindowManager::none;
     configDir_ = (std::filesystem::temp_directory_path() /
                   ("qb-xsession-" + std::to_string(::getpid()) + "-" + std::to_string(Clock::now().time_since_epoch().count())))
@@ -313,25 +314,38 @@ XSession::XSession(WindowManager windowManager, const std::vector<std::string>& 
     ok_ = true;
 }
 
-std::unique_ptr<ChildProcess> XSession::startXfwm4() {
-    const std::string channels = configDir_ + "/xfce4/xfconf/xfce-perchannel-xml";
-    std::filesystem::create_directories(channels);
-    std::filesystem::create_directories(configDir_ + "/xdg");
-    std::ofstream(channels + "/xfwm4.xml") << kXfwm4Config;
-    std::ofstream(channels + "/xfce4-keyboard-shortcuts.xml") << kXfwm4Keys;
+std::unique_ptr<ChildProcess> XSession::startXfwm4(bool compositing, bool replacing) {
     // It keeps its settings in a daemon it reaches over the session bus, and ends without one:
     // a bus of the session's own, which starts that daemon with the session's folders (no
     // system-wide settings, no accessibility bus, no virtual file systems).
     const std::vector<std::string> quiet{"XDG_CONFIG_HOME=" + configDir_, "XDG_CONFIG_DIRS=" + configDir_ + "/xdg",
                                          "NO_AT_BRIDGE=1", "GIO_USE_VFS=local"};
-    bus_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"}, quiet);
-    const auto address = bus_->readLine(std::chrono::seconds(10));
-    if (!address || address->empty()) return nullptr;
+    if (!bus_) {
+        const std::string channels = configDir_ + "/xfce4/xfconf/xfce-perchannel-xml";
+        std::filesystem::create_directories(channels);
+        std::filesystem::create_directories(configDir_ + "/xdg");
+        std::ofstream(channels + "/xfwm4.xml") << kXfwm4Config;
+        std::ofstream(channels + "/xfce4-keyboard-shortcuts.xml") << kXfwm4Keys;
+        bus_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"}, quiet);
+        busAddress_ = bus_->readLine(std::chrono::seconds(10)).value_or("");
+    }
+    if (busAddress_.empty()) return nullptr;
     std::vector<std::string> environment = quiet;
-    environment.insert(environment.end(), {"DISPLAY=" + display_, "DBUS_SESSION_BUS_ADDRESS=" + *address});
-    return std::make_unique<ChildProcess>(
-        std::vector<std::string>{"xfwm4", "--compositor=on", "--sm-client-disable"}, environment);
+    environment.insert(environment.end(), {"DISPLAY=" + display_, "DBUS_SESSION_BUS_ADDRESS=" + busAddress_});
+    std::vector<std::string> argv{"xfwm4", compositing ? "--compositor=on" : "--compositor=off", "--sm-client-disable"};
+    if (replacing) argv.push_back("--replace");
+    return std::make_unique<ChildProcess>(argv, environment);
+}
+
+bool XSession::setCompositing(bool on) {
+    if (windowManagerKind_ != WindowManager::xfwm4 || !windowManager_) return false;
+    auto next = startXfwm4(on, true);
+    if (!next) return false;
+    // The copy it replaces ends once the new one holds the screen.
+    if (!windowManager_->wait(std::chrono::seconds(15))) return false;
+    windowManager_ = std::move(next);
+    return waitUntil([&] { return compositorOwnsScreen() == on; }, std::chrono::seconds(15)) && windowManagerManages();
 }
 
 bool XSession::compositorOwnsScreen() {

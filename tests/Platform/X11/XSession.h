@@ -115,6 +115,10 @@ public:
     // The window manager's process (-1 without one): a test may stop it a while (SIGSTOP) to
     // hold its requests back, as a busy one does.
     pid_t windowManagerPid() const { return windowManager_ ? windowManager_->pid() : -1; }
+    // xfwm4's compositing manager switched on or off, as its user does: xfwm4 replaced by a new
+    // copy with it on or off. True once the new copy manages the screen and the screen's
+    // compositing selection is owned or not as asked; false in any other session.
+    bool setCompositing(bool on);
     // Ends the window manager and the X server now, as when a session ends under a program.
     void stopServer();
     // Runs a command of this machine against the session's display; its exit status.
@@ -129,13 +133,15 @@ private:
     bool windowManagerManages();
     bool compositorOwnsScreen();
     void settleRootSize();
-    std::unique_ptr<ChildProcess> startXfwm4();
+    std::unique_ptr<ChildProcess> startXfwm4(bool compositing = true, bool replacing = false);
 
     bool ok_ = false;
     std::string failure_;
     std::string hostDisplay_, display_;
     std::string configDir_;
     std::unique_ptr<ChildProcess> host_, server_, bus_, windowManager_;
+    WindowManager windowManagerKind_ = WindowManager::none;
+    std::string busAddress_;
 };
 
 // Waits until the condition holds, checking every 10 ms; false on time-out.
