@@ -6,7 +6,7 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev n
           libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-randr0-dev libxcb-keysyms1-dev
           libxcb-xkb-dev libxcb-xtest0-dev libxcb-xinput-dev libxcb-res0-dev libxcb-xinerama0-dev
           libxcb-xfixes0-dev libxcb-shape0-dev libxcb-record0-dev libxcb-composite0-dev
-          xvfb xserver-xephyr openbox icewm x11-xserver-utils xcompmgr picom dbus-daemon xterm jq)
+          xvfb xserver-xephyr openbox icewm x11-xserver-utils xcompmgr picom xfwm4 dbus-daemon xterm jq)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -803,6 +803,10 @@ void PanelWindows::sync() {
             if (raised.level > (*it)->spec().level) cut += raised.frame;
         window.setCut(cut.translated(-rect.topLeft()) & QRect(QPoint(0, 0), rect.size()));
     }
+    // Qt sends its X requests when its loop next reads the server's events, and a fade's
+    // frames come from our timers with none to read: each frame's opacity, a window mapped or
+    // moved, would wait for the next event (all of a toast's fade-in at once at its end).
+    if (flush_) flush_();
 }
 
 void PanelWindows::setRaisedWindows(const std::vector<RaisedWindow>& windows) {

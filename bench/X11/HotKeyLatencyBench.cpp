@@ -16,7 +16,9 @@
 // panel's window mapped, with the longest main-loop stretch while they open and close; and
 // its memory (resident set) after every panel opened once and after many rounds, beside
 // the same program's on the simulated desktop. A fourth does an hour of that use in a few
-// minutes and reports the memory after it, and how it grew round over round.
+// minutes and reports the memory after it, and how it grew round over round. A fifth times
+// each panel from its key to its pixels on the screen under a compositing manager (xfwm4's
+// own, picom beside openbox, and openbox alone), against a plain window mapped in the same run.
 #include "Platform/X11/RawX.h"
 #include "Platform/X11/XSession.h"
 
@@ -78,12 +80,19 @@ std::pair<double, int> longStretches(const std::string& log) {
 // the session, animating its moves and showing toasts.
 enum class Program { bare, asAUser };
 
+// The desktop a session runs: its window manager, and a compositing manager started beside it
+// (its command line; none: only what the window manager does itself).
+struct Desktop {
+    test::XSession::WindowManager windowManager = test::XSession::WindowManager::openbox;
+    std::vector<std::string> compositor;
+};
+
 // A session with the target window in front, `windows` windows in all, and the program running.
 struct Setup {
     std::unique_ptr<test::XSession> session;
     std::unique_ptr<test::RawX> raw;
     test::ClientWindows target, others;
-    std::unique_ptr<test::ChildProcess> program;
+    std::unique_ptr<test::ChildProcess> compositor, program;
     std::filesystem::path home;
     xcb_window_t frame = 0;
     std::string failure;
@@ -91,17 +100,33 @@ struct Setup {
 
     // `applicationsFolder`: the user's data folder has an "applications" folder (a new
     // account's has none).
-    explicit Setup(int windows, Program how = Program::bare, bool applicationsFolder = false) {
-        if (!test::XSession::available()) {
-            failure = "no X server programs on this machine";
+    explicit Setup(int windows, Program how = Program::bare, bool applicationsFolder = false, const Desktop& desktop = {}) {
+        if (!test::XSession::available(desktop.windowManager) ||
+            (!desktop.compositor.empty() && !test::XSession::installed(desktop.compositor[0]))) {
+            failure = "no X server programs, window manager or compositor on this machine";
             return;
         }
-        session = std::make_unique<test::XSession>();
+        session = std::make_unique<test::XSession>(desktop.windowManager);
         if (!session->ok()) {
             failure = session->failure();
             return;
         }
         raw = std::make_unique<test::RawX>(session->display());
+        if (!desktop.compositor.empty()) {
+            compositor = std::make_unique<test::ChildProcess>(desktop.compositor, session->environment());
+            const xcb_atom_t selection = raw->atom("_NET_WM_CM_S0");
+            if (!test::waitUntil(
+                    [&] {
+                        auto* r = xcb_get_selection_owner_reply(raw->c(), xcb_get_selection_owner(raw->c(), selection), nullptr);
+                        const bool owned = r && r->owner != XCB_NONE;
+                        std::free(r);
+                        return owned;
+                    },
+                    10s)) {
+                failure = desktop.compositor[0] + " did not start";
+                return;
+            }
+        }
         if (windows > 1) {
             std::vector<std::string> arguments{"--class", "Other"};
             for (int i = 1; i < windows; ++i) {
@@ -162,6 +187,7 @@ struct Setup {
     ~Setup() {
         if (program) program->stop();
         program.reset();
+        compositor.reset();
         raw.reset();
         session.reset();
         std::error_code error;
@@ -702,6 +728,18 @@ public:
         return double(differ) / (a.width + a.height);
     }
 
+    // The share of the pixels on the middle row of the area that differ now.
+    double changedRow(test::RawX& raw, const QRectLike& area) const {
+        const int left = std::max(0, area.x), right = std::min(width_, area.x + area.width);
+        const int y = area.y + area.height / 2;
+        if (right <= left || y < 0 || y >= height_ || pixels_.empty()) return 0;
+        const auto row = read(raw, {left, y, right - left, 1});
+        if (row.size() != size_t(right - left)) return 0;
+        int differ = 0;
+        for (int i = 0; i < right - left; ++i) differ += (row[size_t(i)] & 0xffffff) != (at(left + i, y) & 0xffffff);
+        return double(differ) / (right - left);
+    }
+
 private:
     uint32_t at(int x, int y) const { return pixels_[size_t(y) * width_ + x]; }
     static std::vector<uint32_t> read(test::RawX& raw, const QRectLike& r) {
@@ -750,6 +788,8 @@ public:
                 std::optional<Mapped> found;
                 if (type == XCB_CREATE_NOTIFY) {
                     follow(reinterpret_cast<xcb_create_notify_event_t*>(e)->window);
+                } else if (type == XCB_CONFIGURE_NOTIFY) {
+                    if (moving_.count(reinterpret_cast<xcb_configure_notify_event_t*>(e)->window)) lastMove_ = Clock::now();
                 } else if (type == XCB_MAP_NOTIFY) {
                     auto* me = reinterpret_cast<xcb_map_notify_event_t*>(e);
                     auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, me->window), nullptr);
@@ -773,6 +813,12 @@ public:
         }
     }
 
+    // Windows whose changes of place are noted (their structure's events already selected), and
+    // when the last such change came, as the events are read; forgotten by forgetMoves.
+    void noteMovesOf(std::set<xcb_window_t> windows) { moving_ = std::move(windows); }
+    std::optional<Clock::time_point> lastMove() const { return lastMove_; }
+    void forgetMoves() { lastMove_.reset(); }
+
 private:
     void follow(xcb_window_t w) {
         if (!followed_.insert(w).second) return;
@@ -781,15 +827,28 @@ private:
         xcb_flush(raw_.c());
     }
     test::RawX& raw_;
-    std::set<xcb_window_t> followed_;
+    std::set<xcb_window_t> followed_, moving_;
+    std::optional<Clock::time_point> lastMove_;
 };
 
-// A grey desktop, so that a dim shows wherever no window lies.
+// A grey desktop, so that a dim shows wherever no window lies: the root's own background, and
+// a grey wallpaper named on the root for a compositing manager that paints the desktop from
+// that (xfwm4's: black without one). The picture lives as long as the connection.
 void greyDesktop(test::RawX& raw) {
     xcb_connection_t* c = raw.c();
     const uint32_t grey = 0x808080;
     xcb_change_window_attributes(c, raw.root(), XCB_CW_BACK_PIXEL, &grey);
     xcb_clear_area(c, 0, raw.root(), 0, 0, 0, 0);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_pixmap_t wallpaper = xcb_generate_id(c);
+    xcb_create_pixmap(c, screen->root_depth, wallpaper, raw.root(), 8, 8);
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, wallpaper, XCB_GC_FOREGROUND, &grey);
+    const xcb_rectangle_t all{0, 0, 8, 8};
+    xcb_poly_fill_rectangle(c, wallpaper, gc, 1, &all);
+    xcb_free_gc(c, gc);
+    for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"})
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, raw.root(), raw.atom(name), XCB_ATOM_PIXMAP, 32, 1, &wallpaper);
     raw.sync();
 }
 
@@ -918,6 +977,142 @@ void BM_PanelsOpen(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PanelsOpen)->Args({50, 35})->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The desktops the panels are timed on under a compositing manager, by the benchmark's
+// argument: xfwm4 with its own, openbox with picom (its own defaults; the nested server has no
+// GL), and openbox with none, for comparison.
+Desktop compositedDesktop(int64_t which, std::string& name) {
+    using WM = test::XSession::WindowManager;
+    switch (which) {
+    case 0: name = "xfwm4+compositor"; return {WM::xfwm4, {}};
+    case 1: name = "openbox+picom"; return {WM::openbox, {"picom", "--config", "/dev/null", "--backend", "xrender"}};
+    default: name = "openbox"; return {WM::openbox, {}};
+    }
+}
+
+// Each panel as a user sees it under a compositing manager, with 6 windows: from its key (the
+// ring: from its key's press less its hold) to a twentieth of the pixels of the middle row of
+// its window's area changed on the screen: a toast with nothing to move ("Nothing to do for
+// Zone 9"), the toast after a zone move, the ring, focus mode's dim and the arrange panel.
+// The reference, in the same run: a plain window of another program (this one: blue, managed
+// by the window manager) from its map request to the same. The toasts show on the display
+// under the pointer, the second one, away from the window that moves. Reported: each panel's
+// median and worst, and its median's ratio to the plain window's; and the toast after a move
+// from the move's last change of the window's frame, which the result it shows waits for.
+void BM_PanelsUnderCompositor(benchmark::State& state) {
+    std::string desktopName;
+    const Desktop desktop = compositedDesktop(state.range(0), desktopName);
+    state.SetLabel(desktopName);
+    Setup setup(6, Program::asAUser, false, desktop);
+    if (!setup.failure.empty()) {
+        state.SkipWithError(setup.failure.c_str());
+        return;
+    }
+    constexpr double kRingHold = 0.22;
+    constexpr uint32_t kAltR = 0xffea, kEscape = 0xff1b;
+    test::RawX& raw = *setup.raw;
+    xcb_connection_t* c = raw.c();
+    MapWatch maps(raw);
+    greyDesktop(raw);
+    const auto mods = std::vector<uint32_t>{test::kControlL, test::kAltL};
+    auto pointTo = [&](int x, int y) {
+        xcb_warp_pointer(c, XCB_NONE, raw.root(), 0, 0, 0, 0, int16_t(x), int16_t(y));
+        raw.sync();
+    };
+    std::this_thread::sleep_for(2300ms);  // the first key's toast goes first
+    auto keyable = [](const MapWatch::Mapped& m) { return !m.overrideRedirect; };
+    auto floating = [](const MapWatch::Mapped& m) { return m.overrideRedirect && m.width < 1000; };
+    auto displaySized = [](const MapWatch::Mapped& m) { return m.overrideRedirect && m.width == 1440 && m.height == 900; };
+    // From the press to the window mapped and its middle row changed on the screen.
+    auto visible = [&](const std::function<void()>& press, const std::function<bool(const MapWatch::Mapped&)>& wanted)
+        -> std::optional<double> {
+        maps.drain();
+        const RootPixels before(raw);
+        const auto start = Clock::now();
+        press();
+        auto mapped = maps.next(start + 3s, wanted);
+        if (!mapped) return std::nullopt;
+        auto* t = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, mapped->window, raw.root(), 0, 0), nullptr);
+        const QRectLike area{t ? t->dst_x : 0, t ? t->dst_y : 0, mapped->width, mapped->height};
+        std::free(t);
+        while (Clock::now() < start + 3s) {
+            if (before.changedRow(raw, area) >= 0.05) return std::chrono::duration<double>(Clock::now() - start).count();
+            std::this_thread::sleep_for(1ms);
+        }
+        return std::nullopt;
+    };
+    // The plain window: blue, unlike the grey desktop and the white windows.
+    auto plainWindow = [&]() -> std::optional<double> {
+        const xcb_window_t w = xcb_generate_id(c);
+        const uint32_t values[] = {0x2a6fb0, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, raw.root(), 2300, 150, 500, 300, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+        auto shown = visible([&] { xcb_map_window(c, w); xcb_flush(c); },
+                             [&](const MapWatch::Mapped& m) { return m.window == w; });
+        xcb_destroy_window(c, w);
+        raw.sync();
+        return shown;
+    };
+    maps.noteMovesOf({setup.target.windows[0], setup.frame});
+    std::map<std::string, std::vector<double>> times;
+    std::string missing;
+    int step = 0;
+    for (auto _ : state) {
+        auto note = [&](const char* what, std::optional<double> seconds, double less = 0) {
+            if (seconds) times[what].push_back(*seconds - less);
+            else if (missing.empty()) missing = what;
+        };
+        note("plain", plainWindow());
+        std::this_thread::sleep_for(300ms);
+        pointTo(2600, 500);
+        note("toast_nothing", visible([&] { raw.pressChord('9', mods); }, floating));
+        std::this_thread::sleep_for(2300ms);
+        const char zone = step++ % 2 ? '2' : '1';
+        maps.forgetMoves();
+        Clock::time_point pressed;
+        const auto toast = visible(
+            [&] {
+                pressed = Clock::now();
+                raw.pressChord(uint32_t(zone), mods);
+            },
+            floating);
+        note("toast_move", toast);
+        // The toast reports the move's outcome, so it follows the move's last frame.
+        if (toast && maps.lastMove())
+            times["toast_after_move"].push_back(*toast - std::chrono::duration<double>(*maps.lastMove() - pressed).count());
+        std::this_thread::sleep_for(2300ms);
+        pointTo(900, 500);
+        note("ring", visible([&] { raw.holdKeys({kAltR}); }, keyable), kRingHold);
+        std::this_thread::sleep_for(150ms);
+        raw.pressChord(kEscape, {});
+        raw.releaseKeys({kAltR});
+        std::this_thread::sleep_for(600ms);
+        note("dim", visible([&] { raw.pressChord('z', mods); }, displaySized));
+        std::this_thread::sleep_for(600ms);
+        raw.pressChord('z', mods);
+        std::this_thread::sleep_for(600ms);
+        note("arrange", visible([&] { raw.pressChord('g', mods); }, keyable));
+        std::this_thread::sleep_for(400ms);
+        raw.pressChord(kEscape, {});
+        std::this_thread::sleep_for(600ms);
+        if (!missing.empty()) {
+            const std::string log = setup.log();
+            const std::string why = missing + " did not show; the log ends: " + log.substr(log.size() > 1500 ? log.size() - 1500 : 0);
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        state.SetIterationTime(times["toast_nothing"].back());
+    }
+    const double plain = median(times["plain"]);
+    for (const auto& [what, seconds] : times) {
+        state.counters[what + "_ms"] = median(seconds) * 1000;
+        state.counters[what + "_worst_ms"] = *std::max_element(seconds.begin(), seconds.end()) * 1000;
+        if (what != "plain" && plain > 0) state.counters[what + "_ratio"] = median(seconds) / plain;
+    }
+}
+
+BENCHMARK(BM_PanelsUnderCompositor)->Arg(0)->Arg(1)->Arg(2)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // An hour of use in a few minutes, with 50 windows: each round opens the ring (held a moment,
 // closed with Escape), turns focus mode on and off, opens and closes the arrange panel and

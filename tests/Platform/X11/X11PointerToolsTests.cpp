@@ -117,9 +117,12 @@ private:
 
 class X11PointerToolsTests : public ::testing::Test {
 protected:
+    // The session's window manager.
+    virtual XSession::WindowManager windowManager() const { return XSession::WindowManager::openbox; }
     void SetUp() override {
-        ASSERT_TRUE(XSession::available()) << "no X server programs on this machine (scripts/deps.sh installs them)";
-        session = std::make_unique<XSession>();
+        ASSERT_TRUE(XSession::available(windowManager()))
+            << "no X server programs or window manager on this machine (scripts/deps.sh installs them)";
+        session = std::make_unique<XSession>(windowManager());
         ASSERT_TRUE(session->ok()) << session->failure();
         raw = std::make_unique<RawX>(session->display());
         hands = std::make_unique<Hands>(*raw);
@@ -399,14 +402,52 @@ TEST_F(X11PointerToolsTests, WithoutACompositorTheRingAndTheOverlayAreCutInFewRe
     hands->key(kAltR, false);
 }
 
+// A grey desktop, so that a black box shows: the root's own background, and a wallpaper named on
+// the root for a compositing manager that paints the desktop from that (xfwm4's: black without).
+void greyDesktop(RawX& raw) {
+    xcb_connection_t* c = raw.c();
+    const uint32_t grey = 0x808080;
+    xcb_change_window_attributes(c, raw.root(), XCB_CW_BACK_PIXEL, &grey);
+    xcb_clear_area(c, 0, raw.root(), 0, 0, 0, 0);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_pixmap_t wallpaper = xcb_generate_id(c);
+    xcb_create_pixmap(c, screen->root_depth, wallpaper, raw.root(), 8, 8);
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, wallpaper, XCB_GC_FOREGROUND, &grey);
+    const xcb_rectangle_t all{0, 0, 8, 8};
+    xcb_poly_fill_rectangle(c, wallpaper, gc, 1, &all);
+    xcb_free_gc(c, gc);
+    for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"})
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, raw.root(), raw.atom(name), XCB_ATOM_PIXMAP, 32, 1, &wallpaper);
+    raw.sync();
+}
+
+// A compositing manager of its own ("xcompmgr", "picom"), killed and started again; or xfwm4's
+// own (the case's command "xfwm4"), on a session of xfwm4 that is replaced by a copy with it
+// off or on, as its user switches it.
 class X11CompositorChangeTests : public X11PointerToolsTests, public ::testing::WithParamInterface<DimCase> {
 protected:
+    bool ownCompositor() const { return GetParam().compositor[0] == "xfwm4"; }
+    XSession::WindowManager windowManager() const override {
+        return ownCompositor() ? XSession::WindowManager::xfwm4 : XSession::WindowManager::openbox;
+    }
     bool compositorOwns() { return qb::compositorOwns(*raw); }
+    // The bodies of the tests below, for every sort of compositing manager.
+    void noPanelEverShowsBlack();
+    void toastFadesInFrameByFrame();
     void startCompositor() {
+        if (ownCompositor()) {
+            ASSERT_TRUE(compositorOwns() || session->setCompositing(true)) << "xfwm4's compositor did not start";
+            return;
+        }
         compositor = std::make_unique<test::ChildProcess>(GetParam().compositor, session->environment());
         ASSERT_TRUE(test::waitUntil([&] { return compositorOwns(); }, 10s)) << GetParam().compositor[0] << " did not start";
     }
     void killCompositor() {
+        if (ownCompositor()) {
+            ASSERT_TRUE(session->setCompositing(false)) << "xfwm4's compositor did not stop";
+            return;
+        }
         ::kill(compositor->pid(), SIGKILL);
         compositor->wait(5s);
         compositor.reset();
@@ -422,10 +463,7 @@ TEST_P(X11CompositorChangeTests, ThePanelsFollowACompositorKilledAndStartedAgain
     ASSERT_TRUE(XSession::installed(c.compositor[0])) << c.compositor[0] << " is not installed (scripts/deps.sh installs it)";
     startCompositor();
     // A grey desktop: a black one would hide a black box.
-    const uint32_t grey = 0x808080;
-    xcb_change_window_attributes(raw->c(), raw->root(), XCB_CW_BACK_PIXEL, &grey);
-    xcb_clear_area(raw->c(), 0, raw->root(), 0, 0, 0, 0);
-    raw->sync();
+    greyDesktop(*raw);
     ClientWindows sheet = session->openClient({"--class", "Sheet", "--title", "Sheet", "--size", "1600x900", "--pos", "100,80"});
     ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "600,400"});
     ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor.windows[0]; }, 5s));
@@ -571,17 +609,14 @@ void saveScreen(RawX& raw, const std::filesystem::path& path) {
 // QB_COMPOSITOR_SWITCHES sets how many ends and starts (scripts/compositor-switches.sh runs
 // the full 20 of each); QB_COMPOSITOR_SNAPSHOTS names a folder for the first black screenshot
 // of each failing switch.
-TEST_P(X11CompositorChangeTests, NoPanelEverShowsBlackWhileACompositorEndsAndStarts) {
+void X11CompositorChangeTests::noPanelEverShowsBlack() {
     const DimCase& c = GetParam();
     ASSERT_TRUE(XSession::installed(c.compositor[0])) << c.compositor[0] << " is not installed (scripts/deps.sh installs it)";
     int switches = 2;
     if (const char* n = std::getenv("QB_COMPOSITOR_SWITCHES")) switches = std::max(1, std::atoi(n));
     const char* snapshots = std::getenv("QB_COMPOSITOR_SNAPSHOTS");
     // A grey desktop: a black one would hide a black box.
-    const uint32_t grey = 0x808080;
-    xcb_change_window_attributes(raw->c(), raw->root(), XCB_CW_BACK_PIXEL, &grey);
-    xcb_clear_area(raw->c(), 0, raw->root(), 0, 0, 0, 0);
-    raw->sync();
+    greyDesktop(*raw);
     ClientWindows sheet = session->openClient({"--class", "Sheet", "--title", "Sheet", "--size", "1600x900", "--pos", "100,80"});
     ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "600,400"});
     ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor.windows[0]; }, 5s));
@@ -638,6 +673,86 @@ TEST_P(X11CompositorChangeTests, NoPanelEverShowsBlackWhileACompositorEndsAndSta
         ASSERT_TRUE(test::waitUntil([&] { return programWindows(*raw).empty(); }, kPatience)) << log();
     }
 }
+
+// A toast fading in under a compositor: each frame's opacity reaches the server as the frame is
+// drawn, not all of them when the program next hears from the server (the whole fade at its
+// end, a toast seen a fade's length late). Told by the server's own times of the changes of
+// the toast window's opacity: spread over the fade in frames, not one burst after its start.
+void X11CompositorChangeTests::toastFadesInFrameByFrame() {
+    const DimCase& c = GetParam();
+    ASSERT_TRUE(XSession::installed(c.compositor[0])) << c.compositor[0] << " is not installed (scripts/deps.sh installs it)";
+    startCompositor();
+    ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "600,400"});
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor.windows[0]; }, 5s));
+    startProgram();
+    // The program's windows as they are made, followed for their opacity.
+    xcb_connection_t* watch = xcb_connect(session->display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(watch));
+    const uint32_t rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(watch, raw->root(), XCB_CW_EVENT_MASK, &rootMask);
+    std::free(xcb_get_input_focus_reply(watch, xcb_get_input_focus(watch), nullptr));
+    const xcb_atom_t opacity = raw->atom("_NET_WM_WINDOW_OPACITY");
+    // Nothing to move: the toast alone.
+    raw->pressChord('9', {test::kControlL, test::kAltL});
+    xcb_window_t toast = XCB_NONE;
+    std::vector<xcb_timestamp_t> changes;
+    bool opaque = false;
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (!opaque && std::chrono::steady_clock::now() < until) {
+        xcb_generic_event_t* e = xcb_poll_for_event(watch);
+        if (!e) {
+            std::this_thread::sleep_for(1ms);
+            continue;
+        }
+        const uint8_t type = e->response_type & 0x7f;
+        if (type == XCB_CREATE_NOTIFY) {
+            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_change_window_attributes(watch, reinterpret_cast<xcb_create_notify_event_t*>(e)->window, XCB_CW_EVENT_MASK,
+                                         &mask);
+            xcb_flush(watch);
+        } else if (type == XCB_MAP_NOTIFY && toast == XCB_NONE) {
+            auto* m = reinterpret_cast<xcb_map_notify_event_t*>(e);
+            auto* g = xcb_get_geometry_reply(watch, xcb_get_geometry(watch, m->window), nullptr);
+            if (m->override_redirect && g && g->width == 640) toast = m->window;
+            std::free(g);
+        } else if (type == XCB_PROPERTY_NOTIFY) {
+            auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
+            if (p->window == toast && p->atom == opacity) {
+                changes.push_back(p->time);
+                auto* r = xcb_get_property_reply(watch, xcb_get_property(watch, 0, toast, opacity, XCB_ATOM_CARDINAL, 0, 1),
+                                                 nullptr);
+                // Whole once the property says so, or is gone (no property: opaque).
+                opaque = !r || xcb_get_property_value_length(r) != 4 ||
+                         *static_cast<const uint32_t*>(xcb_get_property_value(r)) == 0xffffffffu;
+                std::free(r);
+            }
+        }
+        std::free(e);
+    }
+    xcb_disconnect(watch);
+    ASSERT_NE(toast, XCB_NONE) << "no toast showed\n" << log();
+    ASSERT_TRUE(opaque) << "the toast never became opaque\n" << log();
+    // Bursts: changes less than 8 ms apart. A 0.14 s fade at 60 frames a second takes eight.
+    int bursts = changes.empty() ? 0 : 1;
+    for (size_t i = 1; i < changes.size(); ++i) bursts += changes[i] - changes[i - 1] >= 8;
+    std::ostringstream times;
+    for (auto t : changes) times << t - changes.front() << " ";
+    EXPECT_GE(bursts, 4) << "the opacity's changes reached the server at (ms after the first): " << times.str();
+}
+
+TEST_P(X11CompositorChangeTests, NoPanelEverShowsBlackWhileACompositorEndsAndStarts) { noPanelEverShowsBlack(); }
+TEST_P(X11CompositorChangeTests, AToastsFadeInReachesTheServerFrameByFrame) { toastFadesInFrameByFrame(); }
+
+// The same under a window manager whose own compositing manager is switched off and on.
+class X11OwnCompositorTests : public X11CompositorChangeTests {};
+
+TEST_P(X11OwnCompositorTests, NoPanelEverShowsBlackWhileItsCompositorIsSwitchedOffAndOn) { noPanelEverShowsBlack(); }
+TEST_P(X11OwnCompositorTests, AToastsFadeInReachesTheServerFrameByFrame) { toastFadesInFrameByFrame(); }
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, X11OwnCompositorTests,
+                         // Its first frame after it starts is drawn over a black screen.
+                         ::testing::Values(DimCase{"Xfwm4", {"xfwm4"}, true}),
+                         [](const ::testing::TestParamInfo<DimCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Compositors, X11CompositorChangeTests,
                          ::testing::Values(DimCase{"Xcompmgr", {"xcompmgr"}},

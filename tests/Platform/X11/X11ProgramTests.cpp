@@ -126,9 +126,12 @@ private:
 
 class X11ProgramTests : public ::testing::Test {
 protected:
+    // The session's window manager.
+    virtual XSession::WindowManager windowManager() const { return XSession::WindowManager::openbox; }
     void SetUp() override {
-        ASSERT_TRUE(XSession::available()) << "no X server programs on this machine (scripts/deps.sh installs them)";
-        session = std::make_unique<XSession>();
+        ASSERT_TRUE(XSession::available(windowManager()))
+            << "no X server programs or window manager on this machine (scripts/deps.sh installs them)";
+        session = std::make_unique<XSession>(windowManager());
         ASSERT_TRUE(session->ok()) << session->failure();
         raw = std::make_unique<RawX>(session->display());
         home = std::filesystem::temp_directory_path() /
@@ -281,8 +284,14 @@ TEST_F(X11ProgramTests, TheStartedProgramMovesTheActiveWindowFromItsHotKeysAndPu
 // Shuffle, the menu at the pointer), clicks anywhere (on a menu's items too), Escape, another
 // window brought to the front, and windows closing, each a moment after the last, with moves
 // animated as a user has them. The program stays up throughout, and a hot key afterwards
-// still moves the window in front where it says.
-TEST_F(X11ProgramTests, RandomKeysClicksAndClosingWindowsWhileWindowsMoveLeaveTheProgramWorking) {
+// still moves the window in front where it says. Under openbox, and under xfwm4 with its
+// compositing manager, where every panel the hands open is composited.
+class X11ProgramDesktopTests : public X11ProgramTests, public ::testing::WithParamInterface<XSession::WindowManager> {
+protected:
+    XSession::WindowManager windowManager() const override { return GetParam(); }
+};
+
+TEST_P(X11ProgramDesktopTests, RandomKeysClicksAndClosingWindowsWhileWindowsMoveLeaveTheProgramWorking) {
     uint32_t editor = 0;
     auto program = startWithShortcut("{}", editor);
     ASSERT_TRUE(program);
@@ -366,6 +375,12 @@ TEST_F(X11ProgramTests, RandomKeysClicksAndClosingWindowsWhileWindowsMoveLeaveTh
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n" << readFile(errors);
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, X11ProgramDesktopTests,
+                         ::testing::Values(XSession::WindowManager::openbox, XSession::WindowManager::xfwm4),
+                         [](const ::testing::TestParamInfo<XSession::WindowManager>& info) {
+                             return std::string(info.param == XSession::WindowManager::xfwm4 ? "Xfwm4" : "Openbox");
+                         });
 
 TEST_F(X11ProgramTests, WithoutATrayTheGridStandsAtTheTopRightOfThePrimaryWorkAreaAndOpensTheMenu) {
     // At Qt's scale factor 2 as at 1: the button's place and its strut are root pixels, and the

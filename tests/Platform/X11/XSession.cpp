@@ -62,6 +62,26 @@ const char* kOpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
   </mouse>
 </openbox_config>
 )";
+// xfwm4's settings of our own (read by its settings daemon from the session's folder): one
+// workspace, its compositing manager on. Its key bindings come from a channel of their own,
+// left empty (the system-wide one is not read), so every combination the program uses is free.
+const char* kXfwm4Config = R"(<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfwm4" version="1.0">
+  <property name="general" type="empty">
+    <property name="workspace_count" type="int" value="1"/>
+    <property name="use_compositing" type="bool" value="true"/>
+  </property>
+</channel>
+)";
+const char* kXfwm4Keys = R"(<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-keyboard-shortcuts" version="1.0">
+  <property name="xfwm4" type="empty">
+    <property name="custom" type="empty">
+      <property name="override" type="bool" value="true"/>
+    </property>
+  </property>
+</channel>
+)";
 } // namespace
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
@@ -155,6 +175,15 @@ std::optional<int> ChildProcess::stop(std::chrono::milliseconds grace) {
 
 bool XSession::installed(const std::string& program) { return onPath(program); }
 
+bool XSession::available(WindowManager windowManager) {
+    if (!available()) return false;
+    switch (windowManager) {
+    case WindowManager::icewm: return onPath("icewm");
+    case WindowManager::xfwm4: return onPath("xfwm4") && onPath("dbus-daemon");
+    default: return true;
+    }
+}
+
 bool XSession::available() {
     return onPath("Xvfb") && onPath("Xephyr") && onPath("openbox") && onPath("xrandr");
 }
@@ -212,7 +241,8 @@ XSession::XSession(bool withWindowManager)
 
 XSession::XSession(WindowManager windowManager) : XSession(windowManager, {"1920x1080", "1440x900"}) {}
 
-XSession::XSession(WindowManager windowManager, const std::vector<std::string>& monitors) {
+XSession::XSession(WindowManager windowManager, const std::vector<std::string>& monitors)
+    : windowManagerKind_(windowManager) {
     const bool withWindowManager = windowManager != WindowManager::none;
     configDir_ = (std::filesystem::temp_directory_path() /
                   ("qb-xsession-" + std::to_string(::getpid()) + "-" + std::to_string(Clock::now().time_since_epoch().count())))
@@ -242,6 +272,8 @@ XSession::XSession(WindowManager windowManager, const std::vector<std::string>& 
                 std::vector<std::string>{"icewm"},
                 std::vector<std::string>{"DISPLAY=" + display_, "ICEWM_PRIVCFG=" + configDir_ + "/icewm",
                                          "XDG_CONFIG_HOME=" + configDir_});
+        } else if (windowManager == WindowManager::xfwm4) {
+            windowManager_ = startXfwm4();
         } else {
             windowManager_ = std::make_unique<ChildProcess>(
                 std::vector<std::string>{"openbox", "--sm-disable"},
@@ -274,8 +306,64 @@ XSession::XSession(WindowManager windowManager, const std::vector<std::string>& 
             failure_ = "the window manager did not start";
             return;
         }
+        // Its compositing manager takes the screen's selection once it redirects the windows.
+        if (windowManager == WindowManager::xfwm4 && !waitUntil([&] { return compositorOwnsScreen(); }, std::chrono::seconds(15))) {
+            failure_ = "xfwm4's compositing manager did not start";
+            return;
+        }
     }
     ok_ = true;
+}
+
+std::unique_ptr<ChildProcess> XSession::startXfwm4(bool compositing, bool replacing) {
+    // It keeps its settings in a daemon it reaches over the session bus, and ends without one:
+    // a bus of the session's own, which starts that daemon with the session's folders (no
+    // system-wide settings, no accessibility bus, no virtual file systems).
+    const std::vector<std::string> quiet{"XDG_CONFIG_HOME=" + configDir_, "XDG_CONFIG_DIRS=" + configDir_ + "/xdg",
+                                         "NO_AT_BRIDGE=1", "GIO_USE_VFS=local"};
+    if (!bus_) {
+        const std::string channels = configDir_ + "/xfce4/xfconf/xfce-perchannel-xml";
+        std::filesystem::create_directories(channels);
+        std::filesystem::create_directories(configDir_ + "/xdg");
+        std::ofstream(channels + "/xfwm4.xml") << kXfwm4Config;
+        std::ofstream(channels + "/xfce4-keyboard-shortcuts.xml") << kXfwm4Keys;
+        bus_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"}, quiet);
+        busAddress_ = bus_->readLine(std::chrono::seconds(10)).value_or("");
+    }
+    if (busAddress_.empty()) return nullptr;
+    std::vector<std::string> environment = quiet;
+    environment.insert(environment.end(), {"DISPLAY=" + display_, "DBUS_SESSION_BUS_ADDRESS=" + busAddress_});
+    std::vector<std::string> argv{"xfwm4", compositing ? "--compositor=on" : "--compositor=off", "--sm-client-disable"};
+    if (replacing) argv.push_back("--replace");
+    return std::make_unique<ChildProcess>(argv, environment);
+}
+
+bool XSession::setCompositing(bool on) {
+    if (windowManagerKind_ != WindowManager::xfwm4 || !windowManager_) return false;
+    auto next = startXfwm4(on, true);
+    if (!next) return false;
+    // The copy it replaces ends once the new one holds the screen.
+    if (!windowManager_->wait(std::chrono::seconds(15))) return false;
+    windowManager_ = std::move(next);
+    return waitUntil([&] { return compositorOwnsScreen() == on; }, std::chrono::seconds(15)) && windowManagerManages();
+}
+
+bool XSession::compositorOwnsScreen() {
+    xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
+    bool owned = false;
+    if (!xcb_connection_has_error(c)) {
+        const char* name = "_NET_WM_CM_S0";
+        auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        if (a) {
+            auto* r = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, a->atom), nullptr);
+            owned = r && r->owner != XCB_NONE;
+            std::free(r);
+        }
+        std::free(a);
+    }
+    xcb_disconnect(c);
+    return owned;
 }
 
 // The nested server answers the first RandR question about its monitors by announcing its
@@ -390,8 +478,9 @@ bool XSession::settleWindowManager() {
 }
 
 XSession::~XSession() {
-    // Clients first, then the window manager, then the servers.
+    // Clients first, then the window manager and its bus, then the servers.
     windowManager_.reset();
+    bus_.reset();
     server_.reset();
     host_.reset();
     std::error_code error;
@@ -400,6 +489,7 @@ XSession::~XSession() {
 
 void XSession::stopServer() {
     windowManager_.reset();
+    bus_.reset();
     server_.reset();
 }
 

@@ -79,12 +79,14 @@ struct ClientWindows {
 
 class XSession {
 public:
-    // Whether the X server programs and the window manager are installed.
+    // The window managers a session can run. xfwm4 runs with its own compositing manager on
+    // (it owns "_NET_WM_CM_S0" once the session is up), on a session bus of the session's own.
+    enum class WindowManager { none, openbox, icewm, xfwm4 };
+    // Whether the X server programs and the window manager are installed (openbox by default).
     static bool available();
+    static bool available(WindowManager windowManager);
     // Whether a program of that name is on the PATH.
     static bool installed(const std::string& program);
-    // The window managers a session can run.
-    enum class WindowManager { none, openbox, icewm };
     // Starts the servers (and the window manager unless told not to); `ok` tells whether
     // it all came up, `failure` why not.
     explicit XSession(bool withWindowManager = true);
@@ -113,6 +115,10 @@ public:
     // The window manager's process (-1 without one): a test may stop it a while (SIGSTOP) to
     // hold its requests back, as a busy one does.
     pid_t windowManagerPid() const { return windowManager_ ? windowManager_->pid() : -1; }
+    // xfwm4's compositing manager switched on or off, as its user does: xfwm4 replaced by a new
+    // copy with it on or off. True once the new copy manages the screen and the screen's
+    // compositing selection is owned or not as asked; false in any other session.
+    bool setCompositing(bool on);
     // Ends the window manager and the X server now, as when a session ends under a program.
     void stopServer();
     // Runs a command of this machine against the session's display; its exit status.
@@ -125,13 +131,17 @@ private:
                                                 const std::vector<std::string>& environment, std::optional<int> number,
                                                 std::string& display);
     bool windowManagerManages();
+    bool compositorOwnsScreen();
     void settleRootSize();
+    std::unique_ptr<ChildProcess> startXfwm4(bool compositing = true, bool replacing = false);
 
     bool ok_ = false;
     std::string failure_;
     std::string hostDisplay_, display_;
     std::string configDir_;
-    std::unique_ptr<ChildProcess> host_, server_, windowManager_;
+    std::unique_ptr<ChildProcess> host_, server_, bus_, windowManager_;
+    WindowManager windowManagerKind_ = WindowManager::none;
+    std::string busAddress_;
 };
 
 // Waits until the condition holds, checking every 10 ms; false on time-out.
