@@ -134,9 +134,7 @@ void WindowRestorer::takeSnapshot(const std::string& reason, bool force) {
     if (displays.empty()) return;
 
     // The monitors connected now must be the ones the watcher last settled on.
-    auto current = watcher_->registry().resolve(DisplayProvider::displays(*services_.displayServices),
-                                                services_.runLoop->now());
-    if (sortedMonitorIDs(current) != sortedMonitorIDs(displays)) return;
+    if (!monitorsStillConnected(displays)) return;
 
     auto apps = WindowInventory::regularApps(*services_.workspace);
 
@@ -186,6 +184,11 @@ void WindowRestorer::recordSnapshot(const std::vector<LiveWindow>& windows, cons
         // does one overtaken by a forced snapshot, which holds newer windows.
         if (frozenAt_) return;
         if (forcedRecorded_ != forcedBefore) return;
+        // Monitors that went while the inventory ran, before their notification came (on X11
+        // it is an event of its own, after the window manager began moving their windows):
+        // the windows read may already sit elsewhere, and would pass for the layout before
+        // the freeze.
+        if (!monitorsStillConnected(displays)) return;
     }
 
     auto descriptors = descriptorsOf(windows);
@@ -201,6 +204,12 @@ void WindowRestorer::recordSnapshot(const std::vector<LiveWindow>& windows, cons
     auto count = static_cast<int64_t>(snapshot.records.size());
     updateStatus([&](Status& s) { s.lastSnapshotAt = now; });
     updateStatus([&](Status& s) { s.windowsInSnapshot = count; });
+}
+
+bool WindowRestorer::monitorsStillConnected(const std::vector<Display>& displays) {
+    auto current = watcher_->registry().resolve(DisplayProvider::displays(*services_.displayServices),
+                                                services_.runLoop->now());
+    return sortedMonitorIDs(current) == sortedMonitorIDs(displays);
 }
 
 WindowSnapshot WindowRestorer::captureLayout() {

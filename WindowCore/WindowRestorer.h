@@ -130,6 +130,8 @@ private:
     void unfreeze(const std::string& reason);
     void recordSnapshot(const std::vector<LiveWindow>& windows, const std::vector<Display>& displays,
                         const std::string& reason, bool force, uint64_t forcedBefore);
+    // Whether the monitors connected now are those of the displays given.
+    bool monitorsStillConnected(const std::vector<Display>& displays);
 
     void systemWillSleep();
     void systemDidWake();

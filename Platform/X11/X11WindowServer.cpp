@@ -5,7 +5,9 @@ namespace qb {
 std::optional<std::vector<WindowListEntry>> X11WindowServer::onScreenWindows() {
     // No client list at all means no window manager answers.
     if (!clients_->clientList()) return std::nullopt;
-    auto stacking = clients_->stackingList();
+    // As the server stacks the frames: IceWM's own list keeps a window it just raised at
+    // the bottom, and Arrange would take the windows behind for the front ones.
+    auto stacking = clients_->screenStacking();
     std::vector<WindowListEntry> out;
     for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
         X11WindowType type = clients_->type(*it);

@@ -79,7 +79,8 @@ std::string Toasts::symbolFor(const std::string& text) {
 bool Toasts::namesFailure(const std::string& text) {
     std::string t = text;
     std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return t.find("couldn") != std::string::npos;
+    // "not enough": the set-up's word for a pick that found too few applications.
+    return t.find("couldn") != std::string::npos || t.find("not enough") != std::string::npos;
 }
 
 Rect Toasts::area() const {

@@ -46,6 +46,7 @@ void keepOutOfTaskbar(QWidget& widget, bool everyDesktop) {
     const xcb_atom_t desktop = internAtom(c, "_NET_WM_DESKTOP"), state = internAtom(c, "_NET_WM_STATE");
     const xcb_atom_t skipTaskbar = internAtom(c, "_NET_WM_STATE_SKIP_TASKBAR");
     const xcb_atom_t skipPager = internAtom(c, "_NET_WM_STATE_SKIP_PAGER");
+    const xcb_atom_t sticky = internAtom(c, "_NET_WM_STATE_STICKY");
 
     auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
     const bool mapped = attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
@@ -70,7 +71,11 @@ void keepOutOfTaskbar(QWidget& widget, bool everyDesktop) {
         }
         std::free(r);
     }
-    for (xcb_atom_t a : {skipTaskbar, skipPager})
+    std::vector<xcb_atom_t> wanted{skipTaskbar, skipPager};
+    // xfwm4 takes every desktop from _NET_WM_DESKTOP only for a window with a title bar; for
+    // the others it clamps the number to its last desktop, unless the window is sticky.
+    if (everyDesktop) wanted.push_back(sticky);
+    for (xcb_atom_t a : wanted)
         if (std::find(states.begin(), states.end(), a) == states.end()) states.push_back(a);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32, uint32_t(states.size()), states.data());
     xcb_flush(c);

@@ -143,6 +143,44 @@ TEST_F(RestorerScenarioTest, WithThePolicyNothingAReplugMovesNothingAndSnapshots
     EXPECT_EQ(d.snapshotReasons().back(), "timer");
 }
 
+// On X11 the monitors' change reaches the watcher as an event of its own, which may come
+// after a periodic inventory that ran while the window manager was already moving the gone
+// monitor's windows: that inventory must not become the layout "before the freeze".
+TEST_F(RestorerScenarioTest, AnInventoryOverlappingAnUnplugIsNotTheLayoutRestoredAfterTheReplug) {
+    d.start();
+    auto bothKey = d.key();
+    d.policies[bothKey] = ConnectPolicy::ask;
+    d.loop->advance(10);
+    d.queue()->hold();
+    d.loop->advance(5);  // the timer's inventory at 15 waits on the queue
+    ASSERT_TRUE(r().snapshotInFlight());
+
+    // The monitor goes and its windows land on the laptop before the notification comes.
+    d.displays->remove(SimDesktopPreset::kExternalID);
+    place(mail, Rect(100, 100, 1200, 800));
+    place(editor, Rect(300, 150, 1100, 800));
+    d.queue()->release();
+    d.loop->runPending();
+    EXPECT_FALSE(r().snapshotInFlight());
+    d.displays->postScreenParametersChanged();
+    d.loop->advance(10);
+    for (const auto& s : d.snapshots)
+        if (s.snapshot.configurationKey == bothKey) EXPECT_LT(s.at, 15) << s.snapshot.reason;
+
+    // Meanwhile the user moves a window on the laptop, so that no later snapshot equals it.
+    place(notes, Rect(200, 90, 700, 500));
+    d.loop->advance(30);
+    replugExternal();
+    d.loop->advance(0.9);
+    ASSERT_EQ(d.setupReports.back().key, bothKey);
+    ASSERT_EQ(d.setupReports.back().policy, ConnectPolicy::ask);
+    EXPECT_FALSE(r().isFrozen()) << "snapshots run while the prompt waits";
+    d.loop->advance(20);
+
+    r().restoreLast(d.setupReports.back().frozenAt);
+    expectBackInPlace();
+}
+
 TEST_F(RestorerScenarioTest, ABurstOfDisplayNotificationsDuringARestore) {
     d.start();
     d.loop->advance(20);

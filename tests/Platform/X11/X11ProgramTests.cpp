@@ -451,6 +451,48 @@ TEST_F(X11ProgramTests, WithoutATrayTheGridStandsAtTheTopRightOfThePrimaryWorkAr
     }
 }
 
+// What the grid button asks for as it maps, read while the window manager is held before it
+// could take the window in and rewrite its state: every desktop, and sticky too, for xfwm4
+// keeps a window without a title bar on its last desktop alone unless it is sticky.
+TEST_F(X11ProgramTests, TheGridButtonAsksForEveryDesktopAndToBeStickyAsItMaps) {
+    test::StoppedWindowManager held(*session);
+    ASSERT_TRUE(held.stopped());
+    auto errors = home / "stderr.txt";
+    test::ChildProcess program({QB_APP_BINARY, "--x11"},
+                               {"DISPLAY=" + session->display(), "HOME=" + home.string(),
+                                "XDG_DATA_HOME=" + (home / "data").string(), "QT_QPA_PLATFORM=xcb"},
+                               errors.string());
+    // The button is the top-level window that reserves a strip.
+    auto button = [&]() -> xcb_window_t {
+        auto* tree = xcb_query_tree_reply(raw->c(), xcb_query_tree(raw->c(), raw->root()), nullptr);
+        if (!tree) return XCB_NONE;
+        xcb_window_t found = XCB_NONE;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && found == XCB_NONE; ++i)
+            if (!raw->cardinals(children[i], "_NET_WM_STRUT_PARTIAL").empty()) found = children[i];
+        std::free(tree);
+        return found;
+    };
+    xcb_window_t grid = XCB_NONE;
+    ASSERT_TRUE(test::waitUntil([&] { return (grid = button()) != XCB_NONE; }, 20s)) << readFile(errors);
+    std::vector<uint32_t> states;
+    auto has = [&](const char* state) {
+        return std::find(states.begin(), states.end(), raw->atom(state)) != states.end();
+    };
+    // Its states are written just after the window comes.
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            states = raw->cardinals(grid, "_NET_WM_STATE");
+            return has("_NET_WM_STATE_SKIP_TASKBAR");
+        },
+        5s));
+    EXPECT_EQ(raw->cardinals(grid, "_NET_WM_DESKTOP"), std::vector<uint32_t>{0xFFFFFFFF});
+    for (const char* state : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_STICKY"})
+        EXPECT_TRUE(has(state)) << state;
+    held.resume();
+    program.stop();
+}
+
 // The managed client whose title begins with the text; none when there is none.
 xcb_window_t clientTitled(RawX& raw, const std::string& prefix) {
     const xcb_atom_t name = raw.atom("_NET_WM_NAME"), utf8 = raw.atom("UTF8_STRING");

@@ -190,6 +190,31 @@ TEST_F(X11WindowsTests, TheWindowUnderAPointIsTheOneOnTopAsTheServerStacksThem) 
     EXPECT_TRUE(hit->isSame(*axWindow(a))) << "the raised window is on top";
 }
 
+// The windows' front-to-back order (what Arrange takes its front windows from) is the one the
+// server shows, also while IceWM's stacking list still has a raised window at the bottom.
+TEST_F(X11WindowsTests, TheOnScreenOrderPutsAWindowJustRaisedInFront) {
+    ASSERT_TRUE(XSession::installed("icewm")) << "no icewm on this machine (scripts/deps.sh installs it)";
+    start(XSession::WindowManager::icewm);
+    if (!desktop) return;  // not started: skipped or failed
+    ClientWindows lower = session->openClient({"--class", "Lower", "--title", "Lower", "--size", "400x300", "--pos", "100,100"});
+    ClientWindows upper = session->openClient({"--class", "Upper", "--title", "Upper", "--size", "400x300", "--pos", "250,200"});
+    const uint32_t a = lower.windows.at(0), b = upper.windows.at(0);
+    const Rect overlap = raw->outerRect(a)->intersection(*raw->outerRect(b));
+    ASSERT_FALSE(overlap.isEmpty());
+    auto onTop = [&](uint32_t window) {
+        auto hit = AXWindow::atPoint(desktop->accessibility, {overlap.midX(), overlap.midY()});
+        return hit && hit->isSame(*axWindow(window));
+    };
+    ASSERT_TRUE(pumpUntil([&] { return onTop(b); }));
+    raw->activate(a);
+    ASSERT_TRUE(pumpUntil([&] { return onTop(a); })) << "the window manager raises the window";
+    auto order = WindowInventory::onScreenOrder(*desktop->windowServer);
+    auto at = [&](uint32_t window) { return std::find(order.begin(), order.end(), window) - order.begin(); };
+    ASSERT_LT(at(a), std::ptrdiff_t(order.size()));
+    ASSERT_LT(at(b), std::ptrdiff_t(order.size()));
+    EXPECT_LT(at(a), at(b)) << "the raised window comes first";
+}
+
 // A window that is no client (here one that asks the window manager nothing) and carries a
 // strut takes its strip while it is shown, and gives it back when it goes.
 TEST_F(X11WindowsTests, TheStrutOfAShownWindowOutsideTheClientListIsFollowed) {

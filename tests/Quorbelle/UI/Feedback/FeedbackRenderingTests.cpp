@@ -3,6 +3,7 @@
 #include "Platform/Qt/QtPanelHost.h"
 #include "Platform/Sim/SimDesktopPreset.h"
 #include "Quorbelle/Feedback/OverlayScene.h"
+#include "Quorbelle/Onboarding/UseCaseOnboarding.h"
 #include "Quorbelle/UI/Feedback/GlassPainter.h"
 #include "Quorbelle/UI/Feedback/ToastPainter.h"
 #include "Quorbelle/UI/MenuBarExtra.h"
@@ -177,19 +178,27 @@ TEST_F(FeedbackRenderingTests, ANoticeWrapsWholeInsideItsPanel) {
 // notice does, where one line would cut the second name; other results keep one line.
 TEST_F(FeedbackRenderingTests, AResultNamingFailuresWrapsWhole) {
     startModel();
-    const std::string result = "Opened Quarterly Review · 2 placed · couldn’t open Enterprise Resource Planning "
-                               "Suite, Quarterly Figures Viewer";
-    toasts().show(result);
-    EXPECT_TRUE(toasts().state().wraps());
-    EXPECT_EQ(toasts().panel()->frame().height(), Toasts::kNoticeHeight);
-    const QSizeF panel(Toasts::kWidth, Toasts::kNoticeHeight);
-    const ToastLayout layout = toastLayout(toasts().state(), panel);
-    EXPECT_TRUE(layout.wraps);
-    EXPECT_EQ(layout.line.toStdString(), result);
-    const QFontMetricsF metrics(glass::font(ToastState::kTextPoints, QFont::Medium));
-    const QRectF needed = metrics.boundingRect(QRectF(0, 0, layout.text.width(), 1000), Qt::TextWordWrap, layout.line);
-    EXPECT_GE(layout.text.height() + 0.5, needed.height()) << "every line has room";
-    EXPECT_TRUE(QRectF(QPointF(0, 0), panel).contains(layout.capsule));
+    const std::string results[] = {
+        "Opened Quarterly Review · 2 placed · couldn’t open Enterprise Resource Planning Suite, Quarterly Figures "
+        "Viewer",
+        // The set-up's result where one pick found too few applications for its project.
+        UseCaseOnboarding::resultText({UseCase::coding, UseCase::admin}, 1, {UseCase::admin}),
+    };
+    for (const std::string& result : results) {
+        SCOPED_TRACE(result);
+        toasts().show(result);
+        EXPECT_TRUE(toasts().state().wraps());
+        EXPECT_EQ(toasts().panel()->frame().height(), Toasts::kNoticeHeight);
+        const QSizeF panel(Toasts::kWidth, Toasts::kNoticeHeight);
+        const ToastLayout layout = toastLayout(toasts().state(), panel);
+        EXPECT_TRUE(layout.wraps);
+        EXPECT_EQ(layout.line.toStdString(), result);
+        const QFontMetricsF metrics(glass::font(ToastState::kTextPoints, QFont::Medium));
+        const QRectF needed =
+            metrics.boundingRect(QRectF(0, 0, layout.text.width(), 1000), Qt::TextWordWrap, layout.line);
+        EXPECT_GE(layout.text.height() + 0.5, needed.height()) << "every line has room";
+        EXPECT_TRUE(QRectF(QPointF(0, 0), panel).contains(layout.capsule));
+    }
 
     toasts().show("Arranged 3 windows · Thirds");
     EXPECT_FALSE(toasts().state().wraps());
