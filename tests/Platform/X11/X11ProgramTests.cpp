@@ -990,9 +990,14 @@ namespace {
 TEST_F(X11WiringTests, LosingTheXServerEndsTheProgramWithAnError) {
     start();
     session->stopServer();
-    QEventLoop loop;
-    QTimer::singleShot(5000, &loop, [&] { loop.exit(99); });  // a guard
-    EXPECT_EQ(loop.exec(), 1);
+    // The application's own loop, as the program runs it: the program ends it with
+    // QCoreApplication::exit, which leaves every later loop of a local kind returning at once
+    // until the application's loop has run again (the tests after this one run their own).
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), 1);
     auto errors = logs.errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "x11: the connection to " + session->display() + " is lost");
