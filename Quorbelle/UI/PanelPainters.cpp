@@ -16,7 +16,9 @@
 namespace qb {
 
 void installPanelPainters(QtPanelHost& host) {
-    host.setPainter<ArrangeState>(paintArrangePanel);
+    host.setItems<ArrangeState>(arrangePanelItems, arrangePanelEnvironment);
+    // Its glass, texts and icons take longer than a turn of the loop may at its first showing.
+    host.setDrawnAside<ArrangeState>();
     host.setItems<OverlayModel>(overlayItems, [](const OverlayModel&, const PanelEnvironment& env, QSizeF) {
         return overlayEnvironment(env);
     });
