@@ -14,11 +14,6 @@ QtPanelHost::QtPanelHost(std::shared_ptr<RunLoop> runLoop, std::shared_ptr<Displ
     setFrameInterval(1.0 / kFramesPerSecond);
 }
 
-bool QtPanelHost::drawsAside(const PanelContent& content) const {
-    const std::type_index kind(typeid(content));
-    return drawnAside_.count(kind) > 0 && itemMakers_.count(kind) > 0;
-}
-
 bool QtPanelHost::hasPainter(const PanelContent& content) const {
     return painters_.count(std::type_index(typeid(content))) > 0;
 }

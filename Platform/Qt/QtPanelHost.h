@@ -17,7 +17,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -71,14 +70,6 @@ public:
             RetainedCanvas::paintAll(p, items(static_cast<const Content&>(c), env, size));
         };
     }
-    // A kind described as items whose every picture is drawn on the pool, whatever its size,
-    // where the panels' windows draw pictures aside at all: one whose drawing takes long
-    // enough to hold up the keys (a panel of glass, text and icons).
-    template <class Content>
-    void setDrawnAside() {
-        drawnAside_.insert(std::type_index(typeid(Content)));
-    }
-    bool drawsAside(const PanelContent& content) const;
     bool hasPainter(const PanelContent& content) const;
     // Brings a canvas kept for the panel to its content, at `pixelsPerPoint` device pixels
     // per point; returns the device rectangles that changed. A kind without items is drawn
@@ -127,7 +118,6 @@ private:
         std::function<std::string(const PanelContent&, const PanelEnvironment&, QSizeF)> environment;
     };
     std::map<std::type_index, ItemMaker> itemMakers_;
-    std::set<std::type_index> drawnAside_;
     // A panel's items as its kind describes them, with its picture's size in device pixels
     // and what every item's look depends on; none for a kind without items or an empty frame.
     struct CanvasItems {

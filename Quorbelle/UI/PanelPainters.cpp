@@ -16,9 +16,7 @@
 namespace qb {
 
 void installPanelPainters(QtPanelHost& host) {
-    host.setItems<ArrangeState>(arrangePanelItems, arrangePanelEnvironment);
-    // Its glass, texts and icons take longer than a turn of the loop may at its first showing.
-    host.setDrawnAside<ArrangeState>();
+    host.setPainter<ArrangeState>(paintArrangePanel);
     host.setItems<OverlayModel>(overlayItems, [](const OverlayModel&, const PanelEnvironment& env, QSizeF) {
         return overlayEnvironment(env);
     });

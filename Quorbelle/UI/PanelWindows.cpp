@@ -108,11 +108,8 @@ namespace {
 // One panel's window: paints the host's picture of the panel and hands the mouse to it.
 class PanelWindow : public QWidget, public PanelSurface {
 public:
-    // `drawn`: a picture drawn on the pool is shown now.
-    PanelWindow(std::shared_ptr<QtPanelHost> host, std::shared_ptr<BasicPanel> panel, bool composited, bool drawsAside,
-                std::function<void()> drawn)
-        : host_(std::move(host)), panel_(std::move(panel)), composited_(composited), drawsAside_(drawsAside),
-          drawn_(std::move(drawn)) {
+    PanelWindow(std::shared_ptr<QtPanelHost> host, std::shared_ptr<BasicPanel> panel, bool composited, bool drawsAside)
+        : host_(std::move(host)), panel_(std::move(panel)), composited_(composited), drawsAside_(drawsAside) {
         const PanelSpec& spec = panel_->spec();
         setWindowFlags(panelFlags(spec));
         setAttribute(Qt::WA_ShowWithoutActivating, !spec.canBecomeKey);
@@ -138,15 +135,12 @@ public:
         }
         if (presented_) setVisible(showing());
     }
-    // A large picture (a display's overlay), or any of a kind its painter says is slow to draw,
-    // is drawn on the pool while the main loop goes on taking input; the window shows the
-    // picture it had until the new one is done, or, when it had none, shows once it is.
+    // A large picture (a display's overlay) is drawn on the pool while the main loop goes on
+    // taking input; the window shows the picture it had until the new one is done, or, when
+    // it had none, shows once it is.
     bool drawAside() {
-        if (!drawsAside_) return false;
         const QRect device = desktopRect(panel_->frame(), primaryRect());
-        const auto content = panel_->content();
-        const bool slowKind = content && host_->drawsAside(*content);
-        if (!slowKind && size_t(device.width()) * size_t(device.height()) * 4 < kAsidePicture) return false;
+        if (!drawsAside_ || size_t(device.width()) * size_t(device.height()) * 4 < kAsidePicture) return false;
         const bool hadPicture = !canvas_.image().isNull() && !canvas_.inked().isEmpty();
         auto changed = host_->updateCanvasAside(canvas_, *panel_, 1, this);
         if (!changed) return false;  // a kind drawn whole, on the main loop
@@ -168,7 +162,6 @@ public:
         } else if (presented_) {
             setVisible(showing());
         }
-        if (drawn_) drawn_();
     }
     // Takes on what the canvas changed (device rectangles): the window's cut and what it
     // repaints.
@@ -326,7 +319,6 @@ private:
     std::shared_ptr<BasicPanel> panel_;
     bool composited_;
     bool drawsAside_;
-    std::function<void()> drawn_;
     RetainedCanvas canvas_;  // the content kept at the window's device pixels
     // A picture drawn on the pool: while under way, what it will change, what the window was
     // to repaint meanwhile (device pixels), whether another change waits for it, and whether
@@ -765,8 +757,7 @@ void PanelWindows::sync() {
             if (panel->content() && host_->hasSolid(*panel->content()))
                 shown->window = std::make_unique<SolidWindow>(host_, panel, composited_);
             else
-                shown->window = std::make_unique<PanelWindow>(host_, panel, composited_, drawsAside_,
-                                                              [this, raw = panel.get()] { pictureShown(*raw); });
+                shown->window = std::make_unique<PanelWindow>(host_, panel, composited_, drawsAside_);
             fresh = true;
         } else if (shown->hiddenAt) {
             shown->hiddenAt.reset();
@@ -792,18 +783,6 @@ void PanelWindows::sync() {
         if (restack || fresh) window.raise();
         if (key == panel) window.activate();
     }
-    cutUnderKeyPanels();
-}
-
-void PanelWindows::pictureShown(const BasicPanel& panel) {
-    // A key-taking panel drawn on the pool had no picture when the others were cut for it,
-    // nor a window to take the keys.
-    if (!panel.spec().canBecomeKey) return;
-    cutUnderKeyPanels();
-    if (auto* window = showing(panel); window && host_->keyPanel().get() == &panel) window->activate();
-}
-
-void PanelWindows::cutUnderKeyPanels() {
     // A panel that takes the keys is a window the window manager stacks, and it may keep it
     // under the windows it does not manage (the overlays) whatever order they were raised in:
     // those leave out what such a panel in front of them shows, so it reads whole. Without
@@ -812,9 +791,7 @@ void PanelWindows::cutUnderKeyPanels() {
     // few pixels less of an outline. With blending a box would show round a part, on a lit fill.
     QRegion keyTaking;
     for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
-        auto entry = shown_.find(*it);
-        if (entry == shown_.end()) continue;
-        PanelSurface& window = *entry->second->window;
+        PanelSurface& window = *shown_[*it]->window;
         const QRect rect = desktopRect((*it)->frame(), primaryRect());
         if ((*it)->spec().canBecomeKey) {
             keyTaking += (composited_ ? window.opaqueArea() : partsCover(window.opaqueArea(), kCoverReach))

@@ -136,8 +136,7 @@ public:
     // Called once hidden panels have let go of their pictures while none shows: the time to
     // let go of what the painters keep for their next drawing too.
     void setPicturesLetGo(std::function<void()> handler) { picturesLetGo_ = std::move(handler); }
-    // Large pictures (a display's overlay), and every picture of a kind the host draws aside,
-    // are drawn on the application's pool from now on,
+    // Large pictures (a display's overlay) are drawn on the application's pool from now on,
     // while the main loop goes on; a window shows its new picture once it is done. Windows
     // made before keep drawing on the main loop.
     void setDrawsLargePicturesAside(bool aside) { drawsAside_ = aside; }
@@ -146,10 +145,6 @@ private:
     struct Shown;
     PanelSurface* showing(const BasicPanel& panel) const;
     void scheduleDrop();
-    // Leaves out of each panel's window what a key-taking panel in front of it shows.
-    void cutUnderKeyPanels();
-    // A panel's picture drawn on the pool was shown.
-    void pictureShown(const BasicPanel& panel);
     static bool large(const Shown& shown);
 
     std::shared_ptr<QtPanelHost> host_;

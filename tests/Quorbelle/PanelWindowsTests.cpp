@@ -852,44 +852,6 @@ TEST_F(PanelWindowsHostTests, ASmallOrWholeDrawnPictureIsDrawnAtOnceAlsoWhenLarg
     EXPECT_EQ(large->mask(), QRegion(block->block));
 }
 
-// A kind the host draws aside (the arrange panel) is drawn on the pool whatever its size: a
-// key-taking panel of it shows once its picture is done, and the overlay behind it then leaves
-// out what it shows, as it does for a panel drawn at once.
-TEST_F(PanelWindowsHostTests, AKeyTakingPanelOfAKindDrawnAsideShowsWhenDrawnAndTheOverlayBehindLeavesItOut) {
-    installTwoSquares(*host);
-    host->setDrawnAside<TwoSquares>();
-    for (const bool composited : {false, true}) {
-        SCOPED_TRACE(composited ? "with compositing" : "without compositing");
-        PanelWindows windows(host, composited, loop);
-        windows.setDrawsLargePicturesAside(true);
-        auto overlay = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40),
-                            std::make_shared<WashAndBlock>());
-        QWidget* w = windows.windowOf(basic(overlay));
-        ASSERT_TRUE(w);
-        const QRegion alone = composited ? QRegion() : QRegion(10, 5, 20, 10);
-        ASSERT_EQ(w->mask(), alone);
-
-        // In front; its squares lie at (9, −1) and (45, 15) of the overlay's window, 12 × 12.
-        auto content = std::make_shared<TwoSquares>();
-        content->hold();
-        auto keyable = show(PanelSpec::keyable(), Rect(105, 165, 80, 80), content);
-        QWidget* k = windows.windowOf(basic(keyable));
-        ASSERT_TRUE(k);
-        EXPECT_FALSE(k->isVisible()) << "shown once drawn, not while the pool draws it";
-        EXPECT_EQ(*content->firstDrawn, 0) << "showing the panel returned while it was drawn";
-        EXPECT_EQ(w->mask(), alone) << "nothing to leave out yet";
-
-        content->release->set_value();
-        ASSERT_TRUE(processUntil([&] { return k->isVisible(); }));
-        EXPECT_EQ(*content->firstDrawn, 1);
-        const QRegion squares = QRegion(9, 0, 12, 11) + QRegion(45, 15, 12, 12);
-        EXPECT_EQ(w->mask(), (composited ? QRegion(0, 0, 60, 40) : QRegion(10, 5, 20, 10)) - squares);
-        keyable->orderOut();
-        EXPECT_EQ(w->mask(), alone) << "the overlay whole again";
-        overlay->orderOut();
-    }
-}
-
 // A window that goes (its panel closed, or the picture let go of) while its picture is drawn
 // waits for the drawing, and the drawing's news never reaches it afterwards.
 TEST_F(PanelWindowsHostTests, AWindowGoingWhileItsPictureIsDrawnWaitsForItAndHearsNothingAfter) {

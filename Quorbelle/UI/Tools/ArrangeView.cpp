@@ -15,8 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <tuple>
 
 namespace qb {
 
@@ -57,53 +55,15 @@ void line(QPainter& p, const QRectF& r, const std::string& text, Qt::Alignment a
     p.drawText(r, int(align | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
 }
 
-// A tile of a miniature with what it shows: the icon is resolved before drawing, on the
-// main thread (icons come from the icon theme), so the drawing itself may run on the pool.
-struct TileLook {
-    QRectF frame;  // in the panel's layout points
-    bool owned = false;     // a window sits in it
-    bool showsIcon = false; // its application's icon, or the missing-application symbol
-    QImage icon;            // null: the missing-application symbol
-    std::optional<std::string> name;
-};
-
-// Icons as pictures of their size, kept for the panel's next frames and showings: resolving
-// one reads the icon theme. Main thread only.
-QImage resolvedIcon(const IconReference& icon, QSize size) {
-    static std::map<std::tuple<int, std::string, std::string, int, int>, QImage> resolved;
-    const auto key = std::make_tuple(int(icon.kind), icon.name, icon.seed, size.width(), size.height());
-    if (auto it = resolved.find(key); it != resolved.end()) return it->second;
-    // A bound the panel's eight windows at a few sizes never reach.
-    if (resolved.size() >= 256) resolved.clear();
-    return resolved.emplace(key, AppIconView::resolve(icon, size).toImage()).first->second;
-}
-
-std::vector<TileLook> tileLooks(const ArrangeState& state, const LayoutSuggester::Suggestion& s, const Rect& offered) {
+void miniature(QPainter& p, const ArrangeState& state, const LayoutSuggester::Suggestion& s, const Rect& offered,
+               const PanelEnvironment& env) {
     const Rect m = L::miniature(offered, state.aspect);
     const QRectF mq = toQt(m);
-    std::vector<TileLook> looks;
+    p.fillPath(rounded(mq, 8), primary(0.08));
     for (const auto& tile : L::tiles(s, m.size)) {
-        TileLook look;
-        look.frame = toQt(tile.frame).translated(mq.topLeft());
-        look.owned = tile.owner.has_value();
-        if (tile.owner && *tile.owner >= 0 && size_t(*tile.owner) < state.icons.size()) {
-            const size_t owner = size_t(*tile.owner);
-            look.showsIcon = true;
-            const double side = L::iconSide(look.frame.width());
-            if (state.icons[owner]) look.icon = resolvedIcon(*state.icons[owner], QSizeF(side, side).toSize());
-            if (L::showsName(look.frame.width()) && owner < state.names.size()) look.name = state.names[owner];
-        }
-        looks.push_back(std::move(look));
-    }
-    return looks;
-}
-
-void miniature(QPainter& p, const Rect& m, const std::vector<TileLook>& tiles, const PanelEnvironment& env) {
-    p.fillPath(rounded(toQt(m), 8), primary(0.08));
-    for (const auto& tile : tiles) {
-        const QRectF& t = tile.frame;
+        const QRectF t = toQt(tile.frame).translated(mq.topLeft());
         const QPainterPath shape = rounded(t.adjusted(0.375, 0.375, -0.375, -0.375), 4);
-        if (tile.owned) {
+        if (tile.owner) {
             p.fillPath(shape, colour(env.accent, 0.18));
             p.strokePath(shape, QPen(colour(env.accent, 0.7), 0.75));
         } else {
@@ -111,18 +71,21 @@ void miniature(QPainter& p, const Rect& m, const std::vector<TileLook>& tiles, c
             dashed.setDashPattern({3 / 0.75, 3 / 0.75});
             p.strokePath(shape, dashed);
         }
-        if (!tile.showsIcon) continue;
+        if (!tile.owner || *tile.owner < 0 || size_t(*tile.owner) >= state.icons.size()) continue;
+        const size_t owner = size_t(*tile.owner);
         const double side = L::iconSide(t.width());
-        const bool named = tile.name.has_value();
+        const bool named = L::showsName(t.width()) && owner < state.names.size();
         const double nameHeight = named ? kTileName + 3 : 0;
         const double stack = side + (named ? 2 + nameHeight : 0);
         const QRectF icon(t.center().x() - side / 2, t.center().y() - stack / 2, side, side);
-        if (!tile.icon.isNull()) p.drawImage(icon, tile.icon, QRectF(tile.icon.rect()));
+        QPixmap picture;
+        if (state.icons[owner]) picture = AppIconView::resolve(*state.icons[owner], icon.size().toSize(), p.device()->devicePixelRatioF());
+        if (!picture.isNull()) p.drawPixmap(icon, picture, QRectF(picture.rect()));
         else symbols::draw(p, AppIcon::kMissingSymbol, icon, secondary());
         if (named) {
             p.setPen(primary());
             p.setFont(font(kTileName));
-            line(p, QRectF(t.x() + 2, icon.bottom() + 2, t.width() - 4, nameHeight), *tile.name, Qt::AlignHCenter);
+            line(p, QRectF(t.x() + 2, icon.bottom() + 2, t.width() - 4, nameHeight), state.names[owner], Qt::AlignHCenter);
         }
     }
 }
@@ -132,11 +95,10 @@ struct CardLook {
     std::optional<std::string> tag;
     std::string subtitle;
     double selected = 0;  // 0 to 1: how far the selection has reached this card
-    std::optional<EdgeDrawing> edge;  // the lit edge, while selected
 };
 
 void card(QPainter& p, const L::Card& c, const CardLook& look, const PanelEnvironment& env,
-          const std::function<void()>& content) {
+          const HighlightSettings* highlight, const std::function<void()>& content) {
     p.save();
     // The selected card grows by 2 % about its centre, unless motion is reduced.
     const double grow = env.reduceMotion ? 1 : 1 + (L::kSelectedScale - 1) * look.selected;
@@ -189,59 +151,43 @@ void card(QPainter& p, const L::Card& c, const CardLook& look, const PanelEnviro
     p.setFont(font(kCaption));
     line(p, toQt(c.subtitle), look.subtitle, Qt::AlignLeft);
 
-    if (look.edge) {
+    if (look.selected > 0) {
         // The selected card's lit edge, in the program's highlight look.
+        const HighlightSettings::Values values = highlight ? highlight->v.get() : HighlightSettings::Values{};
+        const Color lit = highlight ? highlight->color() : env.accent;
         p.setOpacity(p.opacity() * std::clamp(look.selected, 0.0, 1.0));
-        glass::paintEdge(p, toQt(c.frame), 20, *look.edge);
+        glass::paintEdge(p, toQt(c.frame), 20,
+                         GlassEdgeHighlight{20, 18, 0}.drawing(values, lit, env.reduceTransparency, env.displayScale));
     }
     p.restore();
 }
 
-// Item identities: the header, the message, and the cards by their index (−1 the keep-as-is
-// card).
-constexpr uint64_t kHeaderID = 1, kMessageID = 2, kCardIDs = 100;
-
 } // namespace
 
-std::vector<PaintItem> arrangePanelItems(const ArrangeState& state, const PanelEnvironment& env, QSizeF size) {
-    // The 960 × 400 layout scaled to the panel: every item draws in layout points.
+void paintArrangePanel(QPainter& p, const ArrangeState& state, const PanelEnvironment& env, QSizeF size) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    // The 960 × 400 layout scaled to the panel.
     const double s = state.scale > 0 ? state.scale.get() : 1.0;
-    const QPointF offset((size.width() - L::kWidth * s) / 2, (size.height() - L::kHeight * s) / 2);
-    auto begin = [s, offset](QPainter& p) {
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setRenderHint(QPainter::TextAntialiasing, true);
-        p.translate(offset);
-        p.scale(s, s);
-    };
-    auto inPanel = [s, offset](const QRectF& r) {
-        return QRectF(offset.x() + r.x() * s, offset.y() + r.y() * s, r.width() * s, r.height() * s).adjusted(-1, -1, 1, 1);
-    };
-    std::vector<PaintItem> items;
+    p.translate((size.width() - L::kWidth * s) / 2, (size.height() - L::kHeight * s) / 2);
+    p.scale(s, s);
 
     const QRectF header = toQt(L::header());
-    {
-        PaintItem item;
-        item.id = kHeaderID;
-        item.look = LookKey().add(state.title.get()).add(state.hint).add(s).add(offset.x()).add(offset.y()).take();
-        item.bounds = inPanel(header);
-        item.draw = [begin, header, env, title = state.title.get(), hint = QString::fromStdString(state.hint)](QPainter& p) {
-            begin(p);
-            glassBehind(p, capsule(header), env);
-            const QRectF symbol(header.x() + 20, header.center().y() - 11, 22, 22);
-            symbols::draw(p, "square.grid.3x2.fill", symbol, colour(env.accent));
-            p.setFont(font(kCallout));
-            const double hintWidth = QFontMetricsF(p.font()).horizontalAdvance(hint);
-            p.setPen(secondary());
-            p.drawText(QRectF(header.right() - 20 - hintWidth, header.y(), hintWidth, header.height()),
-                       int(Qt::AlignRight | Qt::AlignVCenter), hint);
-            p.setPen(primary());
-            p.setFont(font(kTitle3, QFont::DemiBold));
-            line(p, QRectF(symbol.right() + 14, header.y(),
-                           header.right() - 20 - hintWidth - 14 - symbol.right() - 14, header.height()),
-                 title, Qt::AlignLeft);
-        };
-        items.push_back(std::move(item));
-    }
+    glassBehind(p, capsule(header), env);
+    const QRectF symbol(header.x() + 20, header.center().y() - 11, 22, 22);
+    symbols::draw(p, "square.grid.3x2.fill", symbol, colour(env.accent));
+    const QString hint = QString::fromStdString(state.hint);
+    p.setFont(font(kCallout));
+    const double hintWidth = QFontMetricsF(p.font()).horizontalAdvance(hint);
+    p.setPen(secondary());
+    p.drawText(QRectF(header.right() - 20 - hintWidth, header.y(), hintWidth, header.height()),
+               int(Qt::AlignRight | Qt::AlignVCenter), hint);
+    p.setPen(primary());
+    p.setFont(font(kTitle3, QFont::DemiBold));
+    line(p, QRectF(symbol.right() + 14, header.y(), header.right() - 20 - hintWidth - 14 - symbol.right() - 14,
+                   header.height()),
+         state.title, Qt::AlignLeft);
 
     const auto& suggestions = state.suggestions.get();
     const int selected = state.selected;
@@ -253,56 +199,19 @@ std::vector<PaintItem> arrangePanelItems(const ArrangeState& state, const PanelE
         if (previous && index == *previous) return 1 - progress;
         return 0.0;
     };
-    const HighlightSettings* highlight = state.highlight();
     for (const auto& c : L::cards(int(suggestions.size()))) {
         CardLook look;
         look.selected = std::max(0.0, reach(c.index));
-        LookKey key;
-        key.add(s).add(offset.x()).add(offset.y()).add(toQt(c.frame)).add(look.selected);
-        std::vector<TileLook> tiles;
-        Rect m;
         if (c.index >= 0) {
             const auto& sg = suggestions[size_t(c.index)];
             look.title = sg.grid.name;
             if (c.index == 0) look.tag = "Best fit";
             look.subtitle = suggestionSubtitle(sg, state);
-            m = L::miniature(c.content, state.aspect);
-            tiles = tileLooks(state, sg, c.content);
-            key.add(toQt(m));
-            for (const auto& t : tiles) {
-                key.add(t.frame).add(t.owned).add(t.showsIcon).add(t.name.value_or("\x01"));
-                // The icon's pixels by their identity: the same picture is the same icon.
-                key.add(int64_t(t.icon.cacheKey()));
-            }
+            card(p, c, look, env, state.highlight(), [&] { miniature(p, state, sg, c.content, env); });
         } else {
             look.title = "Keep as is";
             look.subtitle = "Nothing moves";
-        }
-        key.add(look.title).add(look.tag.value_or("\x01")).add(look.subtitle);
-        double edgeReach = 0;
-        if (look.selected > 0) {
-            const HighlightSettings::Values values = highlight ? highlight->v.get() : HighlightSettings::Values{};
-            const Color lit = highlight ? highlight->color() : env.accent;
-            look.edge = GlassEdgeHighlight{20, 18, 0}.drawing(values, lit, env.reduceTransparency, env.displayScale);
-            key.add(glass::edgeKey(*look.edge));
-            edgeReach = glass::edgeReach(*look.edge);
-        }
-        // The card as it may grow, with its lit edge's reach.
-        const QRectF frame = toQt(c.frame);
-        const double grow = (L::kSelectedScale - 1) * std::max(1.0, look.selected) * 0.5;
-        const QRectF drawn = frame.adjusted(-frame.width() * grow - edgeReach - 1, -frame.height() * grow - edgeReach - 1,
-                                            frame.width() * grow + edgeReach + 1, frame.height() * grow + edgeReach + 1);
-        PaintItem item;
-        item.id = kCardIDs + uint64_t(c.index + 1);
-        item.look = key.take();
-        item.bounds = inPanel(drawn);
-        item.draw = [begin, c, look = std::move(look), tiles = std::move(tiles), m, env](QPainter& p) {
-            begin(p);
-            if (c.index >= 0) {
-                card(p, c, look, env, [&] { miniature(p, m, tiles, env); });
-                return;
-            }
-            card(p, c, look, env, [&] {
+            card(p, c, look, env, state.highlight(), [&] {
                 const QRectF area = toQt(c.content);
                 QPen dashed(secondary(0.5), 1);
                 dashed.setDashPattern({4, 3});
@@ -311,41 +220,20 @@ std::vector<PaintItem> arrangePanelItems(const ArrangeState& state, const PanelE
                 symbols::draw(p, "arrow.uturn.backward",
                               QRectF(area.center().x() - side / 2, area.center().y() - side / 2, side, side), secondary());
             });
-        };
-        items.push_back(std::move(item));
+        }
     }
 
     if (suggestions.empty()) {
+        const QString text = QStringLiteral("No grid fits these windows well. Try fewer windows, or another grid.");
+        p.setFont(font(13));
         const Rect m = L::message();
-        PaintItem item;
-        item.id = kMessageID;
-        item.look = LookKey().add(s).add(offset.x()).add(offset.y()).take();
-        item.bounds = inPanel(toQt(m));
-        item.draw = [begin, m, env](QPainter& p) {
-            begin(p);
-            const QString text = QStringLiteral("No grid fits these windows well. Try fewer windows, or another grid.");
-            p.setFont(font(13));
-            const double width = QFontMetricsF(p.font()).horizontalAdvance(text) + 32;
-            const QRectF box(m.x(), m.y(), std::min(width, m.width()), m.height());
-            glassBehind(p, capsule(box), env);
-            p.setPen(primary());
-            p.drawText(box.adjusted(16, 0, -16, 0), int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine, text);
-        };
-        items.push_back(std::move(item));
+        const double width = QFontMetricsF(p.font()).horizontalAdvance(text) + 32;
+        const QRectF box(m.x(), m.y(), std::min(width, m.width()), m.height());
+        glassBehind(p, capsule(box), env);
+        p.setPen(primary());
+        p.drawText(box.adjusted(16, 0, -16, 0), int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine, text);
     }
-    return items;
-}
-
-std::string arrangePanelEnvironment(const ArrangeState&, const PanelEnvironment& env, QSizeF) {
-    LookKey key;
-    key.add(env.accent.red).add(env.accent.green).add(env.accent.blue).add(env.accent.alpha);
-    key.add(env.reduceMotion).add(env.reduceTransparency).add(env.displayScale);
-    key.add(int64_t(LiquidGlass::path(env.reduceTransparency)));
-    return key.take();
-}
-
-void paintArrangePanel(QPainter& p, const ArrangeState& state, const PanelEnvironment& env, QSizeF size) {
-    RetainedCanvas::paintAll(p, arrangePanelItems(state, env, size));
+    p.restore();
 }
 
 } // namespace qb

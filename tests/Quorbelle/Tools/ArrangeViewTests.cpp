@@ -1,10 +1,6 @@
 #include "Quorbelle/Tools/ArrangeLayout.h"
 #include "Quorbelle/Tools/ArrangeState.h"
 #include "Quorbelle/UI/Tools/ArrangeView.h"
-#include "Platform/Qt/QtPanelHost.h"
-#include "Platform/Qt/RetainedCanvas.h"
-#include "Quorbelle/Feedback/Toasts.h"
-#include "Quorbelle/UI/PanelPainters.h"
 #include "Platform/Sim/SimRunLoop.h"
 #include "Platform/Sim/SimUIPreferences.h"
 #include "Support/QtApp.h"
@@ -216,59 +212,6 @@ TEST_F(ArrangeViewTests, TheSelectedCardIsEnlargedOnlyWithMotion) {
     // The second card is not selected: never enlarged.
     const auto second = L::cards(2)[1];
     EXPECT_EQ(render(state, false, true).pixelColor(int(second.frame.maxX() + 2.5), int(second.frame.midY())), wallpaper);
-}
-
-// Drawn as items on a kept picture, on the pool, frame after frame of a selection's spring,
-// the panel is the very picture a full paint gives: every item stays inside its bounds (the
-// grown card and its lit edge included) and what changed is drawn again.
-TEST(ArrangePanelItems, FramesDrawnOnThePoolOnAKeptPictureEqualTheFullPaint) {
-    test::ensureQtApp();
-    auto loop = std::make_shared<SimRunLoop>();
-    auto state = std::make_shared<ArrangeState>(loop, std::make_shared<SimUIPreferences>());
-    state->suggestions = {thirdsWithAnEmptyPiece(), halves(true)};
-    state->total = 3;
-    state->title = "Arrange windows on Studio 27";
-    state->icons = {IconReference{IconReference::Kind::generated, "Notes", "com.example.notes"},
-                    IconReference{IconReference::Kind::generated, "Mail", "com.example.mail"}};
-    state->names = {"Notes", "Mail"};
-    state->scale = 1.25;
-    PanelEnvironment env;
-    env.accent = kAccent;
-    const QSize pixels(1200, 500);
-    const QSizeF size(pixels);
-    RetainedCanvas canvas;
-    QObject receiver;
-    auto drawnAsFull = [&] {
-        canvas.updateAside(arrangePanelItems(*state, env, size), pixels, 1, arrangePanelEnvironment(*state, env, size),
-                           &receiver);
-        canvas.finishDrawing();
-        QImage full(pixels, QImage::Format_ARGB32_Premultiplied);
-        full.fill(Qt::transparent);
-        QPainter p(&full);
-        paintArrangePanel(p, *state, env, size);
-        p.end();
-        return canvas.image() == full;
-    };
-    EXPECT_TRUE(drawnAsFull());
-    state->selected = 1;
-    for (const double step : {0.02, 0.03, 0.05, 0.4}) {
-        loop->advance(step);
-        EXPECT_TRUE(drawnAsFull()) << "on to the second card, after " << step << " s more";
-    }
-    state->selected = -1;
-    loop->advance(0.05);
-    EXPECT_TRUE(drawnAsFull()) << "on to keep as is";
-    state->title = "Arrange windows on Studio 24";
-    EXPECT_TRUE(drawnAsFull()) << "a new title";
-}
-
-// The program's panel painters draw the arrange panel on the pool, the toast at once.
-TEST(ArrangePanelItems, TheArrangePanelIsOfTheKindsDrawnAside) {
-    test::ensureQtApp();
-    QtPanelHost host(std::make_shared<SimRunLoop>(), nullptr, nullptr);
-    installPanelPainters(host);
-    EXPECT_TRUE(host.drawsAside(ArrangeState()));
-    EXPECT_FALSE(host.drawsAside(ToastState()));
 }
 
 } // namespace
