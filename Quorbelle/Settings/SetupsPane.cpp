@@ -12,29 +12,42 @@ std::vector<SetupsPane::PolicyOption> SetupsPane::policyOptions() {
     return out;
 }
 
+std::vector<SetupsPane::ProjectOption> SetupsPane::projectOptions() const {
+    std::vector<ProjectOption> options{{kNoProject, std::nullopt}};
+    for (const Project& project : model_.projects().projects()) options.push_back({shownName(project.name), project.id});
+    return options;
+}
+
 std::vector<SetupsPane::Section> SetupsPane::sections() const {
+    // Every section offers the same projects: their shown names are made once, not once a
+    // section (a hundred setups by a hundred projects).
+    const std::vector<ProjectOption> options = projectOptions();
+    const std::string connected = MonitorConfiguration(model_.displays.get()).key();
     std::vector<Section> out;
-    for (const std::string& key : model_.knownSetupKeys()) out.push_back(section(key));
+    for (const std::string& key : model_.knownSetupKeys()) out.push_back(section(key, options, connected));
     return out;
 }
 
 SetupsPane::Section SetupsPane::section(const std::string& key) const {
+    return section(key, projectOptions(), MonitorConfiguration(model_.displays.get()).key());
+}
+
+SetupsPane::Section SetupsPane::section(const std::string& key, const std::vector<ProjectOption>& options,
+                                        const std::string& connectedKey) const {
     const SetupProfile profile = model_.setups().profile(key);
     Section s;
     s.key = key;
     s.header = model_.setupName(key);
-    s.connected = key == MonitorConfiguration(model_.displays.get()).key();
+    s.connected = key == connectedKey;
     s.namePlaceholder = model_.describeSetup(key);
     if (profile.name) s.footer = s.namePlaceholder;
     s.name = profile.name.value_or("");
     s.policy = profile.policy;
     s.showsNoLayoutNote = profile.policy == ConnectPolicy::savedLayout && !profile.pinned;
-    s.projectOptions.push_back({kNoProject, std::nullopt});
+    s.projectOptions = options;
     if (!profile.projectID) s.projectSelection = 0;
-    for (const Project& project : model_.projects().projects()) {
-        if (profile.projectID == project.id && !s.projectSelection) s.projectSelection = s.projectOptions.size();
-        s.projectOptions.push_back({shownName(project.name), project.id});
-    }
+    for (size_t i = 1; i < options.size() && !s.projectSelection; ++i)
+        if (options[i].projectID == profile.projectID) s.projectSelection = i;
     if (profile.pinned)
         s.savedLayout = std::to_string(profile.pinned->records.size()) + " windows · " +
                         model_.services().text->abbreviatedDateShortTime(profile.pinned->takenAt);

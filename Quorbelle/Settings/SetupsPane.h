@@ -90,6 +90,10 @@ public:
     void applyNow();
 
 private:
+    // "None", then every project by its shown name.
+    std::vector<ProjectOption> projectOptions() const;
+    Section section(const std::string& key, const std::vector<ProjectOption>& options,
+                    const std::string& connectedKey) const;
     void update(const std::string& key, const std::function<void(SetupProfile&)>& change);
 
     AppModel& model_;

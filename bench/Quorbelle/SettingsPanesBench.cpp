@@ -22,6 +22,7 @@
 #include "WindowCore/Projects.h"
 #include "WindowCore/ShapeStore.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
@@ -29,10 +30,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace qb {
 namespace {
@@ -142,12 +145,29 @@ void report(benchmark::State& state, double totalMs, double budgetMs) {
     state.counters["budget"] = ms / budgetMs;
 }
 
+// The turns of the main loop after an action, one at a time, until a few in a row find
+// nothing to do: their sum and the longest, in ms.
+std::pair<double, double> laterTurns() {
+    double sum = 0, longest = 0;
+    for (int idle = 0, turns = 0; idle < 3 && turns < 200; ++turns) {
+        const auto begin = std::chrono::steady_clock::now();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const bool worked = QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        sum += ms;
+        longest = std::max(longest, ms);
+        idle = worked ? 0 : idle + 1;
+    }
+    return {sum, longest};
+}
+
 // The settings window shown on General, then the click on the pane in the sidebar: the
 // turn of the main loop that builds, lays out and draws the pane ("ms"), and the later
-// turns that a pane building a long list in batches takes ("later_ms", all of them).
+// turns that a pane building a long list in batches takes ("later_ms", all of them, and
+// "later_longest_ms", the longest of them: a turn that holds the loop longer than a frame).
 void BM_SwitchToPaneWithAHundredItems(benchmark::State& state, Pane pane) {
     FullModel full;
-    double total = 0, later = 0;
+    double total = 0, later = 0, laterLongest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         SettingsView view(*full.model, Pane::general);
@@ -163,12 +183,15 @@ void BM_SwitchToPaneWithAHundredItems(benchmark::State& state, Pane pane) {
         QCoreApplication::sendPostedEvents();
         const auto shown = std::chrono::steady_clock::now();
         const double ms = std::chrono::duration<double, std::milli>(shown - begin).count();
-        later += millisecondsOf([] {});
+        const auto [laterSum, longest] = laterTurns();
+        later += laterSum;
+        laterLongest = std::max(laterLongest, longest);
         state.SetIterationTime(ms / 1000);
         total += ms;
     }
     report(state, total, 50);
     state.counters["later_ms"] = later / double(state.iterations());
+    state.counters["later_longest_ms"] = laterLongest;
 }
 
 // A rule's Enabled switch in the middle of a hundred, in a file not sorted by name.

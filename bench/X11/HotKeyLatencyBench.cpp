@@ -19,6 +19,8 @@
 // minutes and reports the memory after it, and how it grew round over round. A fifth times
 // each panel from its key to its pixels on the screen under a compositing manager (xfwm4's
 // own, picom beside openbox, and openbox alone), against a plain window mapped in the same run.
+// A sixth picks "Settings…" from the program's menu and times the settings window until it is
+// mapped and until its first frame is on the screen.
 #include "Platform/X11/RawX.h"
 #include "Platform/X11/XSession.h"
 
@@ -1175,6 +1177,182 @@ void BM_PanelsHour(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PanelsHour)->Args({50, 35})->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// The program's settings window picked from its menu as a user picks it: a click on the grid
+// button (the program's status item where the desktop has no tray) opens the menu, the keys
+// go up to "Settings…", and Return picks it. Timed from Return: the settings window mapped
+// (listed by the window manager and viewable), and its first frame drawn (5 % of a row through
+// the middle of its client area changed from what the screen showed there before the pick).
+// The first opening makes the window, the later ones show it again; the medians of both.
+struct ScreenRow {
+    std::vector<uint32_t> pixels;
+};
+
+std::optional<ScreenRow> rootRow(xcb_connection_t* c, xcb_window_t root, int x, int y, int width) {
+    auto* r = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(x), int16_t(y), uint16_t(width), 1, ~0u), nullptr);
+    if (!r) return std::nullopt;
+    ScreenRow row;
+    const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(r));
+    const int n = xcb_get_image_data_length(r) / 4;
+    row.pixels.assign(data, data + n);
+    std::free(r);
+    return row;
+}
+
+xcb_window_t windowTitled(test::RawX& raw, const std::string& prefix) {
+    const xcb_atom_t name = raw.atom("_NET_WM_NAME"), utf8 = raw.atom("UTF8_STRING");
+    for (uint32_t w : raw.cardinals(raw.root(), "_NET_CLIENT_LIST")) {
+        auto* r = xcb_get_property_reply(raw.c(), xcb_get_property(raw.c(), 0, w, name, utf8, 0, 256), nullptr);
+        std::string title;
+        if (r) title.assign(static_cast<const char*>(xcb_get_property_value(r)), size_t(xcb_get_property_value_length(r)));
+        std::free(r);
+        if (title.rfind(prefix, 0) == 0) return w;
+    }
+    return XCB_NONE;
+}
+
+bool viewable(xcb_connection_t* c, xcb_window_t w) {
+    auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+    const bool shown = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(a);
+    return shown;
+}
+
+// The first viewable child of the root of the size, in root coordinates.
+std::optional<Rect> rootChildOfSize(xcb_connection_t* c, xcb_window_t root, int width, int height) {
+    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (!tree) return std::nullopt;
+    std::optional<Rect> found;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+        auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr);
+        if (g && g->width == width && g->height == height && viewable(c, children[i]))
+            found = Rect(g->x, g->y, g->width, g->height);
+        std::free(g);
+    }
+    std::free(tree);
+    return found;
+}
+
+int viewableOverrideRedirect(xcb_connection_t* c, xcb_window_t root) {
+    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (!tree) return 0;
+    int count = 0;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+        if (a && a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE) ++count;
+        std::free(a);
+    }
+    std::free(tree);
+    return count;
+}
+
+void BM_SettingsWindowFromTheMenu(benchmark::State& state) {
+    Setup setup(1, Program::asAUser);
+    if (!setup.failure.empty()) {
+        state.SkipWithError(setup.failure.c_str());
+        return;
+    }
+    test::RawX& raw = *setup.raw;
+    xcb_connection_t* c = raw.c();
+    std::optional<Rect> button;
+    test::waitUntil([&] { return (button = rootChildOfSize(c, raw.root(), 28, 28)).has_value(); }, 10s);
+    if (!button) {
+        state.SkipWithError("the grid button did not show");
+        return;
+    }
+    std::this_thread::sleep_for(1500ms);
+    auto fake = [&](uint8_t type, uint8_t detail, int x = 0, int y = 0) {
+        xcb_test_fake_input(c, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? raw.root() : XCB_NONE,
+                            int16_t(x), int16_t(y), 0);
+    };
+    auto tap = [&](uint32_t keysym) {
+        fake(XCB_KEY_PRESS, raw.keycode(keysym));
+        fake(XCB_KEY_RELEASE, raw.keycode(keysym));
+        xcb_flush(c);
+    };
+    std::vector<double> mapped, drawn;
+    std::vector<double> firstMapped, firstDrawn;
+    int round = 0;
+    for (auto _ : state) {
+        const int menusBefore = viewableOverrideRedirect(c, raw.root());
+        fake(XCB_MOTION_NOTIFY, 0, int(button->midX()), int(button->midY()));
+        fake(XCB_BUTTON_PRESS, 1);
+        fake(XCB_BUTTON_RELEASE, 1);
+        raw.sync();
+        if (!test::waitUntil([&] { return viewableOverrideRedirect(c, raw.root()) > menusBefore; }, 5s)) {
+            state.SkipWithError("the menu did not open");
+            return;
+        }
+        std::this_thread::sleep_for(300ms);
+        // The last item is "Quit Quorbelle", the one above it "Settings…".
+        tap(0xff52);
+        tap(0xff52);
+        raw.sync();
+        std::this_thread::sleep_for(100ms);
+        // What the screen shows across its middle rows before the pick, to tell the window's
+        // first frame from what lay there.
+        const int width = 1920;
+        std::map<int, ScreenRow> before;
+        for (int y = 100; y < 1000; y += 4)
+            if (auto row = rootRow(c, raw.root(), 0, y, width)) before[y] = *row;
+        const auto start = Clock::now();
+        tap(0xff0d);
+        std::optional<double> mappedAt, drawnAt;
+        xcb_window_t window = XCB_NONE;
+        std::optional<Rect> client;
+        while (!drawnAt && Clock::now() - start < 5s) {
+            if (!mappedAt) {
+                window = windowTitled(raw, "Quorbelle Settings");
+                if (window && viewable(c, window)) {
+                    mappedAt = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                    client = raw.clientRect(window);
+                }
+            } else if (client) {
+                const int y = (int(client->midY()) / 4) * 4;
+                auto now = rootRow(c, raw.root(), 0, y, width);
+                auto was = before.find(y);
+                if (now && was != before.end() && now->pixels.size() == was->second.pixels.size()) {
+                    int changed = 0, inside = 0;
+                    for (int x = std::max(0, int(client->minX())); x < std::min(width, int(client->maxX())); ++x, ++inside)
+                        changed += now->pixels[size_t(x)] != was->second.pixels[size_t(x)];
+                    if (inside > 0 && changed * 20 >= inside)
+                        drawnAt = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                }
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        if (!mappedAt || !drawnAt) {
+            state.SkipWithError("the settings window did not show");
+            return;
+        }
+        (round == 0 ? firstMapped : mapped).push_back(*mappedAt);
+        (round == 0 ? firstDrawn : drawn).push_back(*drawnAt);
+        state.SetIterationTime(*drawnAt / 1000);
+        ++round;
+        // Closed as the window manager closes it, for the next round.
+        xcb_client_message_event_t close{};
+        close.response_type = XCB_CLIENT_MESSAGE;
+        close.format = 32;
+        close.window = window;
+        close.type = raw.atom("_NET_CLOSE_WINDOW");
+        close.data.data32[1] = 2;  // from a pager, as a user's click on the frame's close button
+        xcb_send_event(c, 0, raw.root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&close));
+        raw.sync();
+        test::waitUntil([&] { return !viewable(c, window); }, 5s);
+        std::this_thread::sleep_for(500ms);
+    }
+    state.counters["first_mapped_ms"] = median(firstMapped);
+    state.counters["first_drawn_ms"] = median(firstDrawn);
+    state.counters["again_mapped_ms"] = median(mapped);
+    state.counters["again_drawn_ms"] = median(drawn);
+    state.counters["goal_ms"] = 50;
+}
+
+BENCHMARK(BM_SettingsWindowFromTheMenu)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace qb

@@ -48,7 +48,7 @@ const SetupsPaneWidget::SectionWidgets* SetupsPaneWidget::sectionOf(const std::s
     return it == sections_.end() ? nullptr : &it->second;
 }
 
-void SetupsPaneWidget::refresh() {
+void SetupsPaneWidget::refresh(bool changed) {
     const auto sections = pane_.sections();
     std::vector<std::string> keys;
     for (const auto& s : sections) keys.push_back(s.key);
@@ -65,30 +65,45 @@ void SetupsPaneWidget::refresh() {
         }
     }
     size_t built = 0;
+    std::vector<std::string> made;
     for (const auto& s : sections)
         if (!sections_.count(s.key) && built < kSectionsPerTurn) {
             sections_.emplace(s.key, makeSection(s.key));
+            made.push_back(s.key);
             ++built;
         }
     if (sections_.size() < sections.size() && !moreQueued_) {
         moreQueued_ = true;
         QTimer::singleShot(0, this, [this] {
             moreQueued_ = false;
-            refresh();
+            refresh(false);
         });
     }
     std::vector<std::string> shown;
     for (const auto& key : keys)
         if (sections_.count(key)) shown.push_back(key);
     if (shown != order_) {
-        // Moving a widget within the layout keeps it, and whatever in it has the focus.
-        for (const auto& key : shown) form_->removeWidget(sections_[key].section);
+        // Only a section out of its place moves: one taken out and put back is measured and
+        // laid out anew, which for a hundred is what a batch of a long list would cost. Moving
+        // a widget within the layout keeps it, and whatever in it has the focus.
         int at = firstSection_;
-        for (const auto& key : shown) form_->insertWidget(at++, sections_[key].section);
+        for (const auto& key : shown) {
+            QWidget* section = sections_[key].section;
+            QLayoutItem* there = form_->itemAt(at);
+            if (!there || there->widget() != section) {
+                if (form_->indexOf(section) >= 0) form_->removeWidget(section);
+                form_->insertWidget(at, section);
+            }
+            ++at;
+        }
         order_ = shown;
     }
+    // A batch of a long list fills in only its new sections: the others show the model as
+    // it is, or a change since would have refreshed them all.
     for (const auto& s : sections)
-        if (auto it = sections_.find(s.key); it != sections_.end()) showSection(it->second, s);
+        if (auto it = sections_.find(s.key);
+            it != sections_.end() && (changed || std::find(made.begin(), made.end(), s.key) != made.end()))
+            showSection(it->second, s);
 }
 
 SetupsPaneWidget::SectionWidgets SetupsPaneWidget::makeSection(const std::string& key) {
@@ -190,17 +205,15 @@ void SetupsPaneWidget::showSection(SectionWidgets& w, const SetupsPane::Section&
     w.note->setVisible(s.showsNoLayoutNote);
     {
         QSignalBlocker blocker(w.project);
-        bool same = w.project->count() == static_cast<int>(s.projectOptions.size());
-        for (int i = 0; same && i < w.project->count(); ++i) {
-            const auto& option = s.projectOptions[size_t(i)];
-            same = w.project->itemText(i) == styles::plain(option.title) &&
-                   w.project->itemData(i).toString() == styles::plain(option.projectID ? option.projectID->text : "");
-        }
+        // Compared with what the picker was filled with, not read back from it: a hundred
+        // setups' pickers of a hundred projects each are a change's whole cost otherwise.
+        const bool same = w.projectOptions == s.projectOptions;
         if (!same) {
             w.project->clear();
             for (const auto& option : s.projectOptions)
                 w.project->addItem(styles::plain(option.title),
                                    option.projectID ? QVariant(styles::plain(option.projectID->text)) : QVariant());
+            w.projectOptions = s.projectOptions;
         }
         // A project that no longer exists selects nothing.
         w.project->setCurrentIndex(s.projectSelection ? static_cast<int>(*s.projectSelection) : -1);

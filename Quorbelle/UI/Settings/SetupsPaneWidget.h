@@ -46,16 +46,19 @@ public:
         QPushButton* save = nullptr;
         QPushButton* apply = nullptr;
         QPushButton* reset = nullptr;
+        std::vector<SetupsPane::ProjectOption> projectOptions;  // as the picker was filled
     };
     // A long list is built a few sections at a time, one batch per turn of the main loop,
     // so that the pane shows at once and the loop is never held long.
-    static constexpr size_t kSectionsPerTurn = 12;
+    static constexpr size_t kSectionsPerTurn = 6;
     // The keys of the sections built so far, in the order shown.
     const std::vector<std::string>& keys() const { return order_; }
     const SectionWidgets* sectionOf(const std::string& key) const;
 
 private:
-    void refresh();
+    // `changed`: the model changed, and every section shows it; else only the sections this
+    // turn builds are filled in.
+    void refresh(bool changed = true);
     SectionWidgets makeSection(const std::string& key);
     void showSection(SectionWidgets& w, const SetupsPane::Section& s);
 

@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -152,6 +153,41 @@ TEST_F(SetupsPaneWidgetTest, ALongListIsBuiltABatchPerTurnOfTheLoop) {
     for (const auto& section : w.pane().sections()) order.push_back(section.key);
     EXPECT_EQ(w.keys(), order);
     for (const auto& key : order) EXPECT_TRUE(w.sectionOf(key)) << key;
+}
+
+// The later batches leave the sections built before where they are, measured as they were
+// (taking them out of the form and back would lay every one of them out again each turn); a
+// change of the model between two batches reaches the sections already built, and the later
+// ones are built with it.
+TEST_F(SetupsPaneWidgetTest, LaterBatchesLeaveTheBuiltSectionsInPlaceAndAChangeMeanwhileReachesAll) {
+    for (int i = 0; i < 28; ++i) {
+        const std::string key = "zz-desk-" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+        model->setups().update(key, [](SetupProfile&) {});
+    }
+    SetupsPaneWidget w(*model);
+    ASSERT_LT(w.keys().size(), 30u);
+    const std::vector<std::string> first = w.keys();
+    QWidget* firstSection = w.sectionOf(first.front())->section;
+    QLayout* form = firstSection->parentWidget()->layout();
+    ASSERT_TRUE(form);
+    std::vector<QLayoutItem*> items;
+    for (const auto& key : first) items.push_back(form->itemAt(form->indexOf(w.sectionOf(key)->section)));
+
+    QApplication::processEvents();  // one more batch
+    ASSERT_GT(w.keys().size(), first.size());
+    const auto work = Project::make(*model->services().uuids, "Work", {});
+    model->projects().upsert(work);
+    model->changed.notify();
+    for (int turn = 0; turn < 5 && w.keys().size() < 30; ++turn) QApplication::processEvents();
+    ASSERT_EQ(w.keys().size(), 30u);
+
+    for (size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ(form->itemAt(form->indexOf(w.sectionOf(first[i])->section)), items[i]) << first[i];
+    for (const auto& key : w.keys()) {
+        QComboBox* project = w.sectionOf(key)->project;
+        ASSERT_EQ(project->count(), 2) << key;
+        EXPECT_EQ(project->itemText(1), "Work") << key;
+    }
 }
 
 TEST_F(SetupsPaneWidgetTest, ChoosingAPolicyShowsTheOrangeNoteAndTheReset) {
