@@ -396,7 +396,14 @@ void startAtOnce(QThreadPool& pool, Waited waited, std::function<void(bool raise
         pool.reserveThread();
         if (raised) pool.setMaxThreadCount(pool.maxThreadCount() + 1);
     }
-    pool.startOnReservedThread([job = std::move(job), raised] { job(raised); });
+    // Made, and only then handed over: the pool's thread reads it first. (Moved into the pool,
+    // it keeps the memory it was made in.)
+    std::function<void()> run = [job = std::move(job), raised] {
+        takeOver(&kPoolHandOff);
+        job(raised);
+    };
+    handOver(&kPoolHandOff);
+    pool.startOnReservedThread(std::move(run));
 }
 
 void givePlaceBack(QThreadPool& pool, bool raised) {
