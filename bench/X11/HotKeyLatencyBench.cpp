@@ -833,27 +833,6 @@ private:
     std::optional<Clock::time_point> lastMove_;
 };
 
-// A grey desktop, so that a dim shows wherever no window lies: the root's own background, and
-// a grey wallpaper named on the root for a compositing manager that paints the desktop from
-// that (xfwm4's: black without one). The picture lives as long as the connection.
-void greyDesktop(test::RawX& raw) {
-    xcb_connection_t* c = raw.c();
-    const uint32_t grey = 0x808080;
-    xcb_change_window_attributes(c, raw.root(), XCB_CW_BACK_PIXEL, &grey);
-    xcb_clear_area(c, 0, raw.root(), 0, 0, 0, 0);
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_pixmap_t wallpaper = xcb_generate_id(c);
-    xcb_create_pixmap(c, screen->root_depth, wallpaper, raw.root(), 8, 8);
-    const xcb_gcontext_t gc = xcb_generate_id(c);
-    xcb_create_gc(c, gc, wallpaper, XCB_GC_FOREGROUND, &grey);
-    const xcb_rectangle_t all{0, 0, 8, 8};
-    xcb_poly_fill_rectangle(c, wallpaper, gc, 1, &all);
-    xcb_free_gc(c, gc);
-    for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"})
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, raw.root(), raw.atom(name), XCB_ATOM_PIXMAP, 32, 1, &wallpaper);
-    raw.sync();
-}
-
 // The resident set (MB) of the same program on the simulated desktop of the session's display,
 // started and left to settle; 0 when it did not start.
 double simulatedRSS(Setup& setup) {
@@ -890,7 +869,7 @@ void BM_PanelsOpen(benchmark::State& state) {
     constexpr double kRingHold = 0.22;
     constexpr uint32_t kAltR = 0xffea, kEscape = 0xff1b;
     MapWatch maps(*setup.raw);
-    greyDesktop(*setup.raw);
+    setup.raw->greyDesktop();
     auto mods = std::vector<uint32_t>{test::kControlL, test::kAltL};
     // The first key's toast goes first.
     std::this_thread::sleep_for(2300ms);
@@ -1015,7 +994,7 @@ void BM_PanelsUnderCompositor(benchmark::State& state) {
     test::RawX& raw = *setup.raw;
     xcb_connection_t* c = raw.c();
     MapWatch maps(raw);
-    greyDesktop(raw);
+    raw.greyDesktop();
     const auto mods = std::vector<uint32_t>{test::kControlL, test::kAltL};
     auto pointTo = [&](int x, int y) {
         xcb_warp_pointer(c, XCB_NONE, raw.root(), 0, 0, 0, 0, int16_t(x), int16_t(y));
@@ -1130,7 +1109,7 @@ void BM_PanelsHour(benchmark::State& state) {
         return;
     }
     constexpr uint32_t kAltR = 0xffea, kEscape = 0xff1b;
-    greyDesktop(*setup.raw);
+    setup.raw->greyDesktop();
     auto mods = std::vector<uint32_t>{test::kControlL, test::kAltL};
     std::this_thread::sleep_for(2300ms);
     int round = 0, openings = 0;
@@ -1198,18 +1177,6 @@ std::optional<ScreenRow> rootRow(xcb_connection_t* c, xcb_window_t root, int x, 
     row.pixels.assign(data, data + n);
     std::free(r);
     return row;
-}
-
-xcb_window_t windowTitled(test::RawX& raw, const std::string& prefix) {
-    const xcb_atom_t name = raw.atom("_NET_WM_NAME"), utf8 = raw.atom("UTF8_STRING");
-    for (uint32_t w : raw.cardinals(raw.root(), "_NET_CLIENT_LIST")) {
-        auto* r = xcb_get_property_reply(raw.c(), xcb_get_property(raw.c(), 0, w, name, utf8, 0, 256), nullptr);
-        std::string title;
-        if (r) title.assign(static_cast<const char*>(xcb_get_property_value(r)), size_t(xcb_get_property_value_length(r)));
-        std::free(r);
-        if (title.rfind(prefix, 0) == 0) return w;
-    }
-    return XCB_NONE;
 }
 
 bool viewable(xcb_connection_t* c, xcb_window_t w) {
@@ -1305,7 +1272,7 @@ void BM_SettingsWindowFromTheMenu(benchmark::State& state) {
         std::optional<Rect> client;
         while (!drawnAt && Clock::now() - start < 5s) {
             if (!mappedAt) {
-                window = windowTitled(raw, "Quorbelle Settings");
+                window = raw.clientTitled("Quorbelle Settings");
                 if (window && viewable(c, window)) {
                     mappedAt = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
                     client = raw.clientRect(window);

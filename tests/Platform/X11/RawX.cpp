@@ -228,4 +228,33 @@ int KeyPressRecord::presses(xcb_keycode_t code) {
     return int(std::count(pressed_.begin(), pressed_.end(), code));
 }
 
+xcb_window_t RawX::clientTitled(const std::string& prefix) {
+    const xcb_atom_t name = atom("_NET_WM_NAME"), utf8 = atom("UTF8_STRING");
+    for (uint32_t w : cardinals(root_, "_NET_CLIENT_LIST")) {
+        auto* r = xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, name, utf8, 0, 256), nullptr);
+        std::string title;
+        if (r) title.assign(static_cast<const char*>(xcb_get_property_value(r)), size_t(xcb_get_property_value_length(r)));
+        std::free(r);
+        if (title.rfind(prefix, 0) == 0) return w;
+    }
+    return XCB_NONE;
+}
+
+void RawX::greyDesktop() {
+    const uint32_t grey = 0x808080;
+    xcb_change_window_attributes(c_, root_, XCB_CW_BACK_PIXEL, &grey);
+    xcb_clear_area(c_, 0, root_, 0, 0, 0, 0);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    const xcb_pixmap_t wallpaper = xcb_generate_id(c_);
+    xcb_create_pixmap(c_, screen->root_depth, wallpaper, root_, 8, 8);
+    const xcb_gcontext_t gc = xcb_generate_id(c_);
+    xcb_create_gc(c_, gc, wallpaper, XCB_GC_FOREGROUND, &grey);
+    const xcb_rectangle_t all{0, 0, 8, 8};
+    xcb_poly_fill_rectangle(c_, wallpaper, gc, 1, &all);
+    xcb_free_gc(c_, gc);
+    for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"})
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, root_, atom(name), XCB_ATOM_PIXMAP, 32, 1, &wallpaper);
+    sync();
+}
+
 } // namespace qb::test

@@ -34,6 +34,13 @@ public:
     void raise(xcb_window_t window);
     // The managed window on top of the stacking order.
     std::optional<xcb_window_t> topmost();
+    // The managed client whose title begins with the text; none when there is none.
+    xcb_window_t clientTitled(const std::string& prefix);
+    // A grey desktop, so that a black box or a dim shows wherever no window lies: the root's
+    // own background, and a grey wallpaper named on the root for a compositing manager that
+    // paints the desktop from that (xfwm4's: black without one). The picture lives as long as
+    // the connection.
+    void greyDesktop();
     // Presses and releases the key symbol with the modifier key symbols held, through XTest.
     void pressChord(uint32_t keysym, const std::vector<uint32_t>& modifierKeysyms);
     // Presses the key symbols in order and keeps them down, as a hand holds a chord; and lets

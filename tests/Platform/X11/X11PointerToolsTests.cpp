@@ -402,26 +402,6 @@ TEST_F(X11PointerToolsTests, WithoutACompositorTheRingAndTheOverlayAreCutInFewRe
     hands->key(kAltR, false);
 }
 
-// A grey desktop, so that a black box shows: the root's own background, and a wallpaper named on
-// the root for a compositing manager that paints the desktop from that (xfwm4's: black without).
-void greyDesktop(RawX& raw) {
-    xcb_connection_t* c = raw.c();
-    const uint32_t grey = 0x808080;
-    xcb_change_window_attributes(c, raw.root(), XCB_CW_BACK_PIXEL, &grey);
-    xcb_clear_area(c, 0, raw.root(), 0, 0, 0, 0);
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_pixmap_t wallpaper = xcb_generate_id(c);
-    xcb_create_pixmap(c, screen->root_depth, wallpaper, raw.root(), 8, 8);
-    const xcb_gcontext_t gc = xcb_generate_id(c);
-    xcb_create_gc(c, gc, wallpaper, XCB_GC_FOREGROUND, &grey);
-    const xcb_rectangle_t all{0, 0, 8, 8};
-    xcb_poly_fill_rectangle(c, wallpaper, gc, 1, &all);
-    xcb_free_gc(c, gc);
-    for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"})
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, raw.root(), raw.atom(name), XCB_ATOM_PIXMAP, 32, 1, &wallpaper);
-    raw.sync();
-}
-
 // A compositing manager of its own ("xcompmgr", "picom"), killed and started again; or xfwm4's
 // own (the case's command "xfwm4"), on a session of xfwm4 that is replaced by a copy with it
 // off or on, as its user switches it.
@@ -463,7 +443,7 @@ TEST_P(X11CompositorChangeTests, ThePanelsFollowACompositorKilledAndStartedAgain
     ASSERT_TRUE(XSession::installed(c.compositor[0])) << c.compositor[0] << " is not installed (scripts/deps.sh installs it)";
     startCompositor();
     // A grey desktop: a black one would hide a black box.
-    greyDesktop(*raw);
+    raw->greyDesktop();
     ClientWindows sheet = session->openClient({"--class", "Sheet", "--title", "Sheet", "--size", "1600x900", "--pos", "100,80"});
     ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "600,400"});
     ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor.windows[0]; }, 5s));
@@ -616,7 +596,7 @@ void X11CompositorChangeTests::noPanelEverShowsBlack() {
     if (const char* n = std::getenv("QB_COMPOSITOR_SWITCHES")) switches = std::max(1, std::atoi(n));
     const char* snapshots = std::getenv("QB_COMPOSITOR_SNAPSHOTS");
     // A grey desktop: a black one would hide a black box.
-    greyDesktop(*raw);
+    raw->greyDesktop();
     ClientWindows sheet = session->openClient({"--class", "Sheet", "--title", "Sheet", "--size", "1600x900", "--pos", "100,80"});
     ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "600,400"});
     ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor.windows[0]; }, 5s));

@@ -493,19 +493,6 @@ TEST_F(X11ProgramTests, TheGridButtonAsksForEveryDesktopAndToBeStickyAsItMaps) {
     program.stop();
 }
 
-// The managed client whose title begins with the text; none when there is none.
-xcb_window_t clientTitled(RawX& raw, const std::string& prefix) {
-    const xcb_atom_t name = raw.atom("_NET_WM_NAME"), utf8 = raw.atom("UTF8_STRING");
-    for (uint32_t w : raw.cardinals(raw.root(), "_NET_CLIENT_LIST")) {
-        auto* r = xcb_get_property_reply(raw.c(), xcb_get_property(raw.c(), 0, w, name, utf8, 0, 256), nullptr);
-        std::string title;
-        if (r) title.assign(static_cast<const char*>(xcb_get_property_value(r)), size_t(xcb_get_property_value_length(r)));
-        std::free(r);
-        if (title.rfind(prefix, 0) == 0) return w;
-    }
-    return XCB_NONE;
-}
-
 // What the mapped windows over everything at the rectangle (a monitor's overlay) show, on the
 // root: their bounding shapes.
 std::vector<Rect> overrideRedirectShapes(RawX& raw, const Rect& at) {
@@ -542,7 +529,7 @@ TEST_F(X11ProgramTests, TheGridEditorFitsASmallScreenAndItsPreviewLeavesItClear)
              "QT_QPA_PLATFORM=xcb", std::string("QT_SCALE_FACTOR=") + scale},
             errors.string());
         xcb_window_t editor = XCB_NONE;
-        ASSERT_TRUE(test::waitUntil([&] { return (editor = clientTitled(x, "Edit Grid — ")) != XCB_NONE; }, 20s))
+        ASSERT_TRUE(test::waitUntil([&] { return (editor = x.clientTitled("Edit Grid — ")) != XCB_NONE; }, 20s))
             << readFile(errors);
         ASSERT_TRUE(test::waitUntil([&] { return x.cardinals(editor, "_NET_FRAME_EXTENTS").size() == 4; }, 5s));
         // The work area: the screen less the strip the grid button keeps at the top.
@@ -572,7 +559,7 @@ TEST_F(X11ProgramTests, TheGridEditorFitsASmallScreenAndItsPreviewLeavesItClear)
             << (fits() ? "" : ": not within the work area") << (previewShows() ? "" : ": no preview")
             << (clear() ? "" : ": the preview covers it");
         program.stop();
-        ASSERT_TRUE(test::waitUntil([&] { return clientTitled(x, "Edit Grid — ") == XCB_NONE; }, 5s));
+        ASSERT_TRUE(test::waitUntil([&] { return x.clientTitled("Edit Grid — ") == XCB_NONE; }, 5s));
     }
 }
 
