@@ -13,6 +13,7 @@
 #include "WindowCore/GridSpec.h"
 #include "WindowCore/GridStore.h"
 
+#include <xcb/composite.h>
 #include <xcb/shape.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
@@ -364,6 +365,26 @@ bool compositorOwns(RawX& raw) {
     return owned;
 }
 
+// Whether the compositing manager has redirected the windows yet, asked as the program asks:
+// a pixel window of our own, mapped off the screen, has a pixmap to name only once it has.
+// Owning the selection comes first; until this, a program starting counts no compositor.
+bool compositorRedirects(RawX& raw) {
+    xcb_connection_t* c = raw.c();
+    std::free(xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 4), nullptr));
+    const xcb_window_t probe = xcb_generate_id(c);
+    const uint32_t values[] = {1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, raw.root(), -100, -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(c, probe);
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_generic_error_t* error = xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, probe, pixmap));
+    if (!error) xcb_free_pixmap(c, pixmap);
+    std::free(error);
+    xcb_destroy_window(c, probe);
+    raw.sync();
+    return !error;
+}
+
 // Without a compositing manager each panel is cut to its opaque parts, and the X server pays
 // for every rectangle of a cut each time it changes or its window maps or goes (a nested
 // server copies each to its host with a round trip): the ring's bubbles and the overlay's
@@ -415,13 +436,19 @@ protected:
     // The bodies of the tests below, for every sort of compositing manager.
     void noPanelEverShowsBlack();
     void toastFadesInFrameByFrame();
-    void startCompositor() {
+    // Started; and, unless told otherwise, redirecting the windows: a program started after
+    // that blends from its start. (A test timing the program's reaction to the start counts
+    // from the owner's change.)
+    void startCompositor(bool untilRedirecting = true) {
         if (ownCompositor()) {
             ASSERT_TRUE(compositorOwns() || session->setCompositing(true)) << "xfwm4's compositor did not start";
-            return;
+        } else {
+            compositor = std::make_unique<test::ChildProcess>(GetParam().compositor, session->environment());
+            ASSERT_TRUE(test::waitUntil([&] { return compositorOwns(); }, 10s)) << GetParam().compositor[0] << " did not start";
         }
-        compositor = std::make_unique<test::ChildProcess>(GetParam().compositor, session->environment());
-        ASSERT_TRUE(test::waitUntil([&] { return compositorOwns(); }, 10s)) << GetParam().compositor[0] << " did not start";
+        if (!untilRedirecting) return;
+        ASSERT_TRUE(test::waitUntil([&] { return compositorRedirects(*raw); }, 10s))
+            << GetParam().compositor[0] << " owns the selection but redirects no window";
     }
     void killCompositor() {
         if (ownCompositor()) {
@@ -615,7 +642,7 @@ void X11CompositorChangeTests::noPanelEverShowsBlack() {
         ASSERT_TRUE(test::waitUntil([&] { return (shown = programWindows(*raw)).size() >= 4; }, kPatience)) << log();
         std::vector<Rect> areas;
         for (const auto& w : shown) areas.push_back(w.rect);
-        if (starting) startCompositor();
+        if (starting) startCompositor(false);
         else killCompositor();
         // From the moment the server names the change, as the program hears of it too.
         auto from = std::chrono::steady_clock::now();
