@@ -128,17 +128,20 @@ TEST(PanelsDrawnTogetherTests, TheOverlayOnThePoolTheRingAndTheArrangePanelShare
 }
 
 
+// The pool held to one thread, as on a machine of one core, for as long as it lives.
+struct OneThread {
+    explicit OneThread(QThreadPool& pool) : pool(pool), was(pool.maxThreadCount()) { pool.setMaxThreadCount(1); }
+    ~OneThread() { pool.setMaxThreadCount(was); }
+    QThreadPool& pool;
+    int was;
+};
+
 // On a machine of one core the pool runs one thread: a ring frame drawn on the pool while the
 // overlay's drawing aside holds that thread still starts at once, on a thread of the pool.
 TEST(PanelsDrawnTogetherTests, AFrameDrawnOnThePoolStartsAtOnceWhileTheOverlayHoldsEveryThreadItMayRun) {
     ensureQtApp();
     QThreadPool& pool = *QThreadPool::globalInstance();
-    struct OneThread {
-        explicit OneThread(QThreadPool& pool) : pool(pool), was(pool.maxThreadCount()) { pool.setMaxThreadCount(1); }
-        ~OneThread() { pool.setMaxThreadCount(was); }
-        QThreadPool& pool;
-        int was;
-    } oneThread(pool);
+    OneThread oneThread(pool);
 
     std::promise<void> started, letGo;
     std::shared_future<void> goOn = letGo.get_future().share();
@@ -188,12 +191,7 @@ TEST(PanelsDrawnTogetherTests, AFrameDrawnOnThePoolStartsAtOnceWhileTheOverlayHo
 TEST(PanelsDrawnTogetherTests, ADrawingAloneOnThePoolKeepsWithinItsLimit) {
     ensureQtApp();
     QThreadPool& pool = *QThreadPool::globalInstance();
-    struct OneThread {
-        explicit OneThread(QThreadPool& pool) : pool(pool), was(pool.maxThreadCount()) { pool.setMaxThreadCount(1); }
-        ~OneThread() { pool.setMaxThreadCount(was); }
-        QThreadPool& pool;
-        int was;
-    } oneThread(pool);
+    OneThread oneThread(pool);
 
     std::vector<int> limits;  // the pool's limit seen by each drawing
     auto item = [&limits](int n) {
