@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace qb {
 
@@ -39,7 +40,8 @@ X11Clients::X11Clients(std::shared_ptr<X11Connection> connection)
     : conn_(std::move(connection)), table_(propertyTableFor(*conn_)),
       records_(std::make_unique<X11WindowRecords>(*conn_, *table_)),
       geometry_(std::make_unique<X11ClientGeometry>(*conn_)) {
-    conn_->selectInput(conn_->root(), XCB_EVENT_MASK_PROPERTY_CHANGE);
+    // The root's children too: a frame raised or lowered is told by them at once.
+    conn_->selectInput(conn_->root(), XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     records_->follow(conn_->root());
     eventToken_ = conn_->onEvent([this](const xcb_generic_event_t& e) { handle(e); });
     const X11ClientList::Change initial = list_.update(clientList().value_or(std::vector<xcb_window_t>{}));
@@ -51,7 +53,7 @@ X11Clients::X11Clients(std::shared_ptr<X11Connection> connection)
         std::lock_guard lock(mutex_);
         pids_[w] = owner;
     }
-    front_ = std::make_unique<X11FrontWindow>(*this);
+    front_ = std::make_unique<X11FrontWindow>(*this, followStacking());
     conn_->flush();
 }
 
@@ -73,30 +75,39 @@ std::vector<xcb_window_t> X11Clients::stackingList() {
     });
 }
 
-std::vector<xcb_window_t> X11Clients::screenStacking() {
-    std::vector<xcb_window_t> listed = stackingList();
+std::optional<std::vector<xcb_window_t>> X11Clients::rootChildren() {
     xcb_connection_t* c = conn_->xcb();
     auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, conn_->root()), nullptr));
-    if (!tree) return listed;
-    std::map<xcb_window_t, int> level;
+    if (!tree) return std::nullopt;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) level[children[i]] = i;
-    std::vector<int> levels;
-    levels.reserve(listed.size());
-    for (xcb_window_t w : listed) {
-        const std::optional<xcb_window_t> frame = geometry_->frameOf(w);
-        auto it = frame ? level.find(*frame) : level.end();
-        levels.push_back(it == level.end() ? -1 : it->second);
-    }
-    // The clients of one frame keep the list's order among them.
-    std::vector<size_t> order(listed.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return levels[a] < levels[b]; });
-    std::vector<xcb_window_t> out;
-    out.reserve(listed.size());
-    for (size_t i : order) out.push_back(listed[i]);
-    return out;
+    return std::vector<xcb_window_t>(children, children + xcb_query_tree_children_length(tree.get()));
 }
+
+std::vector<xcb_window_t> X11Clients::stackedAmong(const std::vector<xcb_window_t>& listed,
+                                                   const std::vector<xcb_window_t>& children) {
+    return stackedByFrames(listed, children, [this](xcb_window_t w) { return geometry_->frameOf(w); });
+}
+
+std::vector<xcb_window_t> X11Clients::screenStacking() {
+    std::vector<xcb_window_t> listed = stackingList();
+    auto children = rootChildren();
+    if (!children) return listed;
+    return stackedAmong(listed, *children);
+}
+
+std::vector<xcb_window_t> X11Clients::followStacking() {
+    std::vector<xcb_window_t> listed = stackingList();
+    auto children = rootChildren();
+    if (!children) return listed;
+    std::set<xcb_window_t> frames;
+    for (xcb_window_t w : listed)
+        if (auto frame = geometry_->frameOf(w)) frames.insert(*frame);
+    std::vector<xcb_window_t> order = stackedAmong(listed, *children);
+    rootStacking_.reset(std::move(*children), std::move(frames));
+    return order;
+}
+
+void X11Clients::restack() { front_->stackingChanged(followStacking()); }
 
 std::optional<xcb_window_t> X11Clients::activeWindow() {
     return field(conn_->root(), X11Property::activeWindow, [](const X11WindowRecord& r) { return r.activeWindow; });
@@ -325,10 +336,15 @@ void X11Clients::handle(const xcb_generic_event_t& event) {
         } else if (e.atom == conn_->ewmh()->_NET_ACTIVE_WINDOW) {
             front_->activeChanged();
         } else if (e.atom == conn_->ewmh()->_NET_CLIENT_LIST_STACKING) {
-            front_->stackingChanged();
+            restack();
         }
     } else if (type == XCB_CONFIGURE_NOTIFY) {
         const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+        // A frame raised or lowered: the window manager's own list may tell of it only later.
+        if (e.event == conn_->root()) {
+            if (rootStacking_.configured(e.window, e.above_sibling)) restack();
+            return;
+        }
         // Once, from the client's own events (its parent's tell of it too while it has no frame).
         if (e.event != e.window) return;
         bool known;
@@ -337,6 +353,20 @@ void X11Clients::handle(const xcb_generic_event_t& event) {
             known = pids_.count(e.window) > 0;
         }
         if (known) configureObservers_.post(e.window);
+    } else if (type == XCB_CREATE_NOTIFY) {
+        const auto& e = reinterpret_cast<const xcb_create_notify_event_t&>(event);
+        if (e.parent == conn_->root()) rootStacking_.added(e.window);
+    } else if (type == XCB_DESTROY_NOTIFY) {
+        const auto& e = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
+        if (e.event == conn_->root()) rootStacking_.removed(e.window);
+    } else if (type == XCB_REPARENT_NOTIFY) {
+        const auto& e = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
+        if (e.event != conn_->root()) return;
+        if (e.parent == conn_->root()) rootStacking_.added(e.window);
+        else rootStacking_.removed(e.window);
+    } else if (type == XCB_CIRCULATE_NOTIFY) {
+        const auto& e = reinterpret_cast<const xcb_circulate_notify_event_t&>(event);
+        if (e.event == conn_->root() && rootStacking_.circulated(e.window, e.place == XCB_PLACE_ON_TOP)) restack();
     }
 }
 

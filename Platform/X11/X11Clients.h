@@ -18,6 +18,7 @@
 #include "Platform/X11/X11FrontWindow.h"
 #include "Platform/X11/X11Hints.h"
 #include "Platform/X11/X11PropertyTable.h"
+#include "Platform/X11/X11Stacking.h"
 #include "Platform/X11/X11WindowRecord.h"
 #include "Platform/X11/X11WindowRecords.h"
 
@@ -43,7 +44,8 @@ public:
     // Bottom to top.
     std::vector<xcb_window_t> stackingList();
     // The clients bottom to top as the server stacks their frames: some window managers
-    // (IceWM) keep their stacking list behind what they show.
+    // (IceWM) keep their stacking list behind what they show. Read from the server now; the
+    // front-window policy is handed the same order whenever the events tell it changed.
     std::vector<xcb_window_t> screenStacking();
     std::optional<xcb_window_t> activeWindow();
     // Which window the user means, as the active window and the stacking order tell.
@@ -122,6 +124,15 @@ private:
     // Follows a managed client's properties and place from now on.
     void follow(xcb_window_t window);
     void refreshClientList();
+    // The root's children, bottom to top; none when the server does not answer.
+    std::optional<std::vector<xcb_window_t>> rootChildren();
+    std::vector<xcb_window_t> stackedAmong(const std::vector<xcb_window_t>& listed,
+                                           const std::vector<xcb_window_t>& children);
+    // The order read again, with the root's children it follows from then on (main thread).
+    std::vector<xcb_window_t> followStacking();
+    // Hands the order read again to the front-window policy (main thread): once for each
+    // change the events tell of, so that asking the policy costs no round trip.
+    void restack();
     // Calls `read` with the window's record, its field for `property` current.
     template <class Read>
     auto field(xcb_window_t window, X11Property property, Read&& read) {
@@ -130,7 +141,8 @@ private:
 
     std::shared_ptr<X11Connection> conn_;
     SubscriptionToken eventToken_;
-    X11ClientList list_;  // main thread
+    X11ClientList list_;          // main thread
+    X11RootStacking rootStacking_;  // main thread
     std::unique_ptr<X11PropertyTable> table_;
     std::unique_ptr<X11WindowRecords> records_;
     std::unique_ptr<X11ClientGeometry> geometry_;

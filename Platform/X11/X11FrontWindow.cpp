@@ -4,16 +4,18 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 namespace qb {
 
-X11FrontWindow::X11FrontWindow(X11Clients& clients) : clients_(clients) {
+X11FrontWindow::X11FrontWindow(X11Clients& clients, std::vector<xcb_window_t> stacking)
+    : clients_(clients), stacking_(std::move(stacking)) {
     active_ = clients_.activeWindow();
     front_ = active_;
     // The window in front at start is the one its process shows when brought back, as one
     // that comes to the front later is.
     if (auto owner = front_ ? clients_.pid(*front_) : std::nullopt) lastFront_[*owner] = *front_;
-    auto stacking = clients_.stackingList();
-    if (!stacking.empty()) top_ = stacking.back();
+    top_ = topOf(stacking_);
 }
 
 std::optional<xcb_window_t> X11FrontWindow::window() {
@@ -37,7 +39,11 @@ std::optional<xcb_window_t> X11FrontWindow::windowOf(int owner) {
     }
     const xcb_atom_t hidden = clients_.connection().ewmh()->_NET_WM_STATE_HIDDEN;
     if (last && clients_.isManaged(*last) && !clients_.hasState(*last, hidden)) return last;
-    auto stacking = clients_.stackingList();
+    std::vector<xcb_window_t> stacking;
+    {
+        std::lock_guard lock(mutex_);
+        stacking = stacking_;
+    }
     for (auto it = stacking.rbegin(); it != stacking.rend(); ++it)
         if (clients_.pid(*it) == owner && !clients_.hasState(*it, hidden)) return *it;
     return std::nullopt;
@@ -71,20 +77,27 @@ void X11FrontWindow::activeChanged() {
     setFront(now);
 }
 
-void X11FrontWindow::stackingChanged() {
-    // The topmost shown client: when it changes to one that never takes the keyboard, the
-    // user raised or clicked it, and it is what the next action means; when it changes back
-    // to the active window, that is again.
-    auto stacking = clients_.stackingList();
+std::optional<xcb_window_t> X11FrontWindow::topOf(const std::vector<xcb_window_t>& stacking) {
     const xcb_atom_t hidden = clients_.connection().ewmh()->_NET_WM_STATE_HIDDEN;
-    std::optional<xcb_window_t> top;
-    for (auto it = stacking.rbegin(); it != stacking.rend() && !top; ++it) {
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
         // This program's own windows (a toast, a panel) come and go over the others.
         if (clients_.pid(*it) == int(::getpid())) continue;
         X11WindowType t = clients_.type(*it);
         if (t != X11WindowType::normal && t != X11WindowType::dialog) continue;
         if (clients_.hasState(*it, hidden)) continue;
-        top = *it;
+        return *it;
+    }
+    return std::nullopt;
+}
+
+void X11FrontWindow::stackingChanged(std::vector<xcb_window_t> stacking) {
+    // The topmost shown client: when it changes to one that never takes the keyboard, the
+    // user raised or clicked it, and it is what the next action means; when it changes back
+    // to the active window, that is again.
+    const std::optional<xcb_window_t> top = topOf(stacking);
+    {
+        std::lock_guard lock(mutex_);
+        stacking_ = std::move(stacking);
     }
     if (top == top_) return;
     top_ = top;

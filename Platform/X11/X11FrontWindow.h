@@ -2,8 +2,10 @@
 // Which window the user means: the active window, or a client that never takes the keyboard
 // (a clock, a palette) which the user raised or clicked after the active window last changed;
 // and for each process, its window the user had in front last. Menus, hot keys, the ring and
-// the workspace all ask this one place. It follows the root's active window and stacking order
-// as the clients' record hands their changes on, on the main thread; it may be asked from any.
+// the workspace all ask this one place. It follows the root's active window, and the order the
+// server stacks the clients in (not the window manager's list, which may lag behind a raise),
+// as the clients' record hands their changes on, on the main thread; it may be asked from any,
+// and asking makes no request to the server.
 #include "Platform/Support/ObserverList.h"
 #include "Platform/Types.h"
 
@@ -13,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace qb {
 
@@ -20,8 +23,9 @@ class X11Clients;
 
 class X11FrontWindow {
 public:
-    // Reads where things stand: the active window is in front, the topmost client on top.
-    explicit X11FrontWindow(X11Clients& clients);
+    // Reads where things stand: the active window is in front; the clients stack as given
+    // (bottom to top).
+    X11FrontWindow(X11Clients& clients, std::vector<xcb_window_t> stacking);
 
     // The window the user brought forward last; the active window when the one remembered is gone.
     std::optional<xcb_window_t> window();
@@ -38,16 +42,20 @@ public:
 
     // ---- Told by the clients' record ----
     void activeChanged();
-    void stackingChanged();
+    // The clients as the server stacks them now, bottom to top.
+    void stackingChanged(std::vector<xcb_window_t> stacking);
     // The window is no longer managed; it was the owner's.
     void forget(xcb_window_t window, std::optional<int> owner);
 
 private:
     void setFront(std::optional<xcb_window_t> window);
+    // The topmost shown client that may be a target.
+    std::optional<xcb_window_t> topOf(const std::vector<xcb_window_t>& stacking);
 
     X11Clients& clients_;
-    std::mutex mutex_;  // guards front_ and lastFront_, which other threads read
+    std::mutex mutex_;  // guards front_, lastFront_ and stacking_, which other threads read
     std::optional<xcb_window_t> active_, front_, top_;
+    std::vector<xcb_window_t> stacking_;  // bottom to top
     std::map<int, xcb_window_t> lastFront_;  // by owner: its window the user had in front last
     ObserverList<std::optional<xcb_window_t>> observers_;
 };

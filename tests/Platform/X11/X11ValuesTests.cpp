@@ -7,6 +7,7 @@
 #include "Platform/X11/X11InputEvents.h"
 #include "Platform/X11/X11Keys.h"
 #include "Platform/X11/X11PropertyTable.h"
+#include "Platform/X11/X11Stacking.h"
 #include "Platform/X11/X11Struts.h"
 #include "Support/GeometryPrinters.h"
 
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -540,6 +542,62 @@ TEST(X11ValuesTests, AClientListReadAgainTellsTheWindowsThatCameAndWent) {
         EXPECT_EQ(change.removed, step.removed) << ::testing::PrintToString(step.now);
         EXPECT_EQ(change.empty(), step.added.empty() && step.removed.empty());
         EXPECT_EQ(list.known(), step.now);
+    }
+}
+
+// The clients stack as their frames do among the root's children, whatever the window
+// manager's list says; one whose frame is not there goes below, and two of one frame keep the
+// list's order.
+TEST(X11ValuesTests, TheClientsStackAsTheServerStacksTheirFrames) {
+    using L = std::vector<xcb_window_t>;
+    const std::map<xcb_window_t, xcb_window_t> frames{{0xa1, 0xf1}, {0xa2, 0xf2}, {0xa3, 0xf3}, {0xa4, 0xf3}};
+    auto frameOf = [&](xcb_window_t w) -> std::optional<xcb_window_t> {
+        auto it = frames.find(w);
+        return it == frames.end() ? std::nullopt : std::optional<xcb_window_t>(it->second);
+    };
+    struct Case {
+        L listed, children, expected;
+    };
+    const Case cases[] = {
+        {{0xa1, 0xa2}, {0x10, 0xf1, 0xf2, 0x11}, {0xa1, 0xa2}},
+        {{0xa1, 0xa2}, {0xf2, 0x10, 0xf1}, {0xa2, 0xa1}},  // the list is behind a raise
+        {{0xa1, 0xa5, 0xa2}, {0xf2, 0xf1}, {0xa5, 0xa2, 0xa1}},
+        {{0xa4, 0xa1, 0xa3}, {0xf3, 0xf1}, {0xa4, 0xa3, 0xa1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stackedByFrames(c.listed, c.children, frameOf), c.expected) << ::testing::PrintToString(c.children);
+}
+
+// Only an event that puts a client's frame elsewhere in the stacking order has the order read
+// again: not a move or a resize in place, nor a restack of a window that is no client's frame;
+// the latter are followed all the same, so that a later restack of a frame is told.
+TEST(X11ValuesTests, OnlyARestackOfAClientsFrameAsksForTheOrderAgain) {
+    using L = std::vector<xcb_window_t>;
+    const xcb_window_t none = XCB_WINDOW_NONE, f1 = 0xf1, f2 = 0xf2, f3 = 0xf3, menu = 0x10;
+    X11RootStacking stacking;
+    stacking.reset({f1, menu, f2, f3}, {f1, f2, f3});
+    struct Step {
+        const char* what;
+        std::function<bool()> event;
+        bool restacked;
+        L children;
+    };
+    const Step steps[] = {
+        {"a frame moved in place", [&] { return stacking.configured(f2, menu); }, false, {f1, menu, f2, f3}},
+        {"the bottom frame resized", [&] { return stacking.configured(f1, none); }, false, {f1, menu, f2, f3}},
+        {"a menu raised", [&] { return stacking.configured(menu, f3); }, false, {f1, f2, f3, menu}},
+        // Right above the menu, as it was when first read, but over the third frame now.
+        {"a frame raised over the menu", [&] { return stacking.configured(f2, menu); }, true, {f1, f3, menu, f2}},
+        {"a frame lowered to the bottom", [&] { return stacking.configured(f3, none); }, true, {f3, f1, menu, f2}},
+        {"a window created", [&] { stacking.added(0x20); return false; }, false, {f3, f1, menu, f2, 0x20}},
+        {"the menu destroyed", [&] { stacking.removed(menu); return false; }, false, {f3, f1, f2, 0x20}},
+        {"a frame circulated to the top", [&] { return stacking.circulated(f1, true); }, true, {f3, f2, 0x20, f1}},
+        {"a window circulated to the bottom", [&] { return stacking.circulated(0x20, false); }, false, {0x20, f3, f2, f1}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(step.event(), step.restacked);
+        EXPECT_EQ(stacking.children(), step.children);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "WindowCore/WindowMover.h"
 
 #include <xcb/composite.h>
+#include <xcb/xtest.h>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,80 @@ TEST_F(X11WindowsTests, TheOnScreenOrderPutsAWindowJustRaisedInFront) {
     ASSERT_LT(at(a), std::ptrdiff_t(order.size()));
     ASSERT_LT(at(b), std::ptrdiff_t(order.size()));
     EXPECT_LT(at(a), at(b)) << "the raised window comes first";
+}
+
+// IceWM tells of a raise by a click in its stacking list only seconds later. A window that
+// never takes the keyboard, raised by a click or by a pager, is what the next action means as
+// soon as the server stacks it over the active one; the active one is again once raised back.
+TEST_F(X11WindowsTests, AWindowRaisedWithoutTheKeyboardIsInFrontAsSoonAsTheServerStacksIt) {
+    ASSERT_TRUE(XSession::installed("icewm")) << "no icewm on this machine (scripts/deps.sh installs it)";
+    start(XSession::WindowManager::icewm);
+    if (!desktop) return;  // not started: skipped or failed
+    ClientWindows clock = session->openClient({"--class", "Clock", "--title", "Clock", "--size", "200x200", "--pos",
+                                               "300,300", "--no-input"});
+    ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x400", "--pos",
+                                                "400,400"});
+    const uint32_t c = clock.windows.at(0), e = editor.windows.at(0);
+    // Where the server stacks the frames, as read on a connection of the test's own.
+    auto frameOf = [&](xcb_window_t w) {
+        for (;;) {
+            auto tree = xcb_query_tree_reply(raw->c(), xcb_query_tree(raw->c(), w), nullptr);
+            if (!tree) return w;
+            const xcb_window_t parent = tree->parent;
+            std::free(tree);
+            if (parent == raw->root() || parent == XCB_WINDOW_NONE) return w;
+            w = parent;
+        }
+    };
+    auto serverStacksAbove = [&](xcb_window_t upper, xcb_window_t lower) {
+        auto tree = xcb_query_tree_reply(raw->c(), xcb_query_tree(raw->c(), raw->root()), nullptr);
+        if (!tree) return false;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        const std::vector<xcb_window_t> order(children, children + xcb_query_tree_children_length(tree));
+        std::free(tree);
+        auto at = [&](xcb_window_t w) { return std::find(order.begin(), order.end(), frameOf(w)) - order.begin(); };
+        return at(upper) > at(lower);
+    };
+    // What the program knows once every event the server sent it before now has been handed
+    // out, as before a key press that comes next: no waiting on the window manager's list.
+    auto frontNow = [&] {
+        xcb_connection_t* own = desktop->connection->xcb();
+        std::free(xcb_get_input_focus_reply(own, xcb_get_input_focus(own), nullptr));
+        desktop->connection->dispatchEvents();
+        return desktop->clients->front().window();
+    };
+    // In the client area, which the editor leaves free.
+    auto click = [&](xcb_window_t w) {
+        const Rect client = *raw->clientRect(w);
+        xcb_test_fake_input(raw->c(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, raw->root(), int16_t(client.minX() + 20),
+                            int16_t(client.minY() + 20), 0);
+        xcb_test_fake_input(raw->c(), XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(raw->c(), XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        raw->sync();
+    };
+    struct Case {
+        const char* how;
+        std::function<void(xcb_window_t)> raise;
+    };
+    const Case cases[] = {
+        {"a click", click},
+        {"a pager's raise", [&](xcb_window_t w) { raw->raise(w); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.how);
+        raw->activate(e);
+        ASSERT_TRUE(pumpUntil([&] { return raw->activeWindow() == e && serverStacksAbove(e, c); }));
+        ASSERT_TRUE(pumpUntil([&] { return desktop->clients->front().window() == e; }));
+        k.raise(c);
+        ASSERT_TRUE(test::waitUntil([&] { return serverStacksAbove(c, e); }, 5s)) << "the window manager raises the clock";
+        EXPECT_EQ(frontNow(), c);
+        EXPECT_EQ(raw->activeWindow(), e) << "the clock never takes the keyboard";
+        EXPECT_EQ(desktop->clients->front().windowOf(clock.process->pid()), c);
+        // Raised back over the clock, the active window is in front again at once.
+        raw->raise(e);
+        ASSERT_TRUE(test::waitUntil([&] { return serverStacksAbove(e, c); }, 5s));
+        EXPECT_EQ(frontNow(), e);
+    }
 }
 
 // A window that is no client (here one that asks the window manager nothing) and carries a
