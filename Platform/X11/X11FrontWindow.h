@@ -5,7 +5,7 @@
 // the workspace all ask this one place. It follows the root's active window, and the order the
 // server stacks the clients in (not the window manager's list, which may lag behind a raise),
 // as the clients' record hands their changes on, on the main thread; it may be asked from any,
-// and asking makes no request to the server.
+// and asking reads no stacking order from the server.
 #include "Platform/Support/ObserverList.h"
 #include "Platform/Types.h"
 
