@@ -321,6 +321,9 @@ private:
     struct LimitedPlace {
         std::shared_ptr<AXWindow> window;
         Rect asked, reached;
+        // The window's frame now (screen coordinates) is still where the move left it, the
+        // application's own later change of its size allowed for.
+        bool holds(const Rect& frame) const;
     };
     std::vector<LimitedPlace> limitedPlaces_;
     bool moveQueuedFor(const AXWindow& window) const;

@@ -10,6 +10,8 @@
 #include "WindowCore/ShapePlacer.h"
 #include "WindowCore/ShownName.h"
 
+#include <cmath>
+
 namespace qb {
 
 namespace {
@@ -215,7 +217,7 @@ void AppModel::moveOnce(const std::string& title, const FocusTracker::Entry& tar
         if (target.window && place.window->isSame(*target.window)) limited = place;
     auto startFrom = [from, limited](const Rect& frame) {
         if (from) return *from;
-        if (limited && GridEngine::framesMatch(frame, limited->reached, 1)) return limited->asked;
+        if (limited && limited->holds(frame)) return limited->asked;
         return frame;
     };
     std::weak_ptr<AppModel> weak = weak_from_this();
@@ -315,6 +317,26 @@ void AppModel::rememberLimitedPlace(const std::shared_ptr<AXWindow>& window, con
     limitedPlaces_.push_back({window, Geometry::flipped(outcome.requested, h), Geometry::flipped(*outcome.actual, h)});
     constexpr size_t kKept = 12;
     if (limitedPlaces_.size() > kKept) limitedPlaces_.erase(limitedPlaces_.begin());
+}
+
+bool AppModel::LimitedPlace::holds(const Rect& frame) const {
+    // An application may settle its size a moment after the move was read back (a toolkit
+    // laying out its header bar once more grows the window by a few pixels, or shrinks it
+    // back), keeping its top-left corner. The user's hand shows otherwise: a drag, or a resize
+    // from the top or left edge, moves that corner; a resize of a side the application took
+    // as asked changes that side. A side its limits decided cannot be taken past the asked
+    // size by the user either (a minimum holds it larger, a maximum or size steps smaller), so
+    // a change that keeps it on that side is the application's, or leaves the window where
+    // it was anchored. Screen coordinates: the top edge is maxY.
+    if (std::fabs(frame.minX() - reached.minX()) > 1 || std::fabs(frame.maxY() - reached.maxY()) > 1) return false;
+    auto explained = [](double now, double ended, double wanted) {
+        if (std::fabs(now - ended) <= 1) return true;
+        if (ended > wanted + 0.5) return now > wanted + 0.5;
+        if (ended < wanted - 0.5) return now < wanted - 0.5;
+        return false;
+    };
+    return explained(frame.width(), reached.width(), asked.width()) &&
+           explained(frame.height(), reached.height(), asked.height());
 }
 
 bool AppModel::moveWindow(const std::string& title, const FocusTracker::Entry& target, const Rect& frame) {
