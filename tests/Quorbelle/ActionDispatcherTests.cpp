@@ -168,8 +168,9 @@ TEST_F(ActionDispatcherTests, AWindowLargerThanItsZoneStaysOnItsMonitorAndStepsF
 }
 
 // An application that settles its size a moment after each move was read back (as a toolkit
-// laying out its header bar once more): the window grows in place, or shrinks back, and the
-// keys still step from the zone it was asked into, each saying what really happened.
+// laying out its header bar once more): the window grows in place, or shrinks back, or grows
+// and is kept on its monitor by the window manager, and the keys still step from the zone it
+// was asked into, each saying what really happened.
 TEST_F(ActionDispatcherTests, AWindowWhoseAppResizesItAfterALimitedMoveStillStepsFromItsZone) {
     startModel();
     GridSpec nine;
@@ -197,8 +198,12 @@ TEST_F(ActionDispatcherTests, AWindowWhoseAppResizesItAfterALimitedMoveStillStep
         {A::cyclePrevious, 7, "Previous Zone → Notes (app limited the size)"},
         {A::cyclePrevious, 6, "Previous Zone → Notes (app limited the size)"},
     };
-    for (double settle : {12.0, -1.5, 4.0}) {
-        SCOPED_TRACE(testing::Message() << "settles by " << settle);
+    struct Settling {
+        double by;
+        bool keptOnMonitor;  // its bottom edge stays, the window manager moves it up
+    } settlings[] = {{12, false}, {-1.5, false}, {12, true}, {4, false}};
+    for (const Settling& settling : settlings) {
+        SCOPED_TRACE(testing::Message() << "settles by " << settling.by << (settling.keptOnMonitor ? " kept" : ""));
         for (const Step& step : steps) {
             SCOPED_TRACE(step.result);
             model->perform(step.action, AppModel::Source::hotkey());
@@ -206,8 +211,11 @@ TEST_F(ActionDispatcherTests, AWindowWhoseAppResizesItAfterALimitedMoveStillStep
             const Rect zone = zoneFrame(0, step.zone);
             EXPECT_EQ(ax().frame(notes), Rect(zone.minX(), visible.maxY() - tall, zone.width(), tall));
             EXPECT_EQ(model->lastResult.get(), step.result);
-            // The application settles after the read-back, its top-left corner kept.
-            ax().updateWindow(notes, [&](SimWindow& w) { w.frame.size.height += settle; });
+            // The application settles after the read-back.
+            ax().updateWindow(notes, [&](SimWindow& w) {
+                w.frame.size.height += settling.by;
+                if (settling.keptOnMonitor) w.frame.origin.y -= settling.by;
+            });
             loop->runPending();
         }
     }
