@@ -315,12 +315,17 @@ private:
     // The target (screen coordinates) of a move that was superseded on its way: the newer
     // action on that window starts from it, as if the move had ended.
     std::optional<std::pair<std::shared_ptr<AXWindow>, Rect>> supersededTarget_;
-    // Windows that could not shrink to the place they were moved to: that place and where
-    // they ended (screen coordinates). While a window stays where it ended, the next move
-    // reckons from the place it was asked into. The newest few windows.
+    // Windows that could not shrink to the place they were moved to: that place, where they
+    // ended and the visible frame they were kept within (accessibility coordinates, as the
+    // move had them). While a window stays where it ended, the next move reckons from the
+    // place it was asked into. The newest few windows.
     struct LimitedPlace {
         std::shared_ptr<AXWindow> window;
         Rect asked, reached;
+        std::optional<Rect> within;
+        // The window's frame now (accessibility coordinates) is still where the move left it,
+        // the application's own later change of its size allowed for.
+        bool holds(const Rect& frame) const;
     };
     std::vector<LimitedPlace> limitedPlaces_;
     bool moveQueuedFor(const AXWindow& window) const;

@@ -9,6 +9,9 @@
 #include "WindowCore/Logger.h"
 #include "WindowCore/ShapePlacer.h"
 #include "WindowCore/ShownName.h"
+#include "WindowCore/WindowMover.h"
+
+#include <cmath>
 
 namespace qb {
 
@@ -213,9 +216,12 @@ void AppModel::moveOnce(const std::string& title, const FocusTracker::Entry& tar
     std::optional<LimitedPlace> limited;
     for (const LimitedPlace& place : limitedPlaces_)
         if (target.window && place.window->isSame(*target.window)) limited = place;
-    auto startFrom = [from, limited](const Rect& frame) {
+    auto startFrom = [from, limited](const std::vector<Display>& displays, const Rect& frame) {
         if (from) return *from;
-        if (limited && GridEngine::framesMatch(frame, limited->reached, 1)) return limited->asked;
+        if (limited) {
+            const double h = Geometry::primaryHeight(displays);
+            if (limited->holds(Geometry::flipped(frame, h))) return Geometry::flipped(limited->asked, h);
+        }
         return frame;
     };
     std::weak_ptr<AppModel> weak = weak_from_this();
@@ -241,7 +247,7 @@ void AppModel::moveOnce(const std::string& title, const FocusTracker::Entry& tar
         controller().applyFrame(
             window,
             [a, startFrom](const std::vector<Display>& displays, const Rect& frame) {
-                return LayoutEngine::frame(a, displays, startFrom(frame));
+                return LayoutEngine::frame(a, displays, startFrom(displays, frame));
             },
             done);
     } else if (auto gridAction = std::get_if<GridAction>(&request)) {
@@ -249,7 +255,7 @@ void AppModel::moveOnce(const std::string& title, const FocusTracker::Entry& tar
         controller().applyFrame(
             window,
             [this, a, startFrom](const std::vector<Display>& displays, const Rect& frame) {
-                return GridEngine::apply(a, startFrom(frame), displays,
+                return GridEngine::apply(a, startFrom(displays, frame), displays,
                                          [this](const Display& d) { return grids().grid(d); });
             },
             done);
@@ -311,10 +317,34 @@ void AppModel::rememberLimitedPlace(const std::shared_ptr<AXWindow>& window, con
     if (!window) return;
     std::erase_if(limitedPlaces_, [&](const LimitedPlace& place) { return place.window->isSame(*window); });
     if (outcome.isExact() || !outcome.actual) return;
-    const double h = Geometry::primaryHeight(displays.get());
-    limitedPlaces_.push_back({window, Geometry::flipped(outcome.requested, h), Geometry::flipped(*outcome.actual, h)});
+    limitedPlaces_.push_back({window, outcome.requested, *outcome.actual, outcome.within});
     constexpr size_t kKept = 12;
     if (limitedPlaces_.size() > kKept) limitedPlaces_.erase(limitedPlaces_.begin());
+}
+
+bool AppModel::LimitedPlace::holds(const Rect& frame) const {
+    // An application may settle its size a moment after the move was read back (a toolkit
+    // laying out its header bar once more grows the window by a few pixels, or shrinks it
+    // back). Its size must be one the application's limits explain: a side it took as asked
+    // keeps its length, and one its limits decided stays on the side of the asked length
+    // they held it to (a minimum larger, a maximum or size steps smaller), which the user
+    // cannot take it past either. A resize of a side taken as asked is the user's.
+    auto near = [](double a, double b) { return std::fabs(a - b) <= 1; };
+    auto explained = [&](double now, double ended, double wanted) {
+        if (near(now, ended)) return true;
+        if (ended > wanted + 0.5) return now > wanted + 0.5;
+        if (ended < wanted - 0.5) return now < wanted - 0.5;
+        return false;
+    };
+    if (!explained(frame.width(), reached.width(), asked.width()) ||
+        !explained(frame.height(), reached.height(), asked.height()))
+        return false;
+    // And it must sit where the move left it: its top-left corner kept (it grew or shrank in
+    // place), or where a move into the asked place puts a window of its size (the window
+    // manager kept it on the monitor as it grew). A window the user dragged is at neither.
+    const Rect placed = WindowMover::placement(asked, frame.size, within);
+    return (near(frame.minX(), reached.minX()) && near(frame.minY(), reached.minY())) ||
+           (near(frame.minX(), placed.minX()) && near(frame.minY(), placed.minY()));
 }
 
 bool AppModel::moveWindow(const std::string& title, const FocusTracker::Entry& target, const Rect& frame) {

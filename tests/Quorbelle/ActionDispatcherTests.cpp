@@ -167,6 +167,98 @@ TEST_F(ActionDispatcherTests, AWindowLargerThanItsZoneStaysOnItsMonitorAndStepsF
     }
 }
 
+// An application that settles its size a moment after each move was read back (as a toolkit
+// laying out its header bar once more): the window grows in place, or shrinks back, or grows
+// and is kept on its monitor by the window manager, and the keys still step from the zone it
+// was asked into, each saying what really happened.
+TEST_F(ActionDispatcherTests, AWindowWhoseAppResizesItAfterALimitedMoveStillStepsFromItsZone) {
+    startModel();
+    GridSpec nine;
+    nine.name = "Nine";
+    nine.family = "Custom";
+    nine.columns = {1, 1, 1};
+    nine.rows = {1, 1, 1};
+    useCustomGrid(nine, "custom-nine", model->displays->at(0).monitorID);
+    const Display& laptop = model->displays->at(0);
+    const Rect visible = Geometry::flipped(laptop.visibleFrame, Geometry::primaryHeight(model->displays.get()));
+    SimWindowID notes = windowTitled("Shopping List");
+    const double tall = zoneFrame(0, 6).height() + 150;
+    ax().updateWindow(notes, [&](SimWindow& w) { w.minSize = Size{100, tall}; });
+
+    struct Step {
+        A action;
+        size_t zone;  // the zone it was asked into, 0-based
+        std::string result;
+    } steps[] = {
+        {A::zone7, 6, "Zone 7 → Notes (app limited the size)"},
+        {A::nextZone, 7, "Move Right → Notes (app limited the size)"},
+        {A::nextZone, 8, "Move Right → Notes (app limited the size)"},
+        {A::previousZone, 7, "Move Left → Notes (app limited the size)"},
+        {A::cycleNext, 8, "Next Zone (1 → 2 → 3) → Notes (app limited the size)"},
+        {A::cyclePrevious, 7, "Previous Zone → Notes (app limited the size)"},
+        {A::cyclePrevious, 6, "Previous Zone → Notes (app limited the size)"},
+    };
+    struct Settling {
+        double by;
+        bool keptOnMonitor;  // its bottom edge stays, the window manager moves it up
+    } settlings[] = {{12, false}, {-1.5, false}, {12, true}, {4, false}};
+    for (const Settling& settling : settlings) {
+        SCOPED_TRACE(testing::Message() << "settles by " << settling.by << (settling.keptOnMonitor ? " kept" : ""));
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.result);
+            model->perform(step.action, AppModel::Source::hotkey());
+            finishMoves();
+            const Rect zone = zoneFrame(0, step.zone);
+            EXPECT_EQ(ax().frame(notes), Rect(zone.minX(), visible.maxY() - tall, zone.width(), tall));
+            EXPECT_EQ(model->lastResult.get(), step.result);
+            // The application settles after the read-back.
+            ax().updateWindow(notes, [&](SimWindow& w) {
+                w.frame.size.height += settling.by;
+                if (settling.keptOnMonitor) w.frame.origin.y -= settling.by;
+            });
+            loop->runPending();
+        }
+    }
+}
+
+// After a limited move the user's hand counts: a window dragged elsewhere, or resized on a
+// side its application took as asked, is reckoned from where it is now.
+TEST_F(ActionDispatcherTests, AWindowTheUserMovedAfterALimitedMoveIsReckonedFromWhereItIs) {
+    GridSpec nine;
+    nine.name = "Nine";
+    nine.family = "Custom";
+    nine.columns = {1, 1, 1};
+    nine.rows = {1, 1, 1};
+    struct Case {
+        const char* what;
+        std::function<void(SimWindow&, const Rect& zone3)> change;
+        size_t column;  // the column Move Right then puts it in, 0-based
+    } cases[] = {
+        {"dragged into the top right zone", [](SimWindow& w, const Rect& z3) { w.frame.origin = z3.origin; }, 2},
+        {"dragged 40 points right", [](SimWindow& w, const Rect&) { w.frame.origin.x += 40; }, 0},
+        {"made narrower from its right edge", [](SimWindow& w, const Rect&) { w.frame.size.width -= 40; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        desktop = makeSimulatedDesktop(loop);
+        startModel();
+        useCustomGrid(nine, "custom-nine", model->displays->at(0).monitorID);
+        SimWindowID notes = windowTitled("Shopping List");
+        const double tall = zoneFrame(0, 6).height() + 150;
+        ax().updateWindow(notes, [&](SimWindow& w) { w.minSize = Size{100, tall}; });
+        model->perform(A::zone7, AppModel::Source::hotkey());
+        finishMoves();
+        ASSERT_EQ(ax().frame(notes).origin.x, zoneFrame(0, 6).minX());
+        ax().updateWindow(notes, [&](SimWindow& w) { c.change(w, zoneFrame(0, 2)); });
+        loop->runPending();
+
+        model->perform(A::nextZone, AppModel::Source::hotkey());
+        finishMoves();
+        EXPECT_EQ(ax().frame(notes).origin.x, zoneFrame(0, c.column).minX());
+        EXPECT_EQ(ax().frame(notes).width(), zoneFrame(0, c.column).width());
+    }
+}
+
 TEST_F(ActionDispatcherTests, WithoutAccessTheWindowGroupOnlyAsksForThePermissionWindow) {
     startModel();
     ax().setTrusted(false);
