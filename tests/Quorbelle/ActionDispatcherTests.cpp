@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace qb {
 namespace {
 
@@ -197,10 +199,12 @@ TEST_F(ActionDispatcherTests, AWindowWhoseAppResizesItAfterALimitedMoveStillStep
         {A::cycleNext, 8, "Next Zone (1 → 2 → 3) → Notes (app limited the size)"},
         {A::cyclePrevious, 7, "Previous Zone → Notes (app limited the size)"},
         {A::cyclePrevious, 6, "Previous Zone → Notes (app limited the size)"},
+        {A::zoneUp, 3, "Move Up → Notes (app limited the size)"},
+        {A::zoneDown, 6, "Move Down → Notes (app limited the size)"},
     };
     struct Settling {
         double by;
-        bool keptOnMonitor;  // its bottom edge stays, the window manager moves it up
+        bool keptOnMonitor;  // the window manager moves it up where it grew past the monitor
     } settlings[] = {{12, false}, {-1.5, false}, {12, true}, {4, false}};
     for (const Settling& settling : settlings) {
         SCOPED_TRACE(testing::Message() << "settles by " << settling.by << (settling.keptOnMonitor ? " kept" : ""));
@@ -209,12 +213,15 @@ TEST_F(ActionDispatcherTests, AWindowWhoseAppResizesItAfterALimitedMoveStillStep
             model->perform(step.action, AppModel::Source::hotkey());
             finishMoves();
             const Rect zone = zoneFrame(0, step.zone);
-            EXPECT_EQ(ax().frame(notes), Rect(zone.minX(), visible.maxY() - tall, zone.width(), tall));
+            // Kept to the zone's top-left, moved up where it would run past the monitor.
+            EXPECT_EQ(ax().frame(notes),
+                      Rect(zone.minX(), std::min(zone.minY(), visible.maxY() - tall), zone.width(), tall));
             EXPECT_EQ(model->lastResult.get(), step.result);
             // The application settles after the read-back.
             ax().updateWindow(notes, [&](SimWindow& w) {
                 w.frame.size.height += settling.by;
-                if (settling.keptOnMonitor) w.frame.origin.y -= settling.by;
+                if (settling.keptOnMonitor)
+                    w.frame.origin.y = std::min(w.frame.origin.y, visible.maxY() - w.frame.size.height);
             });
             loop->runPending();
         }

@@ -2,7 +2,8 @@
 // limits and type, and, on request, holds a key grab. Prints one line per window
 // ("window <id>") once it has asked for them to be mapped, then "ready". Reads commands
 // from standard input until it closes: "move <index> <x> <y>" asks for the window's frame at that place (a configure
-// request, as a program moving its own window does), "quit" ends. "--no-input" makes windows
+// request, as a program moving its own window does), "size <index> <w> <h>" asks for that client
+// size (as a program resizing its own window), "quit" ends. "--no-input" makes windows
 // that never take the keyboard (WM_HINTS input false, as a clock); "--inc WxH" and "--base WxH"
 // give resize steps (as a terminal); "--undo" puts a window back whenever it is moved or resized;
 // "--csd L,R,T,B" makes a window that draws its own decorations, with invisible margins (shadows)
@@ -326,6 +327,17 @@ int main(int argc, char** argv) {
                 for (auto win : windows) pinned.emplace_back(win, placeOf(c, screen->root, win));
                 std::printf("pinned\n");
                 std::fflush(stdout);
+            }
+            if (command == "size") {
+                size_t index;
+                int sw, sh;
+                if (line >> index >> sw >> sh && index < windows.size()) {
+                    uint32_t v[2] = {uint32_t(sw), uint32_t(sh)};
+                    xcb_configure_window(c, windows[index], XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, v);
+                    xcb_flush(c);
+                    std::printf("sized\n");
+                    std::fflush(stdout);
+                }
             }
             if (command == "move") {
                 size_t index;

@@ -928,6 +928,55 @@ TEST_F(X11WiringTests, AWindowWhoseMinimumIsLargerThanTheZoneEndsWhereTheMoverPu
     EXPECT_EQ(actual.size, (Size{std::max(least.width, zone1.width()), std::max(least.height, zone1.height())}));
 }
 
+// An application that grows its window a little after each move its minimum limited (as a
+// toolkit laying out its header bar once more): the window manager keeps the window on its
+// monitor, and Move Right still steps from the zone it was asked into.
+TEST_F(X11WiringTests, AWindowItsAppGrowsAfterALimitedMoveStillStepsFromItsZone) {
+    ClientWindows calc = session->openClient({"--class", "Calc", "--title", "Calc", "--size", "300x600", "--min", "300x600"});
+    const uint32_t window = calc.windows[0];
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == window; }, 5s));
+    start();
+    model->animateMoves = false;
+    GridSpec six;
+    six.id = "custom-six";
+    six.name = "Six";
+    six.family = "Custom";
+    six.columns = {1, 1, 1};
+    six.rows = {1, 1};
+    model->grids().saveCustom(six);
+    for (const Display& d : model->displays.get()) model->grids().assign(six.id, d.monitorID);
+
+    struct Step {
+        ShortcutAction action;
+        int zone;  // the bottom row's zones are 4 to 6
+        std::string result;
+    } steps[] = {
+        {ShortcutAction::zone4, 4, "Zone 4 → Calc (app limited the size)"},
+        {ShortcutAction::nextZone, 5, "Move Right → Calc (app limited the size)"},
+        {ShortcutAction::nextZone, 6, "Move Right → Calc (app limited the size)"},
+        {ShortcutAction::previousZone, 5, "Move Left → Calc (app limited the size)"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.result);
+        const Rect before = *raw->outerRect(window);
+        model->perform(step.action, AppModel::Source::hotkey());
+        ASSERT_TRUE(movesEnded());
+        EXPECT_EQ(model->lastResult.get(), step.result);
+        const Rect zone = zoneTarget(step.zone, before);
+        const Rect placed = *raw->outerRect(window);
+        ASSERT_GT(placed.height(), zone.height()) << "the zone must be the smaller";
+        EXPECT_EQ(placed.minX(), zone.minX());
+        EXPECT_EQ(placed.maxY(), zone.maxY());  // a bottom zone: shifted up, on the monitor
+
+        // The application grows its window by 12 pixels.
+        const Rect client = *raw->clientRect(window);
+        calc.process->writeLine("size 0 " + std::to_string(int(client.width())) + " " +
+                                std::to_string(int(client.height()) + 12));
+        ASSERT_EQ(calc.process->readLine(), "sized");
+        ASSERT_TRUE(runUntil([&] { return raw->outerRect(window)->height() == placed.height() + 12; }));
+    }
+}
+
 TEST_F(X11WiringTests, TheDisplaysAreResolvedSavedAndAScreenChangeSettlesOnce) {
     start();
     auto shown = model->displays.get();
