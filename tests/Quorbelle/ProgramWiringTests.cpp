@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
@@ -406,6 +407,9 @@ TEST_F(ProgramWiringTests, ThePointerMenuOpensAtThePointerAndMovesTheFocusedWind
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier);
     QCoreApplication::sendEvent(&view, &press);
     loop->runPending();
+    // The menu shows without a loop of its own: the user's pick comes in a later turn of Qt's.
+    QDeadlineTimer deadline(5000);
+    while (titles.empty() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QCoreApplication::processEvents();
     EXPECT_TRUE(loop->runUntil([&] { return !model.isMoving(); }, 5));
 
