@@ -4,6 +4,7 @@
 #include "Quorbelle/UI/QtKeys.h"
 #include "Quorbelle/UI/X11WindowState.h"
 
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -18,6 +19,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -39,6 +43,21 @@ constexpr int kCoverReach = 4;
 // Bytes of picture from which a window draws it on the pool rather than on the main loop,
 // when its panels are set to: a display's, not a menu's or a panel's of a few hundred points.
 constexpr size_t kAsidePicture = size_t(4) << 20;
+
+// Makes the pages of a block present and writable without changing what they hold: a fresh
+// display-sized block is otherwise met page by page by the first paint into it, each a fault
+// (tens of milliseconds on the main loop for a window's backing store).
+void makePresent(const void* data, size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+    constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+    constexpr int kPopulateWrite = 23;  // Linux 5.14 on; older kernels refuse it, and nothing is done
+#endif
+    const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t from = uintptr_t(data) & ~(page - 1), to = uintptr_t(data) + bytes;
+    if (bytes == 0 || page == 0) return;
+    ::madvise(reinterpret_cast<void*>(from), size_t(to - from), kPopulateWrite);
+}
 
 // The core's frames are the X screen's device pixels, measured from the primary display.
 QRect primaryRect() { return devicePrimaryRect(); }
@@ -142,12 +161,29 @@ public:
         const QRect device = desktopRect(panel_->frame(), primaryRect());
         if (!drawsAside_ || size_t(device.width()) * size_t(device.height()) * 4 < kAsidePicture) return false;
         const bool hadPicture = !canvas_.image().isNull() && !canvas_.inked().isEmpty();
-        auto changed = host_->updateCanvasAside(canvas_, *panel_, 1, this);
+        auto changed = host_->updateCanvasAside(canvas_, *panel_, 1, this, hadPicture ? nullptr : readyBackingStore());
         if (!changed) return false;  // a kind drawn whole, on the main loop
         firstDrawing_ = !hadPicture;
         drawingAside_ = true;
         asideChanged_ = *changed;
         return true;
+    }
+    // A window about to show for the first time since it went with its memory gets its
+    // backing store now, made present on the pool beside the drawing: the first paint then
+    // writes into memory that is there. Nothing paints into it meanwhile (the window stays
+    // hidden until the drawing's note), and the pool thread only asks for its pages.
+    std::function<void()> readyBackingStore() {
+        if (!testAttribute(Qt::WA_WState_Created)) create();
+        QBackingStore* store = backingStore();
+        if (!store) return nullptr;
+        if (store->size() != size()) store->resize(size());
+        QPaintDevice* device = store->paintDevice();
+        if (!device || device->devType() != QInternal::Image) return nullptr;
+        const auto* image = static_cast<const QImage*>(device);
+        const uchar* bits = image->constBits();
+        const auto bytes = size_t(image->sizeInBytes());
+        if (!bits) return nullptr;
+        return [bits, bytes] { makePresent(bits, bytes); };
     }
     void pictureDrawn() {
         canvas_.finishDrawing();

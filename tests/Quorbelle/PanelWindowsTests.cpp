@@ -11,10 +11,12 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPainter>
 #include <QScreen>
+#include <QThreadPool>
 #include <QWidget>
 #include <QWindow>
 
@@ -26,6 +28,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace qb {
 namespace {
@@ -879,6 +884,52 @@ TEST_F(PanelWindowsHostTests, AWindowGoingWhileItsPictureIsDrawnWaitsForItAndHea
             panel->orderFrontRegardless();
             ASSERT_TRUE(processUntil([&] { return *content->firstDrawn == 2 && w->isVisible(); }));
             EXPECT_EQ(w->mask(), QRegion(4, 4, 12, 12) + QRegion(40, 20, 12, 12)) << "drawn whole again";
+        }
+    }
+}
+
+// The share of a block's pages that are present in memory (0 when it cannot be told).
+double presentShare(const void* data, size_t bytes) {
+    const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t from = uintptr_t(data) & ~(page - 1), to = uintptr_t(data) + bytes;
+    std::vector<unsigned char> present((to - from + page - 1) / page);
+    if (present.empty() || ::mincore(reinterpret_cast<void*>(from), to - from, present.data()) != 0) return 0;
+    return double(std::count_if(present.begin(), present.end(), [](unsigned char p) { return p & 1; })) /
+           double(present.size());
+}
+
+// A display-sized window showing for the first time, or again after it went with its memory,
+// paints into a backing store as large as itself: that store is made, and its memory made
+// present, on the pool beside the picture's drawing, before the window shows. Its first paint
+// on the main loop then meets no page it has to fault in one by one.
+TEST_F(PanelWindowsHostTests, ALargeWindowsBackingStoreIsMadePresentBeforeItShows) {
+    installTwoSquares(*host);
+    for (const bool composited : {false, true}) {
+        SCOPED_TRACE(composited);
+        PanelWindows windows(host, composited, loop);
+        windows.setDrawsLargePicturesAside(true);
+        auto content = std::make_shared<TwoSquares>();
+        auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), kLargeFrame, content);
+        for (const char* showing : {"first", "after its memory went"}) {
+            SCOPED_TRACE(showing);
+            QWidget* w = windows.windowOf(basic(panel));
+            ASSERT_TRUE(w);
+            // The drawing and what goes beside it are done; the note of it is not read yet.
+            ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+            EXPECT_FALSE(w->isVisible());
+            QBackingStore* store = w->backingStore();
+            ASSERT_TRUE(store) << "the window's backing store is made before it shows";
+            EXPECT_EQ(store->size(), w->size());
+            QPaintDevice* device = store->paintDevice();
+            ASSERT_TRUE(device && device->devType() == QInternal::Image);
+            const auto* image = static_cast<const QImage*>(device);
+            EXPECT_EQ(presentShare(image->constBits(), size_t(image->sizeInBytes())), 1.0);
+            ASSERT_TRUE(processUntil([&] { return w->isVisible(); }));
+
+            panel->orderOut();
+            loop->advance(PanelWindows::kKeepPicture);
+            ASSERT_FALSE(windows.keepsPictureOf(basic(panel)));
+            panel->orderFrontRegardless();
         }
     }
 }
