@@ -330,7 +330,7 @@ protected:
             for (const QRect& r : device - drawn) p.fillRect(r, Qt::transparent);
             for (const QRect& r : drawn) {
                 if (composited_) p.drawImage(r.topLeft(), kept, r);
-                else p.drawImage(r.topLeft(), cutPiece(kept, r, kCutSlack));
+                else paintCut(p, kept, r, kCutSlack);
             }
             return;
         }
@@ -628,6 +628,33 @@ QImage cutPiece(const QImage& picture, const QRect& rect, int slack) {
         }
     }
     return piece;
+}
+
+void paintCut(QPainter& painter, const QImage& picture, const QRect& rect, int slack) {
+    const QRect within = rect & picture.rect();
+    if (within.isEmpty()) return;
+    const bool readable =
+        picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied;
+    if (!readable || slack <= 0) {
+        painter.drawImage(within.topLeft(), picture, within);
+        return;
+    }
+    auto wholeRow = [&](int y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (qAlpha(line[x]) < kOpaqueAlpha) return false;
+        return true;
+    };
+    // Bands of rows alike: each drawn in one go, straight or cut.
+    for (int top = within.top(); top <= within.bottom();) {
+        const bool whole = wholeRow(top);
+        int bottom = top;
+        while (bottom < within.bottom() && wholeRow(bottom + 1) == whole) ++bottom;
+        const QRect band(within.left(), top, within.width(), bottom - top + 1);
+        if (whole) painter.drawImage(band.topLeft(), picture, band);
+        else painter.drawImage(band.topLeft(), cutPiece(picture, band, slack));
+        top = bottom + 1;
+    }
 }
 
 QRegion opaqueRegion(const QImage& picture, const QRect& area) { return coarseOpaqueRegion(picture, area, 0); }

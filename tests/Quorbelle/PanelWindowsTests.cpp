@@ -225,6 +225,42 @@ TEST(PanelWindowsTests, ACutsPieceShowsEachClearPixelInItsRowsNearestOpaqueColou
     EXPECT_EQ(part.pixel(1, 1), qRgba(60, 0, 0, 255));
 }
 
+// A window's paint lays the bands of rows that are wholly opaque straight from its picture
+// and cuts only the others: the pixels are those of the cut piece, whichever rectangle.
+TEST(PanelWindowsTests, PaintingACutGivesTheCutPiecesPixelsWhereverItLies) {
+    test::ensureQtApp();
+    QImage picture(24, 12, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    for (int y = 2; y < 10; ++y)
+        for (int x = 3; x < 21; ++x) picture.setPixel(x, y, qRgba(10 * y, 5 * x, 100, 255));
+    // A rounded corner's anti-aliased pixels, and one short of opaque inside the solid part.
+    picture.setPixel(3, 2, qRgba(20, 0, 40, 120));
+    picture.setPixel(20, 9, qRgba(0, 20, 40, 90));
+    picture.setPixel(11, 6, qRgba(0, 0, 0, 0));
+    const QRect rects[] = {picture.rect(), QRect(3, 2, 18, 8), QRect(4, 3, 10, 2), QRect(0, 5, 24, 3),
+                           QRect(18, 8, 10, 10), QRect(30, 30, 4, 4)};
+    for (const QRect& r : rects) {
+        SCOPED_TRACE(testing::Message() << r.x() << "," << r.y() << " " << r.width() << "x" << r.height());
+        for (const int slack : {0, 2}) {
+            QImage expected(picture.size(), picture.format()), painted(picture.size(), picture.format());
+            expected.fill(qRgba(1, 2, 3, 255));
+            painted.fill(qRgba(1, 2, 3, 255));
+            {
+                QPainter p(&expected);
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                const QRect within = r & picture.rect();
+                if (!within.isEmpty()) p.drawImage(within.topLeft(), cutPiece(picture, within, slack));
+            }
+            {
+                QPainter p(&painted);
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                paintCut(p, picture, r, slack);
+            }
+            EXPECT_EQ(painted, expected) << "slack " << slack;
+        }
+    }
+}
+
 TEST(PanelWindowsTests, APanelsPartsAreCoveredByTheirBoundingBoxes) {
     // A rounded card: one rectangle a row along its corners, a few pixels of glow beside it.
     QRegion card;
