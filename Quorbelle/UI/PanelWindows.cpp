@@ -284,9 +284,25 @@ public:
 protected:
     bool event(QEvent* e) override {
         const auto drawing = RetainedCanvas::drawnNote(e);
-        if (!drawing) return QWidget::event(e);
+        if (!drawing) {
+            if (e->type() == QEvent::UpdateLater && skipRepainted()) return true;
+            if (e->type() == QEvent::Show || e->type() == QEvent::Hide) paintedSinceShown_ = QRegion();
+            return QWidget::event(e);
+        }
         // A note of a drawing let go of meanwhile is left unread.
         if (drawingAside_ && *drawing == canvas_.latestDrawing()) pictureDrawn();
+        return true;
+    }
+    // Showing a window has Qt repaint all of it a turn later (a late update, the one this
+    // window is ever sent: nothing here updates while painting), after the exposure painted
+    // what shows: the same picture again, and on the X server's shared memory it first waits
+    // for the server to have read the last paint (tens of milliseconds for a display-sized
+    // window on its first showing). What shows and was painted since the window showed is left
+    // out; a change of the picture asks for its own repaint.
+    bool skipRepainted() {
+        if (paintedSinceShown_.isEmpty()) return false;
+        const QRegion left = (mask().isEmpty() ? QRegion(rect()) : mask()) - paintedSinceShown_;
+        if (!left.isEmpty()) QWidget::update(left);
         return true;
     }
     bool showing() const { return !blank_ && !firstDrawing_ && (composited_ || panel_->alpha() > 0); }
@@ -315,6 +331,7 @@ protected:
                 missedPaint_ += QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio).toAlignedRect();
             return;
         }
+        paintedSinceShown_ += e->region() & (mask().isEmpty() ? QRegion(rect()) : mask());
         QPainter p(this);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         const QImage& kept = canvas_.image();
@@ -368,6 +385,7 @@ private:
     bool opaqueStale_ = true;
     bool blank_ = false;
     bool presented_ = false;
+    QRegion paintedSinceShown_;  // logical pixels painted since the window last showed
 };
 
 // A panel of one colour: a plain window whose background the X server paints in that

@@ -970,6 +970,54 @@ TEST_F(PanelWindowsHostTests, ALargeWindowsBackingStoreIsMadePresentBeforeItShow
     }
 }
 
+// Counts the paint events a widget gets.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// A window that shows paints its picture once, and a change of the picture afterwards is
+// still painted: Qt's late repaint of the whole window after a showing is left out only where
+// the showing painted already (on X, where that repaint comes after the exposure's paint, it
+// would wait for the server to have read the first; this platform merges the two).
+TEST_F(PanelWindowsHostTests, AWindowShownPaintsItsPictureOnceAndItsChangesAfter) {
+    installTwoSquares(*host);
+    for (const bool composited : {false, true}) {
+        SCOPED_TRACE(composited);
+        PanelWindows windows(host, composited, loop);
+        windows.setDrawsLargePicturesAside(true);
+        auto content = std::make_shared<TwoSquares>();
+        content->hold();
+        auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), kLargeFrame, content);
+        QWidget* w = windows.windowOf(basic(panel));
+        ASSERT_TRUE(w);
+        PaintCount count;
+        w->installEventFilter(&count);
+        content->release->set_value();
+        ASSERT_TRUE(processUntil([&] { return w->isVisible() && count.paints > 0; }));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(count.paints, 1);
+
+        content->moveSecond(QRectF(40, 4, 12, 12));
+        ASSERT_TRUE(processUntil([&] { return *content->secondDrawn == 2 && count.paints > 1; }));
+        const QRegion latest = QRegion(4, 4, 12, 12) + QRegion(40, 4, 12, 12);
+        if (!composited) {
+            EXPECT_EQ(w->mask(), latest);
+        } else {
+            const QImage shown = w->grab().toImage();
+            const double ratio = shown.devicePixelRatio();
+            EXPECT_EQ(shown.pixelColor(int(46 * ratio), int(10 * ratio)), QColor(255, 0, 0));
+        }
+        w->removeEventFilter(&count);
+    }
+}
+
 // Each hidden panel lets go of its large picture soon after its own hiding, also while
 // another's window waits for its later time.
 TEST_F(PanelWindowsHostTests, APanelHiddenLaterLetsGoOfItsPictureAsSoonAsTheFirst) {
