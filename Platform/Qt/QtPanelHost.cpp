@@ -92,10 +92,12 @@ QRegion QtPanelHost::updateCanvas(RetainedCanvas& canvas, const BasicPanel& pane
 }
 
 std::optional<QRegion> QtPanelHost::updateCanvasAside(RetainedCanvas& canvas, const BasicPanel& panel,
-                                                      double pixelsPerPoint, QObject* notified) const {
+                                                      double pixelsPerPoint, QObject* notified,
+                                                      std::function<void()> alongside) const {
     auto made = canvasItems(panel, pixelsPerPoint);
     if (!made) return std::nullopt;
-    return canvas.updateAside(std::move(made->items), made->pixels, pixelsPerPoint, made->environment, notified);
+    return canvas.updateAside(std::move(made->items), made->pixels, pixelsPerPoint, made->environment, notified,
+                              std::move(alongside));
 }
 
 QImage QtPanelHost::render(const BasicPanel& panel) const {

@@ -79,7 +79,7 @@ public:
     // RetainedCanvas::updateAside: `notified` gets the drawn note); none for any other kind,
     // which is left to updateCanvas.
     std::optional<QRegion> updateCanvasAside(RetainedCanvas& canvas, const BasicPanel& panel, double pixelsPerPoint,
-                                             QObject* notified) const;
+                                             QObject* notified, std::function<void()> alongside = {}) const;
     // A kind that shows one colour over a region: its window is a plain window of that colour
     // cut to the region, and no picture of it is drawn or kept. `composited` tells whether
     // the desktop blends windows (a translucent colour can be had only then).

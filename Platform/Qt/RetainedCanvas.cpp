@@ -457,13 +457,14 @@ std::atomic<uint64_t> drawings{0};
 } // namespace
 
 QRegion RetainedCanvas::updateAside(std::vector<PaintItem> items, QSize pixels, double scale,
-                                    const std::string& environment, QObject* notified) {
+                                    const std::string& environment, QObject* notified,
+                                    std::function<void()> alongside) {
     finishDrawing();
     bool everything = false;
     std::vector<bool> unchanged;
     const QRegion dirty = prepare(items, pixels, scale, environment, everything, unchanged);
     drawing_ = ++drawings;
-    if (dirty.isEmpty()) {
+    if (dirty.isEmpty() && !alongside) {
         QCoreApplication::postEvent(notified, new DrawnNote(drawing_));
         return dirty;
     }
@@ -472,9 +473,10 @@ QRegion RetainedCanvas::updateAside(std::vector<PaintItem> items, QSize pixels, 
     QThreadPool* pool = QThreadPool::globalInstance();
     std::function<void(bool)> job = [this, items = std::move(items), dirty, everything,
                                      unchanged = std::move(unchanged), finished, notified, drawing = drawing_,
-                                     pool](bool raised) {
+                                     alongside = std::move(alongside), pool](bool raised) {
         takeOver(&kPoolHandOff);
-        draw(items, dirty, everything, unchanged);
+        if (!dirty.isEmpty()) draw(items, dirty, everything, unchanged);
+        if (alongside) alongside();
         // Posted before the canvas is free: a receiver that waits for it and then goes takes
         // the note with it, so it never reaches one that is gone.
         auto* note = new DrawnNote(drawing);

@@ -112,8 +112,11 @@ public:
     // goes on: returns the device rectangles that will change, and once they have, posts a
     // drawn note (see drawnNote) to `notified`, which outlives the drawing. Until then the
     // canvas is the pool's: only `latestDrawing` and `finishDrawing` may be called.
+    // `alongside`, when given, runs on the same thread once the picture is drawn and before
+    // the note is posted: what showing the picture needs ready besides it (the window's own
+    // memory made present), so that the main loop does not wait for it then.
     QRegion updateAside(std::vector<PaintItem> items, QSize pixels, double scale, const std::string& environment,
-                        QObject* notified);
+                        QObject* notified, std::function<void()> alongside = {});
     // Waits until a drawing handed to the pool is done (at once when none is).
     void finishDrawing();
     // The drawing an event its receiver got tells of, when it is a canvas's drawn note; asked

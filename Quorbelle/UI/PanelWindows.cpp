@@ -4,6 +4,7 @@
 #include "Quorbelle/UI/QtKeys.h"
 #include "Quorbelle/UI/X11WindowState.h"
 
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -18,6 +19,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -39,6 +43,21 @@ constexpr int kCoverReach = 4;
 // Bytes of picture from which a window draws it on the pool rather than on the main loop,
 // when its panels are set to: a display's, not a menu's or a panel's of a few hundred points.
 constexpr size_t kAsidePicture = size_t(4) << 20;
+
+// Makes the pages of a block present and writable without changing what they hold: a fresh
+// display-sized block is otherwise met page by page by the first paint into it, each a fault
+// (tens of milliseconds on the main loop for a window's backing store).
+void makePresent(const void* data, size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+    constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+    constexpr int kPopulateWrite = 23;  // Linux 5.14 on; older kernels refuse it, and nothing is done
+#endif
+    const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t from = uintptr_t(data) & ~(page - 1), to = uintptr_t(data) + bytes;
+    if (bytes == 0 || page == 0) return;
+    ::madvise(reinterpret_cast<void*>(from), size_t(to - from), kPopulateWrite);
+}
 
 // The core's frames are the X screen's device pixels, measured from the primary display.
 QRect primaryRect() { return devicePrimaryRect(); }
@@ -142,12 +161,29 @@ public:
         const QRect device = desktopRect(panel_->frame(), primaryRect());
         if (!drawsAside_ || size_t(device.width()) * size_t(device.height()) * 4 < kAsidePicture) return false;
         const bool hadPicture = !canvas_.image().isNull() && !canvas_.inked().isEmpty();
-        auto changed = host_->updateCanvasAside(canvas_, *panel_, 1, this);
+        auto changed = host_->updateCanvasAside(canvas_, *panel_, 1, this, hadPicture ? nullptr : readyBackingStore());
         if (!changed) return false;  // a kind drawn whole, on the main loop
         firstDrawing_ = !hadPicture;
         drawingAside_ = true;
         asideChanged_ = *changed;
         return true;
+    }
+    // A window about to show for the first time since it went with its memory gets its
+    // backing store now, made present on the pool beside the drawing: the first paint then
+    // writes into memory that is there. Nothing paints into it meanwhile (the window stays
+    // hidden until the drawing's note), and the pool thread only asks for its pages.
+    std::function<void()> readyBackingStore() {
+        if (!testAttribute(Qt::WA_WState_Created)) create();
+        QBackingStore* store = backingStore();
+        if (!store) return nullptr;
+        if (store->size() != size()) store->resize(size());
+        QPaintDevice* device = store->paintDevice();
+        if (!device || device->devType() != QInternal::Image) return nullptr;
+        const auto* image = static_cast<const QImage*>(device);
+        const uchar* bits = image->constBits();
+        const auto bytes = size_t(image->sizeInBytes());
+        if (!bits) return nullptr;
+        return [bits, bytes] { makePresent(bits, bytes); };
     }
     void pictureDrawn() {
         canvas_.finishDrawing();
@@ -248,9 +284,25 @@ public:
 protected:
     bool event(QEvent* e) override {
         const auto drawing = RetainedCanvas::drawnNote(e);
-        if (!drawing) return QWidget::event(e);
+        if (!drawing) {
+            if (e->type() == QEvent::UpdateLater && skipRepainted()) return true;
+            if (e->type() == QEvent::Show || e->type() == QEvent::Hide) paintedSinceShown_ = QRegion();
+            return QWidget::event(e);
+        }
         // A note of a drawing let go of meanwhile is left unread.
         if (drawingAside_ && *drawing == canvas_.latestDrawing()) pictureDrawn();
+        return true;
+    }
+    // Showing a window has Qt repaint all of it a turn later (a late update, the one this
+    // window is ever sent: nothing here updates while painting), after the exposure painted
+    // what shows: the same picture again, and on the X server's shared memory it first waits
+    // for the server to have read the last paint (tens of milliseconds for a display-sized
+    // window on its first showing). What shows and was painted since the window showed is left
+    // out; a change of the picture asks for its own repaint.
+    bool skipRepainted() {
+        if (paintedSinceShown_.isEmpty()) return false;
+        const QRegion left = (mask().isEmpty() ? QRegion(rect()) : mask()) - paintedSinceShown_;
+        if (!left.isEmpty()) QWidget::update(left);
         return true;
     }
     bool showing() const { return !blank_ && !firstDrawing_ && (composited_ || panel_->alpha() > 0); }
@@ -279,6 +331,7 @@ protected:
                 missedPaint_ += QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio).toAlignedRect();
             return;
         }
+        paintedSinceShown_ += e->region() & (mask().isEmpty() ? QRegion(rect()) : mask());
         QPainter p(this);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         const QImage& kept = canvas_.image();
@@ -294,7 +347,7 @@ protected:
             for (const QRect& r : device - drawn) p.fillRect(r, Qt::transparent);
             for (const QRect& r : drawn) {
                 if (composited_) p.drawImage(r.topLeft(), kept, r);
-                else p.drawImage(r.topLeft(), cutPiece(kept, r, kCutSlack));
+                else paintCut(p, kept, r, kCutSlack);
             }
             return;
         }
@@ -332,6 +385,7 @@ private:
     bool opaqueStale_ = true;
     bool blank_ = false;
     bool presented_ = false;
+    QRegion paintedSinceShown_;  // logical pixels painted since the window last showed
 };
 
 // A panel of one colour: a plain window whose background the X server paints in that
@@ -592,6 +646,33 @@ QImage cutPiece(const QImage& picture, const QRect& rect, int slack) {
         }
     }
     return piece;
+}
+
+void paintCut(QPainter& painter, const QImage& picture, const QRect& rect, int slack) {
+    const QRect within = rect & picture.rect();
+    if (within.isEmpty()) return;
+    const bool readable =
+        picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied;
+    if (!readable || slack <= 0) {
+        painter.drawImage(within.topLeft(), picture, within);
+        return;
+    }
+    auto wholeRow = [&](int y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (qAlpha(line[x]) < kOpaqueAlpha) return false;
+        return true;
+    };
+    // Bands of rows alike: each drawn in one go, straight or cut.
+    for (int top = within.top(); top <= within.bottom();) {
+        const bool whole = wholeRow(top);
+        int bottom = top;
+        while (bottom < within.bottom() && wholeRow(bottom + 1) == whole) ++bottom;
+        const QRect band(within.left(), top, within.width(), bottom - top + 1);
+        if (whole) painter.drawImage(band.topLeft(), picture, band);
+        else painter.drawImage(band.topLeft(), cutPiece(picture, band, slack));
+        top = bottom + 1;
+    }
 }
 
 QRegion opaqueRegion(const QImage& picture, const QRect& area) { return coarseOpaqueRegion(picture, area, 0); }

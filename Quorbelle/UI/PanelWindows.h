@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+class QPainter;
 class QWidget;
 class QWindow;
 
@@ -79,6 +80,11 @@ QRegion coarseOpaqueRegion(const QImage& picture, const QRect& area, int slack);
 // the colour of the nearest opaque pixel of its row within `slack` (never a dark fringe,
 // which a clear pixel is without blending), and stays as it is when there is none.
 QImage cutPiece(const QImage& picture, const QRect& rect, int slack);
+// Paints the picture within a rectangle at its own place, as cutPiece shows it, with a
+// painter in the picture's pixels: the bands of rows with nothing short of opaque (most of a
+// solid panel) straight from the picture, only the others through a cut piece, so a window's
+// paint copies no more than it must.
+void paintCut(QPainter& painter, const QImage& picture, const QRect& rect, int slack);
 // The bounding boxes of a region's parts, taking as one part the pieces fewer than `reach`
 // clear pixels apart.
 QRegion partsCover(const QRegion& region, int reach);

@@ -11,10 +11,12 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPainter>
 #include <QScreen>
+#include <QThreadPool>
 #include <QWidget>
 #include <QWindow>
 
@@ -26,6 +28,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace qb {
 namespace {
@@ -218,6 +223,42 @@ TEST(PanelWindowsTests, ACutsPieceShowsEachClearPixelInItsRowsNearestOpaqueColou
     EXPECT_EQ(part.size(), QSize(2, 2));
     EXPECT_EQ(part.pixel(0, 0), qRgba(0, 0, 50, 255));
     EXPECT_EQ(part.pixel(1, 1), qRgba(60, 0, 0, 255));
+}
+
+// A window's paint lays the bands of rows that are wholly opaque straight from its picture
+// and cuts only the others: the pixels are those of the cut piece, whichever rectangle.
+TEST(PanelWindowsTests, PaintingACutGivesTheCutPiecesPixelsWhereverItLies) {
+    test::ensureQtApp();
+    QImage picture(24, 12, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    for (int y = 2; y < 10; ++y)
+        for (int x = 3; x < 21; ++x) picture.setPixel(x, y, qRgba(10 * y, 5 * x, 100, 255));
+    // A rounded corner's anti-aliased pixels, and one short of opaque inside the solid part.
+    picture.setPixel(3, 2, qRgba(20, 0, 40, 120));
+    picture.setPixel(20, 9, qRgba(0, 20, 40, 90));
+    picture.setPixel(11, 6, qRgba(0, 0, 0, 0));
+    const QRect rects[] = {picture.rect(), QRect(3, 2, 18, 8), QRect(4, 3, 10, 2), QRect(0, 5, 24, 3),
+                           QRect(18, 8, 10, 10), QRect(30, 30, 4, 4)};
+    for (const QRect& r : rects) {
+        SCOPED_TRACE(testing::Message() << r.x() << "," << r.y() << " " << r.width() << "x" << r.height());
+        for (const int slack : {0, 2}) {
+            QImage expected(picture.size(), picture.format()), painted(picture.size(), picture.format());
+            expected.fill(qRgba(1, 2, 3, 255));
+            painted.fill(qRgba(1, 2, 3, 255));
+            {
+                QPainter p(&expected);
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                const QRect within = r & picture.rect();
+                if (!within.isEmpty()) p.drawImage(within.topLeft(), cutPiece(picture, within, slack));
+            }
+            {
+                QPainter p(&painted);
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                paintCut(p, picture, r, slack);
+            }
+            EXPECT_EQ(painted, expected) << "slack " << slack;
+        }
+    }
 }
 
 TEST(PanelWindowsTests, APanelsPartsAreCoveredByTheirBoundingBoxes) {
@@ -880,6 +921,100 @@ TEST_F(PanelWindowsHostTests, AWindowGoingWhileItsPictureIsDrawnWaitsForItAndHea
             ASSERT_TRUE(processUntil([&] { return *content->firstDrawn == 2 && w->isVisible(); }));
             EXPECT_EQ(w->mask(), QRegion(4, 4, 12, 12) + QRegion(40, 20, 12, 12)) << "drawn whole again";
         }
+    }
+}
+
+// The share of a block's pages that are present in memory (0 when it cannot be told).
+double presentShare(const void* data, size_t bytes) {
+    const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t from = uintptr_t(data) & ~(page - 1), to = uintptr_t(data) + bytes;
+    std::vector<unsigned char> present((to - from + page - 1) / page);
+    if (present.empty() || ::mincore(reinterpret_cast<void*>(from), to - from, present.data()) != 0) return 0;
+    return double(std::count_if(present.begin(), present.end(), [](unsigned char p) { return p & 1; })) /
+           double(present.size());
+}
+
+// A display-sized window showing for the first time, or again after it went with its memory,
+// paints into a backing store as large as itself: that store is made, and its memory made
+// present, on the pool beside the picture's drawing, before the window shows. Its first paint
+// on the main loop then meets no page it has to fault in one by one.
+TEST_F(PanelWindowsHostTests, ALargeWindowsBackingStoreIsMadePresentBeforeItShows) {
+    installTwoSquares(*host);
+    for (const bool composited : {false, true}) {
+        SCOPED_TRACE(composited);
+        PanelWindows windows(host, composited, loop);
+        windows.setDrawsLargePicturesAside(true);
+        auto content = std::make_shared<TwoSquares>();
+        auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), kLargeFrame, content);
+        for (const char* showing : {"first", "after its memory went"}) {
+            SCOPED_TRACE(showing);
+            QWidget* w = windows.windowOf(basic(panel));
+            ASSERT_TRUE(w);
+            // The drawing and what goes beside it are done; the note of it is not read yet.
+            ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+            EXPECT_FALSE(w->isVisible());
+            QBackingStore* store = w->backingStore();
+            ASSERT_TRUE(store) << "the window's backing store is made before it shows";
+            EXPECT_EQ(store->size(), w->size());
+            QPaintDevice* device = store->paintDevice();
+            ASSERT_TRUE(device && device->devType() == QInternal::Image);
+            const auto* image = static_cast<const QImage*>(device);
+            EXPECT_EQ(presentShare(image->constBits(), size_t(image->sizeInBytes())), 1.0);
+            ASSERT_TRUE(processUntil([&] { return w->isVisible(); }));
+
+            panel->orderOut();
+            loop->advance(PanelWindows::kKeepPicture);
+            ASSERT_FALSE(windows.keepsPictureOf(basic(panel)));
+            panel->orderFrontRegardless();
+        }
+    }
+}
+
+// Counts the paint events a widget gets.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// A window that shows paints its picture once, and a change of the picture afterwards is
+// still painted: Qt's late repaint of the whole window after a showing is left out only where
+// the showing painted already (on X, where that repaint comes after the exposure's paint, it
+// would wait for the server to have read the first; this platform merges the two).
+TEST_F(PanelWindowsHostTests, AWindowShownPaintsItsPictureOnceAndItsChangesAfter) {
+    installTwoSquares(*host);
+    for (const bool composited : {false, true}) {
+        SCOPED_TRACE(composited);
+        PanelWindows windows(host, composited, loop);
+        windows.setDrawsLargePicturesAside(true);
+        auto content = std::make_shared<TwoSquares>();
+        content->hold();
+        auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), kLargeFrame, content);
+        QWidget* w = windows.windowOf(basic(panel));
+        ASSERT_TRUE(w);
+        PaintCount count;
+        w->installEventFilter(&count);
+        content->release->set_value();
+        ASSERT_TRUE(processUntil([&] { return w->isVisible() && count.paints > 0; }));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(count.paints, 1);
+
+        content->moveSecond(QRectF(40, 4, 12, 12));
+        ASSERT_TRUE(processUntil([&] { return *content->secondDrawn == 2 && count.paints > 1; }));
+        const QRegion latest = QRegion(4, 4, 12, 12) + QRegion(40, 4, 12, 12);
+        if (!composited) {
+            EXPECT_EQ(w->mask(), latest);
+        } else {
+            const QImage shown = w->grab().toImage();
+            const double ratio = shown.devicePixelRatio();
+            EXPECT_EQ(shown.pixelColor(int(46 * ratio), int(10 * ratio)), QColor(255, 0, 0));
+        }
+        w->removeEventFilter(&count);
     }
 }
 
