@@ -108,10 +108,15 @@ namespace {
 // One panel's window: paints the host's picture of the panel and hands the mouse to it.
 class PanelWindow : public QWidget, public PanelSurface {
 public:
-    PanelWindow(std::shared_ptr<QtPanelHost> host, std::shared_ptr<BasicPanel> panel, bool composited, bool drawsAside)
+    PanelWindow(std::shared_ptr<QtPanelHost> host, std::shared_ptr<BasicPanel> panel, bool composited, bool drawsAside,
+                const PanelWindows::NativeMapping& mapping)
         : host_(std::move(host)), panel_(std::move(panel)), composited_(composited), drawsAside_(drawsAside) {
         const PanelSpec& spec = panel_->spec();
         setWindowFlags(panelFlags(spec));
+        // Once Qt has shown a window the window manager leaves alone (a toast, an overlay), it is
+        // unmapped and mapped again by its own request, with no wait: Qt keeps it for shown, and
+        // paints it as it is exposed again.
+        if (windowFlags() & Qt::X11BypassWindowManagerHint) mapping_ = mapping;
         setAttribute(Qt::WA_ShowWithoutActivating, !spec.canBecomeKey);
         setAttribute(Qt::WA_TranslucentBackground, composited_);
         setAttribute(Qt::WA_NoSystemBackground, true);
@@ -133,7 +138,7 @@ public:
             if (drawingAside_) redrawWanted_ = true;  // once the drawing under way is shown
             else if (!drawAside()) showPicture(host_->updateCanvas(canvas_, *panel_, 1));
         }
-        if (presented_) setVisible(showing());
+        if (presented_) map(showing());
     }
     // A large picture (a display's overlay) is drawn on the pool while the main loop goes on
     // taking input; the window shows the picture it had until the new one is done, or, when
@@ -160,7 +165,7 @@ public:
             redrawWanted_ = false;
             update(true);
         } else if (presented_) {
-            setVisible(showing());
+            map(showing());
         }
     }
     // Takes on what the canvas changed (device rectangles): the window's cut and what it
@@ -200,7 +205,7 @@ public:
         if (cut == cut_) return;
         cut_ = cut;
         cutToShape();
-        if (presented_) setVisible(showing());
+        if (presented_) map(showing());
     }
     QRegion opaqueArea() override {
         if (!composited_) return deviceShape_;
@@ -215,11 +220,11 @@ public:
     }
     void present() override {
         presented_ = true;
-        setVisible(showing());
+        map(showing());
     }
     void park() override {
         presented_ = false;
-        hide();
+        map(false);
     }
     QWindow* surface() override { return windowHandle(); }
     QWidget* widget() override { return this; }
@@ -238,6 +243,10 @@ public:
         clearMask();
         // The native window goes with the backing store Qt keeps for it (as large as the
         // window); both are made again at the next showing, which costs a few milliseconds.
+        if (unmappedByRequest_) {
+            hide();  // to Qt too
+            unmappedByRequest_ = false;
+        }
         if (!isVisible() && testAttribute(Qt::WA_WState_Created)) destroy();
     }
     void raise() override { QWidget::raise(); }
@@ -254,6 +263,23 @@ protected:
         return true;
     }
     bool showing() const { return !blank_ && !firstDrawing_ && (composited_ || panel_->alpha() > 0); }
+    // Shown or hidden: the first time by Qt, then by its own requests where it can be (Qt
+    // keeping it for shown meanwhile).
+    void map(bool shown) {
+        if (mapping_ && isVisible()) {
+            if (unmappedByRequest_ != shown) return;  // so already
+            if (mapping_(*windowHandle(), shown)) {
+                unmappedByRequest_ = !shown;
+                return;
+            }
+            mapping_ = nullptr;  // Qt's way from now on
+            if (unmappedByRequest_) {
+                hide();
+                unmappedByRequest_ = false;
+            }
+        }
+        setVisible(shown);
+    }
     // The window's cut: without blending its opaque parts, with blending all of it; less what a
     // panel in front covers either way.
     void cutToShape() {
@@ -332,6 +358,8 @@ private:
     bool opaqueStale_ = true;
     bool blank_ = false;
     bool presented_ = false;
+    PanelWindows::NativeMapping mapping_;
+    bool unmappedByRequest_ = false;  // hidden by its own request, still shown to Qt
 };
 
 // A panel of one colour: a plain window whose background the X server paints in that
@@ -785,7 +813,7 @@ void PanelWindows::sync() {
             if (panel->content() && host_->hasSolid(*panel->content()))
                 shown->window = std::make_unique<SolidWindow>(host_, panel, composited_, nativeMapping_);
             else
-                shown->window = std::make_unique<PanelWindow>(host_, panel, composited_, drawsAside_);
+                shown->window = std::make_unique<PanelWindow>(host_, panel, composited_, drawsAside_, nativeMapping_);
             fresh = true;
         } else if (shown->hiddenAt) {
             shown->hiddenAt.reset();

@@ -660,6 +660,67 @@ TEST_F(PanelWindowsHostTests, TheDimIsMappedByItsOwnRequestWithoutQtsShowAndItsW
     EXPECT_TRUE(windows->surfaceOf(basic(panel))->isVisible());
 }
 
+// A painted panel no window manager handles (a toast, an overlay) is shown by Qt the first
+// time; hidden and shown again while its window is kept, it is unmapped and mapped by its own
+// request, without Qt's show and its waits for the server, Qt keeping it for shown (so that it
+// paints it as it is exposed again). A panel the window manager handles is always Qt's to show.
+TEST_F(PanelWindowsHostTests, AKeptPanelWindowNoWindowManagerHandlesIsMappedAgainByItsOwnRequest) {
+    struct Request {
+        QWindow* window;
+        bool mapped;
+    };
+    std::vector<Request> requests;
+    PanelWindows windows(host, true, loop);
+    windows.setNativeMapping([&](QWindow& w, bool mapped) {
+        requests.push_back({&w, mapped});
+        return true;
+    });
+    // Qt's show sends the widget a show event: counted while the window lives.
+    struct ShowCount : QObject {
+        int shows = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Show) ++shows;
+            return false;
+        }
+    } count;
+    auto content = std::make_shared<WashAndBlock>();
+    auto toast = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40), content);
+    QWidget* w = windows.windowOf(basic(toast));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(requests.empty()) << "the first showing is Qt's, which makes and paints the window";
+    w->installEventFilter(&count);
+
+    struct Step {
+        bool shown;
+        size_t requests;
+    };
+    for (const Step& step : {Step{false, 1}, Step{true, 2}, Step{false, 3}, Step{true, 4}}) {
+        SCOPED_TRACE(step.requests);
+        if (step.shown) toast->orderFrontRegardless();
+        else toast->orderOut();
+        ASSERT_EQ(requests.size(), step.requests);
+        EXPECT_EQ(requests.back().window, w->windowHandle());
+        EXPECT_EQ(requests.back().mapped, step.shown);
+        EXPECT_EQ(windows.windowOf(basic(toast)), step.shown ? w : nullptr) << "the same window, kept";
+        EXPECT_TRUE(w->isVisible()) << "Qt's own hide or show ran";
+    }
+    EXPECT_EQ(count.shows, 0) << "Qt's show ran again";
+    // Drawn anew while shown: painted as before, no request.
+    content->moveBlock(QRect(0, 0, 5, 5));
+    EXPECT_EQ(requests.size(), 4u);
+
+    // A panel that takes the keys is a window the window manager handles: Qt shows and hides it.
+    auto keyable = show(PanelSpec::keyable(), Rect(300, 300, 50, 50), std::make_shared<WashAndBlock>());
+    QWidget* k = windows.windowOf(basic(keyable));
+    ASSERT_TRUE(k);
+    keyable->orderOut();
+    EXPECT_FALSE(k->isVisible());
+    keyable->orderFrontRegardless();
+    EXPECT_TRUE(k->isVisible());
+    EXPECT_EQ(requests.size(), 4u);
+}
+
 // When the compositor goes, the server shows at once every window that relied on it for its
 // translucency as the black it holds: the painted ones are gone and the dim is cut to its line
 // screen, and that is sent to the server, before any window is drawn for the new desktop.
