@@ -127,10 +127,15 @@ namespace {
 // One panel's window: paints the host's picture of the panel and hands the mouse to it.
 class PanelWindow : public QWidget, public PanelSurface {
 public:
-    PanelWindow(std::shared_ptr<QtPanelHost> host, std::shared_ptr<BasicPanel> panel, bool composited, bool drawsAside)
+    PanelWindow(std::shared_ptr<QtPanelHost> host, std::shared_ptr<BasicPanel> panel, bool composited, bool drawsAside,
+                const PanelWindows::NativeMapping& mapping)
         : host_(std::move(host)), panel_(std::move(panel)), composited_(composited), drawsAside_(drawsAside) {
         const PanelSpec& spec = panel_->spec();
         setWindowFlags(panelFlags(spec));
+        // Once Qt has shown a window the window manager leaves alone (a toast, an overlay), it is
+        // unmapped and mapped again by its own request, with no wait: Qt keeps it for shown, and
+        // paints it as it is exposed again.
+        if (windowFlags() & Qt::X11BypassWindowManagerHint) mapping_ = mapping;
         setAttribute(Qt::WA_ShowWithoutActivating, !spec.canBecomeKey);
         setAttribute(Qt::WA_TranslucentBackground, composited_);
         setAttribute(Qt::WA_NoSystemBackground, true);
@@ -152,7 +157,7 @@ public:
             if (drawingAside_) redrawWanted_ = true;  // once the drawing under way is shown
             else if (!drawAside()) showPicture(host_->updateCanvas(canvas_, *panel_, 1));
         }
-        if (presented_) setVisible(showing());
+        if (presented_) map(showing());
     }
     // A large picture (a display's overlay) is drawn on the pool while the main loop goes on
     // taking input; the window shows the picture it had until the new one is done, or, when
@@ -196,7 +201,7 @@ public:
             redrawWanted_ = false;
             update(true);
         } else if (presented_) {
-            setVisible(showing());
+            map(showing());
         }
     }
     // Takes on what the canvas changed (device rectangles): the window's cut and what it
@@ -236,7 +241,7 @@ public:
         if (cut == cut_) return;
         cut_ = cut;
         cutToShape();
-        if (presented_) setVisible(showing());
+        if (presented_) map(showing());
     }
     QRegion opaqueArea() override {
         if (!composited_) return deviceShape_;
@@ -251,11 +256,11 @@ public:
     }
     void present() override {
         presented_ = true;
-        setVisible(showing());
+        map(showing());
     }
     void park() override {
         presented_ = false;
-        hide();
+        map(false);
     }
     QWindow* surface() override { return windowHandle(); }
     QWidget* widget() override { return this; }
@@ -274,6 +279,10 @@ public:
         clearMask();
         // The native window goes with the backing store Qt keeps for it (as large as the
         // window); both are made again at the next showing, which costs a few milliseconds.
+        if (unmappedByRequest_) {
+            hide();  // to Qt too
+            unmappedByRequest_ = false;
+        }
         if (!isVisible() && testAttribute(Qt::WA_WState_Created)) destroy();
     }
     void raise() override { QWidget::raise(); }
@@ -306,6 +315,23 @@ protected:
         return true;
     }
     bool showing() const { return !blank_ && !firstDrawing_ && (composited_ || panel_->alpha() > 0); }
+    // Shown or hidden: the first time by Qt, then by its own requests where it can be (Qt
+    // keeping it for shown meanwhile).
+    void map(bool shown) {
+        if (mapping_ && isVisible()) {
+            if (unmappedByRequest_ != shown) return;  // so already
+            if (mapping_(*windowHandle(), shown)) {
+                unmappedByRequest_ = !shown;
+                return;
+            }
+            mapping_ = nullptr;  // Qt's way from now on
+            if (unmappedByRequest_) {
+                hide();
+                unmappedByRequest_ = false;
+            }
+        }
+        setVisible(shown);
+    }
     // The window's cut: without blending its opaque parts, with blending all of it; less what a
     // panel in front covers either way.
     void cutToShape() {
@@ -386,6 +412,8 @@ private:
     bool blank_ = false;
     bool presented_ = false;
     QRegion paintedSinceShown_;  // logical pixels painted since the window last showed
+    PanelWindows::NativeMapping mapping_;
+    bool unmappedByRequest_ = false;  // hidden by its own request, still shown to Qt
 };
 
 // A panel of one colour: a plain window whose background the X server paints in that
@@ -393,9 +421,13 @@ private:
 // colour's opacity is the window's.
 class SolidWindow : public QWindow, public PanelSurface {
 public:
-    SolidWindow(std::shared_ptr<QtPanelHost> host, std::shared_ptr<BasicPanel> panel, bool composited)
+    SolidWindow(std::shared_ptr<QtPanelHost> host, std::shared_ptr<BasicPanel> panel, bool composited,
+                const PanelWindows::NativeMapping& mapping)
         : host_(std::move(host)), panel_(std::move(panel)), composited_(composited) {
         setFlags(panelFlags(panel_->spec()));
+        // A window the window manager leaves alone needs none of the hints Qt's show writes
+        // and reads back: it is mapped and unmapped by its own request, with no wait.
+        if (flags() & Qt::X11BypassWindowManagerHint) mapping_ = mapping;
         setSurfaceType(QSurface::RasterSurface);
         setTitle(QStringLiteral("Quorbelle"));
         create();
@@ -423,15 +455,15 @@ public:
             if (look) color_ = look->color;
         }
         if (composited_) setOpacity(color_.alphaF() * panel_->alpha());
-        if (presented_) setVisible(showing());
+        if (presented_) map(showing());
     }
     void present() override {
         presented_ = true;
-        setVisible(showing());
+        map(showing());
     }
     void park() override {
         presented_ = false;
-        hide();
+        map(false);
     }
     QWindow* surface() override { return this; }
     void raise() override { QWindow::raise(); }
@@ -448,6 +480,19 @@ public:
 
 private:
     bool showing() const { return !blank_ && (composited_ || panel_->alpha() > 0); }
+    // Shown or hidden by its own request when it can be, else by Qt (which keeps its own
+    // visibility then; a window mapped by request stays hidden to Qt).
+    void map(bool shown) {
+        if (mapping_) {
+            if (mapped_ == shown) return;
+            if (mapping_(*this, shown)) {
+                mapped_ = shown;
+                return;
+            }
+            mapping_ = nullptr;  // Qt's way from now on
+        }
+        setVisible(shown);
+    }
     void paintBackground(const QColor& color) {
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         if (!x11 || !x11->connection()) return;
@@ -464,6 +509,8 @@ private:
     QColor color_;
     bool blank_ = false;
     bool presented_ = false;
+    PanelWindows::NativeMapping mapping_;
+    bool mapped_ = false;  // by its own request
 };
 
 } // namespace
@@ -692,6 +739,15 @@ PanelWindows::PanelWindows(std::shared_ptr<QtPanelHost> host, bool composited, s
     : host_(std::move(host)), runLoop_(std::move(runLoop)), composited_(composited), flush_([] {
           auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
           if (x11 && x11->connection()) xcb_flush(x11->connection());
+      }),
+      nativeMapping_([](QWindow& window, bool mapped) {
+          auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+          if (!x11 || !x11->connection() || !window.handle()) return false;
+          xcb_connection_t* c = x11->connection();
+          if (mapped) xcb_map_window(c, xcb_window_t(window.winId()));
+          else xcb_unmap_window(c, xcb_window_t(window.winId()));
+          xcb_flush(c);
+          return true;
       }) {
     changes_ = host_->observeChanges([this] { sync(); });
     sync();
@@ -836,9 +892,9 @@ void PanelWindows::sync() {
             shown = std::make_unique<Shown>();
             shown->panel = panel;
             if (panel->content() && host_->hasSolid(*panel->content()))
-                shown->window = std::make_unique<SolidWindow>(host_, panel, composited_);
+                shown->window = std::make_unique<SolidWindow>(host_, panel, composited_, nativeMapping_);
             else
-                shown->window = std::make_unique<PanelWindow>(host_, panel, composited_, drawsAside_);
+                shown->window = std::make_unique<PanelWindow>(host_, panel, composited_, drawsAside_, nativeMapping_);
             fresh = true;
         } else if (shown->hiddenAt) {
             shown->hiddenAt.reset();
