@@ -1,5 +1,6 @@
 #include "Platform/Qt/RetainedCanvas.h"
 
+#include "Platform/Qt/PixelHandOff.h"
 #include "Platform/Support/ThreadHandOff.h"
 
 #include <QCoreApplication>
@@ -604,6 +605,7 @@ void RetainedCanvas::draw(const std::vector<PaintItem>& items, const QRegion& di
                         own.scale(scale_, scale_);
                         item.draw(own);
                         own.end();
+                        tellPixelsWritten(picture);
                         kept.pictures.push_back({r, std::move(picture)});
                     }
                 }
@@ -649,6 +651,8 @@ void RetainedCanvas::draw(const std::vector<PaintItem>& items, const QRegion& di
         p.restore();
     }
     p.end();
+    // The painter's writes, as ours: whoever reads the picture next must have it handed over.
+    tellPixelsWritten(image_, everything ? QRegion(image_.rect()) : dirty);
     blank_ = false;
 }
 

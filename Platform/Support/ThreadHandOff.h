@@ -1,7 +1,12 @@
 #pragma once
 
+#include <cstddef>
+
 #if defined(__SANITIZE_THREAD__)
 #include <sanitizer/tsan_interface.h>
+// The checker's own entry points for memory touched where it cannot see (not in its header).
+extern "C" void __tsan_read_range(void* addr, unsigned long size);
+extern "C" void __tsan_write_range(void* addr, unsigned long size);
 #endif
 
 namespace qb {
@@ -19,6 +24,21 @@ inline void handOver([[maybe_unused]] const void* token) {
 inline void takeOver([[maybe_unused]] const void* token) {
 #if defined(__SANITIZE_THREAD__)
     __tsan_acquire(const_cast<void*>(token));
+#endif
+}
+
+// Memory a library the checker overlooks wrote or will read for this thread (Qt's painter
+// filling a picture, Qt copying it), told from our own frame so that the access is checked as
+// ours: written on one thread and read on another with no hand-off between, it is reported.
+inline void tellWritten([[maybe_unused]] const void* memory, [[maybe_unused]] size_t bytes) {
+#if defined(__SANITIZE_THREAD__)
+    if (bytes > 0) __tsan_write_range(const_cast<void*>(memory), bytes);
+#endif
+}
+
+inline void tellRead([[maybe_unused]] const void* memory, [[maybe_unused]] size_t bytes) {
+#if defined(__SANITIZE_THREAD__)
+    if (bytes > 0) __tsan_read_range(const_cast<void*>(memory), bytes);
 #endif
 }
 

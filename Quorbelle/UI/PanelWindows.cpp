@@ -1,5 +1,6 @@
 #include "Quorbelle/UI/PanelWindows.h"
 
+#include "Platform/Qt/PixelHandOff.h"
 #include "Platform/Qt/QtPanelHost.h"
 #include "Quorbelle/UI/QtKeys.h"
 #include "Quorbelle/UI/X11WindowState.h"
@@ -372,6 +373,8 @@ protected:
             const QRegion drawn = device & canvas_.inked() & QRect(QPoint(0, 0), kept.size());
             for (const QRect& r : device - drawn) p.fillRect(r, Qt::transparent);
             for (const QRect& r : drawn) {
+                // Drawn on the pool, maybe: the drawn note handed it over.
+                tellPixelsRead(kept, r);
                 if (composited_) p.drawImage(r.topLeft(), kept, r);
                 else paintCut(p, kept, r, kCutSlack);
             }

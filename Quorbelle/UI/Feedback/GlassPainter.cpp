@@ -1,5 +1,6 @@
 #include "Quorbelle/UI/Feedback/GlassPainter.h"
 
+#include "Platform/Qt/PixelHandOff.h"
 #include "Platform/Qt/RetainedCanvas.h"
 #include "Quorbelle/UI/Feedback/ImageBlur.h"
 #include "Quorbelle/UI/Symbols.h"
@@ -48,6 +49,8 @@ public:
     }
     // Two threads may draw the same picture at once: the one kept first is the one both use.
     Held insert(Key key, Value value) {
+        // Drawn by this thread's painter; read by whichever thread finds it here.
+        tellPixelsWritten(value.image);
         auto held = std::make_shared<const Value>(std::move(value));
         Held gone;  // freed once unlocked
         std::lock_guard lock(mutex_);
@@ -100,6 +103,7 @@ double deviceScale(const QPainter& p) {
 // whole device pixels one to one it is laid down as it is, without resampling (the same
 // pixels, and the painter's fastest path); elsewhere it is resampled smoothly.
 void drawPicture(QPainter& p, const QRectF& target, const QImage& image) {
+    tellPixelsRead(image);
     const QTransform t = p.deviceTransform();
     const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     if (t.type() <= QTransform::TxScale && ratio == 1) {
@@ -483,6 +487,7 @@ void drawLayerImage(QPainter& target, const QRectF& local, double radius, const 
     target.translate(local.x() + layer.offset.x, local.y() + layer.offset.y);
     const auto held = layerPicture(radius, layer, s);
     const LayerPicture& pic = *held;
+    tellPixelsRead(pic.image);
     const double c = pic.corner / pic.ws;  // a corner's size in points
     const bool ninePart = local.width() > 2 * c + 1 / pic.ws && local.height() > 2 * c + 1 / pic.ws;
     // A blurred picture at a coarser resolution is scaled smoothly; one at the target's

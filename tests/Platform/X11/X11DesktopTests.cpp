@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1005,11 +1006,22 @@ TEST_F(X11DesktopTests, AWindowThatTakesTheIdOfAClosedOneIsFollowedAfresh) {
     const uint32_t window = first.windows.at(0);
     X11Clients& clients = *desktop->clients;
     ASSERT_TRUE(pumpUntil([&] { return clients.isManaged(window) && clients.clientRect(window); }));
+    // Let go of and followed once the client list's changes are handled. Whether it is managed
+    // can be read before that (a read waiting for its reply takes in the list's change first),
+    // and the window's own events would then be selected after the change the test asks for.
+    bool left = false, followed = false;
+    auto listToken = clients.observeClientList([&](const X11Clients::ListChange& change) {
+        for (const auto& [w, pid] : change.removed) left = left || w == window;
+        for (xcb_window_t w : change.added) followed = followed || (left && w == window);
+    });
     first.process->stop();
-    ASSERT_TRUE(pumpUntil([&] { return !clients.isManaged(window); }));
+    ASSERT_TRUE(pumpUntil([&] { return left && !clients.isManaged(window); }));
     ClientWindows second = session->openClient({"--class", "Beta", "--title", "Second", "--size", "400x300"});
     ASSERT_EQ(second.windows.at(0), window) << "the server gives the closed client's ids to the next one";
-    ASSERT_TRUE(pumpUntil([&] { return clients.isManaged(window); }));
+    ASSERT_TRUE(pumpUntil([&] { return followed && clients.isManaged(window); }));
+    // A round trip: the server has what was selected on the window before the change below.
+    xcb_connection_t* own = desktop->connection->xcb();
+    std::free(xcb_get_input_focus_reply(own, xcb_get_input_focus(own), nullptr));
     std::vector<Size> told;  // the sizes the window's own ConfigureNotify events tell
     auto token = desktop->connection->onEvent([&](const xcb_generic_event_t& e) {
         if ((e.response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return;

@@ -2,6 +2,7 @@
 // draws them: the zone overlay aside on the pool, the ring's frames on another pool thread
 // and the arrange panel on the main thread, all sharing the painter's kept pictures while
 // those are drawn, looked up, evicted and forgotten. Run by the thread checker's pass too.
+#include "Platform/Qt/PixelHandOff.h"
 #include "Platform/Qt/RetainedCanvas.h"
 #include "Platform/Sim/SimUIPreferences.h"
 #include "Platform/Sim/SimUserDefaults.h"
@@ -14,6 +15,7 @@
 #include "Quorbelle/UI/Tools/ArrangeView.h"
 #include "Quorbelle/UI/Tools/RadialRingPainter.h"
 #include "Support/QtApp.h"
+#include "Support/ScopedEnv.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <cmath>
 #include <future>
@@ -216,6 +219,71 @@ TEST(PanelsDrawnTogetherTests, ADrawingAloneOnThePoolKeepsWithinItsLimit) {
     EXPECT_EQ(pool.maxThreadCount(), 1);
     EXPECT_EQ(canvas.image().pixel(4, 4), qRgba(255, 255, 255, 255));
 }
+
+#if defined(__SANITIZE_THREAD__)
+// The thread checker overlooks what Qt does with memory (its libraries are not built for it),
+// so a picture is told to it where our code has Qt write or read its pixels. Each case runs in
+// a process of its own under the suppressions the checker's pass uses, stopping at the first
+// report: a picture drawn on the pool and read on the main thread with no hand-off between
+// must be reported, and the same handed over must not.
+
+void paintOnThePoolThenCopy(bool handedOver) {
+    ensureQtApp();
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    static const char token = 0;
+    // Relaxed: the checker learns nothing from it, as from Qt's own wait for a pool's job.
+    std::atomic<bool> painted{false};
+    QThreadPool::globalInstance()->start([&] {
+        QPainter p(&image);
+        p.fillRect(QRect(8, 8, 48, 48), Qt::white);
+        p.end();
+        tellPixelsWritten(image);
+        if (handedOver) handOver(&token);
+        painted.store(true, std::memory_order_relaxed);
+    });
+    while (!painted.load(std::memory_order_relaxed)) QThread::yieldCurrentThread();
+    if (handedOver) takeOver(&token);
+    tellPixelsRead(image);
+    const QImage copy = image.copy();
+    QThreadPool::globalInstance()->waitForDone();
+    std::_Exit(copy.pixel(32, 32) == qRgba(255, 255, 255, 255) ? 0 : 1);
+}
+
+void readACanvasDrawnAside(bool afterItsDrawing) {
+    ensureQtApp();
+    PaintItem item;
+    item.id = 1;
+    item.look = "white";
+    item.bounds = QRectF(0, 0, 64, 64);
+    item.draw = [](QPainter& p) { p.fillRect(QRectF(8, 8, 48, 48), Qt::white); };
+    RetainedCanvas canvas;
+    QObject receiver;
+    canvas.updateAside({item}, QSize(64, 64), 1, {}, &receiver);
+    if (afterItsDrawing) canvas.finishDrawing();
+    // As a panel's window shows the picture: Qt reads it for us.
+    tellPixelsRead(canvas.image());
+    const QImage copy = canvas.image().copy();
+    canvas.finishDrawing();
+    std::_Exit(afterItsDrawing && copy.pixel(32, 32) != qRgba(255, 255, 255, 255) ? 1 : 0);
+}
+
+TEST(PanelsDrawnTogetherTests, APictureDrawnOnThePoolAndReadOnTheMainThreadWithoutAHandOffIsReported) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a process of its own, started afresh
+    const std::string options = "suppressions=" QB_SOURCE_DIR "/scripts/tsan.supp"
+                                ":halt_on_error=1:exitcode=66:log_path=stderr";
+    ScopedEnv tsan("TSAN_OPTIONS", options);
+    // Reported with our own frames: the one that had Qt read the picture, and the canvas's
+    // drawing on the pool.
+    EXPECT_EXIT(paintOnThePoolThenCopy(false), ::testing::ExitedWithCode(66),
+                "ThreadSanitizer: data race.*paintOnThePoolThenCopy");
+    EXPECT_EXIT(paintOnThePoolThenCopy(true), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(readACanvasDrawnAside(false), ::testing::ExitedWithCode(66),
+                "ThreadSanitizer: data race.*(RetainedCanvas::draw.*readACanvasDrawnAside|"
+                "readACanvasDrawnAside.*RetainedCanvas::draw)");
+    EXPECT_EXIT(readACanvasDrawnAside(true), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 } // namespace
 } // namespace qb::test
