@@ -424,13 +424,9 @@ private:
 // colour's opacity is the window's.
 class SolidWindow : public QWindow, public PanelSurface {
 public:
-    SolidWindow(std::shared_ptr<QtPanelHost> host, std::shared_ptr<BasicPanel> panel, bool composited,
-                const PanelWindows::NativeMapping& mapping)
+    SolidWindow(std::shared_ptr<QtPanelHost> host, std::shared_ptr<BasicPanel> panel, bool composited)
         : host_(std::move(host)), panel_(std::move(panel)), composited_(composited) {
         setFlags(panelFlags(panel_->spec()));
-        // A window the window manager leaves alone needs none of the hints Qt's show writes
-        // and reads back: it is mapped and unmapped by its own request, with no wait.
-        if (flags() & Qt::X11BypassWindowManagerHint) mapping_ = mapping;
         setSurfaceType(QSurface::RasterSurface);
         setTitle(QStringLiteral("Quorbelle"));
         create();
@@ -458,15 +454,15 @@ public:
             if (look) color_ = look->color;
         }
         if (composited_) setOpacity(color_.alphaF() * panel_->alpha());
-        if (presented_) map(showing());
+        if (presented_) setVisible(showing());
     }
     void present() override {
         presented_ = true;
-        map(showing());
+        setVisible(showing());
     }
     void park() override {
         presented_ = false;
-        map(false);
+        hide();
     }
     QWindow* surface() override { return this; }
     void raise() override { QWindow::raise(); }
@@ -483,19 +479,6 @@ public:
 
 private:
     bool showing() const { return !blank_ && (composited_ || panel_->alpha() > 0); }
-    // Shown or hidden by its own request when it can be, else by Qt (which keeps its own
-    // visibility then; a window mapped by request stays hidden to Qt).
-    void map(bool shown) {
-        if (mapping_) {
-            if (mapped_ == shown) return;
-            if (mapping_(*this, shown)) {
-                mapped_ = shown;
-                return;
-            }
-            mapping_ = nullptr;  // Qt's way from now on
-        }
-        setVisible(shown);
-    }
     void paintBackground(const QColor& color) {
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         if (!x11 || !x11->connection()) return;
@@ -512,8 +495,6 @@ private:
     QColor color_;
     bool blank_ = false;
     bool presented_ = false;
-    PanelWindows::NativeMapping mapping_;
-    bool mapped_ = false;  // by its own request
 };
 
 } // namespace
@@ -895,7 +876,7 @@ void PanelWindows::sync() {
             shown = std::make_unique<Shown>();
             shown->panel = panel;
             if (panel->content() && host_->hasSolid(*panel->content()))
-                shown->window = std::make_unique<SolidWindow>(host_, panel, composited_, nativeMapping_);
+                shown->window = std::make_unique<SolidWindow>(host_, panel, composited_);
             else
                 shown->window = std::make_unique<PanelWindow>(host_, panel, composited_, drawsAside_, nativeMapping_);
             fresh = true;

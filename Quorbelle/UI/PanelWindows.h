@@ -139,12 +139,12 @@ public:
     // requests until its loop goes idle); by default, that connection's flush.
     void setServerFlush(std::function<void()> flush) { flush_ = std::move(flush); }
     bool composited() const { return composited_; }
-    // Maps (true) or unmaps a plain window the window manager leaves alone (the focus dim) on
-    // the display server, sending the request without waiting for any answer; false when the
-    // platform has no such way, and Qt shows or hides the window instead. Qt's own show of a
-    // top-level window asks the server twice and waits for each answer, which under a busy
-    // compositing manager holds the main loop (and every window mapped after it) for tens of
-    // milliseconds. By default, on X11, a map or unmap request on Qt's connection.
+    // Maps (true) or unmaps a kept painted window the window manager leaves alone (a toast, an
+    // overlay) on the display server, sending the request without waiting for any answer;
+    // false when the platform has no such way, and Qt shows or hides the window instead. Qt's
+    // own show of a top-level window asks the server twice and waits for each answer, which
+    // under a busy compositing manager holds the main loop for tens of milliseconds. By
+    // default, on X11, a map or unmap request on Qt's connection.
     using NativeMapping = std::function<bool(QWindow& window, bool mapped)>;
     void setNativeMapping(NativeMapping mapping) { nativeMapping_ = std::move(mapping); }
     // Called once hidden panels have let go of their pictures while none shows: the time to

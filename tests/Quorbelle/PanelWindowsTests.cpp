@@ -26,7 +26,6 @@
 #include <functional>
 #include <future>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -625,80 +624,6 @@ TEST_F(PanelWindowsHostTests, WithCompositingTheFocusDimIsATranslucentBlackWindo
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->mask().contains(QPoint(5, 5)) && w->mask().contains(QPoint(5, 6)));
     EXPECT_NEAR(w->opacity(), 0.55 * 0.5, 0.01);
-}
-
-// Qt's show of a top-level window reads a property of it back from the server and then waits
-// for the server once more: under a busy compositing manager each wait holds the main loop,
-// and the next display's dim, for tens of milliseconds. The dim, which no window manager
-// handles, is mapped and unmapped by its own request instead, with its look already set, and
-// its window kept for the next showing; where no such request can be made, Qt shows it.
-TEST_F(PanelWindowsHostTests, TheDimIsMappedByItsOwnRequestWithoutQtsShowAndItsWaits) {
-    installPanelPainters(*host);
-    struct Request {
-        QWindow* window;
-        bool mapped;
-        double opacity;
-        bool cut;
-    };
-    std::vector<Request> requests;
-    bool mappable = true;
-    std::optional<PanelWindows> windows(std::in_place, host, true, loop);
-    windows->setNativeMapping([&](QWindow& w, bool mapped) {
-        if (!mappable) return false;
-        requests.push_back({&w, mapped, w.opacity(), !w.mask().isEmpty()});
-        return true;
-    });
-    auto dim = std::make_shared<FocusDim>();
-    auto panel = host->makePanel(FocusMode::panelSpec());
-    panel->setContent(dim);
-    panel->setFrame(Rect(0, 0, 200, 96));
-    dim->draw(Size{200, 96}, Rect(40, 36, 100, 40), 0.55);
-    // As focus mode turns on: shown clear, then faded in.
-    panel->setAlpha(0);
-    panel->orderFrontRegardless();
-    QWindow* w = windows->surfaceOf(basic(panel));
-    ASSERT_TRUE(w);
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].window, w);
-    EXPECT_TRUE(requests[0].mapped);
-    EXPECT_FALSE(w->isVisible()) << "Qt's show ran, with its waits for the server";
-    EXPECT_NEAR(requests[0].opacity, 0, 0.01) << "mapped before its opacity was set";
-    EXPECT_TRUE(requests[0].cut) << "mapped before its cut: the whole display black";
-    // The fade's frames change its opacity alone.
-    panel->setAlpha(0.5);
-    EXPECT_NEAR(w->opacity(), 0.55 * 0.5, 0.01);
-    EXPECT_EQ(requests.size(), 1u);
-    panel->orderOut();
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[1].window, w);
-    EXPECT_FALSE(requests[1].mapped);
-    EXPECT_FALSE(windows->surfaceOf(basic(panel)));
-    // Shown again soon: the same window, mapped again.
-    panel->orderFrontRegardless();
-    ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(requests[2].window, w);
-    EXPECT_TRUE(requests[2].mapped);
-    EXPECT_EQ(windows->surfaceOf(basic(panel)), w);
-    panel->orderOut();
-
-    // Without a way to map it by request, Qt shows and hides it.
-    windows.reset();
-    requests.clear();
-    mappable = false;
-    windows.emplace(host, true, loop);
-    windows->setNativeMapping([&](QWindow& w, bool mapped) {
-        if (!mappable) return false;
-        requests.push_back({&w, mapped, w.opacity(), !w.mask().isEmpty()});
-        return true;
-    });
-    panel->orderFrontRegardless();
-    w = windows->surfaceOf(basic(panel));
-    ASSERT_TRUE(w);
-    EXPECT_TRUE(w->isVisible());
-    panel->orderOut();
-    panel->orderFrontRegardless();
-    EXPECT_TRUE(requests.empty());
-    EXPECT_TRUE(windows->surfaceOf(basic(panel))->isVisible());
 }
 
 // A painted panel no window manager handles (a toast, an overlay) is shown by Qt the first
