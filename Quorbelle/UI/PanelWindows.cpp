@@ -449,16 +449,22 @@ public:
             // An empty mask is no mask at all, the whole window shown: with nothing to show,
             // the window stays hidden instead.
             blank_ = region.isEmpty();
-            if (!blank_ && mask() != region) setMask(region);
+            if (!blank_ && mask() != region) {
+                // A compositing manager keeps the cut it last composited a window with: one cut
+                // anew while it was hidden would show with the old cut too (a focused window
+                // moved while focus mode was off). Such a window is made anew, met new.
+                if (composited_ && shownBefore_ && !isVisible()) renew();
+                setMask(region);
+            }
             if (look && (!color_.isValid() || look->color.rgb() != color_.rgb())) paintBackground(look->color);
             if (look) color_ = look->color;
         }
         if (composited_) setOpacity(color_.alphaF() * panel_->alpha());
-        if (presented_) setVisible(showing());
+        if (presented_) setShown(showing());
     }
     void present() override {
         presented_ = true;
-        setVisible(showing());
+        setShown(showing());
     }
     void park() override {
         presented_ = false;
@@ -479,6 +485,16 @@ public:
 
 private:
     bool showing() const { return !blank_ && (composited_ || panel_->alpha() > 0); }
+    void setShown(bool shown) {
+        setVisible(shown);
+        if (shown) shownBefore_ = true;
+    }
+    void renew() {
+        destroy();
+        create();
+        color_ = QColor();  // the new window's background is painted again
+        shownBefore_ = false;
+    }
     void paintBackground(const QColor& color) {
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         if (!x11 || !x11->connection()) return;
@@ -495,6 +511,7 @@ private:
     QColor color_;
     bool blank_ = false;
     bool presented_ = false;
+    bool shownBefore_ = false;  // this native window has been mapped
 };
 
 } // namespace

@@ -747,6 +747,45 @@ void X11CompositorChangeTests::toastFadesInFrameByFrame() {
     EXPECT_GE(bursts, 4) << "the opacity's changes reached the server at (ms after the first): " << times.str();
 }
 
+// Focus mode turned on again after the focused window moved while it was off: the dim is cut
+// round the window where it is now, and where it was is dimmed like the rest.
+TEST_P(X11CompositorChangeTests, FocusModeOnAgainAfterTheWindowMovedLeavesOnlyItsNewPlaceClear) {
+    const DimCase& c = GetParam();
+    ASSERT_TRUE(XSession::installed(c.compositor[0])) << c.compositor[0] << " is not installed (scripts/deps.sh installs it)";
+    startCompositor();
+    raw->greyDesktop();
+    ClientWindows editor = session->openClient({"--class", "Editor", "--title", "Editor", "--size", "500x300", "--pos", "600,400"});
+    ASSERT_TRUE(test::waitUntil([&] { return raw->activeWindow() == editor.windows[0]; }, 5s));
+    startProgram();
+    auto pixel = [&](double x, double y) -> std::optional<uint32_t> {
+        Screen screen(*raw, Rect(std::floor(x), std::floor(y), 1, 1));
+        if (!screen.ok()) return std::nullopt;
+        return screen.at(std::floor(x), std::floor(y));
+    };
+    // The grey desktop at the dim's level (45 %); the editor's white untouched.
+    auto dimmed = [&](double x, double y) {
+        auto p = pixel(x, y);
+        return p && std::abs(int(*p & 0xff) - 0x80 * 45 / 100) <= 3 && (*p & 0xff) == ((*p >> 8) & 0xff);
+    };
+    auto clear = [&](double x, double y) { return pixel(x, y) == 0xffffffu; };
+    const Rect before = *raw->clientRect(editor.windows[0]);
+    raw->pressChord('z', {test::kControlL, test::kAltL});
+    ASSERT_TRUE(test::waitUntil([&] { return clear(before.midX(), before.midY()) && dimmed(2500, 100); }, 5s)) << log();
+    raw->pressChord('z', {test::kControlL, test::kAltL});
+    ASSERT_TRUE(test::waitUntil([&] { return pixel(2500, 100) == 0x808080u; }, 5s)) << "focus mode off\n" << log();
+    editor.process->writeLine("move 0 40 60");
+    ASSERT_TRUE(test::waitUntil([&] {
+        auto now = raw->clientRect(editor.windows[0]);
+        return now && now->maxX() < before.minX();
+    }, 5s));
+    const Rect after = *raw->clientRect(editor.windows[0]);
+    raw->pressChord('z', {test::kControlL, test::kAltL});
+    EXPECT_TRUE(test::waitUntil([&] { return clear(after.midX(), after.midY()) && dimmed(before.midX(), before.midY()); }, 5s))
+        << "the editor's new place clear, its old one dimmed\n" << log();
+    // Dimmed whole: the desktop beside both places too, at the dim's level.
+    EXPECT_TRUE(dimmed(2500, 100) && dimmed(1500, 900));
+}
+
 TEST_P(X11CompositorChangeTests, NoPanelEverShowsBlackWhileACompositorEndsAndStarts) { noPanelEverShowsBlack(); }
 TEST_P(X11CompositorChangeTests, AToastsFadeInReachesTheServerFrameByFrame) { toastFadesInFrameByFrame(); }
 
