@@ -28,6 +28,20 @@ protected:
         Rect screen = GridLayout::frame(grid.zones().at(zone), grid, d.visibleFrame);
         return Geometry::flipped(screen, Geometry::primaryHeight(model->displays.get()));
     }
+    // A 3 × 3 grid on the first monitor, and Notes, whose application keeps it 150 points
+    // taller than a zone of it: Notes and that height.
+    std::pair<SimWindowID, double> tallNotesInNineZones() {
+        GridSpec nine;
+        nine.name = "Nine";
+        nine.family = "Custom";
+        nine.columns = {1, 1, 1};
+        nine.rows = {1, 1, 1};
+        useCustomGrid(nine, "custom-nine", model->displays->at(0).monitorID);
+        SimWindowID notes = windowTitled("Shopping List");
+        const double tall = zoneFrame(0, 6).height() + 150;
+        ax().updateWindow(notes, [&](SimWindow& w) { w.minSize = Size{100, tall}; });
+        return {notes, tall};
+    }
     bool moveLogged(const std::string& prefix) {
         for (const auto& line : moveLog())
             if (line.rfind(prefix, 0) == 0) return true;
@@ -135,17 +149,9 @@ TEST_F(ActionDispatcherTests, AWindowThatKeepsALargerMinimumSizeReportsTheLimit)
 // up; the keys then step from the zone it was asked into, not from where its size left it.
 TEST_F(ActionDispatcherTests, AWindowLargerThanItsZoneStaysOnItsMonitorAndStepsFromThatZone) {
     startModel();
-    GridSpec nine;
-    nine.name = "Nine";
-    nine.family = "Custom";
-    nine.columns = {1, 1, 1};
-    nine.rows = {1, 1, 1};
-    useCustomGrid(nine, "custom-nine", model->displays->at(0).monitorID);
+    const auto [notes, tall] = tallNotesInNineZones();
     const Display& laptop = model->displays->at(0);
     const Rect visible = Geometry::flipped(laptop.visibleFrame, Geometry::primaryHeight(model->displays.get()));
-    SimWindowID notes = windowTitled("Shopping List");
-    const double tall = zoneFrame(0, 6).height() + 150;
-    ax().updateWindow(notes, [&](SimWindow& w) { w.minSize = Size{100, tall}; });
 
     struct Step {
         A action;
@@ -175,17 +181,9 @@ TEST_F(ActionDispatcherTests, AWindowLargerThanItsZoneStaysOnItsMonitorAndStepsF
 // was asked into, each saying what really happened.
 TEST_F(ActionDispatcherTests, AWindowWhoseAppResizesItAfterALimitedMoveStillStepsFromItsZone) {
     startModel();
-    GridSpec nine;
-    nine.name = "Nine";
-    nine.family = "Custom";
-    nine.columns = {1, 1, 1};
-    nine.rows = {1, 1, 1};
-    useCustomGrid(nine, "custom-nine", model->displays->at(0).monitorID);
+    const auto [notes, tall] = tallNotesInNineZones();
     const Display& laptop = model->displays->at(0);
     const Rect visible = Geometry::flipped(laptop.visibleFrame, Geometry::primaryHeight(model->displays.get()));
-    SimWindowID notes = windowTitled("Shopping List");
-    const double tall = zoneFrame(0, 6).height() + 150;
-    ax().updateWindow(notes, [&](SimWindow& w) { w.minSize = Size{100, tall}; });
 
     struct Step {
         A action;
@@ -231,11 +229,6 @@ TEST_F(ActionDispatcherTests, AWindowWhoseAppResizesItAfterALimitedMoveStillStep
 // After a limited move the user's hand counts: a window dragged elsewhere, or resized on a
 // side its application took as asked, is reckoned from where it is now.
 TEST_F(ActionDispatcherTests, AWindowTheUserMovedAfterALimitedMoveIsReckonedFromWhereItIs) {
-    GridSpec nine;
-    nine.name = "Nine";
-    nine.family = "Custom";
-    nine.columns = {1, 1, 1};
-    nine.rows = {1, 1, 1};
     struct Case {
         const char* what;
         std::function<void(SimWindow&, const Rect& zone3)> change;
@@ -249,10 +242,7 @@ TEST_F(ActionDispatcherTests, AWindowTheUserMovedAfterALimitedMoveIsReckonedFrom
         SCOPED_TRACE(c.what);
         desktop = makeSimulatedDesktop(loop);
         startModel();
-        useCustomGrid(nine, "custom-nine", model->displays->at(0).monitorID);
-        SimWindowID notes = windowTitled("Shopping List");
-        const double tall = zoneFrame(0, 6).height() + 150;
-        ax().updateWindow(notes, [&](SimWindow& w) { w.minSize = Size{100, tall}; });
+        const SimWindowID notes = tallNotesInNineZones().first;
         model->perform(A::zone7, AppModel::Source::hotkey());
         finishMoves();
         ASSERT_EQ(ax().frame(notes).origin.x, zoneFrame(0, 6).minX());
