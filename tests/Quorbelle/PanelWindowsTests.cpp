@@ -2,6 +2,7 @@
 #include "Platform/Qt/RetainedCanvas.h"
 #include "Platform/Sim/SimRunLoop.h"
 #include "Platform/Sim/SimDisplays.h"
+#include "Platform/Support/ThreadHandOff.h"
 #include "Quorbelle/Tools/FocusMode.h"
 #include "Quorbelle/UI/PanelPainters.h"
 #include "Quorbelle/UI/PanelWindows.h"
@@ -1038,6 +1039,8 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
+        // It sees the widget's events first, a picture's drawn note from the pool among them.
+        takeOverPosted();
         if (e->type() == QEvent::Paint) ++paints;
         return false;
     }
