@@ -29,8 +29,20 @@ protected:
         return Geometry::flipped(screen, Geometry::primaryHeight(model->displays.get()));
     }
     // A 3 × 3 grid on the first monitor, and Notes, whose application keeps it 150 points
-    // taller than a zone of it: Notes and that height.
-    std::pair<SimWindowID, double> tallNotesInNineZones() {
+    // taller than a zone of it: Notes, that height, and the monitor's visible frame.
+    struct TallNotes {
+        SimWindowID notes;
+        double tall;
+        Rect visible;
+    };
+    // A step of a limited window's moves: the action, the zone it was asked into (0-based)
+    // and what the result says.
+    struct LimitedStep {
+        A action;
+        size_t zone;
+        std::string result;
+    };
+    TallNotes tallNotesInNineZones() {
         GridSpec nine;
         nine.name = "Nine";
         nine.family = "Custom";
@@ -40,7 +52,9 @@ protected:
         SimWindowID notes = windowTitled("Shopping List");
         const double tall = zoneFrame(0, 6).height() + 150;
         ax().updateWindow(notes, [&](SimWindow& w) { w.minSize = Size{100, tall}; });
-        return {notes, tall};
+        const Rect visible =
+            Geometry::flipped(model->displays->at(0).visibleFrame, Geometry::primaryHeight(model->displays.get()));
+        return {notes, tall, visible};
     }
     bool moveLogged(const std::string& prefix) {
         for (const auto& line : moveLog())
@@ -149,21 +163,14 @@ TEST_F(ActionDispatcherTests, AWindowThatKeepsALargerMinimumSizeReportsTheLimit)
 // up; the keys then step from the zone it was asked into, not from where its size left it.
 TEST_F(ActionDispatcherTests, AWindowLargerThanItsZoneStaysOnItsMonitorAndStepsFromThatZone) {
     startModel();
-    const auto [notes, tall] = tallNotesInNineZones();
-    const Display& laptop = model->displays->at(0);
-    const Rect visible = Geometry::flipped(laptop.visibleFrame, Geometry::primaryHeight(model->displays.get()));
-
-    struct Step {
-        A action;
-        size_t zone;  // the zone it was asked into, 0-based
-        std::string result;
-    } steps[] = {
+    const auto [notes, tall, visible] = tallNotesInNineZones();
+    const LimitedStep steps[] = {
         {A::zone7, 6, "Zone 7 → Notes (app limited the size)"},
         {A::nextZone, 7, "Move Right → Notes (app limited the size)"},
         {A::cyclePrevious, 6, "Previous Zone → Notes (app limited the size)"},
         {A::cycleNext, 7, "Next Zone (1 → 2 → 3) → Notes (app limited the size)"},
     };
-    for (const Step& step : steps) {
+    for (const LimitedStep& step : steps) {
         SCOPED_TRACE(step.result);
         model->perform(step.action, AppModel::Source::hotkey());
         finishMoves();
@@ -181,15 +188,8 @@ TEST_F(ActionDispatcherTests, AWindowLargerThanItsZoneStaysOnItsMonitorAndStepsF
 // was asked into, each saying what really happened.
 TEST_F(ActionDispatcherTests, AWindowWhoseAppResizesItAfterALimitedMoveStillStepsFromItsZone) {
     startModel();
-    const auto [notes, tall] = tallNotesInNineZones();
-    const Display& laptop = model->displays->at(0);
-    const Rect visible = Geometry::flipped(laptop.visibleFrame, Geometry::primaryHeight(model->displays.get()));
-
-    struct Step {
-        A action;
-        size_t zone;  // the zone it was asked into, 0-based
-        std::string result;
-    } steps[] = {
+    const auto [notes, tall, visible] = tallNotesInNineZones();
+    const LimitedStep steps[] = {
         {A::zone7, 6, "Zone 7 → Notes (app limited the size)"},
         {A::nextZone, 7, "Move Right → Notes (app limited the size)"},
         {A::nextZone, 8, "Move Right → Notes (app limited the size)"},
@@ -206,7 +206,7 @@ TEST_F(ActionDispatcherTests, AWindowWhoseAppResizesItAfterALimitedMoveStillStep
     } settlings[] = {{12, false}, {-1.5, false}, {12, true}, {4, false}};
     for (const Settling& settling : settlings) {
         SCOPED_TRACE(testing::Message() << "settles by " << settling.by << (settling.keptOnMonitor ? " kept" : ""));
-        for (const Step& step : steps) {
+        for (const LimitedStep& step : steps) {
             SCOPED_TRACE(step.result);
             model->perform(step.action, AppModel::Source::hotkey());
             finishMoves();
@@ -242,7 +242,7 @@ TEST_F(ActionDispatcherTests, AWindowTheUserMovedAfterALimitedMoveIsReckonedFrom
         SCOPED_TRACE(c.what);
         desktop = makeSimulatedDesktop(loop);
         startModel();
-        const SimWindowID notes = tallNotesInNineZones().first;
+        const SimWindowID notes = tallNotesInNineZones().notes;
         model->perform(A::zone7, AppModel::Source::hotkey());
         finishMoves();
         ASSERT_EQ(ax().frame(notes).origin.x, zoneFrame(0, 6).minX());
