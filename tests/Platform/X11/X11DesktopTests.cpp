@@ -567,6 +567,48 @@ TEST_F(X11DesktopTests, TheWorkspaceAndTheObserversFollowLaunchesActivationsAndM
     ASSERT_TRUE(pumpUntil([&] { return std::count(heard.begin(), heard.end(), kAXWindowMovedNotification) >= 1; }));
 }
 
+// A window's moves are read only for an observer that wants to hear of them: while none does,
+// each step of a move costs no round trip; one that does hears a move as a move.
+TEST_F(X11DesktopTests, AWindowsMovesAreReadOnlyWhileAnObserverWantsThem) {
+    ClientWindows a = session->openClient({"--class", "AlphaW", "--title", "A1"});
+    const uint32_t window = a.windows[0];
+    X11Clients& clients = *desktop->clients;
+    ASSERT_TRUE(pumpUntil([&] { return clients.isManaged(window) && clients.front().window() == window; }));
+    int configures = 0;
+    auto configureToken = clients.observeConfigure([&](xcb_window_t w) { configures += w == window; });
+    std::vector<std::string> heard;
+    auto focusOnly = desktop->observers->create(a.process->pid(), [&](const std::string& n) { heard.push_back(n); });
+    ASSERT_TRUE(focusOnly);
+    focusOnly->addApplicationNotification(kAXFocusedWindowChangedNotification);
+    focusOnly->attachToMainLoop();
+    // Moves the window from outside as a window manager's drag would, and waits until the
+    // program has handled what the server told of it; the reads that cost.
+    int step = 0;
+    auto moveReads = [&] {
+        const int seen = configures;
+        const uint32_t place[] = {uint32_t(100 + 40 * ++step), uint32_t(120 + 10 * step)};
+        xcb_configure_window(raw->c(), window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+        raw->sync();
+        const uint64_t before = clients.serverReads();
+        EXPECT_TRUE(pumpUntil([&] { return configures > seen; }));
+        pumpUntil([] { return false; }, 200ms);
+        return clients.serverReads() - before;
+    };
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(moveReads(), 0u) << "move " << i << ": nobody wants it";
+
+    auto moves = desktop->observers->create(a.process->pid(), [&](const std::string& n) { heard.push_back(n); });
+    ASSERT_TRUE(moves);
+    moves->addApplicationNotification(kAXWindowMovedNotification);
+    moves->addApplicationNotification(kAXWindowResizedNotification);
+    moves->attachToMainLoop();
+    heard.clear();
+    EXPECT_GT(moveReads(), 0u);
+    EXPECT_EQ(heard, std::vector<std::string>{kAXWindowMovedNotification}) << "a move, not a resize";
+
+    moves.reset();
+    EXPECT_EQ(moveReads(), 0u) << "its observer gone";
+}
+
 // A window manager that restarts (another one replacing it) lets every window go and takes
 // them on again: the windows it takes on again are no launch; a program started after is one.
 TEST_F(X11DesktopTests, WindowsTakenOnAgainByARestartedWindowManagerAreNoLaunch) {
