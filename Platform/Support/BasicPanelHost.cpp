@@ -85,7 +85,10 @@ void BasicPanel::fadeAlpha(double to, double seconds, std::function<void()> comp
     const double from = alpha();
     const uint64_t id = nextFade_++;
     if (seconds > 0 && host) {
-        fade_ = Fade{from, to, now(), seconds, id};
+        // The first frame drawn shows the fade's first step: drawn at its starting value, a
+        // panel faded in as it is shown would show nothing for a frame. It ends when asked.
+        const double lead = std::min(host->frameInterval_, seconds);
+        fade_ = Fade{from, to, now() - lead, seconds + lead, id};
     } else {
         fade_.reset();
         alpha_ = to;

@@ -90,6 +90,27 @@ TEST_F(PanelHostTests, AFadeEndsOnTheClockAndItsCompletionRunsThenOnce) {
     EXPECT_EQ(completions.size(), 1u);
 }
 
+// Where frames are drawn on a ticker, the frame drawn as a fade starts already shows its first
+// step: a panel faded in as it is shown does not stay blank for a frame. It still ends on time.
+TEST_F(PanelHostTests, AFadeOnATickingHostShowsItsFirstStepAtOnceAndEndsOnTime) {
+    struct TickingHost : SimPanelHost {
+        explicit TickingHost(std::shared_ptr<SimRunLoop> loop) : SimPanelHost(std::move(loop)) { setFrameInterval(0.02); }
+    };
+    auto ticking = std::make_shared<TickingHost>(loop);
+    auto panel = ticking->makePanel(PanelSpec::clickThrough(25, 0x151));
+    panel->setAlpha(0);
+    panel->orderFrontRegardless();
+    bool done = false;
+    panel->fadeAlpha(1, 0.18, [&] { done = true; });
+    EXPECT_NEAR(panel->alpha(), 0.1, 1e-9) << "one frame's step of 0.2 s";
+    loop->advance(0.08);
+    EXPECT_NEAR(panel->alpha(), 0.5, 1e-9);
+    loop->advance(0.1);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(panel->alpha(), 1);
+    EXPECT_FALSE(panel->isFading());
+}
+
 TEST_F(PanelHostTests, ALaterAlphaOrFadeTakesOverButTheEarlierCompletionStillRunsAtItsEnd) {
     struct Case {
         const char* name;
