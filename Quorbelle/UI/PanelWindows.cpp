@@ -125,6 +125,48 @@ public:
 
 namespace {
 
+QWindow* nativeWindowOf(QWidget& w) { return w.windowHandle(); }
+QWindow* nativeWindowOf(QWindow& w) { return &w; }
+
+// Shows and hides a window the window manager leaves alone (a toast, an overlay, the dim) by
+// its own requests, with no wait: Qt's show of a top-level window asks the server twice and
+// waits for each answer. A window Qt paints is shown by Qt the first time, and Qt keeps it
+// for shown from then on (painting it as it is exposed again); a plain window of one colour
+// is never shown by Qt at all.
+class MappingByRequest {
+public:
+    explicit MappingByRequest(bool qtShowsFirst) : qtShowsFirst_(qtShowsFirst) {}
+    void allow(PanelWindows::NativeMapping mapping) { mapping_ = std::move(mapping); }
+    template <class Window>
+    bool mapped(const Window& window) const {
+        return requested_.value_or(window.isVisible());
+    }
+    template <class Window>
+    void map(Window& window, bool shown) {
+        if (mapping_ && (window.isVisible() || !qtShowsFirst_)) {
+            if (mapped(window) == shown) return;
+            if (mapping_(*nativeWindowOf(window), shown)) {
+                requested_ = shown;
+                return;
+            }
+            mapping_ = nullptr;  // Qt's way from now on
+            nativeWindowGoes(window);
+        }
+        window.setVisible(shown);
+    }
+    // Before the native window goes: Qt takes it for hidden where it is.
+    template <class Window>
+    void nativeWindowGoes(Window& window) {
+        if (requested_ == false && window.isVisible()) window.hide();
+        requested_.reset();
+    }
+
+private:
+    bool qtShowsFirst_;
+    PanelWindows::NativeMapping mapping_;
+    std::optional<bool> requested_;  // mapped or not by the last request of its own
+};
+
 // One panel's window: paints the host's picture of the panel and hands the mouse to it.
 class PanelWindow : public QWidget, public PanelSurface {
 public:
@@ -136,7 +178,7 @@ public:
         // Once Qt has shown a window the window manager leaves alone (a toast, an overlay), it is
         // unmapped and mapped again by its own request, with no wait: Qt keeps it for shown, and
         // paints it as it is exposed again.
-        if (windowFlags() & Qt::X11BypassWindowManagerHint) mapping_ = mapping;
+        if (windowFlags() & Qt::X11BypassWindowManagerHint) mapping_.allow(mapping);
         setAttribute(Qt::WA_ShowWithoutActivating, !spec.canBecomeKey);
         setAttribute(Qt::WA_TranslucentBackground, composited_);
         setAttribute(Qt::WA_NoSystemBackground, true);
@@ -280,10 +322,7 @@ public:
         clearMask();
         // The native window goes with the backing store Qt keeps for it (as large as the
         // window); both are made again at the next showing, which costs a few milliseconds.
-        if (unmappedByRequest_) {
-            hide();  // to Qt too
-            unmappedByRequest_ = false;
-        }
+        mapping_.nativeWindowGoes(*this);
         if (!isVisible() && testAttribute(Qt::WA_WState_Created)) destroy();
     }
     void raise() override { QWidget::raise(); }
@@ -316,23 +355,7 @@ protected:
         return true;
     }
     bool showing() const { return !blank_ && !firstDrawing_ && (composited_ || panel_->alpha() > 0); }
-    // Shown or hidden: the first time by Qt, then by its own requests where it can be (Qt
-    // keeping it for shown meanwhile).
-    void map(bool shown) {
-        if (mapping_ && isVisible()) {
-            if (unmappedByRequest_ != shown) return;  // so already
-            if (mapping_(*windowHandle(), shown)) {
-                unmappedByRequest_ = !shown;
-                return;
-            }
-            mapping_ = nullptr;  // Qt's way from now on
-            if (unmappedByRequest_) {
-                hide();
-                unmappedByRequest_ = false;
-            }
-        }
-        setVisible(shown);
-    }
+    void map(bool shown) { mapping_.map(*this, shown); }
     // The window's cut: without blending its opaque parts, with blending all of it; less what a
     // panel in front covers either way.
     void cutToShape() {
@@ -415,8 +438,7 @@ private:
     bool blank_ = false;
     bool presented_ = false;
     QRegion paintedSinceShown_;  // logical pixels painted since the window last showed
-    PanelWindows::NativeMapping mapping_;
-    bool unmappedByRequest_ = false;  // hidden by its own request, still shown to Qt
+    MappingByRequest mapping_{true};
 };
 
 // A panel of one colour: a plain window whose background the X server paints in that
@@ -424,9 +446,11 @@ private:
 // colour's opacity is the window's.
 class SolidWindow : public QWindow, public PanelSurface {
 public:
-    SolidWindow(std::shared_ptr<QtPanelHost> host, std::shared_ptr<BasicPanel> panel, bool composited)
+    SolidWindow(std::shared_ptr<QtPanelHost> host, std::shared_ptr<BasicPanel> panel, bool composited,
+                const PanelWindows::NativeMapping& mapping)
         : host_(std::move(host)), panel_(std::move(panel)), composited_(composited) {
         setFlags(panelFlags(panel_->spec()));
+        if (flags() & Qt::X11BypassWindowManagerHint) mapping_.allow(mapping);
         setSurfaceType(QSurface::RasterSurface);
         setTitle(QStringLiteral("Quorbelle"));
         create();
@@ -453,7 +477,7 @@ public:
                 // A compositing manager keeps the cut it last composited a window with: one cut
                 // anew while it was hidden would show with the old cut too (a focused window
                 // moved while focus mode was off). Such a window is made anew, met new.
-                if (composited_ && shownBefore_ && !isVisible()) renew();
+                if (composited_ && shownBefore_ && !mapping_.mapped(*this)) renew();
                 setMask(region);
             }
             if (look && (!color_.isValid() || look->color.rgb() != color_.rgb())) paintBackground(look->color);
@@ -468,7 +492,7 @@ public:
     }
     void park() override {
         presented_ = false;
-        hide();
+        mapping_.map(*this, false);
     }
     QWindow* surface() override { return this; }
     void raise() override { QWindow::raise(); }
@@ -486,10 +510,11 @@ public:
 private:
     bool showing() const { return !blank_ && (composited_ || panel_->alpha() > 0); }
     void setShown(bool shown) {
-        setVisible(shown);
+        mapping_.map(*this, shown);
         if (shown) shownBefore_ = true;
     }
     void renew() {
+        mapping_.nativeWindowGoes(*this);
         destroy();
         create();
         color_ = QColor();  // the new window's background is painted again
@@ -512,6 +537,7 @@ private:
     bool blank_ = false;
     bool presented_ = false;
     bool shownBefore_ = false;  // this native window has been mapped
+    MappingByRequest mapping_{false};
 };
 
 } // namespace
@@ -893,7 +919,7 @@ void PanelWindows::sync() {
             shown = std::make_unique<Shown>();
             shown->panel = panel;
             if (panel->content() && host_->hasSolid(*panel->content()))
-                shown->window = std::make_unique<SolidWindow>(host_, panel, composited_);
+                shown->window = std::make_unique<SolidWindow>(host_, panel, composited_, nativeMapping_);
             else
                 shown->window = std::make_unique<PanelWindow>(host_, panel, composited_, drawsAside_, nativeMapping_);
             fresh = true;

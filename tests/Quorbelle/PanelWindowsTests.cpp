@@ -688,6 +688,69 @@ TEST_F(PanelWindowsHostTests, AKeptPanelWindowNoWindowManagerHandlesIsMappedAgai
     EXPECT_EQ(requests.size(), 4u);
 }
 
+// The dim's plain windows are never Qt's to show: each is mapped and unmapped by its own
+// request from its first showing on, also once made anew for a cut changed while hidden; where
+// the platform has no such way, Qt shows them.
+TEST_F(PanelWindowsHostTests, TheDimsPlainWindowIsMappedByItsOwnRequestFromItsFirstShowing) {
+    installPanelPainters(*host);
+    struct Request {
+        WId window;
+        bool mapped;
+    };
+    std::vector<Request> requests;
+    bool platformMaps = true;
+    PanelWindows windows(host, true, loop);
+    windows.setNativeMapping([&](QWindow& w, bool mapped) {
+        if (platformMaps) requests.push_back({w.winId(), mapped});
+        return platformMaps;
+    });
+    auto dim = std::make_shared<FocusDim>();
+    auto panel = host->makePanel(FocusMode::panelSpec());
+    panel->setContent(dim);
+    panel->setFrame(Rect(0, 0, 200, 96));
+    dim->draw(Size{200, 96}, Rect(40, 36, 100, 40), 0.55);
+    panel->orderFrontRegardless();
+    QWindow* w = windows.surfaceOf(basic(panel));
+    ASSERT_TRUE(w);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].window, w->winId());
+    EXPECT_TRUE(requests[0].mapped);
+    EXPECT_FALSE(w->isVisible()) << "Qt's show ran";
+
+    panel->orderOut();
+    panel->orderFrontRegardless();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_FALSE(requests[1].mapped);
+    EXPECT_TRUE(requests[2].mapped);
+    EXPECT_EQ(requests[2].window, w->winId()) << "the same window, kept";
+    panel->orderFrontRegardless();
+    EXPECT_EQ(requests.size(), 3u) << "mapped already";
+
+    // Cut anew while hidden: a new native window, mapped by request too.
+    panel->orderOut();
+    const WId before = w->winId();
+    dim->draw(Size{200, 96}, Rect(100, 20, 60, 30), 0.55);
+    panel->orderFrontRegardless();
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_NE(requests[4].window, before);
+    EXPECT_EQ(requests[4].window, windows.surfaceOf(basic(panel))->winId());
+    EXPECT_TRUE(requests[4].mapped);
+    EXPECT_FALSE(windows.surfaceOf(basic(panel))->isVisible());
+
+    // A platform without the way: Qt's show and hide.
+    platformMaps = false;
+    auto other = host->makePanel(FocusMode::panelSpec());
+    auto otherDim = std::make_shared<FocusDim>();
+    other->setContent(otherDim);
+    other->setFrame(Rect(300, 0, 100, 50));
+    otherDim->draw(Size{100, 50}, std::nullopt, 0.55);
+    other->orderFrontRegardless();
+    ASSERT_TRUE(windows.surfaceOf(basic(other)));
+    EXPECT_TRUE(windows.surfaceOf(basic(other))->isVisible());
+    other->orderOut();
+    EXPECT_FALSE(windows.surfaceOf(basic(other)) && windows.surfaceOf(basic(other))->isVisible());
+}
+
 // When the compositor goes, the server shows at once every window that relied on it for its
 // translucency as the black it holds: the painted ones are gone and the dim is cut to its line
 // screen, and that is sent to the server, before any window is drawn for the new desktop.
