@@ -168,9 +168,8 @@ public:
         if (presented_) map(showing());
     }
     // A large picture (a display's overlay), or one of a kind drawn aside at any size (the
-    // arrange panel), is drawn on the pool while the main loop goes on taking input; the
-    // window shows the picture it had until the new one is done, or, when it had none, shows
-    // once it is.
+    // arrange panel), is drawn on the pool while the main loop goes on taking input; a window
+    // showing keeps its picture until the new one is done, one about to show shows once it is.
     bool drawAside() {
         const QRect device = desktopRect(panel_->frame(), primaryRect());
         const bool large = size_t(device.width()) * size_t(device.height()) * 4 >= kAsidePicture;
@@ -179,8 +178,10 @@ public:
         const bool hadPicture = !canvas_.image().isNull() && !canvas_.inked().isEmpty();
         auto changed = host_->updateCanvasAside(canvas_, *panel_, 1, this, hadPicture ? nullptr : readyBackingStore());
         if (!changed) return false;  // a kind drawn whole, on the main loop
-        // A first picture drawn again before it showed (see pictureDrawn) is still the first.
-        firstDrawing_ = firstDrawing_ || !hadPicture;
+        // A first picture drawn again before it showed (see pictureDrawn) is still the first,
+        // and so is one for a window about to show again: what it kept from its last showing
+        // (another arrangement's cards) is not shown while the current content is drawn.
+        firstDrawing_ = firstDrawing_ || !hadPicture || !presented_;
         drawingAside_ = true;
         asideChanged_ += *changed;
         return true;

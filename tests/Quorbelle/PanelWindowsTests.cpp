@@ -1043,12 +1043,24 @@ TEST_F(PanelWindowsHostTests, TheArrangePanelIsDrawnOnThePoolAndShowsOnceDrawn) 
     QWidget* w = windows.windowOf(basic(panel));
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->isVisible()) << "drawn aside, not yet shown";
+    auto showsItsContent = [&] {
+        QImage shown = w->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        shown.setDevicePixelRatio(1);
+        const QImage full = host->render(basic(panel)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        return shown.size() == full.size() && shown == full;
+    };
     ASSERT_TRUE(processUntil([&] { return w->isVisible(); }));
-    QImage shown = w->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    shown.setDevicePixelRatio(1);
-    QImage full = host->render(basic(panel)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    ASSERT_EQ(shown.size(), full.size());
-    EXPECT_TRUE(shown == full);
+    EXPECT_TRUE(showsItsContent());
+
+    // Opened again on other suggestions, its kept window shows nothing of the last ones.
+    panel->orderOut();
+    ASSERT_TRUE(windows.keepsWindowOf(basic(panel)));
+    state->selected = 1;
+    state->title = "Arrange windows again";
+    panel->orderFrontRegardless();
+    EXPECT_FALSE(w->isVisible()) << "the last opening's picture does not show";
+    ASSERT_TRUE(processUntil([&] { return w->isVisible(); }));
+    EXPECT_TRUE(showsItsContent());
 }
 
 // The share of a block's pages that are present in memory (0 when it cannot be told).
