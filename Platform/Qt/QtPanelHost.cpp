@@ -18,6 +18,11 @@ bool QtPanelHost::hasPainter(const PanelContent& content) const {
     return painters_.count(std::type_index(typeid(content))) > 0;
 }
 
+bool QtPanelHost::drawsAside(const PanelContent& content) const {
+    auto it = itemMakers_.find(std::type_index(typeid(content)));
+    return it != itemMakers_.end() && it->second.drawing == ItemDrawing::aside;
+}
+
 PanelEnvironment QtPanelHost::environment(const Rect& frame) const {
     PanelEnvironment env;
     if (preferences_) {

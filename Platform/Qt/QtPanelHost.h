@@ -52,12 +52,17 @@ public:
             painter(p, static_cast<const Content&>(c), env, size);
         };
     }
+    // How a window draws a kind's items: on the pool while it waits, unless its picture is
+    // large (then aside, as every large picture); or always aside, the window showing once the
+    // drawing is done, for a kind whose drawing would hold the main loop too long even small.
+    enum class ItemDrawing { waited, aside };
     // The painter of a kind that describes its drawing as retained-canvas items, and what
     // all of its items' looks depend on besides their own values. The items draw only on the
     // picture: they are drawn on a thread of the application's pool.
     template <class Content>
     void setItems(std::function<std::vector<PaintItem>(const Content&, const PanelEnvironment&, QSizeF)> items,
-                  std::function<std::string(const Content&, const PanelEnvironment&, QSizeF)> environment) {
+                  std::function<std::string(const Content&, const PanelEnvironment&, QSizeF)> environment,
+                  ItemDrawing drawing = ItemDrawing::waited) {
         const std::type_index kind(typeid(Content));
         itemMakers_[kind] = ItemMaker{
             [items](const PanelContent& c, const PanelEnvironment& env, QSizeF size) {
@@ -65,12 +70,15 @@ public:
             },
             [environment](const PanelContent& c, const PanelEnvironment& env, QSizeF size) {
                 return environment(static_cast<const Content&>(c), env, size);
-            }};
+            },
+            drawing};
         painters_[kind] = [items](QPainter& p, const PanelContent& c, const PanelEnvironment& env, QSizeF size) {
             RetainedCanvas::paintAll(p, items(static_cast<const Content&>(c), env, size));
         };
     }
     bool hasPainter(const PanelContent& content) const;
+    // Whether a content's kind is drawn aside whatever its size (ItemDrawing::aside).
+    bool drawsAside(const PanelContent& content) const;
     // Brings a canvas kept for the panel to its content, at `pixelsPerPoint` device pixels
     // per point; returns the device rectangles that changed. A kind without items is drawn
     // whole each time.
@@ -116,6 +124,7 @@ private:
     struct ItemMaker {
         std::function<std::vector<PaintItem>(const PanelContent&, const PanelEnvironment&, QSizeF)> items;
         std::function<std::string(const PanelContent&, const PanelEnvironment&, QSizeF)> environment;
+        ItemDrawing drawing = ItemDrawing::waited;
     };
     std::map<std::type_index, ItemMaker> itemMakers_;
     // A panel's items as its kind describes them, with its picture's size in device pixels

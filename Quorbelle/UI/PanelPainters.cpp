@@ -16,7 +16,9 @@
 namespace qb {
 
 void installPanelPainters(QtPanelHost& host) {
-    host.setPainter<ArrangeState>(paintArrangePanel);
+    // The panel opens with its first drawing, which is too long for one turn of the main loop
+    // (its glass, its lit edge and its icons): it shows once drawn on the pool.
+    host.setItems<ArrangeState>(arrangePanelItems, arrangePanelEnvironment, QtPanelHost::ItemDrawing::aside);
     host.setItems<OverlayModel>(overlayItems, [](const OverlayModel&, const PanelEnvironment& env, QSizeF) {
         return overlayEnvironment(env);
     });

@@ -197,23 +197,35 @@ public:
         if (pictureChanged) {
             // A frame's unit is a device pixel already: the picture is drawn one to one and
             // shown at the window's ratio.
-            if (drawingAside_) redrawWanted_ = true;  // once the drawing under way is shown
-            else if (!drawAside()) showPicture(host_->updateCanvas(canvas_, *panel_, 1));
+            if (drawingAside_) {
+                redrawWanted_ = true;  // once the drawing under way is shown
+            } else if (!drawAside()) {
+                // Drawn at once: with what a drawing aside left to show, if any.
+                firstDrawing_ = false;
+                const QRegion left = asideChanged_ + missedPaint_;
+                asideChanged_ = missedPaint_ = QRegion();
+                showPicture(host_->updateCanvas(canvas_, *panel_, 1) + left);
+            }
         }
         if (presented_) map(showing());
     }
-    // A large picture (a display's overlay) is drawn on the pool while the main loop goes on
-    // taking input; the window shows the picture it had until the new one is done, or, when
-    // it had none, shows once it is.
+    // A large picture (a display's overlay), or one of a kind drawn aside at any size (the
+    // arrange panel), is drawn on the pool while the main loop goes on taking input; a window
+    // showing keeps its picture until the new one is done, one about to show shows once it is.
     bool drawAside() {
         const QRect device = desktopRect(panel_->frame(), primaryRect());
-        if (!drawsAside_ || size_t(device.width()) * size_t(device.height()) * 4 < kAsidePicture) return false;
+        const bool large = size_t(device.width()) * size_t(device.height()) * 4 >= kAsidePicture;
+        const auto content = panel_->content();
+        if (!drawsAside_ || !(large || (content && host_->drawsAside(*content)))) return false;
         const bool hadPicture = !canvas_.image().isNull() && !canvas_.inked().isEmpty();
         auto changed = host_->updateCanvasAside(canvas_, *panel_, 1, this, hadPicture ? nullptr : readyBackingStore());
         if (!changed) return false;  // a kind drawn whole, on the main loop
-        firstDrawing_ = !hadPicture;
+        // A first picture drawn again before it showed (see pictureDrawn) is still the first,
+        // and so is one for a window about to show again: what it kept from its last showing
+        // (another arrangement's cards) is not shown while the current content is drawn.
+        firstDrawing_ = firstDrawing_ || !hadPicture || !presented_;
         drawingAside_ = true;
-        asideChanged_ = *changed;
+        asideChanged_ += *changed;
         return true;
     }
     // A window about to show for the first time since it went with its memory gets its
@@ -236,6 +248,14 @@ public:
     void pictureDrawn() {
         canvas_.finishDrawing();
         drawingAside_ = false;
+        if (firstDrawing_ && redrawWanted_) {
+            // The content changed while its first picture was drawn (a key pressed as the
+            // panel opened): that picture never shows. The window stays hidden until the
+            // current content is drawn, and repaints then what both drawings changed.
+            redrawWanted_ = false;
+            update(true);
+            return;
+        }
         firstDrawing_ = false;
         // What was to be repainted meanwhile is repainted now, from the new picture.
         showPicture(asideChanged_ + missedPaint_);

@@ -3,6 +3,7 @@
 #include "Platform/Sim/SimRunLoop.h"
 #include "Platform/Sim/SimDisplays.h"
 #include "Platform/Support/ThreadHandOff.h"
+#include "Quorbelle/Tools/ArrangeState.h"
 #include "Quorbelle/Tools/FocusMode.h"
 #include "Quorbelle/UI/PanelPainters.h"
 #include "Quorbelle/UI/PanelWindows.h"
@@ -997,8 +998,8 @@ TEST_F(PanelWindowsHostTests, ALargePictureIsDrawnOnThePoolWhileTheMainLoopGoesO
     }
 }
 
-// Small panels (the ring, the arrange panel), and large ones drawn whole by a painter rather
-// than as items, are drawn at once, as before.
+// Small panels of kinds drawn with the window waiting (the ring), and large ones drawn whole
+// by a painter rather than as items, are drawn at once, as before.
 TEST_F(PanelWindowsHostTests, ASmallOrWholeDrawnPictureIsDrawnAtOnceAlsoWhenLargeOnesAreDrawnAside) {
     installTwoSquares(*host);
     PanelWindows windows(host, false, loop);
@@ -1047,6 +1048,82 @@ TEST_F(PanelWindowsHostTests, AWindowGoingWhileItsPictureIsDrawnWaitsForItAndHea
             EXPECT_EQ(w->mask(), QRegion(4, 4, 12, 12) + QRegion(40, 20, 12, 12)) << "drawn whole again";
         }
     }
+}
+
+// The content changed while the window's first picture was drawn on the pool (a key pressed
+// as a panel opened): that picture never shows. The window stays hidden until the current
+// content is drawn, then shows it.
+TEST_F(PanelWindowsHostTests, AFirstPictureTheContentChangedDuringIsNeverShown) {
+    installTwoSquares(*host);
+    for (const bool composited : {false, true}) {
+        SCOPED_TRACE(composited);
+        PanelWindows windows(host, composited, loop);
+        windows.setDrawsLargePicturesAside(true);
+        auto content = std::make_shared<TwoSquares>();
+        content->hold();
+        const auto first = content->release;
+        auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), kLargeFrame, content);
+        QWidget* w = windows.windowOf(basic(panel));
+        ASSERT_TRUE(w);
+        content->moveSecond(QRectF(40, 4, 12, 12));
+        // The next drawing is held in its turn.
+        content->release = std::make_shared<std::promise<void>>();
+        content->hold();
+        first->set_value();
+        // The first drawing is done and its note posted; reading it starts the next drawing.
+        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(*content->secondDrawn, 1);
+        EXPECT_FALSE(w->isVisible()) << "the stale picture does not show, nor a window painting nothing";
+
+        content->release->set_value();
+        ASSERT_TRUE(processUntil([&] { return w->isVisible(); }));
+        EXPECT_EQ(*content->secondDrawn, 2) << "it shows once the current content is drawn";
+        if (!composited) EXPECT_EQ(w->mask(), QRegion(4, 4, 12, 12) + QRegion(40, 4, 12, 12));
+    }
+}
+
+// The arrange panel, small as it is, is drawn on the pool: showing it returns at once, and its
+// window shows once the picture is done, the panel's full paint pixel for pixel.
+TEST_F(PanelWindowsHostTests, TheArrangePanelIsDrawnOnThePoolAndShowsOnceDrawn) {
+    installPanelPainters(*host);
+    PanelWindows windows(host, true, loop);
+    windows.setDrawsLargePicturesAside(true);
+    auto state = std::make_shared<ArrangeState>();
+    LayoutSuggester::Suggestion halves;
+    halves.grid.name = "Halves";
+    halves.grid.columns = {1, 1};
+    halves.grid.rows = {1};
+    halves.pieces = {{0, 0, 1, 1}, {1, 0, 1, 1}};
+    halves.assignment = {{0, 0}, {1, 1}};
+    halves.frames = {{0, Rect()}, {1, Rect()}};
+    state->suggestions = {halves, halves};
+    state->total = 2;
+    state->title = "Arrange windows";
+    state->icons = {IconReference{IconReference::Kind::generated, "Notes", "notes"}, std::nullopt};
+    state->names = {"Notes", "Mail"};
+    auto panel = show(PanelSpec::keyable(), Rect(100, 100, 960, 400), state);
+    QWidget* w = windows.windowOf(basic(panel));
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->isVisible()) << "drawn aside, not yet shown";
+    auto showsItsContent = [&] {
+        QImage shown = w->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        shown.setDevicePixelRatio(1);
+        const QImage full = host->render(basic(panel)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        return shown.size() == full.size() && shown == full;
+    };
+    ASSERT_TRUE(processUntil([&] { return w->isVisible(); }));
+    EXPECT_TRUE(showsItsContent());
+
+    // Opened again on other suggestions, its kept window shows nothing of the last ones.
+    panel->orderOut();
+    ASSERT_TRUE(windows.keepsWindowOf(basic(panel)));
+    state->selected = 1;
+    state->title = "Arrange windows again";
+    panel->orderFrontRegardless();
+    EXPECT_FALSE(w->isVisible()) << "the last opening's picture does not show";
+    ASSERT_TRUE(processUntil([&] { return w->isVisible(); }));
+    EXPECT_TRUE(showsItsContent());
 }
 
 // The share of a block's pages that are present in memory (0 when it cannot be told).

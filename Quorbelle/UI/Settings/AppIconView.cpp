@@ -1,5 +1,6 @@
 #include "Quorbelle/UI/Settings/AppIconView.h"
 
+#include "Platform/Qt/PixelHandOff.h"
 #include "Quorbelle/UI/Styles.h"
 #include "Quorbelle/UI/Symbols.h"
 
@@ -8,6 +9,10 @@
 #include <QPainterPath>
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
 
 namespace qb {
 
@@ -67,6 +72,28 @@ QPixmap AppIconView::resolve(const IconReference& icon, QSize size, double dpr) 
     }
     }
     return {};
+}
+
+std::shared_ptr<const QImage> AppIconView::image(const IconReference& icon, QSize size, double dpr) {
+    // Icons of the few applications on screen, at the few sizes a panel shows them: once
+    // this many are kept, they are all let go and looked up again as needed.
+    constexpr size_t kKept = 256;
+    using Key = std::tuple<int, std::string, std::string, int, int, double>;
+    static std::map<Key, std::shared_ptr<const QImage>> kept;
+    Key key{int(icon.kind), icon.name, icon.seed, size.width(), size.height(), dpr};
+    if (auto it = kept.find(key); it != kept.end()) return it->second;
+    const QPixmap pixmap = resolve(icon, size, dpr);
+    std::shared_ptr<const QImage> made;
+    if (!pixmap.isNull()) {
+        // Its own pixels, shared with no pixmap the icon's engine keeps.
+        auto picture = std::make_shared<QImage>(pixmap.toImage().copy());
+        // Read on the pool's threads once handed over with the drawing that shows it.
+        tellPixelsWritten(*picture);
+        made = std::move(picture);
+    }
+    if (kept.size() >= kKept) kept.clear();
+    kept.emplace(std::move(key), made);
+    return made;
 }
 
 void AppIconView::paintEvent(QPaintEvent*) {

@@ -5,6 +5,7 @@
 #include "Platform/ApplicationLocator.h"
 #include "Quorbelle/Settings/AppIcon.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
@@ -22,6 +23,10 @@ public:
     // The pixels of an icon reference at the size; a null pixmap when it cannot be
     // resolved (a missing file or a name the icon theme lacks).
     static QPixmap resolve(const IconReference& icon, QSize size, double devicePixelRatio = 1);
+    // The same as a picture that other threads may read (drawing a panel on the pool), made
+    // and kept here on the interface's thread, which alone may call this: the icons of a
+    // panel drawn again are not looked up again. Null when the icon cannot be resolved.
+    static std::shared_ptr<const QImage> image(const IconReference& icon, QSize size, double devicePixelRatio = 1);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

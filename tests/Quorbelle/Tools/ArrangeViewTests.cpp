@@ -1,6 +1,7 @@
 #include "Quorbelle/Tools/ArrangeLayout.h"
 #include "Quorbelle/Tools/ArrangeState.h"
 #include "Quorbelle/UI/Tools/ArrangeView.h"
+#include "Platform/Qt/RetainedCanvas.h"
 #include "Platform/Sim/SimRunLoop.h"
 #include "Platform/Sim/SimUIPreferences.h"
 #include "Support/QtApp.h"
@@ -11,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace qb {
 namespace {
@@ -212,6 +216,92 @@ TEST_F(ArrangeViewTests, TheSelectedCardIsEnlargedOnlyWithMotion) {
     // The second card is not selected: never enlarged.
     const auto second = L::cards(2)[1];
     EXPECT_EQ(render(state, false, true).pixelColor(int(second.frame.maxX() + 2.5), int(second.frame.midY())), wallpaper);
+}
+
+// The panel's items drawn on a clear picture of the panel's size at a scale.
+QImage paintedItems(const std::vector<PaintItem>& items, QSize pixels, double scale) {
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.scale(scale, scale);
+    RetainedCanvas::paintAll(p, items);
+    return image;
+}
+
+std::shared_ptr<ArrangeState> threeSuggestions() {
+    auto state = std::make_shared<ArrangeState>();
+    state->suggestions = {halves(false), thirdsWithAnEmptyPiece(), halves(true)};
+    state->total = 3;
+    state->title = "Arrange windows on Studio 27";
+    state->icons = {IconReference{IconReference::Kind::generated, "Notes", "com.example.notes"},
+                    IconReference{IconReference::Kind::generated, "Mail", "com.example.mail"}};
+    state->names = {"Notes", "Mail"};
+    return state;
+}
+
+// A change of the selection changes the looks of the two cards it concerns and nothing else,
+// and a kept picture redraws only where those cards lie, ending as the full paint.
+TEST_F(ArrangeViewTests, ASelectionChangeRedrawsOnlyTheTwoCardsItConcerns) {
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        auto state = threeSuggestions();
+        PanelEnvironment env;
+        env.accent = kAccent;
+        env.displayScale = scale;
+        const QSizeF size(960, 400);
+        const QSize pixels(int(960 * scale), int(400 * scale));
+        RetainedCanvas canvas;
+        const auto before = arrangePanelItems(*state, env, size);
+        canvas.update(before, pixels, scale, arrangePanelEnvironment(*state, env, size));
+
+        state->selected = 2;
+        const auto after = arrangePanelItems(*state, env, size);
+        const QRegion dirty = canvas.update(after, pixels, scale, arrangePanelEnvironment(*state, env, size));
+        // The header, four cards ("Keep as is" last), in order.
+        ASSERT_EQ(before.size(), 5u);
+        ASSERT_EQ(after.size(), 5u);
+        QRegion concerned;
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].id, before[i].id);
+            const bool changes = i == 1 || i == 3;
+            EXPECT_EQ(after[i].look != before[i].look, changes) << "item " << i;
+            if (!changes) continue;
+            for (const QRectF& b : {before[i].bounds, after[i].bounds})
+                concerned += QRectF(b.x() * scale, b.y() * scale, b.width() * scale, b.height() * scale)
+                                 .toAlignedRect()
+                                 .adjusted(-1, -1, 1, 1);
+        }
+        EXPECT_FALSE(dirty.isEmpty());
+        EXPECT_TRUE((dirty - concerned).isEmpty()) << "redrawn only where the two cards lie";
+        const auto cards = L::cards(3);
+        for (const L::Card& untouched : {cards[1], cards[3]})
+            EXPECT_FALSE(dirty.contains(QRectF(untouched.frame.midX() * scale, untouched.frame.midY() * scale, 1, 1)
+                                            .toAlignedRect()));
+        EXPECT_TRUE(canvas.image() == paintedItems(after, pixels, scale)) << "the kept picture is the full paint";
+    }
+}
+
+// Every item holds copies of what it draws: drawn after the state changed or went, the items
+// show the state as it was when they were made.
+TEST_F(ArrangeViewTests, TheItemsDrawTheStateAsItWasWhenTheyWereMade) {
+    auto state = threeSuggestions();
+    state->selected = 1;
+    PanelEnvironment env;
+    env.accent = kAccent;
+    const QSizeF size(960, 400);
+    const auto items = arrangePanelItems(*state, env, size);
+    const QImage then = paintedItems(items, QSize(960, 400), 1);
+
+    state->selected = 0;
+    state->title = "Another title";
+    state->names = {"Other", "Names"};
+    state->icons = {std::nullopt, std::nullopt};
+    state->suggestions = {halves(false)};
+    state->total = 9;
+    state->scale = 0.8;
+    state.reset();
+    EXPECT_TRUE(paintedItems(items, QSize(960, 400), 1) == then);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-// Panels drawn at the same time on the pool's threads and on the main thread, as the program
-// draws them: the zone overlay aside on the pool, the ring's frames on another pool thread
-// and the arrange panel on the main thread, all sharing the painter's kept pictures while
-// those are drawn, looked up, evicted and forgotten. Run by the thread checker's pass too.
+// Panels drawn at the same time on the pool's threads, as the program draws them: the zone
+// overlay and the arrange panel aside on the pool, the ring's frames on another pool thread
+// while the main thread waits, all sharing the painter's kept pictures while those are drawn,
+// looked up, evicted and forgotten on the main thread. Run by the thread checker's pass too.
 #include "Platform/Qt/PixelHandOff.h"
 #include "Platform/Qt/RetainedCanvas.h"
 #include "Platform/Sim/SimUIPreferences.h"
@@ -48,15 +48,6 @@ QImage paintedAlone(const std::vector<PaintItem>& items, QSize pixels, double sc
     return image;
 }
 
-QImage arrangePanel(const ArrangeState& state, const PanelEnvironment& env) {
-    const double s = state.scale;
-    QImage image(int(std::lround(960 * s)), int(std::lround(400 * s)), QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(58, 84, 128));
-    QPainter p(&image);
-    paintArrangePanel(p, state, env, QSizeF(image.width(), image.height()));
-    return image;
-}
-
 GridSpec evenGrid(int columns, int rows) {
     GridSpec g;
     g.id = "even";
@@ -90,7 +81,7 @@ TEST(PanelsDrawnTogetherTests, TheOverlayOnThePoolTheRingAndTheArrangePanelShare
     env.accent = prefs->accentColor();
     const Display display(1, "Studio", Rect(0, 0, 1200, 700), Rect(0, 0, 1200, 675));
     QObject receiver;
-    RetainedCanvas overlay, ring;
+    RetainedCanvas overlay, ring, arranged;
     constexpr int kRounds = 6;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -112,19 +103,30 @@ TEST(PanelsDrawnTogetherTests, TheOverlayOnThePoolTheRingAndTheArrangePanelShare
         const auto ringItems = radialRingItems(*state, env, ringSize);
         ring.update(ringItems, ringPixels, scale, radialRingEnvironment(*state, env, ringSize), true);
 
-        ArrangeState arrange;
-        arrange.suggestions = {twoColumns(), twoColumns()};
-        arrange.selected = round % 3 - 1;
-        arrange.total = 2;
-        arrange.scale = 1 + 0.1 * round;
-        arrange.title = "Arrange windows on Studio";
-        arrange.names = {"Notes", "Mail"};
-        const QImage arranged = arrangePanel(arrange, env);
+        std::vector<PaintItem> arrangeItems;
+        QSize arrangePixels;
+        {
+            // The state goes while its items are drawn: they hold copies of what they show.
+            ArrangeState arrange;
+            arrange.suggestions = {twoColumns(), twoColumns()};
+            arrange.selected = round % 3 - 1;
+            arrange.total = 2;
+            arrange.scale = 1 + 0.1 * round;
+            arrange.title = "Arrange windows on Studio";
+            arrange.icons = {IconReference{IconReference::Kind::generated, "Notes", "notes"}, std::nullopt};
+            arrange.names = {"Notes", "Mail"};
+            const QSizeF arrangeSize(960 * arrange.scale, 400 * arrange.scale);
+            arrangePixels = QSize(int(std::lround(arrangeSize.width() * scale)), int(std::lround(arrangeSize.height() * scale)));
+            arrangeItems = arrangePanelItems(arrange, env, arrangeSize);
+            arranged.updateAside(arrangeItems, arrangePixels, scale, arrangePanelEnvironment(arrange, env, arrangeSize),
+                                 &receiver);
+        }
 
         overlay.finishDrawing();
+        arranged.finishDrawing();
         EXPECT_TRUE(overlay.image() == paintedAlone(overlayItems, overlayPixels, scale));
         EXPECT_TRUE(ring.image() == paintedAlone(ringItems, ringPixels, scale));
-        EXPECT_TRUE(arranged == arrangePanel(arrange, env));
+        EXPECT_TRUE(arranged.image() == paintedAlone(arrangeItems, arrangePixels, scale));
     }
     // The drawings' notes are not read here.
     QCoreApplication::removePostedEvents(&receiver);
@@ -160,7 +162,7 @@ TEST(PanelsDrawnTogetherTests, AFrameDrawnOnThePoolStartsAtOnceWhileTheOverlayHo
         overlayDone = true;
     };
     QObject receiver;
-    RetainedCanvas overlay, ring;
+    RetainedCanvas overlay, ring, arranged;
     overlay.updateAside({slow}, QSize(8, 8), 1, {}, &receiver);
     started.get_future().wait();
 
