@@ -8,6 +8,7 @@
 #include "Quorbelle/UI/PanelPainters.h"
 #include "Quorbelle/UI/PanelWindows.h"
 #include "Quorbelle/UI/StatusGridButton.h"
+#include "Support/PanelPictures.h"
 #include "Support/QtApp.h"
 
 #include <QGuiApplication>
@@ -1090,14 +1091,7 @@ TEST_F(PanelWindowsHostTests, TheArrangePanelIsDrawnOnThePoolAndShowsOnceDrawn) 
     PanelWindows windows(host, true, loop);
     windows.setDrawsLargePicturesAside(true);
     auto state = std::make_shared<ArrangeState>();
-    LayoutSuggester::Suggestion halves;
-    halves.grid.name = "Halves";
-    halves.grid.columns = {1, 1};
-    halves.grid.rows = {1};
-    halves.pieces = {{0, 0, 1, 1}, {1, 0, 1, 1}};
-    halves.assignment = {{0, 0}, {1, 1}};
-    halves.frames = {{0, Rect()}, {1, Rect()}};
-    state->suggestions = {halves, halves};
+    state->suggestions = {test::halvesSuggestion(), test::halvesSuggestion()};
     state->total = 2;
     state->title = "Arrange windows";
     state->icons = {IconReference{IconReference::Kind::generated, "Notes", "notes"}, std::nullopt};

@@ -4,6 +4,7 @@
 #include "Platform/Qt/RetainedCanvas.h"
 #include "Platform/Sim/SimRunLoop.h"
 #include "Platform/Sim/SimUIPreferences.h"
+#include "Support/PanelPictures.h"
 #include "Support/QtApp.h"
 
 #include <QImage>
@@ -23,18 +24,6 @@ namespace {
 namespace L = ArrangeLayout;
 
 const Color kAccent{0.0, 0.478, 1.0, 1.0};
-
-LayoutSuggester::Suggestion halves(bool learned) {
-    LayoutSuggester::Suggestion s;
-    s.grid.name = "Halves";
-    s.grid.columns = {1, 1};
-    s.grid.rows = {1};
-    s.pieces = {{0, 0, 1, 1}, {1, 0, 1, 1}};
-    s.assignment = {{0, 0}, {1, 1}};
-    s.frames = {{0, Rect()}, {1, Rect()}};
-    s.usesLearned = learned;
-    return s;
-}
 
 LayoutSuggester::Suggestion thirdsWithAnEmptyPiece() {
     LayoutSuggester::Suggestion s;
@@ -83,7 +72,7 @@ protected:
 // tinted, an empty piece is only outlined.
 TEST_F(ArrangeViewTests, TheSelectedCardIsTintedAndOccupiedTilesCarryTheAccent) {
     ArrangeState state;
-    state.suggestions = {thirdsWithAnEmptyPiece(), halves(false)};
+    state.suggestions = {thirdsWithAnEmptyPiece(), test::halvesSuggestion()};
     state.selected = 1;
     state.total = 3;
     state.title = "Arrange windows on Studio 27";
@@ -134,7 +123,7 @@ TEST_F(ArrangeViewTests, WithoutSuggestionsOnlyKeepAsIsAndTheMessageAreDrawnAtTh
 // window), the header and every card look the same: the panel covers it wholly.
 TEST_F(ArrangeViewTests, TheHeaderAndTheCardsLetNothingThroughFromBehindThePanel) {
     ArrangeState state;
-    state.suggestions = {halves(false)};
+    state.suggestions = {test::halvesSuggestion()};
     state.selected = 0;
     state.total = 2;
     state.title = "Arrange windows on Built-in Retina Display";
@@ -202,7 +191,7 @@ TEST(ArrangeSelectionSpring, TheSelectionSpringsOverUnlessMotionIsReduced) {
 // The selected card grows by 2 % about its centre, but not under Reduce Motion.
 TEST_F(ArrangeViewTests, TheSelectedCardIsEnlargedOnlyWithMotion) {
     ArrangeState state;
-    state.suggestions = {halves(false), thirdsWithAnEmptyPiece()};
+    state.suggestions = {test::halvesSuggestion(), thirdsWithAnEmptyPiece()};
     state.selected = 0;
     state.total = 2;
     const auto card = L::cards(2)[0];
@@ -218,20 +207,9 @@ TEST_F(ArrangeViewTests, TheSelectedCardIsEnlargedOnlyWithMotion) {
     EXPECT_EQ(render(state, false, true).pixelColor(int(second.frame.maxX() + 2.5), int(second.frame.midY())), wallpaper);
 }
 
-// The panel's items drawn on a clear picture of the panel's size at a scale.
-QImage paintedItems(const std::vector<PaintItem>& items, QSize pixels, double scale) {
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.scale(scale, scale);
-    RetainedCanvas::paintAll(p, items);
-    return image;
-}
-
 std::shared_ptr<ArrangeState> threeSuggestions() {
     auto state = std::make_shared<ArrangeState>();
-    state->suggestions = {halves(false), thirdsWithAnEmptyPiece(), halves(true)};
+    state->suggestions = {test::halvesSuggestion(), thirdsWithAnEmptyPiece(), test::halvesSuggestion(true)};
     state->total = 3;
     state->title = "Arrange windows on Studio 27";
     state->icons = {IconReference{IconReference::Kind::generated, "Notes", "com.example.notes"},
@@ -278,7 +256,7 @@ TEST_F(ArrangeViewTests, ASelectionChangeRedrawsOnlyTheTwoCardsItConcerns) {
         for (const L::Card& untouched : {cards[1], cards[3]})
             EXPECT_FALSE(dirty.contains(QRectF(untouched.frame.midX() * scale, untouched.frame.midY() * scale, 1, 1)
                                             .toAlignedRect()));
-        EXPECT_TRUE(canvas.image() == paintedItems(after, pixels, scale)) << "the kept picture is the full paint";
+        EXPECT_TRUE(canvas.image() == test::fullPaint(after, pixels, scale)) << "the kept picture is the full paint";
     }
 }
 
@@ -291,17 +269,17 @@ TEST_F(ArrangeViewTests, TheItemsDrawTheStateAsItWasWhenTheyWereMade) {
     env.accent = kAccent;
     const QSizeF size(960, 400);
     const auto items = arrangePanelItems(*state, env, size);
-    const QImage then = paintedItems(items, QSize(960, 400), 1);
+    const QImage then = test::fullPaint(items, QSize(960, 400), 1);
 
     state->selected = 0;
     state->title = "Another title";
     state->names = {"Other", "Names"};
     state->icons = {std::nullopt, std::nullopt};
-    state->suggestions = {halves(false)};
+    state->suggestions = {test::halvesSuggestion()};
     state->total = 9;
     state->scale = 0.8;
     state.reset();
-    EXPECT_TRUE(paintedItems(items, QSize(960, 400), 1) == then);
+    EXPECT_TRUE(test::fullPaint(items, QSize(960, 400), 1) == then);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "Quorbelle/UI/Feedback/OverlayPainter.h"
 #include "Quorbelle/UI/Tools/ArrangeView.h"
 #include "Quorbelle/UI/Tools/RadialRingPainter.h"
+#include "Support/PanelPictures.h"
 #include "Support/QtApp.h"
 #include "Support/ScopedEnv.h"
 
@@ -38,16 +39,6 @@
 namespace qb::test {
 namespace {
 
-QImage paintedAlone(const std::vector<PaintItem>& items, QSize pixels, double scale) {
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.scale(scale, scale);
-    RetainedCanvas::paintAll(p, items);
-    return image;
-}
-
 GridSpec evenGrid(int columns, int rows) {
     GridSpec g;
     g.id = "even";
@@ -57,17 +48,6 @@ GridSpec evenGrid(int columns, int rows) {
     g.gap = 8;
     g.margin = 8;
     return g;
-}
-
-LayoutSuggester::Suggestion twoColumns() {
-    LayoutSuggester::Suggestion s;
-    s.grid.name = "Halves";
-    s.grid.columns = {1, 1};
-    s.grid.rows = {1};
-    s.pieces = {{0, 0, 1, 1}, {1, 0, 1, 1}};
-    s.assignment = {{0, 0}, {1, 1}};
-    s.frames = {{0, Rect()}, {1, Rect()}};
-    return s;
 }
 
 // Every round draws pictures of new sizes (so the kept lists take new ones and let the oldest
@@ -108,7 +88,7 @@ TEST(PanelsDrawnTogetherTests, TheOverlayOnThePoolTheRingAndTheArrangePanelShare
         {
             // The state goes while its items are drawn: they hold copies of what they show.
             ArrangeState arrange;
-            arrange.suggestions = {twoColumns(), twoColumns()};
+            arrange.suggestions = {halvesSuggestion(), halvesSuggestion()};
             arrange.selected = round % 3 - 1;
             arrange.total = 2;
             arrange.scale = 1 + 0.1 * round;
@@ -124,9 +104,9 @@ TEST(PanelsDrawnTogetherTests, TheOverlayOnThePoolTheRingAndTheArrangePanelShare
 
         overlay.finishDrawing();
         arranged.finishDrawing();
-        EXPECT_TRUE(overlay.image() == paintedAlone(overlayItems, overlayPixels, scale));
-        EXPECT_TRUE(ring.image() == paintedAlone(ringItems, ringPixels, scale));
-        EXPECT_TRUE(arranged.image() == paintedAlone(arrangeItems, arrangePixels, scale));
+        EXPECT_TRUE(overlay.image() == fullPaint(overlayItems, overlayPixels, scale));
+        EXPECT_TRUE(ring.image() == fullPaint(ringItems, ringPixels, scale));
+        EXPECT_TRUE(arranged.image() == fullPaint(arrangeItems, arrangePixels, scale));
     }
     // The drawings' notes are not read here.
     QCoreApplication::removePostedEvents(&receiver);

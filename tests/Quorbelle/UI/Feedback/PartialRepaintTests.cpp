@@ -12,6 +12,7 @@
 #include "Quorbelle/UI/Feedback/GlassPainter.h"
 #include "Quorbelle/UI/Feedback/OverlayPainter.h"
 #include "Quorbelle/UI/Tools/RadialRingPainter.h"
+#include "Support/PanelPictures.h"
 #include "Support/QtApp.h"
 #include "WindowCore/RadialLayout.h"
 
@@ -34,16 +35,6 @@ namespace qb::test {
 namespace {
 
 constexpr double kScale = 2;
-
-QImage fullPaint(const std::vector<PaintItem>& items, QSize pixels, double scale = kScale) {
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.scale(scale, scale);
-    RetainedCanvas::paintAll(p, items);
-    return image;
-}
 
 // How many pixels differ, and by how much at most in any channel.
 std::string difference(const QImage& a, const QImage& b) {
@@ -233,7 +224,7 @@ TEST(PartialRepaintTests, APictureClearedForTheNextDragKeepsNothingOfTheLast) {
     EXPECT_TRUE(canvas.inked().isEmpty());
     const auto items = itemsOf(next);
     canvas.update(items, pixels, kScale, overlayEnvironment(env));
-    EXPECT_TRUE(canvas.image() == fullPaint(items, pixels)) << difference(canvas.image(), fullPaint(items, pixels));
+    EXPECT_TRUE(canvas.image() == fullPaint(items, pixels, kScale)) << difference(canvas.image(), fullPaint(items, pixels, kScale));
 }
 
 // Display-sized blocks are kept when freed and handed out again: what comes back is blank,
@@ -335,7 +326,7 @@ TEST(PartialRepaintTests, ANewLookRepaintsEverythingInIt) {
     values.linePixels = 2;  // every quiet edge's own look
     const auto items = overlaySceneItems(scene, values, highlight.color(), env);
     canvas.update(items, pixels, kScale, overlayEnvironment(env));
-    EXPECT_TRUE(canvas.image() == fullPaint(items, pixels)) << difference(canvas.image(), fullPaint(items, pixels));
+    EXPECT_TRUE(canvas.image() == fullPaint(items, pixels, kScale)) << difference(canvas.image(), fullPaint(items, pixels, kScale));
 }
 
 TEST(PartialRepaintTests, TheRingKeptAtScale2IsTheFullPaintInEveryFrameOfItsSprings) {
@@ -369,7 +360,7 @@ TEST(PartialRepaintTests, TheRingKeptAtScale2IsTheFullPaintInEveryFrameOfItsSpri
         loop->advance(RadialMenuController::kTrackInterval);
         const auto items = radialRingItems(*ring, env, size);
         const QRegion repainted = canvas.update(items, pixels, kScale, radialRingEnvironment(*ring, env, size));
-        const QImage full = fullPaint(items, pixels);
+        const QImage full = fullPaint(items, pixels, kScale);
         ASSERT_TRUE(canvas.image() == full) << difference(canvas.image(), full);
         if (frame > 0) mostRepainted = std::max(mostRepainted, areaOf(repainted));
     }
