@@ -46,12 +46,15 @@ X11EventPump::X11EventPump(std::shared_ptr<X11Connection> connection, QObject* p
     connect(notifier_, &QSocketNotifier::activated, this, &X11EventPump::pump);
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &X11EventPump::pump);
-    // Queued, so it runs on this loop's thread whichever thread asks.
+    // Posted, so it runs on this loop's thread whichever thread asks. The event is made before
+    // it is handed over: whatever the posting allocated after that would reach the main thread
+    // unordered for the thread check.
     QPointer<X11EventPump> self(this);
     connection_->setWakeHandler([self] {
         if (!self) return;
+        auto* wake = new QEvent(wakeEvent());
         handOverPosted();
-        QMetaObject::invokeMethod(self.data(), &X11EventPump::pump, Qt::QueuedConnection);
+        QCoreApplication::postEvent(self.data(), wake);
     });
     connection_->flush();
     // A held key's repeat may have grabbed the keyboard again while a menu asked for it: the
@@ -90,6 +93,17 @@ void X11EventPump::pump() {
     }
     connection_->dispatchEvents();
     connection_->flush();
+}
+
+QEvent::Type X11EventPump::wakeEvent() {
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+bool X11EventPump::event(QEvent* event) {
+    if (event->type() != wakeEvent()) return QObject::event(event);
+    pump();
+    return true;
 }
 
 bool X11EventPump::eventFilter(QObject* watched, QEvent* event) {

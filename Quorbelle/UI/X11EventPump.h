@@ -5,6 +5,7 @@
 // Every turn longer than kLongStretch that the loop runs between two polls of its input is
 // logged at debug level (a key pressed meanwhile waits as long), where the loop is GLib's,
 // whose polls can be seen.
+#include <QEvent>
 #include <QObject>
 
 #include <chrono>
@@ -28,11 +29,15 @@ public:
     static constexpr std::chrono::milliseconds kLongStretch{5};
 
 protected:
+    bool event(QEvent* event) override;
     // Before a window of this program shows, a hot key's keyboard grab is let go of: a menu or
     // panel needs to take the keyboard itself.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Posted by a thread that read the connection's events off the main thread.
+    static QEvent::Type wakeEvent();
+
     std::shared_ptr<X11Connection> connection_;
     QSocketNotifier* notifier_ = nullptr;
     bool reportedBroken_ = false;

@@ -28,6 +28,7 @@
 #include <xcb/shape.h>
 #include <xcb/xtest.h>
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QMenu>
 #include <QTimer>
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -381,6 +383,49 @@ INSTANTIATE_TEST_SUITE_P(Desktops, X11ProgramDesktopTests,
                          [](const ::testing::TestParamInfo<XSession::WindowManager>& info) {
                              return std::string(info.param == XSession::WindowManager::xfwm4 ? "Xfwm4" : "Openbox");
                          });
+
+// A thread that read the connection's events off the main thread wakes the main loop, which
+// then hands them out there. What the waking thread made for that is handed over with it:
+// under the thread check, a wake whose event came to the main thread unordered is reported.
+TEST_F(X11ProgramTests, AWakeFromAnotherThreadPumpsTheConnectionOnTheMainLoop) {
+    test::ensureQtApp();
+    auto connection = X11Connection::open(session->display());
+    ASSERT_TRUE(connection.ok());
+    std::shared_ptr<X11Connection> conn = *connection;
+    X11EventPump pump(conn);
+    int dispatches = 0;
+    auto token = conn->onDispatched([&] { ++dispatches; });
+    QCoreApplication::processEvents();
+    // The waking thread lives on and is told when to wake without any ordering of its own (as
+    // the window inventory's queue runs beside the main loop): only the wake's hand-over
+    // orders what it made before the main thread reads it.
+    std::atomic<int> asked{0}, done{-1};
+    std::thread waker([&] {
+        for (int served = 0; served >= 0;) {
+            const int wanted = asked.load(std::memory_order_relaxed);
+            if (wanted < 0) break;
+            if (wanted > served) {
+                conn->wake();
+                served = wanted;
+                done.store(served, std::memory_order_relaxed);
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    constexpr int kWakes = 20;
+    bool allPumped = true;
+    for (int i = 1; i <= kWakes && allPumped; ++i) {
+        const int before = dispatches;
+        asked.store(i, std::memory_order_relaxed);
+        QDeadlineTimer deadline(5000);
+        while ((done.load(std::memory_order_relaxed) < i || dispatches == before) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        allPumped = dispatches > before;
+        EXPECT_TRUE(allPumped) << "wake " << i;
+    }
+    asked.store(-1, std::memory_order_relaxed);
+    waker.join();
+}
 
 TEST_F(X11ProgramTests, WithoutATrayTheGridStandsAtTheTopRightOfThePrimaryWorkAreaAndOpensTheMenu) {
     // At Qt's scale factor 2 as at 1: the button's place and its strut are root pixels, and the
