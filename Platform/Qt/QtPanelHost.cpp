@@ -124,13 +124,14 @@ bool QtPanelHost::hasSolid(const PanelContent& content) const {
     return solids_.count(std::type_index(typeid(content))) > 0;
 }
 
-std::optional<SolidLook> QtPanelHost::solidLook(const BasicPanel& panel, bool composited) const {
+std::optional<SolidLook> QtPanelHost::solidLook(const BasicPanel& panel, bool composited, int cutUnit) const {
     auto content = panel.content();
     if (!content) return std::nullopt;
     auto it = solids_.find(std::type_index(typeid(*content)));
     if (it == solids_.end()) return std::nullopt;
     const Rect frame = panel.frame();
-    return it->second(*content, environment(frame), QSizeF(frame.width(), frame.height()), composited);
+    return it->second(*content, environment(frame), QSizeF(frame.width(), frame.height()), composited,
+                      std::max(1, cutUnit));
 }
 
 bool QtPanelHost::renderPNG(const BasicPanel& panel, const std::string& path) {

@@ -90,17 +90,20 @@ public:
                                              QObject* notified, std::function<void()> alongside = {}) const;
     // A kind that shows one colour over a region: its window is a plain window of that colour
     // cut to the region, and no picture of it is drawn or kept. `composited` tells whether
-    // the desktop blends windows (a translucent colour can be had only then).
+    // the desktop blends windows (a translucent colour can be had only then); `cutUnit` is
+    // the least run of device pixels the window's cut can keep or leave out (Qt cuts a window
+    // in its own pixels, several device pixels each at its scale factor).
     template <class Content>
-    void setSolid(std::function<SolidLook(const Content&, const PanelEnvironment&, QSizeF, bool composited)> look) {
+    void setSolid(
+        std::function<SolidLook(const Content&, const PanelEnvironment&, QSizeF, bool composited, int cutUnit)> look) {
         solids_[std::type_index(typeid(Content))] = [look](const PanelContent& c, const PanelEnvironment& env,
-                                                           QSizeF size, bool composited) {
-            return look(static_cast<const Content&>(c), env, size, composited);
+                                                           QSizeF size, bool composited, int cutUnit) {
+            return look(static_cast<const Content&>(c), env, size, composited, cutUnit);
         };
     }
     bool hasSolid(const PanelContent& content) const;
     // The look of a panel whose kind is solid; none for other kinds or without content.
-    std::optional<SolidLook> solidLook(const BasicPanel& panel, bool composited) const;
+    std::optional<SolidLook> solidLook(const BasicPanel& panel, bool composited, int cutUnit = 1) const;
 
     // The environment a panel at this frame draws in: the backing scale of the display under
     // the frame's centre (else the one it overlaps most; 1 off every display), the scale of
@@ -136,7 +139,7 @@ private:
     };
     std::optional<CanvasItems> canvasItems(const BasicPanel& panel, double pixelsPerPoint) const;
     mutable uint64_t wholeDrawings_ = 0;
-    std::map<std::type_index, std::function<SolidLook(const PanelContent&, const PanelEnvironment&, QSizeF, bool)>>
+    std::map<std::type_index, std::function<SolidLook(const PanelContent&, const PanelEnvironment&, QSizeF, bool, int)>>
         solids_;
 };
 

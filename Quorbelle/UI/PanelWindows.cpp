@@ -483,7 +483,8 @@ public:
             lookChanged = true;
         }
         if (lookChanged) {
-            auto look = host_->solidLook(*panel_, composited_);
+            // Qt cuts the window in its own pixels: at its scale factor each is several device ones.
+            auto look = host_->solidLook(*panel_, composited_, int(std::ceil(devicePixelRatio() - 1e-9)));
             // With blending the opacity goes to the server before the region: a region grown (the
             // line screen made whole when a compositor comes) would otherwise be composited at
             // the opacity it had, plain black.

@@ -496,6 +496,33 @@ TEST_F(PanelWindowsScaleTests, APanelsWindowCoversItsFrameInDevicePixelsWithItsC
     EXPECT_NEAR(clicks->downs[0].y, 6 * r, r);
 }
 
+// Without blending, the dim's line screen survives Qt's scale: Qt cuts a window in its own
+// pixels, so the screen's rows are whole ones of those, at the dim's density, with the other
+// windows seen between them (rows of one device pixel would each grow to a whole Qt pixel at
+// a scale of 2 and merge into solid black).
+TEST_F(PanelWindowsScaleTests, TheDimsLineScreenKeepsItsClearRowsAtTheWindowsScale) {
+    installPanelPainters(*host);
+    PanelWindows windows(host, false, loop);
+    auto dim = std::make_shared<FocusDim>();
+    auto panel = host->makePanel(FocusMode::panelSpec());
+    panel->setContent(dim);
+    panel->setFrame(Rect(0, 0, 400, 192));
+    dim->draw(Size{400, 192}, std::nullopt, 0.55);
+    panel->orderFrontRegardless();
+    QWindow* w = windows.surfaceOf(basic(panel));
+    ASSERT_TRUE(w);
+    const QRegion mask = w->mask();
+    ASSERT_FALSE(mask.isEmpty());
+    // Qt's rows of the window, 8 at a time: as many black as the dim's density asks.
+    const int rows = w->height();
+    ASSERT_GE(rows, 16);
+    for (int from = 0; from + 8 <= rows; from += 8) {
+        int black = 0;
+        for (int y = from; y < from + 8; ++y) black += mask.contains(QPoint(w->width() / 2, y)) ? 1 : 0;
+        EXPECT_EQ(black, 4) << "rows " << from << " to " << from + 7 << " at a scale of " << w->devicePixelRatio();
+    }
+}
+
 // A panel takes the scale Qt draws the program's windows at on the screen under it: the
 // device pixel ratio of that screen, whichever screen that is.
 TEST(PanelWindowsScaleSourceTests, APanelsScaleIsTheRatioOfTheScreenUnderItsCentre) {

@@ -34,7 +34,8 @@ bool isDimScreenRow(int y, double alpha) {
     return (kOrder[phase] + 0.5) / kDimScreenPeriod < alpha;
 }
 
-SolidLook focusDimSolid(const FocusDim& dim, const PanelEnvironment& environment, QSizeF size, bool composited) {
+SolidLook focusDimSolid(const FocusDim& dim, const PanelEnvironment& environment, QSizeF size, bool composited,
+                        int cutUnit) {
     (void)environment;
     const int width = int(std::ceil(size.width())), height = int(std::ceil(size.height()));
     SolidLook look;
@@ -44,8 +45,9 @@ SolidLook focusDimSolid(const FocusDim& dim, const PanelEnvironment& environment
     } else {
         // Rows top to bottom, each a band of its own: already in the region's order.
         std::vector<QRect> rows;
-        for (int y = 0; y < height; ++y)
-            if (isDimScreenRow(y, dim.alpha())) rows.emplace_back(0, y, width, 1);
+        const int unit = std::max(1, cutUnit);
+        for (int row = 0; row * unit < height; ++row)
+            if (isDimScreenRow(row, dim.alpha())) rows.emplace_back(0, row * unit, width, std::min(unit, height - row * unit));
         look.region.setRects(rows.data(), int(rows.size()));
         look.color = Qt::black;
     }

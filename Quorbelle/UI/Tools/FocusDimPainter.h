@@ -27,6 +27,9 @@ inline constexpr int kDimScreenPeriod = 8;
 // Whether the row at this y (from the panel's top) is black at this opacity: of every 8
 // rows, the round-down of 8 × opacity plus a half, spread evenly (bit-reversed order).
 bool isDimScreenRow(int y, double alpha);
-SolidLook focusDimSolid(const FocusDim& dim, const PanelEnvironment& environment, QSizeF size, bool composited);
+// The line screen's rows are `cutUnit` device pixels tall: rows of one pixel a window cut in
+// units of two would keep as two, merging the screen into solid black.
+SolidLook focusDimSolid(const FocusDim& dim, const PanelEnvironment& environment, QSizeF size, bool composited,
+                        int cutUnit = 1);
 
 } // namespace qb
