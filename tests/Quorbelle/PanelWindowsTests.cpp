@@ -292,6 +292,8 @@ TEST(PanelWindowsTests, APanelsPartsAreCoveredByTheirBoundingBoxes) {
     EXPECT_LT(partsCover(card, 4).rectCount(), card.rectCount());
 }
 
+class TwoSquares;
+
 class PanelWindowsHostTests : public ::testing::Test {
 protected:
     PanelWindowsHostTests() {
@@ -309,6 +311,21 @@ protected:
         return panel;
     }
     const BasicPanel& basic(const std::shared_ptr<Panel>& p) { return static_cast<const BasicPanel&>(*p); }
+    // Two squares shown as a display-sized panel whose picture is drawn aside, the drawing
+    // held until the test lets it go on: the content, the panel and its window.
+    struct HeldSquares {
+        std::shared_ptr<TwoSquares> content;
+        std::shared_ptr<Panel> panel;
+        QWidget* window;
+    };
+    HeldSquares showHeldSquares(PanelWindows& windows);
+    // A focus dim's panel over `frame`, not shown yet.
+    std::shared_ptr<Panel> makeDimPanel(std::shared_ptr<FocusDim> dim, Rect frame) {
+        auto panel = host->makePanel(FocusMode::panelSpec());
+        panel->setContent(std::move(dim));
+        panel->setFrame(frame);
+        return panel;
+    }
 
     std::shared_ptr<SimRunLoop> loop = std::make_shared<SimRunLoop>();
     std::shared_ptr<QtPanelHost> host = std::make_shared<QtPanelHost>(loop, nullptr, nullptr);
@@ -504,9 +521,7 @@ TEST_F(PanelWindowsScaleTests, TheDimsLineScreenKeepsItsClearRowsAtTheWindowsSca
     installPanelPainters(*host);
     PanelWindows windows(host, false, loop);
     auto dim = std::make_shared<FocusDim>();
-    auto panel = host->makePanel(FocusMode::panelSpec());
-    panel->setContent(dim);
-    panel->setFrame(Rect(0, 0, 400, 192));
+    auto panel = makeDimPanel(dim, Rect(0, 0, 400, 192));
     dim->draw(Size{400, 192}, std::nullopt, 0.55);
     panel->orderFrontRegardless();
     QWindow* w = windows.surfaceOf(basic(panel));
@@ -583,9 +598,7 @@ TEST_F(PanelWindowsHostTests, WithoutCompositingTheFocusDimIsALineScreenAtItsLev
     installPanelPainters(*host);
     PanelWindows windows(host, false, loop);
     auto dim = std::make_shared<FocusDim>();
-    auto panel = host->makePanel(FocusMode::panelSpec());
-    panel->setContent(dim);
-    panel->setFrame(Rect(0, 0, 200, 96));
+    auto panel = makeDimPanel(dim, Rect(0, 0, 200, 96));
     // The hole in the display's own coordinates (y up): rows 20 to 59 from the top.
     const Rect hole(40, 36, 100, 40);
     struct Case {
@@ -629,9 +642,7 @@ TEST_F(PanelWindowsHostTests, WithCompositingTheFocusDimIsATranslucentBlackWindo
     installPanelPainters(*host);
     PanelWindows windows(host, true, loop);
     auto dim = std::make_shared<FocusDim>();
-    auto panel = host->makePanel(FocusMode::panelSpec());
-    panel->setContent(dim);
-    panel->setFrame(Rect(0, 0, 200, 96));
+    auto panel = makeDimPanel(dim, Rect(0, 0, 200, 96));
     dim->draw(Size{200, 96}, Rect(40, 36, 100, 40), 0.55);
     panel->setAlpha(0.5);
     panel->orderFrontRegardless();
@@ -734,9 +745,7 @@ TEST_F(PanelWindowsHostTests, TheDimsPlainWindowIsMappedByItsOwnRequestFromItsFi
         return platformMaps;
     });
     auto dim = std::make_shared<FocusDim>();
-    auto panel = host->makePanel(FocusMode::panelSpec());
-    panel->setContent(dim);
-    panel->setFrame(Rect(0, 0, 200, 96));
+    auto panel = makeDimPanel(dim, Rect(0, 0, 200, 96));
     dim->draw(Size{200, 96}, Rect(40, 36, 100, 40), 0.55);
     panel->orderFrontRegardless();
     QWindow* w = windows.surfaceOf(basic(panel));
@@ -768,10 +777,8 @@ TEST_F(PanelWindowsHostTests, TheDimsPlainWindowIsMappedByItsOwnRequestFromItsFi
 
     // A platform without the way: Qt's show and hide.
     platformMaps = false;
-    auto other = host->makePanel(FocusMode::panelSpec());
     auto otherDim = std::make_shared<FocusDim>();
-    other->setContent(otherDim);
-    other->setFrame(Rect(300, 0, 100, 50));
+    auto other = makeDimPanel(otherDim, Rect(300, 0, 100, 50));
     otherDim->draw(Size{100, 50}, std::nullopt, 0.55);
     other->orderFrontRegardless();
     ASSERT_TRUE(windows.surfaceOf(basic(other)));
@@ -787,9 +794,7 @@ TEST_F(PanelWindowsHostTests, WhenTheCompositorGoesWhatReliedOnItIsGoneOrCutAndS
     installPanelPainters(*host);
     PanelWindows windows(host, true, loop);
     auto dim = std::make_shared<FocusDim>();
-    auto dimPanel = host->makePanel(FocusMode::panelSpec());
-    dimPanel->setContent(dim);
-    dimPanel->setFrame(Rect(0, 0, 200, 96));
+    auto dimPanel = makeDimPanel(dim, Rect(0, 0, 200, 96));
     dim->draw(Size{200, 96}, Rect(40, 36, 100, 40), 0.55);
     dimPanel->orderFrontRegardless();
     auto overlay = show(PanelSpec::clickThrough(PanelLevel::status, 0), Rect(100, 200, 60, 40),
@@ -934,6 +939,14 @@ TEST_F(PanelWindowsHostTests, WithoutCompositingAChangeRedrawsAndRecutsOnlyWhatC
 // A panel as large as a display: its picture and backing store are megabytes each.
 const Rect kLargeFrame(0, 0, 1600, 1400);
 
+PanelWindowsHostTests::HeldSquares PanelWindowsHostTests::showHeldSquares(PanelWindows& windows) {
+    windows.setDrawsLargePicturesAside(true);
+    auto content = std::make_shared<TwoSquares>();
+    content->hold();
+    auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), kLargeFrame, content);
+    return {content, panel, windows.windowOf(basic(panel))};
+}
+
 // A hidden panel lets go of its large picture soon after it hid, and of its window a while
 // later, not for the program's life; showing it again before then keeps them. Shown again
 // after the picture went, the same window shows it drawn whole, cut as before without blending.
@@ -1000,11 +1013,7 @@ TEST_F(PanelWindowsHostTests, ALargePictureIsDrawnOnThePoolWhileTheMainLoopGoesO
     for (const bool composited : {true, false}) {
         SCOPED_TRACE(composited);
         PanelWindows windows(host, composited, loop);
-        windows.setDrawsLargePicturesAside(true);
-        auto content = std::make_shared<TwoSquares>();
-        content->hold();
-        auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), kLargeFrame, content);
-        QWidget* w = windows.windowOf(basic(panel));
+        auto [content, panel, w] = showHeldSquares(windows);
         ASSERT_TRUE(w);
         EXPECT_FALSE(w->isVisible()) << "without its picture yet, the window does not show";
         content->moveSecond(QRectF(40, 4, 12, 12));
@@ -1054,11 +1063,7 @@ TEST_F(PanelWindowsHostTests, AWindowGoingWhileItsPictureIsDrawnWaitsForItAndHea
     for (const bool closeIt : {true, false}) {
         SCOPED_TRACE(closeIt);
         auto windows = std::make_unique<PanelWindows>(host, false, loop);
-        windows->setDrawsLargePicturesAside(true);
-        auto content = std::make_shared<TwoSquares>();
-        content->hold();
-        auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), kLargeFrame, content);
-        QWidget* w = windows->windowOf(basic(panel));
+        auto [content, panel, w] = showHeldSquares(*windows);
         ASSERT_TRUE(w);
         content->release->set_value();
         if (closeIt) {
@@ -1086,13 +1091,9 @@ TEST_F(PanelWindowsHostTests, AFirstPictureTheContentChangedDuringIsNeverShown) 
     for (const bool composited : {false, true}) {
         SCOPED_TRACE(composited);
         PanelWindows windows(host, composited, loop);
-        windows.setDrawsLargePicturesAside(true);
-        auto content = std::make_shared<TwoSquares>();
-        content->hold();
-        const auto first = content->release;
-        auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), kLargeFrame, content);
-        QWidget* w = windows.windowOf(basic(panel));
+        auto [content, panel, w] = showHeldSquares(windows);
         ASSERT_TRUE(w);
+        const auto first = content->release;
         content->moveSecond(QRectF(40, 4, 12, 12));
         // The next drawing is held in its turn.
         content->release = std::make_shared<std::promise<void>>();
@@ -1216,11 +1217,7 @@ TEST_F(PanelWindowsHostTests, AWindowShownPaintsItsPictureOnceAndItsChangesAfter
     for (const bool composited : {false, true}) {
         SCOPED_TRACE(composited);
         PanelWindows windows(host, composited, loop);
-        windows.setDrawsLargePicturesAside(true);
-        auto content = std::make_shared<TwoSquares>();
-        content->hold();
-        auto panel = show(PanelSpec::clickThrough(PanelLevel::status, 0), kLargeFrame, content);
-        QWidget* w = windows.windowOf(basic(panel));
+        auto [content, panel, w] = showHeldSquares(windows);
         ASSERT_TRUE(w);
         PaintCount count;
         w->installEventFilter(&count);
