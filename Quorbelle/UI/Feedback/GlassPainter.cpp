@@ -700,12 +700,18 @@ QPainterPath edgeShape(const QRectF& rect, double cornerRadius) {
     return path;
 }
 
-QFont font(double points, QFont::Weight weight) {
-    QFont f = QApplication::font();
+namespace {
+QFont sized(QFont f, double points, QFont::Weight weight) {
     f.setPixelSize(std::max(1, int(std::lround(points))));  // one pixel of a panel is one point
     f.setWeight(weight);
+    f.setHintingPreference(QFont::PreferFullHinting);
     return f;
 }
+} // namespace
+
+QFont font(double points, QFont::Weight weight) { return sized(QApplication::font(), points, weight); }
+
+QFont font(const QString& family, double points, QFont::Weight weight) { return sized(QFont(family), points, weight); }
 
 double edgeReach(const EdgeDrawing& d) {
     double shadow = 0;

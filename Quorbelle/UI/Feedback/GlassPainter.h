@@ -23,8 +23,12 @@ namespace qb::glass {
 QColor toQColor(Color c, double opacity = 1);
 // The rounded-rectangle shape of an edge.
 QPainterPath edgeShape(const QRectF& rect, double cornerRadius);
-// The application's font at a size in points and a weight.
+// The application's font, or a family's, at a size in points and a weight. Hinted in full, so
+// that glyphs lie on whole pixels: placed at fractions of one, the same text came out a level
+// off along its edges depending on what had been drawn before it, so a kept picture made again,
+// or on another thread, no longer matched the one it stands for.
 QFont font(double points, QFont::Weight weight);
+QFont font(const QString& family, double points, QFont::Weight weight);
 
 // How far an edge drawing reaches outside its rectangle, in points.
 double edgeReach(const EdgeDrawing& drawing);

@@ -1,6 +1,7 @@
 #include "Quorbelle/UI/Tools/SetupPromptPainter.h"
 
 #include "Quorbelle/Tools/SetupPromptView.h"
+#include "Quorbelle/UI/Feedback/GlassPainter.h"
 #include "Quorbelle/UI/QtGeometry.h"
 #include "Quorbelle/UI/Symbols.h"
 
@@ -16,10 +17,7 @@ namespace qb {
 namespace {
 
 QFont promptFont(double pixelSize, bool bold) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
-    font.setBold(bold);
-    return font;
+    return glass::font(QStringLiteral("DejaVu Sans"), pixelSize, bold ? QFont::Bold : QFont::Normal);
 }
 
 // One line of plain text (never read as markup), shortened to fit.

@@ -107,6 +107,11 @@ TEST(PanelsDrawnTogetherTests, TheOverlayOnThePoolTheRingAndTheArrangePanelShare
         EXPECT_TRUE(overlay.image() == fullPaint(overlayItems, overlayPixels, scale));
         EXPECT_TRUE(ring.image() == fullPaint(ringItems, ringPixels, scale));
         EXPECT_TRUE(arranged.image() == fullPaint(arrangeItems, arrangePixels, scale));
+        // A kept picture made again on this thread, after all the others drew, is the same
+        // picture: which of them the panels got must not show.
+        glass::clearEdgeCache();
+        EXPECT_TRUE(overlay.image() == fullPaint(overlayItems, overlayPixels, scale));
+        EXPECT_TRUE(arranged.image() == fullPaint(arrangeItems, arrangePixels, scale));
     }
     // The drawings' notes are not read here.
     QCoreApplication::removePostedEvents(&receiver);
