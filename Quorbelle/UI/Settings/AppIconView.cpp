@@ -83,17 +83,14 @@ std::shared_ptr<const QImage> AppIconView::image(const IconReference& icon, QSiz
     Key key{int(icon.kind), icon.name, icon.seed, size.width(), size.height(), dpr};
     if (auto it = kept.find(key); it != kept.end()) return it->second;
     const QPixmap pixmap = resolve(icon, size, dpr);
-    std::shared_ptr<const QImage> made;
-    if (!pixmap.isNull()) {
-        // Its own pixels, shared with no pixmap the icon's engine keeps.
-        auto picture = std::make_shared<QImage>(pixmap.toImage().copy());
-        // Read on the pool's threads once handed over with the drawing that shows it.
-        tellPixelsWritten(*picture);
-        made = std::move(picture);
-    }
+    // A missing icon is not kept: one installed meanwhile shows the next time it is asked for.
+    if (pixmap.isNull()) return nullptr;
+    // Its own pixels, shared with no pixmap the icon's engine keeps.
+    auto picture = std::make_shared<QImage>(pixmap.toImage().copy());
+    // Read on the pool's threads once handed over with the drawing that shows it.
+    tellPixelsWritten(*picture);
     if (kept.size() >= kKept) kept.clear();
-    kept.emplace(std::move(key), made);
-    return made;
+    return kept.emplace(std::move(key), std::move(picture)).first->second;
 }
 
 void AppIconView::paintEvent(QPaintEvent*) {

@@ -89,6 +89,24 @@ TEST(AppIconView, ResolvesEveryKindOfReference) {
     EXPECT_TRUE(AppIconView::resolve({IconReference::Kind::generated, "Mail", {}}, {0, 0}).isNull());
 }
 
+// An icon file that appears while the program runs (an application installed meanwhile) is
+// shown the next time its picture is asked for; the one found is then kept.
+TEST(AppIconView, AnIconMissingWhenFirstAskedForIsShownOnceItsFileAppears) {
+    test::ensureQtApp();
+    char dir[] = "/tmp/qb-icons-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::filesystem::path file = std::filesystem::path(dir) / "org.example.Later.svg";
+    const IconReference icon{IconReference::Kind::file, file.string(), {}};
+    EXPECT_EQ(AppIconView::image(icon, {32, 32}), nullptr);
+    std::ofstream(file) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\">"
+                           "<rect width=\"48\" height=\"48\" fill=\"#0000ff\"/></svg>";
+    const auto image = AppIconView::image(icon, {32, 32});
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixelColor(16, 16), QColor(0, 0, 255));
+    EXPECT_EQ(AppIconView::image(icon, {32, 32}), image);
+    std::filesystem::remove_all(dir);
+}
+
 // Desktop entries name icons of the theme, which most applications ship only as scalable
 // images: those are drawn, from the theme and from a file alike.
 TEST(AppIconView, ScalableImagesOfTheIconThemeAreDrawn) {
