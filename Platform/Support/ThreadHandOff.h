@@ -7,8 +7,6 @@
 // The checker's own entry points for memory touched where it cannot see (not in its header).
 extern "C" void __tsan_read_range(void* addr, unsigned long size);
 extern "C" void __tsan_write_range(void* addr, unsigned long size);
-extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
-extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
 #endif
 
 namespace qb {
@@ -42,24 +40,6 @@ inline void tellRead([[maybe_unused]] const void* memory, [[maybe_unused]] size_
 #if defined(__SANITIZE_THREAD__)
     if (bytes > 0) __tsan_read_range(const_cast<void*>(memory), bytes);
 #endif
-}
-
-// A copy of what a library the checker overlooks lends our code for the length of a call,
-// having handed it from one of its threads to this one through its own locks (an X event Qt's
-// reading thread queued for the main thread, passed to an event filter there): read as the
-// library's own reads of it are, unchecked, since the hand-off that orders them is its own.
-template <class T>
-T copyLent(const void* memory) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    T copy;
-#if defined(__SANITIZE_THREAD__)
-    AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
-#endif
-    std::memcpy(&copy, memory, sizeof copy);
-#if defined(__SANITIZE_THREAD__)
-    AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
-#endif
-    return copy;
 }
 
 // Events posted to the main thread from another: Qt's queue carries them under a lock of its

@@ -1,7 +1,5 @@
 #include "Quorbelle/UI/X11WindowState.h"
 
-#include "Platform/Support/ThreadHandOff.h"
-
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWindow>
@@ -203,10 +201,10 @@ X11StateReadsSkipped::~X11StateReadsSkipped() {
 
 bool X11StateReadsSkipped::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t") return false;
-    // Every X event Qt reads is 32 bytes at least.
-    const auto notify = copyLent<xcb_property_notify_event_t>(message);
-    if ((notify.response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
-    return (notify.atom == netWmState_ || notify.atom == wmState_) && ours_(notify.window);
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    return (notify->atom == netWmState_ || notify->atom == wmState_) && ours_(notify->window);
 }
 
 } // namespace qb
