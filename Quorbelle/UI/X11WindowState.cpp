@@ -7,9 +7,9 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -30,39 +30,25 @@ struct ShowingAtoms {
     xcb_atom_t desktop, state, skipTaskbar, skipPager, sticky;
 };
 
-// The atoms of the names, asked for together (one wait); none if any request failed.
-template <size_t N>
-std::optional<std::array<xcb_atom_t, N>> internAtoms(xcb_connection_t* c, const char* const (&names)[N]) {
-    xcb_intern_atom_cookie_t cookies[N];
-    for (size_t i = 0; i < N; ++i) cookies[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(names[i])), names[i]);
-    std::array<xcb_atom_t, N> atoms{};
-    bool all = true;
-    for (size_t i = 0; i < N; ++i) {
-        auto* r = xcb_intern_atom_reply(c, cookies[i], nullptr);
-        atoms[i] = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-        all = all && r;
-        std::free(r);
-    }
-    if (!all) return std::nullopt;
-    return atoms;
-}
-
 const ShowingAtoms& showingAtoms(xcb_connection_t* c) {
     static xcb_connection_t* askedOf = nullptr;
     static ShowingAtoms atoms{};
     if (askedOf == c) return atoms;
     const char* const names[] = {"_NET_WM_DESKTOP", "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
                                  "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_STICKY"};
-    // A failed request is asked for again next time.
-    const auto asked = internAtoms(c, names);
-    if (!asked) {
-        askedOf = nullptr;
-        atoms = {};
-        return atoms;
+    xcb_intern_atom_cookie_t cookies[std::size(names)];
+    for (size_t i = 0; i < std::size(names); ++i)
+        cookies[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(names[i])), names[i]);
+    xcb_atom_t* fields[] = {&atoms.desktop, &atoms.state, &atoms.skipTaskbar, &atoms.skipPager, &atoms.sticky};
+    bool all = true;
+    for (size_t i = 0; i < std::size(names); ++i) {
+        auto* r = xcb_intern_atom_reply(c, cookies[i], nullptr);
+        *fields[i] = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        all = all && r;
+        std::free(r);
     }
-    const auto& [desktop, state, skipTaskbar, skipPager, sticky] = *asked;
-    atoms = {desktop, state, skipTaskbar, skipPager, sticky};
-    askedOf = c;
+    // A failed request is asked for again next time.
+    askedOf = all ? c : nullptr;
     return atoms;
 }
 
@@ -145,10 +131,18 @@ std::shared_ptr<X11KeyRequests> X11KeyRequests::make() {
     asked->c = c;
     asked->root = xcb_setup_roots_iterator(setup).data->root;
     const char* const names[] = {"_NET_ACTIVE_WINDOW", "_NET_SUPPORTED"};
-    const auto atoms = internAtoms(c, names);
-    if (!atoms) return nullptr;
-    asked->activeWindow = (*atoms)[0];
-    asked->supportedAtom = (*atoms)[1];
+    xcb_intern_atom_cookie_t cookies[std::size(names)];
+    for (size_t i = 0; i < std::size(names); ++i)
+        cookies[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(names[i])), names[i]);
+    xcb_atom_t* fields[] = {&asked->activeWindow, &asked->supportedAtom};
+    bool all = true;
+    for (size_t i = 0; i < std::size(names); ++i) {
+        auto* r = xcb_intern_atom_reply(c, cookies[i], nullptr);
+        *fields[i] = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        all = all && r;
+        std::free(r);
+    }
+    if (!all) return nullptr;
     asked->supportedAsked = xcb_get_property(c, 0, asked->root, asked->supportedAtom, XCB_ATOM_ATOM, 0, 4096);
     xcb_flush(c);
     return std::shared_ptr<X11KeyRequests>(new X11KeyRequests(std::move(asked)));
@@ -184,9 +178,19 @@ std::unique_ptr<X11StateReadsSkipped> X11StateReadsSkipped::install(Ours ours) {
     if (!x11 || !x11->connection()) return nullptr;
     xcb_connection_t* c = x11->connection();
     const char* const names[] = {"_NET_WM_STATE", "WM_STATE"};
-    const auto atoms = internAtoms(c, names);
-    if (!atoms) return nullptr;
-    auto skipped = std::make_unique<X11StateReadsSkipped>(std::move(ours), (*atoms)[0], (*atoms)[1]);
+    xcb_intern_atom_cookie_t cookies[std::size(names)];
+    for (size_t i = 0; i < std::size(names); ++i)
+        cookies[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(names[i])), names[i]);
+    xcb_atom_t atoms[std::size(names)];
+    bool all = true;
+    for (size_t i = 0; i < std::size(names); ++i) {
+        auto* r = xcb_intern_atom_reply(c, cookies[i], nullptr);
+        atoms[i] = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        all = all && r;
+        std::free(r);
+    }
+    if (!all) return nullptr;
+    auto skipped = std::make_unique<X11StateReadsSkipped>(std::move(ours), atoms[0], atoms[1]);
     QCoreApplication::instance()->installNativeEventFilter(skipped.get());
     skipped->installed_ = true;
     return skipped;
