@@ -171,9 +171,8 @@ private:
 class PanelWindow : public QWidget, public PanelSurface {
 public:
     PanelWindow(std::shared_ptr<QtPanelHost> host, std::shared_ptr<BasicPanel> panel, bool composited, bool drawsAside,
-                const PanelWindows::NativeMapping& mapping, PanelWindows::NativeActivation activation)
-        : host_(std::move(host)), panel_(std::move(panel)), composited_(composited), drawsAside_(drawsAside),
-          activation_(std::move(activation)) {
+                const PanelWindows::NativeMapping& mapping)
+        : host_(std::move(host)), panel_(std::move(panel)), composited_(composited), drawsAside_(drawsAside) {
         const PanelSpec& spec = panel_->spec();
         setWindowFlags(panelFlags(spec));
         // Once Qt has shown a window the window manager leaves alone (a toast, an overlay), it is
@@ -324,7 +323,6 @@ public:
     }
     void park() override {
         presented_ = false;
-        wantsKeys_ = false;
         map(false);
     }
     QWindow* surface() override { return windowHandle(); }
@@ -349,13 +347,7 @@ public:
     }
     void raise() override { QWidget::raise(); }
     void activate() override {
-        if (isActiveWindow()) return;
-        if (!activation_) {
-            activateWindow();
-            return;
-        }
-        wantsKeys_ = true;
-        askForKeys();
+        if (!isActiveWindow()) activateWindow();
     }
 
 protected:
@@ -364,8 +356,6 @@ protected:
         if (!drawing) {
             if (e->type() == QEvent::UpdateLater && skipRepainted()) return true;
             if (e->type() == QEvent::Show || e->type() == QEvent::Hide) paintedSinceShown_ = QRegion();
-            // Another window took the keys: the panel, still the key one, asks again.
-            if (e->type() == QEvent::WindowDeactivate) keysAsked_ = false;
             return QWidget::event(e);
         }
         // A note of a drawing let go of meanwhile is left unread.
@@ -385,22 +375,7 @@ protected:
         return true;
     }
     bool showing() const { return !blank_ && !firstDrawing_ && (composited_ || panel_->alpha() > 0); }
-    void map(bool shown) {
-        mapping_.map(*this, shown);
-        if (!shown) keysAsked_ = false;
-        askForKeys();
-    }
-    // Once a showing, when the window shows: the window manager takes in a window it is asked
-    // to activate before it maps it as well, but not one it never saw mapped.
-    void askForKeys() {
-        if (!wantsKeys_ || keysAsked_ || !isVisible() || !windowHandle() || isActiveWindow()) return;
-        if (activation_(*windowHandle())) {
-            keysAsked_ = true;
-            return;
-        }
-        activation_ = nullptr;  // Qt's way from now on
-        activateWindow();
-    }
+    void map(bool shown) { mapping_.map(*this, shown); }
     // The window's cut: without blending its opaque parts, with blending all of it; less what a
     // panel in front covers either way.
     void cutToShape() {
@@ -484,9 +459,6 @@ private:
     bool presented_ = false;
     QRegion paintedSinceShown_;  // logical pixels painted since the window last showed
     MappingByRequest mapping_{true};
-    PanelWindows::NativeActivation activation_;
-    bool wantsKeys_ = false;  // the key panel while presented
-    bool keysAsked_ = false;  // of the window manager, since the window last showed or lost them
 };
 
 // A panel of one colour: a plain window whose background the X server paints in that
@@ -824,14 +796,7 @@ PanelWindows::PanelWindows(std::shared_ptr<QtPanelHost> host, bool composited, s
           else xcb_unmap_window(c, xcb_window_t(window.winId()));
           xcb_flush(c);
           return true;
-      }),
-      nativeActivation_([requests = X11KeyRequests::make()](QWindow& window) {
-          return requests && requests->ask(window);
       }) {
-    // The windows the window manager takes in are those of panels that take the keys, and no
-    // panel is ever minimised, maximised or made full screen.
-    stateReadsSkipped_ = X11StateReadsSkipped::install(
-        [](uint32_t window) { return dynamic_cast<PanelWindow*>(QWidget::find(WId(window))) != nullptr; });
     changes_ = host_->observeChanges([this] { sync(); });
     sync();
 }
@@ -977,8 +942,7 @@ void PanelWindows::sync() {
             if (panel->content() && host_->hasSolid(*panel->content()))
                 shown->window = std::make_unique<SolidWindow>(host_, panel, composited_, nativeMapping_);
             else
-                shown->window =
-                    std::make_unique<PanelWindow>(host_, panel, composited_, drawsAside_, nativeMapping_, nativeActivation_);
+                shown->window = std::make_unique<PanelWindow>(host_, panel, composited_, drawsAside_, nativeMapping_);
             fresh = true;
         } else if (shown->hiddenAt) {
             shown->hiddenAt.reset();

@@ -30,7 +30,6 @@ namespace qb {
 
 class BasicPanel;
 class QtPanelHost;
-class X11StateReadsSkipped;
 
 // The window rectangle in the desktop's pixel coordinates (origin at the top left of the
 // virtual screen, y down) of a frame in screen coordinates (origin at the primary display's
@@ -148,15 +147,6 @@ public:
     // default, on X11, a map or unmap request on Qt's connection.
     using NativeMapping = std::function<bool(QWindow& window, bool mapped)>;
     void setNativeMapping(NativeMapping mapping) { nativeMapping_ = std::move(mapping); }
-    // Asks the window manager to give a shown panel the keys, sending the request without
-    // waiting for any answer; false when the platform has no such way, and Qt activates the
-    // window instead. Qt's activation of a window it has just shown waits, once the window is
-    // mapped, for the server to answer a round trip, which the window manager holds back while
-    // it takes the window in (tens of milliseconds of the panel's opening). Asked once a showing.
-    // By default, on X11 under a window manager that takes such requests, a _NET_ACTIVE_WINDOW
-    // request on Qt's connection.
-    using NativeActivation = std::function<bool(QWindow& window)>;
-    void setNativeActivation(NativeActivation activation) { nativeActivation_ = std::move(activation); }
     // Called once hidden panels have let go of their pictures while none shows: the time to
     // let go of what the painters keep for their next drawing too.
     void setPicturesLetGo(std::function<void()> handler) { picturesLetGo_ = std::move(handler); }
@@ -186,8 +176,6 @@ private:
     std::function<void()> picturesLetGo_;
     std::function<void()> flush_;
     NativeMapping nativeMapping_;
-    NativeActivation nativeActivation_;
-    std::unique_ptr<X11StateReadsSkipped> stateReadsSkipped_;
     bool drawsAside_ = false;
 };
 

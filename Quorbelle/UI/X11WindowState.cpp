@@ -1,8 +1,6 @@
 #include "Quorbelle/UI/X11WindowState.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -10,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <optional>
 #include <vector>
 
 namespace qb {
@@ -21,7 +18,6 @@ namespace {
 constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
 constexpr uint32_t kStateAdd = 1;
 constexpr uint32_t kSourceApplication = 1;
-constexpr uint32_t kSourceUser = 2;  // a pager's or taskbar's request: the user's own
 
 // The atoms a panel's showing names. A panel shows on the main loop, often beside a picture
 // the server is still taking in, when every round trip waits for it: they are asked for
@@ -111,104 +107,6 @@ void keepOutOfTaskbar(QWidget& widget, bool everyDesktop) {
         if (std::find(states.begin(), states.end(), a) == states.end()) states.push_back(a);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32, uint32_t(states.size()), states.data());
     xcb_flush(c);
-}
-
-struct X11KeyRequests::Asked {
-    xcb_connection_t* c;
-    xcb_window_t root;
-    xcb_atom_t activeWindow, supportedAtom;
-    xcb_get_property_cookie_t supportedAsked;
-    std::optional<bool> supported;  // read at the first request
-};
-
-std::shared_ptr<X11KeyRequests> X11KeyRequests::make() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection()) return nullptr;
-    xcb_connection_t* c = x11->connection();
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    if (xcb_setup_roots_length(setup) != 1) return nullptr;
-    auto asked = std::make_unique<Asked>();
-    asked->c = c;
-    asked->root = xcb_setup_roots_iterator(setup).data->root;
-    const char* const names[] = {"_NET_ACTIVE_WINDOW", "_NET_SUPPORTED"};
-    xcb_intern_atom_cookie_t cookies[std::size(names)];
-    for (size_t i = 0; i < std::size(names); ++i)
-        cookies[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(names[i])), names[i]);
-    xcb_atom_t* fields[] = {&asked->activeWindow, &asked->supportedAtom};
-    bool all = true;
-    for (size_t i = 0; i < std::size(names); ++i) {
-        auto* r = xcb_intern_atom_reply(c, cookies[i], nullptr);
-        *fields[i] = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-        all = all && r;
-        std::free(r);
-    }
-    if (!all) return nullptr;
-    asked->supportedAsked = xcb_get_property(c, 0, asked->root, asked->supportedAtom, XCB_ATOM_ATOM, 0, 4096);
-    xcb_flush(c);
-    return std::shared_ptr<X11KeyRequests>(new X11KeyRequests(std::move(asked)));
-}
-
-X11KeyRequests::X11KeyRequests(std::unique_ptr<Asked> asked) : asked_(std::move(asked)) {}
-
-X11KeyRequests::~X11KeyRequests() {
-    if (!asked_->supported) xcb_discard_reply(asked_->c, asked_->supportedAsked.sequence);
-}
-
-bool X11KeyRequests::ask(const QWindow& window) {
-    Asked& a = *asked_;
-    if (!a.supported) {
-        a.supported = false;
-        if (auto* r = xcb_get_property_reply(a.c, a.supportedAsked, nullptr)) {
-            if (r->format == 32) {
-                auto* v = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
-                auto* end = v + xcb_get_property_value_length(r) / 4;
-                a.supported = std::find(v, end, a.activeWindow) != end;
-            }
-            std::free(r);
-        }
-    }
-    if (!*a.supported || !window.handle()) return false;
-    askRoot(a.c, a.root, xcb_window_t(window.winId()), a.activeWindow, {kSourceUser, XCB_CURRENT_TIME, XCB_NONE});
-    xcb_flush(a.c);
-    return true;
-}
-
-std::unique_ptr<X11StateReadsSkipped> X11StateReadsSkipped::install(Ours ours) {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection()) return nullptr;
-    xcb_connection_t* c = x11->connection();
-    const char* const names[] = {"_NET_WM_STATE", "WM_STATE"};
-    xcb_intern_atom_cookie_t cookies[std::size(names)];
-    for (size_t i = 0; i < std::size(names); ++i)
-        cookies[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(names[i])), names[i]);
-    xcb_atom_t atoms[std::size(names)];
-    bool all = true;
-    for (size_t i = 0; i < std::size(names); ++i) {
-        auto* r = xcb_intern_atom_reply(c, cookies[i], nullptr);
-        atoms[i] = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-        all = all && r;
-        std::free(r);
-    }
-    if (!all) return nullptr;
-    auto skipped = std::make_unique<X11StateReadsSkipped>(std::move(ours), atoms[0], atoms[1]);
-    QCoreApplication::instance()->installNativeEventFilter(skipped.get());
-    skipped->installed_ = true;
-    return skipped;
-}
-
-X11StateReadsSkipped::X11StateReadsSkipped(Ours ours, uint32_t netWmState, uint32_t wmState)
-    : ours_(std::move(ours)), netWmState_(netWmState), wmState_(wmState) {}
-
-X11StateReadsSkipped::~X11StateReadsSkipped() {
-    if (installed_ && QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
-}
-
-bool X11StateReadsSkipped::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (eventType != "xcb_generic_event_t") return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
-    const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-    return (notify->atom == netWmState_ || notify->atom == wmState_) && ours_(notify->window);
 }
 
 } // namespace qb

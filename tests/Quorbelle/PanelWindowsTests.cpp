@@ -728,47 +728,6 @@ TEST_F(PanelWindowsHostTests, AKeptPanelWindowNoWindowManagerHandlesIsMappedAgai
     EXPECT_EQ(requests.size(), 4u);
 }
 
-// The key panel's window asks the platform for the keys once it shows, once a showing (Qt's
-// activation waits for the server once the window maps); where the platform has no such way,
-// Qt activates it from then on.
-TEST_F(PanelWindowsHostTests, TheKeyPanelsWindowAsksForTheKeysOnceItShowsOnceAShowing) {
-    std::vector<QWindow*> asked;
-    bool platformAsks = true;
-    PanelWindows windows(host, false, loop);
-    windows.setNativeActivation([&](QWindow& w) {
-        asked.push_back(&w);
-        return platformAsks;
-    });
-    auto panel = host->makePanel(PanelSpec::keyable());
-    panel->setContent(std::make_shared<WashAndBlock>());
-    panel->setFrame(Rect(300, 300, 50, 50));
-    panel->setAlpha(0);
-    panel->makeKeyAndOrderFront();
-    EXPECT_TRUE(asked.empty()) << "asked before its window shows";
-
-    panel->setAlpha(1);
-    QWidget* w = windows.windowOf(basic(panel));
-    ASSERT_TRUE(w);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], w->windowHandle());
-    panel->setFrame(Rect(310, 300, 50, 50));
-    EXPECT_EQ(asked.size(), 1u) << "asked again while it shows";
-
-    panel->orderOut();
-    panel->makeKeyAndOrderFront();
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[1], w->windowHandle()) << "the same window, kept";
-
-    // A platform without the way: Qt's activation, from then on.
-    platformAsks = false;
-    panel->orderOut();
-    panel->makeKeyAndOrderFront();
-    EXPECT_EQ(asked.size(), 3u);
-    panel->orderOut();
-    panel->makeKeyAndOrderFront();
-    EXPECT_EQ(asked.size(), 3u);
-}
-
 // The dim's plain windows are never Qt's to show: each is mapped and unmapped by its own
 // request from its first showing on, also once made anew for a cut changed while hidden; where
 // the platform has no such way, Qt shows them.
