@@ -30,7 +30,9 @@ namespace {
 // a white or a black desktop (0.6 gave 3.6 : 1 over white, 0.5 only 3 : 1).
 constexpr double kQuietTextOpacity = 0.8;
 
-QFont ringFont(double pixelSize, QFont::Weight weight) { return glass::font(QStringLiteral("DejaVu Sans"), pixelSize, weight); }
+QFont ringFont(double pixelSize, QFont::Weight weight) {
+    return glass::font(QStringLiteral("DejaVu Sans"), pixelSize, weight);
+}
 
 // From `off` to `on` by how lit (0 to 1; a spring's overshoot stays at `on`).
 QColor blend(const QColor& off, const QColor& on, double lit) {
